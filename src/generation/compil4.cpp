@@ -1,6 +1,6 @@
 #include "compil4.h"
 
-#include "calcerror.h"
+#include "model/errors.h"
 #include "compil4_program.h"
 #include "matfce.h"
 

@@ -5,7 +5,7 @@
 
 #include "compil4.h"
 
-#include "calcerror.h"
+#include "model/errors.h"
 #include "matfce.h"
 #include "strfce.h"
 

@@ -1,6 +1,6 @@
 #include "compil4_stack.h"
 
-#include "calcerror.h"
+#include "model/errors.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "matfce.h"
 
-#include "calcerror.h"
+#include "model/errors.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "strfce.h"
 
-#include "calcerror.h"
+#include "model/errors.h"
 #include "matfce.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // What an evaluation gave, in one comparable value, so that tables of
 // expressions can state their expected values and errors side by side.
 
-#include "generation/calcerror.h"
+#include "model/errors.h"
 #include "generation/compil4.h"
 
 #include <QString>

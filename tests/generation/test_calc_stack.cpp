@@ -1,6 +1,6 @@
 // The value stack and the name table under the calculator.
 
-#include "generation/calcerror.h"
+#include "model/errors.h"
 #include "generation/compil4_stack.h"
 #include "generation/compil4_table.h"
 
