@@ -6,6 +6,7 @@
 #include "model/streamy.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 #include <functional>
 
@@ -20,6 +21,8 @@ QString NameKey(const QString &name)
         ++begin;
     while (end > begin && name.at(end - 1).unicode() <= 0x20)
         --end;
+    if (begin == 0 && end == name.size())
+        return name.toUpper();
     return name.mid(begin, end - begin).toUpper();
 }
 
@@ -201,9 +204,21 @@ void TListCleared::Clear()
     m_indexes->ByNameKey.clear();
     m_indexes->ByGuid.clear();
     m_indexes->Position.clear();
-    for (TObject *o : items)
+    for (TObject *o : items) {
+        static_cast<TBase *>(o)->m_ownerList = nullptr;
         delete o;
+    }
     m_pending.reset();
+}
+
+void TListCleared::ItemDestroyed(TBase *item)
+{
+    // An object freed by someone else than its list leaves it first, so the
+    // list never hands out a freed object.
+    indexRemove(item);
+    const auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it != m_items.end())
+        m_items.erase(it);
 }
 
 void TListCleared::DeleteItem(int index)

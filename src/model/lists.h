@@ -101,8 +101,10 @@ public:
     virtual void WriteXmlItems(QStringList &lines);
     virtual void ReadXmlItems(const TXmlElement &element);
 
-    // Called by TBase when an item's ID, name or GUID changed.
+    // Called by TBase when an item's ID, name or GUID changed, and when an
+    // item is freed while the list still holds it.
     void ItemIdentityChanged(TBase *item, qint32 oldId, const QString &oldName, const QUuid &oldGuid);
+    void ItemDestroyed(TBase *item);
 
     // Plain reference operations that would bypass ownership or lookups.
     void Delete(int) = delete;

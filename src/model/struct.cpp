@@ -224,7 +224,11 @@ const TClassLayout &TBase::StaticLayout()
 
 TBase::TBase(IModelOwner *model) : Model(model), m_guid(GenerateGuid()) {}
 
-TBase::~TBase() = default;
+TBase::~TBase()
+{
+    if (m_ownerList)
+        m_ownerList->ItemDestroyed(this);
+}
 
 QString TBase::GetInterfaceName() const
 {

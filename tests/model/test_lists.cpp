@@ -2,6 +2,7 @@
 // both storage forms and process numbering.
 
 #include "model/XmlParser.h"
+#include "model/lists_typed.h"
 #include "model/sst.h"
 #include "model/streamy.h"
 #include "model_fixture.h"
@@ -36,6 +37,9 @@ void WriteWidget(TLargeMemoryStream &s, TFakeModel &model, qint32 id, const QStr
 }
 
 } // namespace
+
+// The typed lists are declared here and filled beside their item classes.
+static_assert(std::is_base_of_v<TListCleared, TList_entity> && std::is_base_of_v<TListCleared, TList_TextObjectTypes>);
 
 TEST(Lists, IdCounter)
 {
@@ -108,6 +112,11 @@ TEST(Lists, LookupsFollowRenamesAndDeletions)
     EXPECT_EQ(list.IndexOfId(20), 0);
     list.RemoveById(99);  // absent: nothing happens
     EXPECT_EQ(list.Count(), 1);
+
+    // An item freed behind the list's back leaves it.
+    delete list.FindById(20);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Přejmenováno")), nullptr);
 }
 
 TEST(Lists, SharedNamesAnswerTheFirstInListOrder)
