@@ -2,17 +2,23 @@
 
 #include "XmlTools.h"
 
+#include <QHash>
+
 namespace {
 
 const char *const kPrematureEnd = "Předčasně ukončené";
 
 enum class TokenKind { StartTag, EndTag, EmptyTag, Text, CData, Instruction };
 
+// A token points into the input: the name of a tag, the raw text of a
+// text token, the content of a CDATA section.  Values are made only when
+// the tree is built, so the input is not copied twice.
 struct Token
 {
     TokenKind kind;
-    QString text;     // name of a tag, value of a text or CDATA
     qsizetype offset; // where the token starts, for messages
+    qsizetype start;  // its content
+    qsizetype length;
 };
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -91,7 +97,8 @@ private:
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
         token.kind = TokenKind::Text;
         token.offset = start;
-        token.text = UnescapeXmlText(m_data.mid(start, lt - start).toString());
+        token.start = start;
+        token.length = lt - start;
         m_pos = lt;
     }
 
@@ -109,7 +116,8 @@ private:
         if (end < 0)
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
         token.kind = TokenKind::CData;
-        token.text = m_data.mid(m_pos, end - m_pos).toString();
+        token.start = m_pos;
+        token.length = end - m_pos;
         m_pos = end + 3;
     }
 
@@ -119,7 +127,7 @@ private:
         if (end < 0)
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
         token.kind = TokenKind::Instruction;
-        token.text.clear();
+        token.start = token.length = 0;
         m_pos = end + 2;
     }
 
@@ -132,7 +140,8 @@ private:
         const qsizetype nameStart = m_pos;
         while (m_pos < m_data.size() && (IsLetter(m_data[m_pos]) || IsDigit(m_data[m_pos])))
             ++m_pos;
-        token.text = m_data.mid(nameStart, m_pos - nameStart).toString();
+        token.start = nameStart;
+        token.length = m_pos - nameStart;
         skipBlanks();
         if (peekRequired() == u'/') {
             kind = TokenKind::EmptyTag;
@@ -211,48 +220,63 @@ void TXmlParser::Parse()
 {
     m_root.reset();
 
-    // Tokens first, so that bad markup anywhere in the input is reported
-    // before the structure is looked at.
-    Lexer lexer(Data);
-    std::vector<Token> tokens;
-    Token token;
-    while (lexer.next(token))
-        tokens.push_back(std::move(token));
+    // The whole input is read through once before the tree is built, so
+    // that bad markup anywhere is reported before the structure is looked
+    // at.  Reading it twice is cheaper than keeping a list of tokens.
+    const QStringView data(Data);
+    Token t;
+    for (Lexer check(data); check.next(t);) {
+    }
+    Lexer lexer(data);
+
+    // The same few element names come back on every line: they share one
+    // string each.
+    QHash<QStringView, QString> names;
+    auto nameOf = [&](const Token &tag) -> const QString & {
+        const QStringView name = data.mid(tag.start, tag.length);
+        auto it = names.find(name);
+        if (it == names.end())
+            it = names.insert(name, name.toString());
+        return it.value();
+    };
 
     auto root = std::make_unique<TXmlElement>(TXmlElement::xkRoot);
     std::vector<TXmlElement *> open{root.get()}; // the root, then the open elements
-    for (Token &t : tokens) {
+    while (lexer.next(t)) {
         TXmlElement *parent = open.back();
         switch (t.kind) {
         case TokenKind::StartTag: {
             if (int(open.size()) > MaxDepth)
                 lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(MaxDepth), t.offset);
             auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
-            element->Name = std::move(t.text);
+            element->Name = nameOf(t);
             open.push_back(element.get());
             parent->Children.push_back(std::move(element));
             break;
         }
         case TokenKind::Text:
         case TokenKind::CData: {
-            auto value = std::make_unique<TXmlElement>(t.kind == TokenKind::Text ? TXmlElement::xkText
-                                                                                : TXmlElement::xkCData);
-            value->Value = std::move(t.text);
+            const bool text = t.kind == TokenKind::Text;
+            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
+            const QStringView raw = data.mid(t.start, t.length);
+            value->Value = text ? UnescapeXmlText(raw) : raw.toString();
             parent->Children.push_back(std::move(value));
             break;
         }
         case TokenKind::EmptyTag:
         case TokenKind::Instruction:
             break;
-        case TokenKind::EndTag:
-            if (open.size() == 1 || t.text != parent->Name)
-                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2").arg(t.text, parent->Name), t.offset);
+        case TokenKind::EndTag: {
+            const QStringView name = data.mid(t.start, t.length);
+            if (open.size() == 1 || name != parent->Name)
+                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2").arg(name, parent->Name), t.offset);
             open.pop_back();
             break;
+        }
         }
     }
     // An element still open means the input was cut off.
     if (open.size() > 1)
-        lexer.fail(QString::fromUtf8(kPrematureEnd), Data.size());
+        lexer.fail(QString::fromUtf8(kPrematureEnd), data.size());
     m_root = std::move(root);
 }

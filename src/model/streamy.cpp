@@ -55,13 +55,29 @@ void TLargeMemoryStream::write(const void *source, qint64 n)
 
 void TLargeMemoryStream::loadFromDevice(QIODevice &device)
 {
-    QByteArray content = device.readAll();
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(file->fileName(), file->errorString()));
-    const qint64 capacity = m_data.capacity();
-    m_data = std::move(content);
-    setCapacity(capacity);
+    auto failed = [&device] {
+        const auto *file = qobject_cast<const QFileDevice *>(&device);
+        return EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2")
+                              .arg(file ? file->fileName() : QString(), device.errorString()));
+    };
     m_pos = 0;
+    if (device.isSequential()) {
+        m_data = device.readAll();
+    } else {
+        // A file is read in one piece into a buffer of its size.
+        const qint64 size = device.size() - device.pos();
+        m_data.resize(0);
+        setCapacity(size);
+        m_data.resize(size);
+        if (device.read(m_data.data(), size) != size) {
+            m_data.resize(0);
+            throw failed();
+        }
+    }
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device); file && file->error() != QFileDevice::NoError) {
+        m_data.resize(0);
+        throw failed();
+    }
 }
 
 void TLargeMemoryStream::loadFromFile(const QString &path)

@@ -360,5 +360,6 @@ TEST(LargeMemoryStream, FileRoundTrip)
     EXPECT_EQ(ReadStreamInteger(in), 42);
 
     EXPECT_THROW(in.loadFromFile(dir.filePath(QStringLiteral("missing.dm2"))), EFileError);
+    EXPECT_THROW(in.loadFromFile(dir.path()), EFileError);
     EXPECT_THROW(out.saveToFile(dir.filePath(QStringLiteral("no/such/folder/x.dm2"))), EFileError);
 }
