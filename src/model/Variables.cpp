@@ -1,6 +1,7 @@
 #include "Variables.h"
 
 #include "model/BRAO.h"
+#include "model/fields.h"
 #include "model/tools.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // signed decimal number, or a hexadecimal one after "$" or "0x".
 bool TextToInt(const QString &text, qint32 &out)
 {
-    const QString t = text.trimmed();
+    const QString t = TrimBlanks(text);
     bool ok = false;
     qint32 v = 0;
     if (t.startsWith(QLatin1Char('$')))
@@ -69,14 +70,14 @@ QString TVariable::ToLine() const { return Name + QLatin1Char(' ') + Value; }
 
 void TVariable::SplitLine(const QString &line, QString &name, QString &value)
 {
-    const QString t = line.trimmed();
+    const QString t = TrimBlanks(line);
     const qsizetype blank = t.indexOf(QLatin1Char(' '));
     if (blank < 0) {
         name = t;
         value.clear();
     } else {
         name = t.left(blank);
-        value = t.mid(blank + 1).trimmed();
+        value = TrimBlanks(t.mid(blank + 1));
     }
 }
 

@@ -169,7 +169,7 @@ bool FieldsEqual(const TFieldDesc &f, TBase &a, TBase &b)
     case ftString:
         if (f.Flags & ffEqualExact)
             return f.Ref<QString>(a) == f.Ref<QString>(b);
-        return f.Ref<QString>(a).trimmed() == f.Ref<QString>(b).trimmed();
+        return TrimBlanks(f.Ref<QString>(a)) == TrimBlanks(f.Ref<QString>(b));
     case ftLines: return SameStringLists(f.Ref<QStringList>(a), f.Ref<QStringList>(b));
     case ftPoint: return f.Ref<QPoint>(a) == f.Ref<QPoint>(b);
     case ftDouble:

@@ -253,6 +253,16 @@ QString TClassLayout::Verify() const
 
 // ------------------------------------------------------------------- helpers
 
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
 QString LinesToText(const QStringList &lines)
 {
     QString text;

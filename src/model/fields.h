@@ -235,6 +235,9 @@ struct TClassLayout
     mutable std::shared_ptr<TLayoutIndex> Cache;
 };
 
+// The text without the control characters and blanks (up to U+0020) at both
+// ends: how names and stored texts are trimmed for comparison.
+QString TrimBlanks(const QString &text);
 // A string list as one text: every line followed by CR LF.
 QString LinesToText(const QStringList &lines);
 // A text split into lines at CR LF, CR or LF; a final line break adds no line.

@@ -14,17 +14,7 @@ namespace {
 
 // The key of the case-free name lookup: the name trimmed of control
 // characters and blanks at both ends, in upper case (SameTextTrimmed).
-QString NameKey(const QString &name)
-{
-    qsizetype begin = 0, end = name.size();
-    while (begin < end && name.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && name.at(end - 1).unicode() <= 0x20)
-        --end;
-    if (begin == 0 && end == name.size())
-        return name.toUpper();
-    return name.mid(begin, end - begin).toUpper();
-}
+QString NameKey(const QString &name) { return TrimBlanks(name).toUpper(); }
 
 // One hashed lookup.  Keys are unique almost always; where several items
 // share one, the first in list order is found by a scan of the list, so the

@@ -131,6 +131,9 @@ TEST(Base, IsEqualToFollowsTheTable)
         bool equal;
     } cases[] = {
         {"title with other blanks around", [](TWidget &w) { w.Title = QStringLiteral("  Název <&>"); }, true},
+        {"title with a tab and a line break around", [](TWidget &w) { w.Title = QStringLiteral("\tNázev <&>\r\n"); }, true},
+        // Only control characters and blanks are trimmed, not a no-break space.
+        {"title with a no-break space", [](TWidget &w) { w.Title = QStringLiteral("Název <&>\u00A0"); }, false},
         {"title in other letter case", [](TWidget &w) { w.Title = QStringLiteral("NÁZEV <&>"); }, false},
         {"name with a trailing blank", [](TWidget &w) { w.SetName(QStringLiteral("Sklad ")); }, false},
         {"ID", [](TWidget &w) { w.SetID(8); }, false},
