@@ -1,0 +1,237 @@
+#include "glob.h"
+
+#include "definitionstore.h"
+#include "model/errors.h"
+#include "model/prompt.h"
+#include "printersetup.h"
+#include "scriptlang.h"
+#include "settingskey.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <limits>
+
+#ifndef BRINDLE_VERSION
+#error "BRINDLE_VERSION must come from the build"
+#endif
+
+TModel *ActiveModel = nullptr;
+
+namespace {
+
+TGlobal *g_global = nullptr;
+
+QString withSlash(const QString &dir)
+{
+    QString d = QDir::cleanPath(dir);
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+} // namespace
+
+QString ProgramVersionText()
+{
+    return QStringLiteral(BRINDLE_VERSION);
+}
+
+QString ProgramDataDirectory()
+{
+    const QByteArray env = qgetenv("BRINDLE_DATA_DIR");
+    if (!env.isEmpty())
+        return withSlash(QString::fromLocal8Bit(env));
+    // bin/brindle2 and share/brindle2 sit side by side both in the build
+    // folder and in an installation.
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                        : QDir::currentPath();
+    return withSlash(exeDir + QStringLiteral("/../share/brindle2"));
+}
+
+QString UserDataDirectory()
+{
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                     + QStringLiteral("/mallow/brindle2"));
+}
+
+TGlobal &GlobalSettings()
+{
+    Q_ASSERT(g_global);
+    return *g_global;
+}
+
+TGlobal *GlobalSettingsIfAny()
+{
+    return g_global;
+}
+
+TGlobal::TGlobal(TGlobalServices services) : m_services(std::move(services))
+{
+    Extended = std::make_unique<TGlobalExtended>();
+    PrinterParams = std::make_unique<TPrinterParams>();
+    PrinterSetup = std::make_unique<TPrinterSetup>(m_services.printer.get());
+    ConfirmDiscard = true;
+    ScriptLanguages = std::make_unique<TListScriptLang>(GetExeDirectory() + QStringLiteral("ScriptList.ini"));
+    ProgramVersion = ProgramVersionText();
+    LoadConfigIni();
+    PrinterParams->ReadFromPrinter(Printer());
+}
+
+TGlobal::~TGlobal() = default;
+
+QString TGlobal::GetExeDirectory() const
+{
+    return ProgramDataDirectory();
+}
+
+QString TGlobal::GetScriptLanguageName(int id) const
+{
+    return ScriptLanguages->GetLanguageName(id);
+}
+
+QString TGlobal::GetEntityNameRule() const
+{
+    if (EntityNameRule.contains(QStringLiteral("%d")))
+        return EntityNameRule;
+    return EntityNameRule + QStringLiteral("%d");
+}
+
+std::unique_ptr<TSettingsKey> TGlobal::OpenConfigKey() const
+{
+    return std::make_unique<TSettingsKey>(TSettingsKey::User, QStringLiteral("config"));
+}
+
+QString TGlobal::SystemDefinitionFile() const
+{
+    const QString shipped = GetExeDirectory() + QStringLiteral("Brindle.TS2");
+    if (DefinitionFile.trimmed().isEmpty() || !QFileInfo(DefinitionFile).isFile())
+        return shipped;
+    return DefinitionFile;
+}
+
+QString TGlobal::UserDefinitionFile() const
+{
+    // The user's overrides are written by the program, so their default
+    // place is the per-user folder, not the read-only data folder.
+    const QString own = UserDataDirectory() + QStringLiteral("Brindle.TU2");
+    if (UserDefinitionsFile.trimmed().isEmpty() || !QFileInfo(UserDefinitionsFile).isFile())
+        return own;
+    return UserDefinitionsFile;
+}
+
+void TGlobal::LoadDefinitionFiles()
+{
+    IDefinitionStore *store = Definitions();
+    if (!store)
+        return;
+    const QString systemFile = SystemDefinitionFile();
+    if (!QFileInfo(systemFile).isFile()) {
+        ShowErrorMessage(QStringLiteral("Nemůžu načíst definiční soubor %1").arg(systemFile));
+        DefinitionsFailed = true;
+        return;
+    }
+    store->LoadSystemDefinitions(systemFile);
+    if (AlterDefFiles)
+        AddTemplateSetFiles(QFileInfo(systemFile).absolutePath());
+    LoadUserDefinitionFile(UserDefinitionFile());
+    store->ResolveConversionMaps();
+}
+
+void TGlobal::LoadUserDefinitionFile(const QString &fileName)
+{
+    if (IDefinitionStore *store = Definitions())
+        store->LoadUserDefinitions(fileName);
+}
+
+void TGlobal::AddTemplateSetFiles(const QString &folder)
+{
+    IDefinitionStore *store = Definitions();
+    if (!store)
+        return;
+    // Hidden and read-only files count too; the name filter ignores letter
+    // case, and the files come in name order as the original file system
+    // listed them.
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.ta2")},
+                                            QDir::Files | QDir::Hidden | QDir::System,
+                                            QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names)
+        store->AppendTemplateSet(dir.filePath(name));
+}
+
+void TGlobal::LoadPrinterSetup()
+{
+    if (!PrinterSave)
+        return;
+    const auto key = OpenConfigKey();
+    PrinterSetup->LoadFromRegistry(*key);
+}
+
+bool TGlobal::SavePrinterSetup()
+{
+    if (!PrinterSave)
+        return true;
+    const auto key = OpenConfigKey();
+    return PrinterSetup->SaveToRegistry(*key);
+}
+
+TGlobal &CreateGlobalSettings(TGlobalServices services)
+{
+    FreeGlobalSettings();
+    g_global = new TGlobal(std::move(services));
+    TGlobal &g = *g_global;
+    g.LoadSettings();
+    // A definition file that cannot be read must not leave the main window
+    // half built: it is shown and the start is marked as failed, which the
+    // main window's first tick acts on.
+    try {
+        g.LoadDefinitionFiles();
+    } catch (const ESilentAbort &) {
+        g.DefinitionsFailed = true;
+    } catch (const EBrindleError &e) {
+        ShowErrorMessage(e.message());
+        g.DefinitionsFailed = true;
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+        g.DefinitionsFailed = true;
+    }
+    // The gallery (TGalerie) is loaded here once the model document provides it.
+    try {
+        g.LoadPrinterSetup();
+    } catch (const EBrindleError &e) {
+        ShowErrorMessage(e.message());
+    }
+    g.PrinterParams->ReadFromPrinter(g.Printer());
+    return g;
+}
+
+void FreeGlobalSettings()
+{
+    // The gallery is saved here, when it changed, once the model document
+    // provides it.
+    delete g_global;
+    g_global = nullptr;
+}
+
+int ParseVersionNumber(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const QStringList words = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    qint64 parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3 && i < words.size(); ++i) {
+        const QString w = words.at(i).trimmed();
+        if (w.isEmpty())
+            continue;
+        bool ok = false;
+        parts[i] = w.toInt(&ok, 10);
+        if (!ok)
+            return 0;
+    }
+    const qint64 number = parts[0] * 1000000 + parts[1] * 1000 + parts[2];
+    if (number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
+        return 0;
+    return int(number);
+}

@@ -1,0 +1,159 @@
+#include "handover.h"
+
+#include "settingskey.h"
+#include "cmdline.h"
+
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 kMagic = 666;
+constexpr char kAnswer = 0x06;
+// A connection that does not complete its message in this time is dropped.
+constexpr int kServerReadTimeoutMs = 5000;
+
+void drop(QLocalSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
+} // namespace
+
+QString HandOverServerName()
+{
+    // The runtime folder is the user's own (mode 0700); the socket itself is
+    // created readable by the user only as well.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        return QStringLiteral("brindle2-handover");
+    return dir + QStringLiteral("/brindle2-handover");
+}
+
+QByteArray EncodeHandOver(const QString &path)
+{
+    const QByteArray bytes = path.toUtf8();
+    QByteArray msg(8, '\0');
+    qToBigEndian<quint32>(kMagic, msg.data());
+    qToBigEndian<quint32>(quint32(bytes.size()), msg.data() + 4);
+    return msg + bytes;
+}
+
+THandOverServer::THandOverServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &THandOverServer::accept);
+}
+
+THandOverServer::~THandOverServer() = default;
+
+bool THandOverServer::Listen(const QString &name)
+{
+    // Listening with access options replaces whatever file has the name, a
+    // live instance's socket included: ask first whether anybody answers.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(name); // left behind by a run that crashed
+    return m_server->listen(name);
+}
+
+QString THandOverServer::FullServerName() const
+{
+    return m_server->fullServerName();
+}
+
+void THandOverServer::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QTimer::singleShot(kServerReadTimeoutMs, socket, [socket] { drop(socket); });
+        if (socket->bytesAvailable() > 0)
+            readFrom(socket);
+    }
+}
+
+void THandOverServer::readFrom(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() < 8)
+        return;
+    char head[8];
+    socket->peek(head, 8);
+    const quint32 magic = qFromBigEndian<quint32>(head);
+    const quint32 length = qFromBigEndian<quint32>(head + 4);
+    if (magic != kMagic || length > quint32(kHandOverMaxPath)) {
+        drop(socket);
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(8 + length))
+        return;
+    socket->read(8);
+    const QByteArray bytes = socket->read(length);
+    const QString path = QString::fromUtf8(bytes);
+    if (length == 0 || bytes.contains('\0') || path.toUtf8() != bytes) {
+        drop(socket); // not a path this program sent
+        return;
+    }
+    socket->write(&kAnswer, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+    // Opening may show dialogs: it runs after the sender has its answer.
+    QPointer<THandOverServer> self(this);
+    QTimer::singleShot(0, this, [self, path] {
+        if (self)
+            emit self->fileReceived(path);
+    });
+}
+
+THandOverResult SendToRunningInstance(const QString &serverName, const QString &path, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(timeoutMs))
+        return THandOverResult::NoInstance;
+    if (path.trimmed().isEmpty()) {
+        socket.abort();
+        return THandOverResult::NothingToSend;
+    }
+    socket.write(EncodeHandOver(path));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return THandOverResult::Failed;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return THandOverResult::Failed;
+    }
+    char answer = 0;
+    socket.read(&answer, 1);
+    return answer == kAnswer ? THandOverResult::Delivered : THandOverResult::Failed;
+}
+
+bool ForwardToRunningInstance(const QStringList &args, const QString &serverName)
+{
+    const TSettingsKey user(TSettingsKey::User, QStringLiteral("config"));
+    if (!user.ReadBool(QStringLiteral("desktop"), QStringLiteral("oneinstance"), false))
+        return false;
+    if (IsAutomationStart(args))
+        return false;
+    QString path;
+    if (args.size() == 1 && !args[0].trimmed().isEmpty())
+        path = QFileInfo(args[0].trimmed()).absoluteFilePath();
+    else if (!args.isEmpty())
+        return false; // the print form and wrong command lines are this start's own business
+    switch (SendToRunningInstance(serverName, path)) {
+    case THandOverResult::Delivered:
+    case THandOverResult::NothingToSend:
+        return true;
+    case THandOverResult::NoInstance:
+    case THandOverResult::Failed:
+        break;
+    }
+    return false;
+}

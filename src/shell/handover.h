@@ -1,0 +1,65 @@
+#pragma once
+// The single-instance hand-over: a second start of the program gives its
+// file to the instance that is already running and ends.
+//
+// The running instance listens on a local socket named per user and
+// readable by that user only.  A message is the number 666 and the length of
+// the path (both 32-bit, big-endian), then the whole path in UTF-8.  The
+// receiver checks both numbers, answers one byte as soon as it has the path
+// and opens the file afterwards, so the sender never waits on a dialog.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The longest path a hand-over may carry, in bytes.
+constexpr int kHandOverMaxPath = 64 * 1024;
+
+class THandOverServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit THandOverServer(QObject *parent = nullptr);
+    ~THandOverServer() override;
+
+    // Starts listening; a socket left behind by a run that crashed is
+    // removed, a live one is not.  False when another instance listens.
+    bool Listen(const QString &name);
+    QString FullServerName() const;
+
+signals:
+    // A whole, well-formed hand-over arrived (delivered after the sender has
+    // been answered).
+    void fileReceived(const QString &path);
+
+private:
+    void accept();
+    void readFrom(QLocalSocket *socket);
+
+    QLocalServer *m_server;
+};
+
+enum class THandOverResult {
+    NoInstance,    // nobody listens
+    Delivered,     // the running instance has the path
+    NothingToSend, // somebody listens, but there was no path to send
+    Failed,        // somebody listens but did not take the path in time
+};
+
+// The per-user name of the hand-over socket.
+QString HandOverServerName();
+// The message for a path.
+QByteArray EncodeHandOver(const QString &path);
+THandOverResult SendToRunningInstance(const QString &serverName, const QString &path, int timeoutMs = 3000);
+
+// Run before the main window exists: true when this process has handed its
+// file over (or had nothing to hand over) and must end with exit code 0.
+// Only with the user setting "oneinstance" in section "desktop" on; an
+// automation start and a command line that is not a single file are never
+// handed over, and a running instance that does not answer does not make
+// the file get lost: the start then goes on as its own instance.
+bool ForwardToRunningInstance(const QStringList &args, const QString &serverName);

@@ -1,0 +1,267 @@
+#include "mdi.h"
+
+#include "mdi_rules.h"
+#include "shell/history.h"
+#include "shell/settingskey.h"
+#include "splash.h"
+
+#include "model/errors.h"
+#include "model/prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+
+namespace {
+
+const QString kToolbarKey = QStringLiteral("Desktop/tb");
+const QString kToolbarValue = QStringLiteral("State");
+// Bumped when the toolbars change so much that an old layout cannot apply.
+constexpr int kToolbarLayoutVersion = 1;
+
+// One step of the deferred start-up: a failure is shown and the next step
+// still runs.
+template <typename Step>
+void guarded(Step step)
+{
+    try {
+        step();
+    } catch (const ESilentAbort &) {
+    } catch (const EBrindleError &e) {
+        ShowErrorMessage(e.message());
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+Tf_mdimain::Tf_mdimain(Options options, QWidget *parent)
+    : QMainWindow(parent), m_automationStart(options.automationStart), m_arguments(options.arguments)
+{
+    setObjectName(QStringLiteral("f_mdimain"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(m_mdi);
+    // Panel 0 is the status bar's message area, where the commands' hints
+    // appear as status tips; panel 1 names the active model's database.
+    m_databasePanel = new QLabel(this);
+    m_databasePanel->setFixedWidth(200);
+    statusBar()->addPermanentWidget(m_databasePanel);
+    CreateCommands();
+    CreateTrayIcon();
+    FormCreate(std::move(options.services));
+}
+
+void Tf_mdimain::FormCreate(TGlobalServices services)
+{
+    // 1. The tray menu's caption and the tray icon's hint.
+    m_trayMenu->actions().constFirst()->setText(QStringLiteral("Brindle"));
+    m_tray->setToolTip(QStringLiteral("Brindle"));
+    // 2. The form placements of the editors' dialog base come with the
+    //    object editors.
+    // 3.-5. The splash (the help binding comes with the help pages).
+    if (IsSplashEnabled()) {
+        m_splash = new Tf_splash();
+        m_splash->LoadPicture(QStringLiteral("splash1.bmp"));
+        m_splash->show();
+        m_splash->PaintNow();
+    }
+    // 6. Settings, definition files, printer setup and page metrics.
+    TGlobal &g = CreateGlobalSettings(std::move(services));
+    // 7.-8.
+    setWindowTitle(QStringLiteral("Brindle 2"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
+    g.HelpFile = g.GetExeDirectory() + QStringLiteral("help/");
+    // 9. The recent files, which build the "Otevřít opět" submenu.
+    m_recentFiles = std::make_unique<THistoryStringList>(g.MaxRecentMenu);
+    m_recentFiles->SetOwnerCallback([this](THistoryStringList &list, const QString &name, int position) {
+        AddRecentMenuItem(list, name, position);
+    });
+    g.RecentFiles = m_recentFiles.get();
+    m_recentFiles->LoadFromRegistry(*g.OpenConfigKey());
+    // 10. Active-form changes; hints reach the status bar as status tips.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &Tf_mdimain::ActiveFormChanged);
+    // 11.
+    m_timer1.setInterval(500);
+    connect(&m_timer1, &QTimer::timeout, this, &Tf_mdimain::Timer1Timer);
+    m_timer1.start();
+    // 12. The diagram cursors come with the diagram editor.
+    // 13. The tray icon only for a start by an automation client.
+    if (m_automationStart && QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+    // 14.
+    RestoreToolbarLayout();
+    // 15. "Add in" stays hidden until the plug-in menu manager (scripting)
+    //     adds an entry.
+    // 16.
+    if (m_splash)
+        m_splash->StartCloseTimer();
+    UpdateCommandStates();
+}
+
+Tf_mdimain::~Tf_mdimain()
+{
+    // FormDestroy
+    m_timer1.stop();
+    disconnect(m_mdi, nullptr, this, nullptr);
+    if (TGlobal *g = GlobalSettingsIfAny(); g && g->RecentFiles == m_recentFiles.get())
+        g->RecentFiles = nullptr;
+    m_recentFiles.reset();
+    SaveToolbarLayout();
+}
+
+QList<QToolBar *> Tf_mdimain::Toolbars() const
+{
+    QList<QToolBar *> out;
+    for (const auto &item : m_toolbarItems)
+        out << item.second;
+    return out;
+}
+
+void Tf_mdimain::Timer1Timer()
+{
+    if (!m_startupDone) {
+        // Set first: the steps below may run dialogs and process events, so
+        // further ticks arrive while they run.
+        m_startupDone = true;
+        QStringList restored;
+        TGlobal &g = GlobalSettings();
+        // The tip of the day and the gallery window come with their windows.
+        if (g.DefinitionsFailed) {
+            // The definitions could not be read (the user has been told): the
+            // run ends here.  The settings dialog, where the definitions file
+            // is chosen, will open before that once it exists.
+            TerminateApplication();
+        } else {
+            if (g.SaveDesktop)
+                guarded([&] { RestoreDesktop(restored); });
+            guarded([&] { RunCommandLine(restored); });
+        }
+        // The application-start templates run here once scripting exists.
+    }
+    UpdateCommandStates();
+}
+
+QWidget *Tf_mdimain::ActiveModelWindow() const
+{
+    return nullptr;
+}
+
+void Tf_mdimain::UpdateCommandStates()
+{
+    QWidget *w = ActiveModelWindow();
+    ActiveModel = nullptr;
+    for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it) {
+        QAction *action = it.key();
+        bool enabled = false;
+        switch (it.value()) {
+        case Rule::Always:
+            enabled = m_implemented.contains(action);
+            break;
+        case Rule::Model:
+        case Rule::ModelEr:
+        case Rule::ModelDfd:
+        case Rule::Save:
+        case Rule::Align:
+        case Rule::Paste:
+        case Rule::CutCopy:
+            // Every one of these needs a model window.
+            enabled = w != nullptr && m_implemented.contains(action);
+            break;
+        }
+        if (action->isEnabled() != enabled)
+            action->setEnabled(enabled);
+    }
+    if (!w) {
+        m_submodels->setCurrentIndex(-1);
+        m_databasePanel->clear();
+    }
+    for (const auto &[item, bar] : m_toolbarItems)
+        item->setChecked(bar->isVisible());
+}
+
+void Tf_mdimain::UpdateViewControls()
+{
+    if (!ActiveModelWindow())
+        m_databasePanel->clear();
+}
+
+void Tf_mdimain::ActiveFormChanged()
+{
+    UpdateCommandStates();
+    UpdateViewControls();
+}
+
+void Tf_mdimain::TerminateApplication()
+{
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool Tf_mdimain::CloseQuery()
+{
+    // 1. The version-manager windows are asked first once they exist; the
+    //    first refusal stops the shutdown there.
+    // 2.1 The desktop record of the model windows still open.
+    if (GlobalSettings().SaveDesktop)
+        guarded([this] { SaveDesktop(); });
+    // 2.2 Every child is asked, also after a refusal.
+    bool allAgreed = true;
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *child : children) {
+        if (!child->close())
+            allAgreed = false;
+    }
+    QCoreApplication::processEvents();
+    return allAgreed;
+}
+
+void Tf_mdimain::closeEvent(QCloseEvent *event)
+{
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    // FormClose: the recent files.
+    if (!m_recentFiles->SaveToRegistry(*GlobalSettings().OpenConfigKey()))
+        qWarning("The recent files could not be written to the settings");
+    if (m_tray)
+        m_tray->hide();
+    event->accept();
+}
+
+void Tf_mdimain::RestoreToolbarLayout()
+{
+    const TSettingsKey key(TSettingsKey::User, kToolbarKey);
+    const QString state = key.ReadString(QString(), kToolbarValue, QString());
+    if (!state.isEmpty())
+        restoreState(QByteArray::fromBase64(state.toLatin1()), kToolbarLayoutVersion);
+}
+
+void Tf_mdimain::SaveToolbarLayout()
+{
+    TSettingsKey key(TSettingsKey::User, kToolbarKey);
+    key.WriteString(QString(), kToolbarValue, QString::fromLatin1(saveState(kToolbarLayoutVersion).toBase64()));
+    if (!key.Flush())
+        qWarning("The toolbar layout could not be written to the settings");
+}
+
+void Tf_mdimain::CreateTrayIcon()
+{
+    m_trayMenu = new QMenu(this);
+    QAction *caption = m_trayMenu->addAction(QString());
+    caption->setEnabled(false);
+    m_trayMenu->addSeparator();
+    connect(m_trayMenu->addAction(QStringLiteral("&Show")), &QAction::triggered, this, &QWidget::show);
+    connect(m_trayMenu->addAction(QStringLiteral("&Hide")), &QAction::triggered, this, &QWidget::hide);
+    m_tray = new QSystemTrayIcon(ProgramIcon(), this);
+    m_tray->setContextMenu(m_trayMenu);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Tf_mdimain: the main window, the one MDI frame in which the model windows
+// live.  Its creation is the first half of the start-up (settings, recent
+// files, toolbar layout), the first tick of Timer1 the second half (desktop,
+// command line); every tick refreshes the commands' states.  Closing it asks
+// the child windows, writes the desktop record and the recent files, and
+// its destruction writes the toolbar layout.
+
+#include "shell/glob.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSpinBox;
+class QSystemTrayIcon;
+class QToolBar;
+class QToolButton;
+class THistoryStringList;
+class Tf_splash;
+
+// An MDI child that the desktop record reopens at the next start: the file
+// of its model, or empty when it is not recorded (a model never saved, a
+// version shown by the version manager).
+class IDesktopWindow
+{
+public:
+    virtual ~IDesktopWindow() = default;
+    virtual QString DesktopFileName() const = 0;
+};
+
+class Tf_mdimain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        bool automationStart = false;
+        QStringList arguments; // the command line without the program name
+        TGlobalServices services;
+    };
+
+    explicit Tf_mdimain(Options options, QWidget *parent = nullptr);
+    ~Tf_mdimain() override;
+
+    // Opening files: every road ends here.  Returns the window opened.
+    QMdiSubWindow *OpenFile(const QString &fileName);
+    // OpenFile, then the child that was active before comes to the front again.
+    QMdiSubWindow *OpenFileKeepActive(const QString &fileName);
+    // Reopens the recorded windows; adds each recorded file name to `names`.
+    void RestoreDesktop(QStringList &names);
+    void SaveDesktop();
+
+    // The recent-files list's owner notification.
+    void AddRecentMenuItem(THistoryStringList &list, const QString &fileName, int position);
+    void RecentFileClick(QAction *item);
+    void OpenRecentMenuItem(QAction *item);
+
+    // One tick of Timer1: the deferred start-up on the first, then the state refresh.
+    void Timer1Timer();
+    void UpdateCommandStates();
+    void UpdateViewControls();
+    void ActiveFormChanged();
+
+    bool StartupDone() const { return m_startupDone; }
+    QMdiArea *MdiArea() const { return m_mdi; }
+    THistoryStringList &RecentFiles() const { return *m_recentFiles; }
+    // Files that reached OpenFile while opening models is not available yet.
+    const QStringList &OpenRequests() const { return m_openRequests; }
+    // A command (menu item or toolbar control) by its name, e.g. "Open1".
+    QAction *Command(const QString &name) const { return m_commands.value(name); }
+    QList<QToolBar *> Toolbars() const;
+    QMenu *RecentMenu() const { return m_openAgain; }
+    QSystemTrayIcon *TrayIcon() const { return m_tray; }
+    // "Add in": hidden until the plug-in menu manager adds an entry.
+    QMenu *PluginsMenu() const { return m_plugins; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // The shutdown's questions: false keeps the window open.
+    bool CloseQuery();
+    // Opens a model file in a new model window.  The model windows come with
+    // the diagram editor; until then the request is recorded and shown.
+    virtual QMdiSubWindow *OpenModelWindow(const QString &fileName);
+    // Ends the run after a failed start.
+    virtual void TerminateApplication();
+
+private:
+    enum class Rule;
+    void FormCreate(TGlobalServices services);
+    void CreateCommands();         // the menus and toolbars
+    void CreateFileMenu(QMenu *menu);
+    void CreateViewMenu(QMenu *menu);
+    void CreateWindowMenu(QMenu *menu);
+    void CreateToolbars();
+    void CreateTrayIcon();
+    QAction *AddCommand(QWidget *container, const char *name, const QString &text, Rule rule,
+                        const QKeySequence &key = {});
+    QToolBar *AddToolbar(const char *name, const QString &caption, const char *menuItem);
+    QAction *AddButton(QToolBar *bar, const char *name, const QString &hint, Rule rule);
+    void Implemented(QAction *action);
+    void OpenCommand();
+    void PrinterSetupCommand();
+    void FillWindowMenu();
+    void FillRecentDropDown();
+    void FillZoomMenu();
+    void RunCommandLine(const QStringList &restored);
+    void RestoreToolbarLayout();
+    void SaveToolbarLayout();
+    // The active child when it is a model window (the model windows come
+    // with the diagram editor, so there is none yet).
+    QWidget *ActiveModelWindow() const;
+
+    QMdiArea *m_mdi = nullptr;
+    QLabel *m_databasePanel = nullptr; // status panel 1
+    QTimer m_timer1;
+    bool m_startupDone = false;
+    bool m_automationStart = false;
+    QStringList m_arguments;
+    QStringList m_openRequests;
+    std::unique_ptr<THistoryStringList> m_recentFiles;
+    QHash<QString, QAction *> m_commands;
+    QHash<QAction *, Rule> m_rules;
+    QList<QAction *> m_implemented; // "always" commands that work already
+    QList<QPair<QAction *, QToolBar *>> m_toolbarItems; // "Panely nástrojů"
+    QMenu *m_openAgain = nullptr;
+    QMenu *m_window = nullptr;
+    QMenu *m_recentDropDown = nullptr;
+    QMenu *m_zoomMenu = nullptr;
+    QMenu *m_plugins = nullptr;
+    QSpinBox *m_zoom = nullptr;
+    QComboBox *m_submodels = nullptr;
+    QComboBox *m_depth = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QPointer<Tf_splash> m_splash;
+};

@@ -1,0 +1,76 @@
+#include "program.h"
+
+#include "datamodul.h"
+#include "mdi.h"
+#include "msgprompt.h"
+#include "qtprinter.h"
+#include "shell/cmdline.h"
+#include "shell/glob.h"
+#include "shell/handover.h"
+
+#include "model/errors.h"
+#include "model/prompt.h"
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const ESilentAbort &) {
+    } catch (const EBrindleError &e) {
+        HandleException(e.message());
+    } catch (const std::exception &e) {
+        HandleException(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void HandleException(const QString &message)
+{
+    ShowErrorMessage(message); // the message-box prompt hides the splash first
+}
+
+int ProgramMain(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("mallow"));
+    QApplication::setApplicationName(QStringLiteral("brindle2"));
+    QApplication::setApplicationVersion(ProgramVersionText());
+    const QStringList args = QApplication::arguments().mid(1);
+
+    // Before anything is built: a second start hands its file over and ends.
+    // (The random numbers of the program come from QRandomGenerator, which
+    // seeds itself.)
+    if (ForwardToRunningInstance(args, HandOverServerName()))
+        return 0;
+
+    TMessageBoxPrompt prompt;
+    setUserPrompt(&prompt);
+    const bool automation = IsAutomationStart(args);
+    QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
+    // An automation start has no window on screen: the run ends when the
+    // automation client ends it, not when a window closes.
+    QApplication::setQuitOnLastWindowClosed(!automation);
+
+    int result = 0;
+    {
+        Tf_mdimain::Options options;
+        options.automationStart = automation;
+        options.arguments = args;
+        options.services.printer = std::make_unique<TQtPrinterAccess>();
+        Tf_mdimain mainWindow(std::move(options));
+        TDataModule1 dataModule;
+        THandOverServer handOver;
+        QObject::connect(&handOver, &THandOverServer::fileReceived, &mainWindow,
+                         [&mainWindow](const QString &path) { mainWindow.OpenFileKeepActive(path); });
+        if (!handOver.Listen(HandOverServerName()))
+            qWarning("Another copy of the program already takes the files of later starts");
+        if (!automation)
+            mainWindow.showMaximized();
+        result = QApplication::exec();
+    }
+    FreeGlobalSettings();
+    setUserPrompt(nullptr);
+    return result;
+}

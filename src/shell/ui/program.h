@@ -1,0 +1,20 @@
+#pragma once
+// The program's main block: what runs before the main window exists (the
+// single-instance hand-over), the main window and the data module, the
+// event loop, and what runs after it.
+
+#include <QApplication>
+
+// The application object: an exception that escapes an event handler is
+// shown in the standard error box instead of ending the program.
+class TApplication : public QApplication
+{
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Shows an exception that nobody handled (a splash on screen is hidden first).
+void HandleException(const QString &message);
+
+int ProgramMain(int argc, char **argv);

@@ -1,0 +1,184 @@
+// The single-instance hand-over: a server and its senders in one process
+// (the senders block, so they run on threads of their own).
+
+#include "sandbox.h"
+#include "shell/handover.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// Runs `work` on a thread while this thread serves events, until the work is
+// done and `until` holds (or a few seconds have passed).
+void serveWhile(const std::function<void()> &work, const std::function<bool()> &until = [] { return true; })
+{
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        work();
+        done = true;
+    });
+    QDeadlineTimer deadline(5000);
+    while ((!done || !until()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t.join();
+    // let queued deliveries through
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Receiver
+{
+    THandOverServer server;
+    QStringList received;
+    explicit Receiver(const QString &name)
+    {
+        QObject::connect(&server, &THandOverServer::fileReceived, [this](const QString &p) { received << p; });
+        EXPECT_TRUE(server.Listen(name));
+    }
+};
+
+void sendRaw(const QString &name, const QByteArray &bytes)
+{
+    QLocalSocket s;
+    s.connectToServer(name);
+    if (!s.waitForConnected(2000))
+        return;
+    s.write(bytes);
+    s.waitForBytesWritten(2000);
+    s.waitForReadyRead(500);
+}
+
+QByteArray header(quint32 magic, quint32 length)
+{
+    QByteArray h(8, '\0');
+    qToBigEndian<quint32>(magic, h.data());
+    qToBigEndian<quint32>(length, h.data() + 4);
+    return h;
+}
+
+} // namespace
+
+TEST(HandOver, AWholePathWithCzechLettersAndSpacesArrives)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/h1");
+    Receiver r(name);
+    const QString path = QStringLiteral("/home/uživatel/Datové modely/Účetnictví ") + QString(300, QLatin1Char('x'))
+                         + QStringLiteral(".dm2");
+    THandOverResult result = THandOverResult::Failed;
+    serveWhile([&] { result = SendToRunningInstance(name, path); }, [&] { return !r.received.isEmpty(); });
+    EXPECT_EQ(result, THandOverResult::Delivered);
+    EXPECT_EQ(r.received, QStringList{path});
+}
+
+TEST(HandOver, MessagesThatAreNotHandOversAreIgnored)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/h2");
+    Receiver r(name);
+    const QByteArray path = QByteArray("/tmp/a.dm2");
+    const QByteArray cases[] = {
+        header(665, quint32(path.size())) + path,                  // not 666
+        header(0, quint32(path.size())) + path,
+        header(666, quint32(kHandOverMaxPath + 1)) + path,        // longer than any path
+        header(666, 0),                                           // no path
+        header(666, 9) + QByteArray("/a\0b.dm2x", 9),             // a NUL inside
+        header(666, 4) + QByteArray("\xff\xfe\x41\x42"),          // not UTF-8
+        header(666, quint32(path.size()) + 5) + path,             // shorter than announced
+        QByteArray("666 /tmp/a.dm2"),                             // text, not the message
+    };
+    for (const QByteArray &bytes : cases)
+        serveWhile([&] { sendRaw(name, bytes); });
+    EXPECT_TRUE(r.received.isEmpty()) << qPrintable(r.received.join(QLatin1Char('|')));
+    // The server still takes a proper message afterwards.
+    serveWhile([&] { sendRaw(name, EncodeHandOver(QStringLiteral("/tmp/ok.dm2"))); },
+               [&] { return !r.received.isEmpty(); });
+    EXPECT_EQ(r.received, QStringList{QStringLiteral("/tmp/ok.dm2")});
+}
+
+TEST(HandOver, WithoutARunningInstanceNothingIsSent)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/nobody");
+    EXPECT_EQ(SendToRunningInstance(name, QStringLiteral("/tmp/a.dm2"), 200), THandOverResult::NoInstance);
+}
+
+TEST(HandOver, ASocketLeftByACrashedRunIsTakenOverButALiveOneIsNot)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/h3");
+    SettingsSandbox::write(name, ""); // a stale file where the socket should be
+    {
+        THandOverServer first;
+        EXPECT_TRUE(first.Listen(name));
+        THandOverServer second;
+        EXPECT_FALSE(second.Listen(name));
+    }
+}
+
+TEST(HandOver, ASecondStartHandsOverOnlyWithTheSettingOn)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/h4");
+    Receiver r(name);
+    const QString file = box.root() + QStringLiteral("/model.dm2");
+    struct Case
+    {
+        const char *ini;
+        QStringList args;
+        bool ends;
+        QStringList received;
+    };
+    const Case cases[] = {
+        {"", {file}, false, {}},
+        {"[config]\ndesktop\\OneInstance=0\n", {file}, false, {}},
+        {"[config]\nDESKTOP\\oneinstance=1\n", {file}, true, {file}},
+        {"[config]\ndesktop\\OneInstance=1\n", {}, true, {}},                        // nothing to hand over
+        {"[config]\ndesktop\\OneInstance=1\n", {QStringLiteral("-Embedding")}, false, {}}, // automation
+        {"[config]\ndesktop\\OneInstance=1\n", {QStringLiteral("/P"), file}, false, {}},  // prints itself
+    };
+    for (const Case &c : cases) {
+        box.writeUser(c.ini);
+        r.received.clear();
+        bool ends = !c.ends;
+        serveWhile([&] { ends = ForwardToRunningInstance(c.args, name); },
+                   [&] { return c.received.isEmpty() || !r.received.isEmpty(); });
+        EXPECT_EQ(ends, c.ends) << c.ini << qPrintable(c.args.join(QLatin1Char(' ')));
+        EXPECT_EQ(r.received, c.received) << c.ini;
+    }
+}
+
+TEST(HandOver, ARelativeNameIsHandedOverAsAFullPath)
+{
+    SettingsSandbox box;
+    box.writeUser("[config]\ndesktop\\OneInstance=1\n");
+    const QString name = box.root() + QStringLiteral("/runtime/h5");
+    Receiver r(name);
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(box.root());
+    bool ends = false;
+    serveWhile([&] { ends = ForwardToRunningInstance({QStringLiteral("modely/a.dm2")}, name); },
+               [&] { return !r.received.isEmpty(); });
+    QDir::setCurrent(old);
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(r.received, QStringList{QDir(box.root()).absoluteFilePath(QStringLiteral("modely/a.dm2"))});
+}
+
+TEST(HandOver, TheSocketIsReadableByTheUserOnly)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/h6");
+    THandOverServer server;
+    ASSERT_TRUE(server.Listen(name));
+    const QFile::Permissions perms = QFileInfo(server.FullServerName()).permissions();
+    EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+}
