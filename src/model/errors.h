@@ -48,3 +48,13 @@ class EFileError : public EBrindleError
 public:
     using EBrindleError::EBrindleError;
 };
+
+// An error of the template language.  The message starts with the caption of
+// the template group whose template failed, so the user knows where to look.
+class ECalcError : public EBrindleError
+{
+public:
+    using EBrindleError::EBrindleError;
+    // "<group caption>.<text>"; a group outside the table counts as "error".
+    static ECalcError CreateGroupFmt(int group, const QString &text);
+};
