@@ -513,6 +513,13 @@ TVariantList TDukBinding::collectArgs(int first, int count)
 int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args,
                                bool wantResult, const QString &memberName)
 {
+    if (m_engine->StopRequested()) {
+        // Once the run is asked to stop, no member runs any more; a member
+        // that let the interface breathe may have been the one asked, so
+        // the run ends here rather than at the next execution check.
+        duk_push_error_object_raw(m_ctx, DUK_ERR_RANGE_ERROR, nullptr, 0, "execution timeout");
+        return -1;
+    }
     TVariant result;
     QString error, source;
     bool failed = false;
@@ -545,8 +552,6 @@ int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const T
         return -1;
     }
     if (m_engine->StopRequested()) {
-        // A member that let the interface breathe may have been asked to
-        // stop the run: end it here rather than at the next check.
         duk_push_error_object_raw(m_ctx, DUK_ERR_RANGE_ERROR, nullptr, 0, "execution timeout");
         return -1;
     }

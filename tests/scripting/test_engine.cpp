@@ -2,6 +2,7 @@
 // error records with their positions, stopping a runaway script.
 #include "scripting/MsScriptEngine.h"
 
+#include "qt_print.h"
 #include "scripted_prompt.h"
 
 #include <gtest/gtest.h>
