@@ -5,11 +5,13 @@
 namespace {
 
 // Handles grow; a map keeps the calling order stable and lets a listener
-// remove itself (or another) while a notification runs.
+// remove itself (or another) while a notification runs.  Never destroyed:
+// objects that live until the program ends still announce their end, and
+// listeners still leave, while other static objects are being destroyed.
 std::map<int, TBraoLifetime::Listener> &listeners()
 {
-    static std::map<int, TBraoLifetime::Listener> all;
-    return all;
+    static auto *all = new std::map<int, TBraoLifetime::Listener>;
+    return *all;
 }
 int nextHandle = 1;
 

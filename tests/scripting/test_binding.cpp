@@ -90,7 +90,7 @@ public:
             v = TVariant(static_cast<TBRAO *>(self(o).child.get()));
         });
         r.AddFunctionTyped(QStringLiteral("Echo"), {BRST_DISP}, [](TBRAO &, TVariant &v) { v = TVariant(ParamDispatch(1)); });
-        r.AddFunctionTyped(QStringLiteral("Today"), {}, [](TBRAO &, TVariant &v) {
+        r.AddFunction(QStringLiteral("Today"), [](TBRAO &, TVariant &v) {
             v = TVariant::FromDate(oledate::FromDateTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7))));
         });
         // Calls a script function handed in, with 41.
