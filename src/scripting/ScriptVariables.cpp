@@ -164,8 +164,13 @@ void TVariables::RegisterMembers(TMemberRegistrar &reg)
 void TMenuManager::SetParentItem(IAddInMenu *parentMenu)
 {
     m_parent = parentMenu;
-    if (m_parent)
-        m_parent->SetVisible(!m_items.empty());
+    if (!m_parent)
+        return;
+    // Entries added before the menu existed get their items now.
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].MenuItem < 0)
+            m_items[i].MenuItem = m_parent->AddItem(m_items[i].Caption, [this, i] { RunItem(i); });
+    m_parent->SetVisible(!m_items.empty());
 }
 
 void TMenuManager::AddMenuItem(const QString &caption, const QString &templateName, const QString &procedureName)
