@@ -7,16 +7,14 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 // Hidden keys (never visible to scripts, and never routed through a Proxy
 // trap: duktape reads them from the proxy's target directly).
 #define KEY_HOST DUK_HIDDEN_SYMBOL("host")     // target -> TBRAO*
-#define KEY_BINDING DUK_HIDDEN_SYMBOL("bind")  // handler, member function -> TDukBinding*
 #define KEY_OBJECT DUK_HIDDEN_SYMBOL("obj")    // member function -> TBRAO*
-#define KEY_DISPID DUK_HIDDEN_SYMBOL("id")     // member function -> dispatch ID
-#define KEY_PROC DUK_HIDDEN_SYMBOL("proc")     // member function -> procedure (no result)
 #define KEY_REF DUK_HIDDEN_SYMBOL("ref")       // script object -> its TScriptObjectRef key
 
 namespace {
@@ -50,16 +48,27 @@ MemberKind memberKind(TBRAO *object, int dispId)
     return MemberKind::Property;
 }
 
-// ---- trampolines: C-style, no C++ object with a destructor in them ----
-
-TDukBinding *bindingOfThis(duk_context *ctx)
+// Every engine's binding, by its context: a lookup here is cheaper than a
+// property read (which interns its key) on every call.
+std::vector<std::pair<duk_context *, TDukBinding *>> &bindings()
 {
-    duk_push_this(ctx);
-    duk_get_prop_string(ctx, -1, KEY_BINDING);
-    auto *b = static_cast<TDukBinding *>(duk_get_pointer(ctx, -1));
-    duk_pop_2(ctx);
-    return b;
+    static std::vector<std::pair<duk_context *, TDukBinding *>> all;
+    return all;
 }
+
+TDukBinding *bindingOf(duk_context *ctx)
+{
+    for (const auto &[c, b] : bindings())
+        if (c == ctx)
+            return b;
+    return nullptr;
+}
+
+// A member function's magic holds its dispatch ID, negated (minus one) for
+// a procedure, whose call takes no result.
+int magicOf(int dispId, bool procedure) { return procedure ? -dispId - 1 : dispId; }
+
+// ---- trampolines: C-style, no C++ object with a destructor in them ----
 
 duk_ret_t finish(duk_context *ctx, int rc)
 {
@@ -68,29 +77,20 @@ duk_ret_t finish(duk_context *ctx, int rc)
     return rc;
 }
 
-duk_ret_t trapGet(duk_context *ctx) { return finish(ctx, bindingOfThis(ctx)->TrapGet()); }
-duk_ret_t trapSet(duk_context *ctx) { return finish(ctx, bindingOfThis(ctx)->TrapSet()); }
-duk_ret_t trapHas(duk_context *ctx) { return finish(ctx, bindingOfThis(ctx)->TrapHas()); }
-duk_ret_t trapOwnKeys(duk_context *ctx) { return finish(ctx, bindingOfThis(ctx)->TrapOwnKeys()); }
-duk_ret_t trapApply(duk_context *ctx) { return finish(ctx, bindingOfThis(ctx)->TrapApply()); }
+duk_ret_t trapGet(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapGet()); }
+duk_ret_t trapSet(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapSet()); }
+duk_ret_t trapHas(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapHas()); }
+duk_ret_t trapOwnKeys(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapOwnKeys()); }
+duk_ret_t trapApply(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapApply()); }
 duk_ret_t trapDelete(duk_context *ctx)
 {
     duk_push_false(ctx);
     return 1;
 }
 
-TDukBinding *bindingOfCurrent(duk_context *ctx)
-{
-    duk_push_current_function(ctx);
-    duk_get_prop_string(ctx, -1, KEY_BINDING);
-    auto *b = static_cast<TDukBinding *>(duk_get_pointer(ctx, -1));
-    duk_pop_2(ctx);
-    return b;
-}
-
-duk_ret_t memberCall(duk_context *ctx) { return finish(ctx, bindingOfCurrent(ctx)->CallMember()); }
-duk_ret_t memberGetter(duk_context *ctx) { return finish(ctx, bindingOfCurrent(ctx)->GetMemberProperty()); }
-duk_ret_t memberSetter(duk_context *ctx) { return finish(ctx, bindingOfCurrent(ctx)->SetMemberProperty()); }
+duk_ret_t memberCall(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->CallMember()); }
+duk_ret_t memberGetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->GetMemberProperty()); }
+duk_ret_t memberSetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->SetMemberProperty()); }
 
 // "[object TTextStream]" for String(hostObject).
 duk_ret_t hostToString(duk_context *ctx)
@@ -137,8 +137,6 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_put_prop_string(ctx, -2, "apply");
     duk_push_c_function(ctx, trapDelete, 2);
     duk_put_prop_string(ctx, -2, "deleteProperty");
-    duk_push_pointer(ctx, out->binding);
-    duk_put_prop_string(ctx, -2, KEY_BINDING);
     out->handler = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "hostHandler");
 
@@ -237,7 +235,11 @@ QString errorMessageAtTop(duk_context *ctx)
 
 TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context()) {}
 
-TDukBinding::~TDukBinding() = default;
+TDukBinding::~TDukBinding()
+{
+    auto &all = bindings();
+    all.erase(std::remove_if(all.begin(), all.end(), [this](const auto &e) { return e.second == this; }), all.end());
+}
 
 bool TDukBinding::Install()
 {
@@ -253,6 +255,7 @@ bool TDukBinding::Install()
     m_dateCtor = out.dateCtor;
     m_getTime = out.getTime;
     m_refs = out.refs;
+    bindings().emplace_back(m_ctx, this);
     return true;
 }
 
@@ -300,12 +303,9 @@ void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
         if (kind == MemberKind::Property) {
             for (duk_c_function fn : {memberGetter, memberSetter}) {
                 duk_push_c_function(m_ctx, fn, fn == memberGetter ? 0 : 1);
-                duk_push_pointer(m_ctx, this);
-                duk_put_prop_string(m_ctx, -2, KEY_BINDING);
+                duk_set_magic(m_ctx, -1, magicOf(dispId, false));
                 duk_push_pointer(m_ctx, object);
                 duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
-                duk_push_int(m_ctx, dispId);
-                duk_put_prop_string(m_ctx, -2, KEY_DISPID);
             }
             duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
         } else {
@@ -491,14 +491,9 @@ void TDukBinding::PushHostError(const QString &message, const QString &source)
 void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
 {
     duk_push_c_function(m_ctx, memberCall, DUK_VARARGS);
-    duk_push_pointer(m_ctx, this);
-    duk_put_prop_string(m_ctx, -2, KEY_BINDING);
+    duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
     duk_push_pointer(m_ctx, object);
     duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
-    duk_push_int(m_ctx, dispId);
-    duk_put_prop_string(m_ctx, -2, KEY_DISPID);
-    duk_push_boolean(m_ctx, procedure);
-    duk_put_prop_string(m_ctx, -2, KEY_PROC);
 }
 
 TVariantList TDukBinding::collectArgs(int first, int count)
@@ -511,8 +506,10 @@ TVariantList TDukBinding::collectArgs(int first, int count)
 }
 
 int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args,
-                               bool wantResult, const QString &memberName)
+                               bool wantResult, const QString &calledName)
 {
+    // The name is needed only for a message: looked up then, not per call.
+    auto memberName = [&]() { return calledName.isNull() ? registeredName(object, dispId) : calledName; };
     if (m_engine->StopRequested()) {
         // Once the run is asked to stop, no member runs any more; a member
         // that let the interface breathe may have been the one asked, so
@@ -527,25 +524,25 @@ int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const T
         const HRESULT hr = object->Invoke(dispId, flags, args, wantResult ? &result : nullptr);
         if (hr != S_OK) {
             failed = true;
-            error = notSupported(memberName);
-            source = BraoUpperName(memberName);
+            error = notSupported(memberName());
+            source = BraoUpperName(memberName());
         }
     } catch (const BRAO_Exception &e) {
         failed = true;
         error = e.message();
-        source = e.Source.isEmpty() ? BraoUpperName(memberName) : e.Source;
+        source = e.Source.isEmpty() ? BraoUpperName(memberName()) : e.Source;
     } catch (const EBrindleError &e) {
         failed = true;
         error = e.message();
-        source = BraoUpperName(memberName);
+        source = BraoUpperName(memberName());
     } catch (const std::exception &e) {
         failed = true;
         error = QString::fromUtf8(e.what());
-        source = BraoUpperName(memberName);
+        source = BraoUpperName(memberName());
     } catch (...) {
         failed = true;
         error = QStringLiteral("Neočekávaná chyba");
-        source = BraoUpperName(memberName);
+        source = BraoUpperName(memberName());
     }
     if (failed) {
         PushHostError(error, source);
@@ -566,11 +563,28 @@ int TDukBinding::TrapGet()
     // [target key receiver]
     if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1))
         return 0;
+    // A plain target (no prototype) doubles as the cache of what a name
+    // gave before: the member function, or the dispatch ID of a property.
+    // Only registered and type-library members are kept: their IDs never
+    // change, while a class's own names (variables) may.
+    const bool cacheable = !duk_is_function(m_ctx, 0);
+    int cachedProperty = -1;
+    if (cacheable) {
+        duk_dup(m_ctx, 1);
+        duk_get_prop(m_ctx, 0);
+        if (duk_is_function(m_ctx, -1))
+            return 1;
+        if (duk_is_number(m_ctx, -1))
+            cachedProperty = duk_get_int(m_ctx, -1);
+        duk_pop(m_ctx);
+    }
     duk_get_prop_string(m_ctx, 0, KEY_HOST);
     auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
     duk_pop(m_ctx);
     if (!object)
         return 0;
+    if (cachedProperty >= 0)
+        return invokeAndPush(object, cachedProperty, DISPATCH_PROPERTYGET, {}, true, QString());
     const QString name = dukt::getString(m_ctx, 1);
     int dispId = -1;
     MemberKind kind;
@@ -594,19 +608,31 @@ int TDukBinding::TrapGet()
         }
         return 0;  // undefined, as for any object without the property
     }
-    if (kind == MemberKind::Property)
+    const bool staticId = dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::MemberLast;
+    if (kind == MemberKind::Property) {
+        if (cacheable && staticId) {
+            duk_dup(m_ctx, 1);
+            duk_push_int(m_ctx, dispId);
+            duk_put_prop(m_ctx, 0);
+        }
         return invokeAndPush(object, dispId, DISPATCH_PROPERTYGET, {}, true, name);
-
-    // Methods: one function per object and member, kept on the target so
-    // that obj.Member === obj.Member and a loop does not build thousands.
-    const QByteArray cacheKey = QByteArray("\xFF" "m") + QByteArray::number(dispId);
-    duk_get_prop_string(m_ctx, 0, cacheKey.constData());
-    if (duk_is_function(m_ctx, -1))
-        return 1;
-    duk_pop(m_ctx);
-    pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
-    duk_dup_top(m_ctx);
-    duk_put_prop_string(m_ctx, 0, cacheKey.constData());
+    }
+    // Methods: one function per object and member, so that obj.Member ===
+    // obj.MEMBER and a loop does not build thousands.  By ID for any
+    // spelling, then under the spelling used, for the fast path above.
+    const QByteArray idKey = QByteArray("\xFF" "m") + QByteArray::number(dispId);
+    duk_get_prop_string(m_ctx, 0, idKey.constData());
+    if (!duk_is_function(m_ctx, -1)) {
+        duk_pop(m_ctx);
+        pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
+        duk_dup_top(m_ctx);
+        duk_put_prop_string(m_ctx, 0, idKey.constData());
+    }
+    if (cacheable && staticId) {
+        duk_dup(m_ctx, 1);
+        duk_dup(m_ctx, -2);
+        duk_put_prop(m_ctx, 0);
+    }
     return 1;
 }
 
@@ -721,16 +747,15 @@ struct MemberFn
 MemberFn currentMember(duk_context *ctx)
 {
     duk_push_current_function(ctx);
+    const int magic = duk_get_current_magic(ctx);
     duk_get_prop_string(ctx, -1, KEY_OBJECT);
-    duk_get_prop_string(ctx, -2, KEY_DISPID);
-    duk_get_prop_string(ctx, -3, KEY_PROC);
-    MemberFn m{static_cast<TBRAO *>(duk_get_pointer(ctx, -3)), int(duk_get_int(ctx, -2)),
-               bool(duk_get_boolean(ctx, -1))};
-    duk_pop_n(ctx, 4);
+    MemberFn m{static_cast<TBRAO *>(duk_get_pointer(ctx, -1)), magic < 0 ? -magic - 1 : magic, magic < 0};
+    duk_pop_2(ctx);
     return m;
 }
+} // namespace
 
-QString memberName(TBRAO *object, int dispId)
+QString TDukBinding::registeredName(TBRAO *object, int dispId)
 {
     try {
         if (const rMemberInfo *r = object->ClassMembers().Record(dispId - BraoDispId::MemberFirst))
@@ -739,7 +764,6 @@ QString memberName(TBRAO *object, int dispId)
     }
     return QString::number(dispId);
 }
-} // namespace
 
 int TDukBinding::CallMember()
 {
@@ -748,11 +772,11 @@ int TDukBinding::CallMember()
         return 0;
     const int argc = duk_get_top(m_ctx);
     if (argc > BraoDispId::MaxArgs) {
-        PushHostError(QStringLiteral("Nespravný typ anebo počet parametrů"), memberName(m.object, m.dispId));
+        PushHostError(QStringLiteral("Nespravný typ anebo počet parametrů"), registeredName(m.object, m.dispId));
         return -1;
     }
     const TVariantList args = collectArgs(0, argc);
-    return invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, memberName(m.object, m.dispId));
+    return invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, QString());
 }
 
 int TDukBinding::GetMemberProperty()
@@ -760,7 +784,7 @@ int TDukBinding::GetMemberProperty()
     const MemberFn m = currentMember(m_ctx);
     if (!m.object)
         return 0;
-    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYGET, {}, true, memberName(m.object, m.dispId));
+    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYGET, {}, true, QString());
 }
 
 int TDukBinding::SetMemberProperty()
@@ -769,7 +793,7 @@ int TDukBinding::SetMemberProperty()
     if (!m.object)
         return 0;
     const TVariantList args{ToVariant(0)};
-    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYPUT, args, false, memberName(m.object, m.dispId));
+    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYPUT, args, false, QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -102,8 +102,10 @@ public:
 
 private:
     void pushMemberFunction(TBRAO *object, int dispId, bool procedure);
+    // calledName: the name the script used; null to look it up when needed.
     int invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args, bool wantResult,
-                      const QString &memberName);
+                      const QString &calledName);
+    static QString registeredName(TBRAO *object, int dispId);
     TVariantList collectArgs(int first, int count);
     TBRAO *wrapScriptObject(int idx);
 
