@@ -15,6 +15,7 @@
 // trap: duktape reads them from the proxy's target directly).
 #define KEY_HOST DUK_HIDDEN_SYMBOL("host")     // target -> TBRAO*
 #define KEY_OBJECT DUK_HIDDEN_SYMBOL("obj")    // member function -> TBRAO*
+#define KEY_CACHE DUK_HIDDEN_SYMBOL("cache")   // target -> what names gave (out of scripts' reach)
 #define KEY_REF DUK_HIDDEN_SYMBOL("ref")       // script object -> its TScriptObjectRef key
 
 namespace {
@@ -331,10 +332,13 @@ void TDukBinding::PushHost(TBRAO *object)
     }
     // A script object of another engine may be a function: its proxy must
     // be callable, so its target is one (the apply trap does the call).
-    if (dynamic_cast<TScriptObjectRef *>(object))
+    if (dynamic_cast<TScriptObjectRef *>(object)) {
         duk_push_c_function(m_ctx, noCall, 0);
-    else
+    } else {
         duk_push_bare_object(m_ctx);
+        duk_push_bare_object(m_ctx);
+        duk_put_prop_string(m_ctx, -2, KEY_CACHE);
+    }
     duk_push_pointer(m_ctx, object);
     duk_put_prop_string(m_ctx, -2, KEY_HOST);
     duk_push_heapptr(m_ctx, m_handler);
@@ -563,15 +567,17 @@ int TDukBinding::TrapGet()
     // [target key receiver]
     if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1))
         return 0;
-    // A plain target (no prototype) doubles as the cache of what a name
-    // gave before: the member function, or the dispatch ID of a property.
-    // Only registered and type-library members are kept: their IDs never
-    // change, while a class's own names (variables) may.
-    const bool cacheable = !duk_is_function(m_ctx, 0);
+    // The target keeps a cache of what a name gave before: the member
+    // function, or the dispatch ID of a property.  Only registered and
+    // type-library members go there: their IDs never change, while a
+    // class's own names (variables) may.  The cache is a bare object under
+    // a hidden key, so nothing a script defines on the proxy can reach it.
+    duk_get_prop_string(m_ctx, 0, KEY_CACHE);  // [target key receiver cache]
+    const bool cacheable = duk_is_object(m_ctx, 3);
     int cachedProperty = -1;
     if (cacheable) {
         duk_dup(m_ctx, 1);
-        duk_get_prop(m_ctx, 0);
+        duk_get_prop(m_ctx, 3);
         if (duk_is_function(m_ctx, -1))
             return 1;
         if (duk_is_number(m_ctx, -1))
@@ -613,25 +619,29 @@ int TDukBinding::TrapGet()
         if (cacheable && staticId) {
             duk_dup(m_ctx, 1);
             duk_push_int(m_ctx, dispId);
-            duk_put_prop(m_ctx, 0);
+            duk_put_prop(m_ctx, 3);
         }
         return invokeAndPush(object, dispId, DISPATCH_PROPERTYGET, {}, true, name);
     }
     // Methods: one function per object and member, so that obj.Member ===
     // obj.MEMBER and a loop does not build thousands.  By ID for any
     // spelling, then under the spelling used, for the fast path above.
+    if (!cacheable) {
+        pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
+        return 1;
+    }
     const QByteArray idKey = QByteArray("\xFF" "m") + QByteArray::number(dispId);
-    duk_get_prop_string(m_ctx, 0, idKey.constData());
+    duk_get_prop_string(m_ctx, 3, idKey.constData());
     if (!duk_is_function(m_ctx, -1)) {
         duk_pop(m_ctx);
         pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
         duk_dup_top(m_ctx);
-        duk_put_prop_string(m_ctx, 0, idKey.constData());
+        duk_put_prop_string(m_ctx, 3, idKey.constData());
     }
-    if (cacheable && staticId) {
+    if (staticId) {
         duk_dup(m_ctx, 1);
         duk_dup(m_ctx, -2);
-        duk_put_prop(m_ctx, 0);
+        duk_put_prop(m_ctx, 3);
     }
     return 1;
 }
