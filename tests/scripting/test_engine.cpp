@@ -140,6 +140,7 @@ TEST(ScriptEngine, ErrorPositionsAreKeptFromZeroAndShownFromOne)
         {"throw 'plain text';", false, 0, "plain text"},
     };
     for (const Case &c : cases) {
+        ScriptedPrompt prompt;  // the handler takes the error: no box
         Recorded rec;
         auto e = recordingEngine(rec);
         EXPECT_FALSE(e->ParseScript(QString::fromUtf8(c.script))) << c.script;
@@ -151,6 +152,7 @@ TEST(ScriptEngine, ErrorPositionsAreKeptFromZeroAndShownFromOne)
             << c.script;
         EXPECT_TRUE(rec.description.startsWith(QString::fromUtf8(c.descriptionStart)))
             << c.script << " gave " << rec.description.toStdString();
+        EXPECT_TRUE(prompt.messages.isEmpty()) << c.script;
         EXPECT_EQ(e->ErrorLine(), c.line);
         EXPECT_EQ(e->ErrorText(), QStringLiteral("Source: %1\r\nDescription: %2\r\nLine %3\r\nColumn 1")
                                       .arg(rec.source, rec.description)
