@@ -26,7 +26,8 @@ bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS)
-	@for b in $(BENCHBUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $(BENCHBUILD)/bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -35,6 +36,7 @@ fuzz:
 	  -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZBUILD) -j $(JOBS)
 	@for f in $(FUZZBUILD)/tests/fuzz/fuzz_*; do \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
 	  echo "== $$f"; mkdir -p $(FUZZBUILD)/corpus/$$(basename $$f); \
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZBUILD)/corpus/$$(basename $$f) || exit 1; done
 

@@ -15,13 +15,18 @@ endfunction()
 
 # One test program per subsystem: every *.cpp of the folder, GoogleTest.
 # WIDGETS: the program tests widgets and gets a QApplication.
+# GUI: the program paints and measures text (no widgets) and gets a
+# QGuiApplication.
 function(brindle_test_program target)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;GUI" "" "LINK" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   if(ARG_WIDGETS)
     target_compile_definitions(${target} PRIVATE BRINDLE_TEST_WIDGETS)
     target_link_libraries(${target} PRIVATE Qt6::Widgets)
+  elseif(ARG_GUI)
+    target_compile_definitions(${target} PRIVATE BRINDLE_TEST_GUI)
+    target_link_libraries(${target} PRIVATE Qt6::Gui)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/common)

@@ -264,6 +264,16 @@ void TMemberRegistrar::AddProcedureTyped(const QString &name, std::initializer_l
     add(name, mkProcedure, types.begin(), types.size(), true, std::move(handler), {});
 }
 
+void TMemberRegistrar::AddFunctionTyped(const QString &name, const std::vector<quint8> &types, TBraoHandler handler)
+{
+    add(name, mkFunction, types.data(), types.size(), true, std::move(handler), {});
+}
+
+void TMemberRegistrar::AddProcedureTyped(const QString &name, const std::vector<quint8> &types, TBraoHandler handler)
+{
+    add(name, mkProcedure, types.data(), types.size(), true, std::move(handler), {});
+}
+
 void TMemberRegistrar::AddFunction(const QString &name, TBraoHandler handler)
 {
     add(name, mkFunction, nullptr, 0, false, std::move(handler), {});

@@ -127,6 +127,8 @@ public:
 
     void AddFunctionTyped(const QString &name, std::initializer_list<quint8> types, TBraoHandler handler);
     void AddProcedureTyped(const QString &name, std::initializer_list<quint8> types, TBraoHandler handler);
+    void AddFunctionTyped(const QString &name, const std::vector<quint8> &types, TBraoHandler handler);
+    void AddProcedureTyped(const QString &name, const std::vector<quint8> &types, TBraoHandler handler);
     // Without a type list: accepts any arguments when no typed member of the
     // name fits, but its handler cannot read them.
     void AddFunction(const QString &name, TBraoHandler handler);

@@ -39,6 +39,9 @@ public:
         r.AddFunctionTyped(QStringLiteral("ReadsWrongType"), {BRST_INT}, [](TBRAO &, TVariant &v) { v = ParamDispatch(1); });
         r.AddFunction(QStringLiteral("ReadsUntyped"), [](TBRAO &, TVariant &v) { v = ParamInteger(1); });
         r.AddFunctionTyped(QStringLiteral("NullInt"), {BRST_INT}, [](TBRAO &, TVariant &v) { v = ParamIntegerOrNull(1); });
+        // A property put carries its value unchecked: the OrNull reader lets a null through.
+        r.AddWriteOnlyProperty(QStringLiteral("Nullable"), BRST_STRING,
+                               [](TBRAO &o, TVariant &) { static_cast<TSample &>(o).text = ParamStringOrNull(1); });
         r.AddFunctionTyped(QStringLiteral("Fails"), {}, [](TBRAO &, TVariant &) {
             throw EBrindleError(QStringLiteral("obyčejná chyba"));
         });
@@ -235,6 +238,13 @@ TEST(Brao, PropertiesAndNullArguments)
     // A null argument does not fit a typed parameter...
     EXPECT_THROW(Call(s, QStringLiteral("NullInt"), {TVariant::Null()}), BRAO_Exception);
     EXPECT_EQ(Call(s, QStringLiteral("NullInt"), {TVariant(4)}), TVariant(4));
+    EXPECT_EQ(s.Invoke(IdOf(s, QStringLiteral("Nullable")), DISPATCH_PROPERTYPUT, {TVariant::Null()}, nullptr), S_OK);
+    EXPECT_EQ(s.text, QString());
+    EXPECT_EQ(s.Invoke(IdOf(s, QStringLiteral("Nullable")), DISPATCH_PROPERTYPUT, {TVariant(QStringLiteral("z"))}, nullptr),
+              S_OK);
+    EXPECT_EQ(s.text, QStringLiteral("z"));
+    EXPECT_THROW(s.Invoke(IdOf(s, QStringLiteral("Nullable")), DISPATCH_PROPERTYPUT, {TVariant(1)}, nullptr),
+                 BRAO_Exception);
     // ...and the interface name falls back to the class name.
     EXPECT_EQ(Call(s, QStringLiteral("InterfaceName"), {}, DISPATCH_PROPERTYGET), TVariant(QStringLiteral("TSample")));
 }

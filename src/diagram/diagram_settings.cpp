@@ -1,0 +1,7 @@
+#include "diagram/diagram_settings.h"
+
+TDiagramSettings &DiagramSettings()
+{
+    static TDiagramSettings settings;
+    return settings;
+}

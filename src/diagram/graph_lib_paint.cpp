@@ -1,0 +1,264 @@
+// Painting of the drawing context: primitives, page grid, page labels, the
+// shapes and the drag feedback.
+
+#include "diagram/diagram_settings.h"
+#include "diagram/graph_base.h"
+#include "diagram/graph_feedback.h"
+#include "diagram/graph_lib.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QRectF ToRectF(const TGrRect &r)
+{
+    const TGrRect n = TGrRect::Spanned({r.Left, r.Top}, {r.Right, r.Bottom});
+    return QRectF(n.Left, n.Top, n.Width(), n.Height());
+}
+
+} // namespace
+
+// ---- Primitives --------------------------------------------------------------
+
+void tgraphcontext::DrawMoveTo(int x, int y)
+{
+    m_penPos = QPoint(ToPrintX(x), ToPrintY(y));
+}
+
+void tgraphcontext::DrawLineTo(int x, int y)
+{
+    const QPoint to(ToPrintX(x), ToPrintY(y));
+    if (m_canvas)
+        m_canvas->drawLine(m_penPos, to);
+    m_penPos = to;
+}
+
+void tgraphcontext::DrawRectangle(int x1, int y1, int x2, int y2)
+{
+    if (m_canvas)
+        m_canvas->drawRect(ToRectF(ToPrintRect({x1, y1, x2, y2})));
+}
+
+void tgraphcontext::DrawRoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight)
+{
+    if (!m_canvas)
+        return;
+    // The corner sizes are the diameters of the corner ellipses.
+    const double rx = std::abs(ToPrintWidth(cornerWidth)) / 2.0;
+    const double ry = std::abs(ToPrintHeight(cornerHeight)) / 2.0;
+    m_canvas->drawRoundedRect(ToRectF(ToPrintRect({x1, y1, x2, y2})), rx, ry);
+}
+
+void tgraphcontext::DrawEllipse(int x1, int y1, int x2, int y2)
+{
+    if (m_canvas)
+        m_canvas->drawEllipse(ToRectF(ToPrintRect({x1, y1, x2, y2})));
+}
+
+void tgraphcontext::DrawFillRect(const TGrRect &rect)
+{
+    if (m_canvas)
+        m_canvas->fillRect(ToRectF(ToPrintRect(rect)), m_canvas->brush());
+}
+
+void tgraphcontext::DrawPixel(int x, int y)
+{
+    if (m_canvas)
+        m_canvas->drawPoint(QPointF(ToPrintX(x), ToPrintY(y)));
+}
+
+namespace {
+
+// Text is drawn upright whatever the direction of the mapping's y axis:
+// its top-left is mapped, then the glyphs are scaled by the mapping's size.
+QTransform TextTransform(const QTransform &mapping, QPointF topLeft, bool tenthUnits)
+{
+    const QPointF d = mapping.map(topLeft);
+    double sx = std::abs(mapping.m11());
+    double sy = std::abs(mapping.m22());
+    if (tenthUnits) {
+        sx *= 10;
+        sy *= 10;
+    }
+    return QTransform(sx, 0, 0, sy, d.x(), d.y());
+}
+
+bool IsTenth(TGrMappingMode mode)
+{
+    return mode == mmHiMetric || mode == mmHiEnglish || mode == mmTwips;
+}
+
+} // namespace
+
+void tgraphcontext::DrawText(int x, int y, const QString &text)
+{
+    if (!m_canvas)
+        return;
+    m_canvas->save();
+    m_canvas->setWorldTransform(TextTransform(Mapping(), QPointF(ToPrintX(x), ToPrintY(y)), IsTenth(m_mappingMode)));
+    const QFontMetricsF fm(m_canvas->font());
+    // A brush that is not clear is the text's background.
+    if (m_canvas->brush().style() != Qt::NoBrush)
+        m_canvas->fillRect(QRectF(0, 0, fm.horizontalAdvance(text), fm.height()), m_canvas->brush());
+    m_canvas->setPen(m_fontColor);
+    m_canvas->drawText(QPointF(0, fm.ascent()), text);
+    m_canvas->restore();
+}
+
+void tgraphcontext::DrawTextRect(const TGrRect &clip, int x, int y, const QString &text)
+{
+    if (!m_canvas)
+        return;
+    const QTransform mapping = Mapping();
+    const QRectF deviceClip = mapping.mapRect(ToRectF(ToPrintRect(clip)));
+    m_canvas->save();
+    m_canvas->setWorldTransform(QTransform());
+    m_canvas->setClipRect(deviceClip, Qt::IntersectClip);
+    if (m_canvas->brush().style() != Qt::NoBrush)
+        m_canvas->fillRect(deviceClip, m_canvas->brush());
+    m_canvas->setWorldTransform(TextTransform(mapping, QPointF(ToPrintX(x), ToPrintY(y)), IsTenth(m_mappingMode)));
+    m_canvas->setPen(m_fontColor);
+    m_canvas->drawText(QPointF(0, QFontMetricsF(m_canvas->font()).ascent()), text);
+    m_canvas->restore();
+}
+
+void tgraphcontext::DrawTextWrapped(const TGrRect &rect, int alignment, const QString &text)
+{
+    if (!m_canvas)
+        return;
+    const QTransform mapping = Mapping();
+    const QRectF device = mapping.mapRect(ToRectF(ToPrintRect(rect)));
+    const QTransform t = TextTransform(mapping, QPointF(0, 0), IsTenth(m_mappingMode));
+    const double sx = t.m11() > 0 ? t.m11() : 1.0;
+    const double sy = t.m22() > 0 ? t.m22() : 1.0;
+    m_canvas->save();
+    m_canvas->setWorldTransform(QTransform(sx, 0, 0, sy, device.left(), device.top()));
+    const QRectF box(0, 0, device.width() / sx, device.height() / sy);
+    const int flags = alignment | Qt::TextWordWrap;
+    if (m_canvas->brush().style() != Qt::NoBrush)
+        m_canvas->fillRect(m_canvas->boundingRect(box, flags, text), m_canvas->brush());
+    m_canvas->setPen(m_fontColor);
+    m_canvas->drawText(box, flags, text);
+    m_canvas->restore();
+}
+
+// ---- The diagram ---------------------------------------------------------------
+
+void tgraphcontext::PaintDiagram(bool reload)
+{
+    if (!m_canvas) {
+        // Outside a paint pass the window is asked for one.
+        RepaintAll();
+        return;
+    }
+    if (reload) {
+        LoadPageMetrics();
+        PaintPageGrid();
+    }
+    if (Settings().PageVisible)
+        PaintPageLabels();
+    if (m_routesDirty) {
+        RouteAll();
+        m_routesDirty = false;
+    }
+    m_lines.DrawAll();
+    m_objects.DrawAll();
+    // Lines that took a new route while painting added their old and new
+    // areas; hand them on now, or the old route would stay on the screen
+    // until the next gesture.
+    if (m_updates.Count() > 0)
+        FlushUpdates();
+}
+
+void tgraphcontext::PaintPageGrid()
+{
+    ApplyMapping();
+    m_canvas->setBrush(Qt::NoBrush);
+    if (Settings().PageVisible) {
+        m_canvas->setPen(QPen(Qt::black, 0, Qt::DotLine));
+        for (int i = 1; i <= m_canvasWidth / m_pageWidth + 1; ++i) {
+            DrawMoveTo(i * m_pageWidth, 0);
+            DrawLineTo(i * m_pageWidth, m_canvasHeight);
+        }
+        for (int j = 1; j <= m_canvasHeight / m_pageHeight + 1; ++j) {
+            DrawMoveTo(0, j * m_pageHeight);
+            DrawLineTo(m_canvasWidth, j * m_pageHeight);
+        }
+    }
+    m_canvas->setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    // At 50 % and below the points would crowd the canvas.
+    if (!m_displayGrid || ScaleX() >= 2.0)
+        return;
+    int l = 0, t = 0, r = m_canvasWidth, b = m_canvasHeight;
+    if (!m_paintRect.IsEmpty()) {
+        l = DeviceToLogicalX(m_paintRect.Left);
+        t = DeviceToLogicalY(m_paintRect.Top);
+        r = DeviceToLogicalX(m_paintRect.Right);
+        b = DeviceToLogicalY(m_paintRect.Bottom);
+    }
+    QPolygonF points;
+    for (int i = l / m_gridStepX + 1; i <= r / m_gridStepX; ++i)
+        for (int j = t / m_gridStepY + 1; j <= b / m_gridStepY; ++j)
+            points << QPointF(ToPrintX(i * m_gridStepX), ToPrintY(j * m_gridStepY));
+    m_canvas->drawPoints(points);
+}
+
+void tgraphcontext::PaintPageLabels()
+{
+    ApplyMapping();
+    m_canvas->setPen(Qt::black);
+    m_canvas->setBrush(Qt::NoBrush);
+    m_fontColor = Qt::black;
+    TGrRect visible{0, 0, m_canvasWidth, m_canvasHeight};
+    if (!m_paintRect.IsEmpty())
+        visible = {DeviceToLogicalX(m_paintRect.Left), DeviceToLogicalY(m_paintRect.Top),
+                   DeviceToLogicalX(m_paintRect.Right), DeviceToLogicalY(m_paintRect.Bottom)};
+    const int columns = (m_canvasWidth + m_pageWidth - 1) / m_pageWidth;
+    const int rows = (m_canvasHeight + m_pageHeight - 1) / m_pageHeight;
+    for (int c = 1; c <= columns; ++c) {
+        for (int r = 1; r <= rows; ++r) {
+            const QString label = QStringLiteral("[%1,%2]").arg(c).arg(r);
+            const int x = (c - 1) * m_pageWidth + 5;
+            const int y = (r - 1) * m_pageHeight + 5;
+            // Labels out of sight are not drawn at all.
+            if (!visible.Intersects({x, y, x + TextWidth(label), y + TextHeight(label)}))
+                continue;
+            DrawText(x, y, label);
+        }
+    }
+}
+
+void tgraphcontext::PaintTo(QPainter *canvas, bool reload)
+{
+    canvas->save();
+    {
+        TGrCanvasScope scope(*this, canvas);
+        RecalcSizes();
+        CalcImageCoordinates();
+        PaintDiagram(reload);
+    }
+    canvas->restore();
+}
+
+void tgraphcontext::PaintFeedback()
+{
+    if (!m_canvas)
+        return;
+    if (m_outline->Visible())
+        m_outline->Paint();
+    if (m_rubberLine->Visible())
+        m_rubberLine->Paint();
+    if (m_doubleLine->Visible())
+        m_doubleLine->Paint();
+}
+
+void tgraphcontext::RecalcSizes()
+{
+    ApplyMapping();
+    m_lines.CalcSizeAll();
+    m_objects.CalcSizeAll();
+    FlushUpdates();
+}

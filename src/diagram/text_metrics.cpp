@@ -1,0 +1,46 @@
+#include "diagram/text_metrics.h"
+
+#include "diagram/graph_geometry.h"
+
+#include <QRect>
+
+#include <algorithm>
+
+TFontTextMetrics::TFontTextMetrics(const QFont &font) : m_font(font), m_metrics(font) {}
+
+void TFontTextMetrics::SetFont(const QFont &font)
+{
+    m_font = font;
+    m_metrics = QFontMetrics(font);
+}
+
+int TFontTextMetrics::TextWidth(const QString &text) const
+{
+    return m_metrics.horizontalAdvance(text);
+}
+
+int TFontTextMetrics::TextHeight(const QString &) const
+{
+    return m_metrics.height();
+}
+
+QSize TFontTextMetrics::WrappedTextSize(const QString &text, int width) const
+{
+    return m_metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap | Qt::AlignLeft, text).size();
+}
+
+QFont DiagramFont(const QString &family, double pointSize)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, GrRound(pointSize * 96.0 / 72.0)));
+    return font;
+}
+
+QFont ToDiagramFont(const QFont &font)
+{
+    if (font.pixelSize() > 0)
+        return font;
+    QFont result(font);
+    result.setPixelSize(std::max(1, GrRound(font.pointSizeF() * 96.0 / 72.0)));
+    return result;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The compiled form of one expression: the steps the calculator takes, in
+// the order it takes them.  Reading an expression decides everything that
+// does not depend on the values (which token is a number, a literal, a
+// variable, a command; when each operator is applied); only the values are
+// left for the evaluation.  So a host can keep the compiled form of an
+// expression it evaluates over and over (a template line for every column)
+// instead of reading the text again each time.
+
+#include "compil4_table.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+enum class TCalcOp : unsigned char {
+    Mul, Div, Pow, Sub, Add, Neg, Plus,
+    Eq, Ne, Gt, Lt, Ge, Le,
+    And, Or, Not,
+    Call,
+};
+
+struct TCalcStep
+{
+    enum Kind : unsigned char {
+        Number,    // push number
+        Literal,   // push text (after the host's rewrite)
+        Variable,  // resolve the upper-cased name in text
+        Command,   // hand the generator command's whole call text to the host
+        Apply,     // apply op (with the function code for a call)
+        Fail,      // the text could not be read further: raise text
+    };
+    Kind kind;
+    TCalcOp op = TCalcOp::Add;
+    quint16 code = 0;
+    double number = 0.0;
+    QString text;
+};
+
+class TCalcProgram
+{
+public:
+    // Never fails: an error of the text becomes a Fail step at the point
+    // where reading stopped, so that everything before it still happens
+    // in the same order as when the text is read and evaluated together.
+    static std::shared_ptr<const TCalcProgram> Compile(
+        const QString &expression, QChar stringTerm,
+        std::shared_ptr<const seznam_funkci> table = seznam_funkci::Standard());
+
+    const QString &Expression() const { return m_expression; }
+    QChar StringTerm() const { return m_stringTerm; }
+    const seznam_funkci *Table() const { return m_table.get(); }
+    const std::vector<TCalcStep> &Steps() const { return m_steps; }
+
+private:
+    friend class TCalcScanner;
+    QString m_expression;
+    QChar m_stringTerm;
+    std::shared_ptr<const seznam_funkci> m_table;
+    std::vector<TCalcStep> m_steps;
+};

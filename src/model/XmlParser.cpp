@@ -1,0 +1,282 @@
+#include "XmlParser.h"
+
+#include "XmlTools.h"
+
+#include <QHash>
+
+namespace {
+
+const char *const kPrematureEnd = "Předčasně ukončené";
+
+enum class TokenKind { StartTag, EndTag, EmptyTag, Text, CData, Instruction };
+
+// A token points into the input: the name of a tag, the raw text of a
+// text token, the content of a CDATA section.  Values are made only when
+// the tree is built, so the input is not copied twice.
+struct Token
+{
+    TokenKind kind;
+    qsizetype offset; // where the token starts, for messages
+    qsizetype start;  // its content
+    qsizetype length;
+};
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+int LineAt(QStringView data, qsizetype offset)
+{
+    return int(data.left(qMin(offset, data.size())).count(u'\n')) + 1;
+}
+
+// Splits the input into tokens.  Every character inside markup, a CDATA
+// section or a text is required: the input ending there is an error.
+class Lexer
+{
+public:
+    explicit Lexer(QStringView data) : m_data(data) {}
+
+    // The next token; false at the end of the input.
+    bool next(Token &token)
+    {
+        const qsizetype start = m_pos;
+        skipBlanks();
+        if (m_pos >= m_data.size())
+            return false;
+        if (m_data[m_pos] != u'<') {
+            readText(start, token);
+            return true;
+        }
+        token.offset = m_pos;
+        ++m_pos;
+        skipBlanks();
+        const QChar c = peekRequired();
+        if (c == u'!')
+            readCData(token);
+        else if (c == u'?')
+            readInstruction(token);
+        else if (c == u'/') {
+            ++m_pos;
+            skipBlanks();
+            readTag(TokenKind::EndTag, token);
+        } else
+            readTag(TokenKind::StartTag, token);
+        return true;
+    }
+
+    [[noreturn]] void fail(const QString &message, qsizetype at) const
+    {
+        throw EXmlParserError(message, LineAt(m_data, at));
+    }
+
+private:
+    QStringView m_data;
+    qsizetype m_pos = 0;
+
+    void skipBlanks()
+    {
+        while (m_pos < m_data.size() && IsBlank(m_data[m_pos]))
+            ++m_pos;
+    }
+
+    QChar peekRequired() const
+    {
+        if (m_pos >= m_data.size())
+            fail(QString::fromUtf8(kPrematureEnd), m_pos);
+        return m_data[m_pos];
+    }
+
+    // A text runs up to the next "<", which is left for the next token.
+    // Blanks before it are kept: a text that was only blanks never gets
+    // here (it lies between tags and gives no node).
+    void readText(qsizetype start, Token &token)
+    {
+        const qsizetype lt = m_data.indexOf(u'<', m_pos);
+        if (lt < 0)
+            fail(QString::fromUtf8(kPrematureEnd), m_data.size());
+        token.kind = TokenKind::Text;
+        token.offset = start;
+        token.start = start;
+        token.length = lt - start;
+        m_pos = lt;
+    }
+
+    void readCData(Token &token)
+    {
+        static constexpr QStringView kOpen = u"[CDATA[";
+        ++m_pos; // the "!"
+        const QStringView rest = m_data.mid(m_pos, kOpen.size());
+        if (!kOpen.startsWith(rest))
+            fail(QStringLiteral("Tento element není CDATA"), m_pos);
+        if (rest.size() < kOpen.size())
+            fail(QString::fromUtf8(kPrematureEnd), m_data.size());
+        m_pos += kOpen.size();
+        const qsizetype end = m_data.indexOf(u"]]>", m_pos);
+        if (end < 0)
+            fail(QString::fromUtf8(kPrematureEnd), m_data.size());
+        token.kind = TokenKind::CData;
+        token.start = m_pos;
+        token.length = end - m_pos;
+        m_pos = end + 3;
+    }
+
+    void readInstruction(Token &token)
+    {
+        const qsizetype end = m_data.indexOf(u"?>", m_pos + 1);
+        if (end < 0)
+            fail(QString::fromUtf8(kPrematureEnd), m_data.size());
+        token.kind = TokenKind::Instruction;
+        token.start = token.length = 0;
+        m_pos = end + 2;
+    }
+
+    // A name (an ASCII letter, then letters and digits), blanks, an optional
+    // "/" that makes it an empty-element tag, then ">".
+    void readTag(TokenKind kind, Token &token)
+    {
+        if (!IsLetter(peekRequired()))
+            fail(QStringLiteral("Chybný název elementu"), m_pos);
+        const qsizetype nameStart = m_pos;
+        while (m_pos < m_data.size() && (IsLetter(m_data[m_pos]) || IsDigit(m_data[m_pos])))
+            ++m_pos;
+        token.start = nameStart;
+        token.length = m_pos - nameStart;
+        skipBlanks();
+        if (peekRequired() == u'/') {
+            kind = TokenKind::EmptyTag;
+            ++m_pos;
+        }
+        if (peekRequired() != u'>')
+            fail(QStringLiteral("Chybí >"), m_pos);
+        ++m_pos;
+        token.kind = kind;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TXmlElement
+
+TXmlElement *TXmlElement::GetChild(int index) const
+{
+    return index >= 0 && index < ChildCount() ? Children[size_t(index)].get() : nullptr;
+}
+
+TXmlElement *TXmlElement::FindChild(QStringView name) const
+{
+    for (const auto &child : Children)
+        if (child->Kind == xkElement && child->Name == name)
+            return child.get();
+    return nullptr;
+}
+
+TXmlElement *TXmlElement::FirstTextChild() const
+{
+    for (const auto &child : Children)
+        if (child->Kind == xkText || child->Kind == xkCData)
+            return child.get();
+    return nullptr;
+}
+
+QString TXmlElement::AsString() const
+{
+    const TXmlElement *text = FirstTextChild();
+    return text ? text->Value : QString();
+}
+
+qint32 TXmlElement::AsInteger() const
+{
+    const TXmlElement *text = FirstTextChild();
+    if (!text)
+        return 0;
+    const QStringView value = QStringView(text->Value).trimmed();
+    bool ok = false;
+    qint32 result = 0;
+    if (value.startsWith(u'$') || value.startsWith(u"0x", Qt::CaseInsensitive)) {
+        // Hexadecimal takes all 32 bits: $FFFFFFFF is -1.
+        const QStringView digits = value.mid(value.startsWith(u'$') ? 1 : 2);
+        const bool signedForm = digits.startsWith(u'-') || digits.startsWith(u'+');
+        const quint32 bits = signedForm ? 0 : digits.toUInt(&ok, 16);
+        result = qint32(bits);
+    } else {
+        result = value.toInt(&ok, 10);
+    }
+    if (!ok)
+        throw EXmlParserError(QStringLiteral("'%1' není platné celé číslo").arg(text->Value));
+    return result;
+}
+
+bool TXmlElement::AsBoolean() const { return FirstTextChild() ? AsInteger() != 0 : false; }
+
+// ---------------------------------------------------------------------------
+// TXmlParser
+
+TXmlParser::TXmlParser() = default;
+TXmlParser::~TXmlParser() = default;
+
+void TXmlParser::Parse()
+{
+    m_root.reset();
+
+    // The whole input is read through once before the tree is built, so
+    // that bad markup anywhere is reported before the structure is looked
+    // at.  Reading it twice is cheaper than keeping a list of tokens.
+    const QStringView data(Data);
+    Token t;
+    for (Lexer check(data); check.next(t);) {
+    }
+    Lexer lexer(data);
+
+    // The same few element names come back on every line: they share one
+    // string each.
+    QHash<QStringView, QString> names;
+    auto nameOf = [&](const Token &tag) -> const QString & {
+        const QStringView name = data.mid(tag.start, tag.length);
+        auto it = names.find(name);
+        if (it == names.end())
+            it = names.insert(name, name.toString());
+        return it.value();
+    };
+
+    auto root = std::make_unique<TXmlElement>(TXmlElement::xkRoot);
+    std::vector<TXmlElement *> open{root.get()}; // the root, then the open elements
+    while (lexer.next(t)) {
+        TXmlElement *parent = open.back();
+        switch (t.kind) {
+        case TokenKind::StartTag: {
+            if (int(open.size()) > MaxDepth)
+                lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(MaxDepth), t.offset);
+            auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
+            element->Name = nameOf(t);
+            open.push_back(element.get());
+            parent->Children.push_back(std::move(element));
+            break;
+        }
+        case TokenKind::Text:
+        case TokenKind::CData: {
+            const bool text = t.kind == TokenKind::Text;
+            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
+            const QStringView raw = data.mid(t.start, t.length);
+            value->Value = text ? UnescapeXmlText(raw) : raw.toString();
+            parent->Children.push_back(std::move(value));
+            break;
+        }
+        case TokenKind::EmptyTag:
+        case TokenKind::Instruction:
+            break;
+        case TokenKind::EndTag: {
+            const QStringView name = data.mid(t.start, t.length);
+            if (open.size() == 1 || name != parent->Name)
+                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2").arg(name, parent->Name), t.offset);
+            open.pop_back();
+            break;
+        }
+        }
+    }
+    // An element still open means the input was cut off.
+    if (open.size() > 1)
+        lexer.fail(QString::fromUtf8(kPrematureEnd), data.size());
+    m_root = std::move(root);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The program's own small XML reader.
+//
+// It reads the dialect the program writes (see XmlTools.h): elements, text
+// and CDATA sections; processing instructions such as an XML declaration
+// are skipped.  There are no attributes, comments, document type or entity
+// declarations and no namespaces.  The whole text is split into tokens and
+// then built into a tree of TXmlElement nodes, which the readers of every
+// file format walk by element name (names are compared exactly).
+
+#include "errors.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+// Bad input: the message is one of the reader's own texts ("Předčasně
+// ukončené", "Chybí >" ...); line() is the line of the input where it was
+// found (1-based), 0 when the error is not about a place in the input.
+class EXmlParserError : public EBrindleError
+{
+public:
+    explicit EXmlParserError(QString message, int line = 0) : EBrindleError(std::move(message)), m_line(line) {}
+    int line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+class TXmlElement
+{
+public:
+    enum Kinds : quint8 { xkRoot = 0, xkElement = 3, xkText = 4, xkCData = 5 };
+
+    explicit TXmlElement(quint8 kind = xkRoot) : Kind(kind) {}
+    TXmlElement(const TXmlElement &) = delete;
+    TXmlElement &operator=(const TXmlElement &) = delete;
+    virtual ~TXmlElement() = default;
+
+    quint8 Kind;
+    QString Name;   // element name; empty for the other kinds
+    QString Value;  // text of a text or CDATA node (already unescaped)
+    std::vector<std::unique_ptr<TXmlElement>> Children;  // owned, in document order
+
+    int ChildCount() const { return int(Children.size()); }
+    // The child at index, or nullptr outside 0 .. ChildCount() - 1.
+    TXmlElement *GetChild(int index) const;
+    // The first child element whose name equals name exactly, or nullptr.
+    TXmlElement *FindChild(QStringView name) const;
+    // The first child of kind text or CDATA, or nullptr.
+    TXmlElement *FirstTextChild() const;
+
+    // The value of the first text or CDATA child; empty when there is none.
+    QString AsString() const;
+    // That value as a 32-bit integer (decimal, or hexadecimal after "$" or
+    // "0x"; blanks around it are ignored); 0 when there is no text child.
+    // EXmlParserError when the value is not an integer.
+    qint32 AsInteger() const;
+    // False without a text child; otherwise AsInteger() != 0.
+    bool AsBoolean() const;
+
+    // Frees all children.
+    virtual void Clear() { Children.clear(); }
+};
+
+class TXmlParser
+{
+public:
+    // Elements nested deeper than this are refused: no file of the program
+    // comes near it, and the tree's users walk it recursively.
+    static constexpr int MaxDepth = 256;
+
+    TXmlParser();
+    ~TXmlParser();
+    TXmlParser(const TXmlParser &) = delete;
+    TXmlParser &operator=(const TXmlParser &) = delete;
+
+    // The input text, set by the caller before Parse.
+    QString Data;
+
+    // Reads Data from the start and builds a new Root.  EXmlParserError on
+    // bad input; the tree built so far is then discarded (Root() is null).
+    void Parse();
+    // The node of kind xkRoot whose children are the top-level nodes of the
+    // document; null before the first successful Parse.  The parser owns it.
+    TXmlElement *Root() const { return m_root.get(); }
+
+private:
+    std::unique_ptr<TXmlElement> m_root;
+};

@@ -1,0 +1,244 @@
+#include "XmlTools.h"
+
+#include "XmlParser.h"
+#include "codepage.h"
+#include "fontdata.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+void AppendReference(QString &out, char32_t code)
+{
+    out += u"&#";
+    out += QString::number(quint32(code));
+    out += u';';
+}
+
+// Strictly the digits of one base, nothing else (no sign, no blanks).
+bool ParseDigits(QStringView digits, int base, uint &value)
+{
+    if (digits.isEmpty())
+        return false;
+    value = 0;
+    for (QChar c : digits) {
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c.unicode() - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c.unicode() - u'A' + 10;
+        if (digit < 0)
+            return false;
+        value = value * uint(base) + uint(digit); // few digits: no overflow
+    }
+    return true;
+}
+
+// The character a numeric reference names (the text between "&#" and ";"),
+// or an empty text when it names none.
+QString ReferencedChar(QStringView body)
+{
+    uint code = 0;
+    const bool hex = body.startsWith(u'x') || body.startsWith(u'X');
+    if (!ParseDigits(hex ? body.mid(1) : body, hex ? 16 : 10, code) || code == 0 || code > 0x10FFFF)
+        return {};
+    if (code < 0x10000) // the writer names a lone surrogate by its unit too
+        return QString(QChar(char16_t(code)));
+    const char32_t wide = code;
+    return QString::fromUcs4(&wide, 1);
+}
+
+struct NamedEntity
+{
+    QStringView name;
+    QChar value;
+};
+
+const NamedEntity kEntities[] = {
+    {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"apos", u'\''}, {u"quote", u'"'},
+};
+
+// The longest entity body worth looking at: a numeric reference of the
+// largest code point ("&#1114111;") fits.
+constexpr qsizetype kMaxEntityBody = 10;
+
+} // namespace
+
+QString EscapeXmlText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'&': out += u"&amp;"; continue;
+        case u'<': out += u"&lt;"; continue;
+        case u'>': out += u"&gt;"; continue;
+        default: break;
+        }
+        if (IsCp1250Char(c.unicode())) {
+            out += c;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            AppendReference(out, QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            AppendReference(out, c.unicode());
+        }
+    }
+    if (!out.isEmpty() && std::all_of(out.cbegin(), out.cend(), IsBlank)) {
+        const char32_t first = out[0].unicode();
+        out.remove(0, 1);
+        QString reference;
+        AppendReference(reference, first);
+        out.prepend(reference);
+    }
+    return out;
+}
+
+QString UnescapeXmlText(QStringView text)
+{
+    qsizetype amp = text.indexOf(u'&');
+    if (amp < 0)
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    qsizetype done = 0; // text before this is in out
+    while (amp >= 0) {
+        out += text.mid(done, amp - done);
+        done = amp + 1; // an "&" that starts no entity is kept as it is
+        const qsizetype semi = text.mid(amp + 1, kMaxEntityBody + 1).indexOf(u';');
+        if (semi > 0) {
+            const QStringView body = text.mid(amp + 1, semi);
+            QString decoded;
+            if (body.startsWith(u'#')) {
+                decoded = ReferencedChar(body.mid(1));
+            } else {
+                for (const NamedEntity &entity : kEntities)
+                    if (body.compare(entity.name, Qt::CaseInsensitive) == 0) {
+                        decoded = entity.value;
+                        break;
+                    }
+            }
+            if (!decoded.isEmpty()) {
+                out += decoded;
+                done = amp + semi + 2;
+            } else {
+                out += u'&';
+            }
+        } else {
+            out += u'&';
+        }
+        amp = text.indexOf(u'&', done);
+    }
+    out += text.mid(done);
+    return out;
+}
+
+QString FormatXmlElement(QStringView name, QStringView value)
+{
+    QString out;
+    out.reserve(2 * name.size() + value.size() + 5);
+    out += u'<';
+    out += name;
+    out += u'>';
+    out += value;
+    out += u"</";
+    out += name;
+    out += u'>';
+    return out;
+}
+
+QString FormatXmlElementEscaped(QStringView name, QStringView text) { return FormatXmlElement(name, EscapeXmlText(text)); }
+
+QString FormatXmlInteger(QStringView name, qint32 value) { return FormatXmlElement(name, QString::number(value)); }
+
+QString FormatXmlBoolean(QStringView name, bool value) { return FormatXmlElement(name, value ? u"1" : u"0"); }
+
+QString FormatXmlCData(QStringView text)
+{
+    if (text.contains(u"]]>") || FindNonCp1250Char(text) >= 0)
+        return EscapeXmlText(text);
+    QString out;
+    out.reserve(text.size() + 12);
+    out += u"<![CDATA[";
+    out += text;
+    out += u"]]>";
+    return out;
+}
+
+QString FormatXmlPoint(QStringView name, QPoint point)
+{
+    return FormatXmlElement(name, FormatXmlInteger(u"X", point.x()) + FormatXmlInteger(u"Y", point.y()));
+}
+
+QString FormatXmlFont(const TFont &font)
+{
+    const QString value = FormatXmlElementEscaped(u"NAME", font.Name) + FormatXmlInteger(u"SIZE", font.Size)
+                          + FormatXmlInteger(u"CHARSET", font.Charset)
+                          + FormatXmlBoolean(u"BOLD", font.hasStyle(TFont::fsBold))
+                          + FormatXmlBoolean(u"ITALIC", font.hasStyle(TFont::fsItalic))
+                          + FormatXmlBoolean(u"UNDERLINE", font.hasStyle(TFont::fsUnderline))
+                          + FormatXmlBoolean(u"STRIKEOUT", font.hasStyle(TFont::fsStrikeOut));
+    return FormatXmlElement(u"FONT", value);
+}
+
+QString FormatXmlDateTime(QStringView name, TDateTime value)
+{
+    return FormatXmlElement(name, FormatXmlElement(u"DATE", FormatFixedDate(value))
+                                      + FormatXmlElement(u"TIME", FormatFixedTime(value)));
+}
+
+void ReadXmlPoint(const TXmlElement &element, QPoint &point)
+{
+    if (const TXmlElement *x = element.FindChild(u"X"))
+        point.setX(x->AsInteger());
+    if (const TXmlElement *y = element.FindChild(u"Y"))
+        point.setY(y->AsInteger());
+}
+
+void ReadXmlFont(const TXmlElement &element, TFont &font)
+{
+    static const struct
+    {
+        QStringView name;
+        quint8 bit;
+    } kStyles[] = {
+        {u"BOLD", TFont::fsBold},
+        {u"ITALIC", TFont::fsItalic},
+        {u"UNDERLINE", TFont::fsUnderline},
+        {u"STRIKEOUT", TFont::fsStrikeOut},
+    };
+    font.Style = 0;
+    for (const auto &child : element.Children) {
+        if (child->Kind != TXmlElement::xkElement)
+            continue;
+        if (child->Name == u"NAME")
+            font.Name = child->AsString();
+        else if (child->Name == u"SIZE")
+            font.Size = child->AsInteger();
+        else if (child->Name == u"CHARSET")
+            font.Charset = quint8(child->AsInteger());
+        else
+            for (const auto &style : kStyles)
+                if (child->Name == style.name && child->AsInteger() != 0)
+                    font.Style |= style.bit;
+    }
+}
+
+TDateTime ReadXmlDateTime(const TXmlElement &element)
+{
+    const TXmlElement *dateElement = element.FindChild(u"DATE");
+    const TXmlElement *timeElement = element.FindChild(u"TIME");
+    TDateTime date = 0;
+    TDateTime time = 0;
+    if (!dateElement || !timeElement || !ParseFixedDate(dateElement->AsString(), date)
+        || !ParseFixedTime(timeElement->AsString(), time))
+        return 0;
+    // Before 30 December 1899 the day count is negative but the time of day
+    // still counts forward.
+    return date < 0 ? date - time : date + time;
+}

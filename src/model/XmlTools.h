@@ -1,0 +1,65 @@
+#pragma once
+// Writing the program's XML files and reading their compound values.
+//
+// The files are plain text lines, one element per line, in a dialect that
+// TXmlParser reads back: elements and text only, no attributes, no
+// empty-element tags, no comments.  An element text is
+// "<NAME>value</NAME>"; compound values nest their child elements on the
+// same line.  Booleans are "1"/"0", integers decimal, dates "M/d/yyyy" and
+// times "h:nn:ss" under every locale.
+//
+// Every value these helpers write reads back to itself: text is escaped
+// ("&", "<", ">" and every character windows-1250 cannot hold, as a numeric
+// character reference), and a CDATA section that could not hold its text is
+// written escaped instead.
+
+#include "datetime.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringView>
+
+class TXmlElement;
+struct TFont;
+
+// "<name>value</name>" with the value as it is: for values that are already
+// element text (CDATA sections, nested elements, numbers).
+QString FormatXmlElement(QStringView name, QStringView value);
+// The same with the text escaped.
+QString FormatXmlElementEscaped(QStringView name, QStringView text);
+QString FormatXmlInteger(QStringView name, qint32 value);
+// "1" or "0".
+QString FormatXmlBoolean(QStringView name, bool value);
+// "<![CDATA[text]]>" for long or multi-line texts, which callers wrap in
+// FormatXmlElement.  A text that a CDATA section cannot carry (one holding
+// "]]>", or a character windows-1250 cannot hold) is given escaped instead,
+// which reads back to the same value.
+QString FormatXmlCData(QStringView text);
+// The element holding <X>..</X><Y>..</Y>.
+QString FormatXmlPoint(QStringView name, QPoint point);
+// "FONT" holding NAME, SIZE, CHARSET, BOLD, ITALIC, UNDERLINE, STRIKEOUT.
+QString FormatXmlFont(const TFont &font);
+// The element holding <DATE>M/d/yyyy</DATE><TIME>h:nn:ss</TIME>.
+QString FormatXmlDateTime(QStringView name, TDateTime value);
+
+// "&" to "&amp;", "<" to "&lt;", ">" to "&gt;", a character windows-1250
+// cannot hold to "&#N;" (N its decimal code point).  Quotes stay as they
+// are.  A text of blanks only gets its first blank as "&#N;" too, so that
+// the reader, which drops blanks between tags, keeps it.
+QString EscapeXmlText(QStringView text);
+// Decodes each entity once, left to right: "&amp;", "&lt;", "&gt;",
+// "&apos;" and "&quote;" (a double quote), names in any letter case, and the
+// numeric references "&#N;" and "&#xH;".  Anything else after "&" (the
+// six-character "&quot;" among them) stays as it is.
+QString UnescapeXmlText(QStringView text);
+
+// Sets X and Y from the child elements "X" and "Y"; a missing child leaves
+// its coordinate unchanged.
+void ReadXmlPoint(const TXmlElement &element, QPoint &point);
+// Clears the font's style, then takes the children in document order:
+// NAME, SIZE, CHARSET, and BOLD, ITALIC, UNDERLINE, STRIKEOUT, which add
+// their style when their integer value is nonzero.
+void ReadXmlFont(const TXmlElement &element, TFont &font);
+// The date of the child "DATE" plus the time of the child "TIME"; 0 when
+// either is missing or does not convert.
+TDateTime ReadXmlDateTime(const TXmlElement &element);

@@ -1,0 +1,234 @@
+// Reading, writing, copying and comparing one described field.
+
+#include "fields.h"
+
+#include "model/XmlParser.h"
+#include "model/XmlTools.h"
+#include "model/fontdata.h"
+#include "model/streamy.h"
+#include "model/struct.h"
+#include "model/tools.h"
+
+namespace {
+
+TFieldType BinaryType(const TFieldDesc &f) { return f.BinType == ftCustom ? f.Type : f.BinType; }
+
+QString CData(const QString &key, const QString &text) { return FormatXmlElement(key, FormatXmlCData(text)); }
+
+} // namespace
+
+void WriteFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
+{
+    WriteStreamWord(s, f.Tag);
+    if (f.WriteBinFn) {
+        f.WriteBinFn(o, s);
+        return;
+    }
+    const TFieldType bin = BinaryType(f);
+    switch (f.Type) {
+    case ftInt32:
+        WriteStreamInteger(s, f.Ref<qint32>(o));
+        return;
+    case ftByte:
+        if (bin == ftInt32)
+            WriteStreamInteger(s, f.Ref<quint8>(o));
+        else
+            WriteStreamByte(s, f.Ref<quint8>(o));
+        return;
+    case ftBool: WriteStreamBoolean(s, f.Ref<bool>(o)); return;
+    case ftString: WriteStreamString(s, f.Ref<QString>(o)); return;
+    case ftLines: WriteStreamStrings(s, f.Ref<QStringList>(o)); return;
+    case ftPoint: WriteStreamPoint(s, f.Ref<QPoint>(o)); return;
+    case ftDouble: WriteStreamDouble(s, f.Ref<double>(o)); return;
+    case ftDateTime: WriteStreamDateTime(s, f.Ref<double>(o)); return;
+    case ftGuid: WriteStreamGuid(s, f.Ref<QUuid>(o)); return;
+    case ftFont: WriteStreamFont(s, f.Ref<TFont>(o)); return;
+    case ftUserVars: WriteStreamStrings(s, f.Ref<TListVars>(o).GetLines()); return;
+    case ftCustom: return;
+    }
+}
+
+void ReadFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
+{
+    if (f.ReadBinFn) {
+        f.ReadBinFn(o, s);
+        return;
+    }
+    const TFieldType bin = BinaryType(f);
+    switch (f.Type) {
+    case ftInt32: f.Ref<qint32>(o) = ReadStreamInteger(s); return;
+    case ftByte:
+        // A byte stored as 32 bits keeps its low byte.
+        f.Ref<quint8>(o) = bin == ftInt32 ? quint8(ReadStreamInteger(s)) : ReadStreamByte(s);
+        return;
+    case ftBool: f.Ref<bool>(o) = ReadStreamBoolean(s); return;
+    case ftString: f.Ref<QString>(o) = ReadStreamString(s); return;
+    case ftLines: ReadStreamStrings(s, f.Ref<QStringList>(o)); return;
+    case ftPoint: f.Ref<QPoint>(o) = ReadStreamPoint(s); return;
+    case ftDouble: f.Ref<double>(o) = ReadStreamDouble(s); return;
+    case ftDateTime: f.Ref<double>(o) = ReadStreamDateTime(s); return;
+    case ftGuid: f.Ref<QUuid>(o) = ReadStreamGuid(s); return;
+    case ftFont: ReadStreamFont(s, f.Ref<TFont>(o)); return;
+    case ftUserVars: {
+        QStringList lines;
+        ReadStreamStrings(s, lines);
+        f.Ref<TListVars>(o).SetLines(lines);
+        return;
+    }
+    case ftCustom: return;
+    }
+}
+
+QString FieldXmlLine(const TFieldDesc &f, TBase &o)
+{
+    if (f.WriteXmlFn)
+        return f.WriteXmlFn(o);
+    switch (f.Type) {
+    case ftInt32: return FormatXmlInteger(f.Xml, f.Ref<qint32>(o));
+    case ftByte: return FormatXmlInteger(f.Xml, f.Ref<quint8>(o));
+    case ftBool: return FormatXmlBoolean(f.Xml, f.Ref<bool>(o));
+    case ftString:
+        return (f.Flags & ffCData) ? CData(f.Xml, f.Ref<QString>(o)) : FormatXmlElementEscaped(f.Xml, f.Ref<QString>(o));
+    case ftLines: return CData(f.Xml, LinesToText(f.Ref<QStringList>(o)));
+    case ftPoint: return FormatXmlPoint(f.Xml, f.Ref<QPoint>(o));
+    case ftDouble: return FormatXmlElement(f.Xml, QString::number(f.Ref<double>(o), 'g', 17));
+    case ftDateTime: return FormatXmlDateTime(f.Xml, f.Ref<double>(o));
+    case ftGuid: return FormatXmlElementEscaped(f.Xml, GuidToString(f.Ref<QUuid>(o)));
+    case ftFont: return FormatXmlFont(f.Ref<TFont>(o));
+    case ftUserVars: return CData(f.Xml, f.Ref<TListVars>(o).GetLines().join(QStringLiteral("\r\n")));
+    case ftCustom: return QString();
+    }
+    return QString();
+}
+
+void ReadFieldXml(const TFieldDesc &f, TBase &o, const TXmlElement &e)
+{
+    if (f.ReadXmlFn) {
+        f.ReadXmlFn(o, e);
+        return;
+    }
+    switch (f.Type) {
+    case ftInt32: f.Ref<qint32>(o) = e.AsInteger(); return;
+    case ftByte: f.Ref<quint8>(o) = quint8(e.AsInteger()); return;
+    case ftBool: f.Ref<bool>(o) = e.AsBoolean(); return;
+    case ftString: f.Ref<QString>(o) = e.AsString(); return;
+    case ftLines: f.Ref<QStringList>(o) = TextToLines(e.AsString()); return;
+    case ftPoint: ReadXmlPoint(e, f.Ref<QPoint>(o)); return;
+    case ftDouble: {
+        bool ok = false;
+        const double v = e.AsString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw EXmlParserError(QStringLiteral("'%1' není platné číslo").arg(e.AsString()));
+        f.Ref<double>(o) = v;
+        return;
+    }
+    case ftDateTime: f.Ref<double>(o) = ReadXmlDateTime(e); return;
+    case ftGuid: {
+        QUuid g;
+        if (!StringToGuid(e.AsString(), g))
+            throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(e.AsString()));
+        f.Ref<QUuid>(o) = g;
+        return;
+    }
+    case ftFont: ReadXmlFont(e, f.Ref<TFont>(o)); return;
+    case ftUserVars: f.Ref<TListVars>(o).SetLines(TextToLines(e.AsString())); return;
+    case ftCustom: return;
+    }
+}
+
+void CopyField(const TFieldDesc &f, TBase &t, TBase &s)
+{
+    if (f.CopyFn) {
+        f.CopyFn(t, s);
+        return;
+    }
+    switch (f.Type) {
+    case ftInt32: f.Ref<qint32>(t) = f.Ref<qint32>(s); return;
+    case ftByte: f.Ref<quint8>(t) = f.Ref<quint8>(s); return;
+    case ftBool: f.Ref<bool>(t) = f.Ref<bool>(s); return;
+    case ftString: f.Ref<QString>(t) = f.Ref<QString>(s); return;
+    case ftLines: f.Ref<QStringList>(t) = f.Ref<QStringList>(s); return;
+    case ftPoint: f.Ref<QPoint>(t) = f.Ref<QPoint>(s); return;
+    case ftDouble:
+    case ftDateTime: f.Ref<double>(t) = f.Ref<double>(s); return;
+    case ftGuid: f.Ref<QUuid>(t) = f.Ref<QUuid>(s); return;
+    case ftFont: f.Ref<TFont>(t) = f.Ref<TFont>(s); return;
+    case ftUserVars: f.Ref<TListVars>(t).Assign(f.Ref<TListVars>(s)); return;
+    case ftCustom: return;
+    }
+}
+
+bool FieldsEqual(const TFieldDesc &f, TBase &a, TBase &b)
+{
+    if (f.EqualFn)
+        return f.EqualFn(a, b);
+    switch (f.Type) {
+    case ftInt32: return f.Ref<qint32>(a) == f.Ref<qint32>(b);
+    case ftByte: return f.Ref<quint8>(a) == f.Ref<quint8>(b);
+    case ftBool: return f.Ref<bool>(a) == f.Ref<bool>(b);
+    case ftString:
+        if (f.Flags & ffEqualExact)
+            return f.Ref<QString>(a) == f.Ref<QString>(b);
+        return TrimBlanks(f.Ref<QString>(a)) == TrimBlanks(f.Ref<QString>(b));
+    case ftLines: return SameStringLists(f.Ref<QStringList>(a), f.Ref<QStringList>(b));
+    case ftPoint: return f.Ref<QPoint>(a) == f.Ref<QPoint>(b);
+    case ftDouble:
+    case ftDateTime: return f.Ref<double>(a) == f.Ref<double>(b);
+    case ftGuid: return f.Ref<QUuid>(a) == f.Ref<QUuid>(b);
+    case ftFont: return f.Ref<TFont>(a) == f.Ref<TFont>(b);
+    case ftUserVars: return SameStringLists(f.Ref<TListVars>(a).GetLines(), f.Ref<TListVars>(b).GetLines());
+    case ftCustom: return true;
+    }
+    return true;
+}
+
+quint8 FieldScriptType(const TFieldDesc &f)
+{
+    switch (f.Type) {
+    case ftInt32:
+    case ftByte: return BRST_INT;
+    case ftBool: return BRST_BOOL;
+    case ftString:
+    case ftLines:
+    case ftGuid: return BRST_STRING;
+    case ftDouble: return BRST_REAL;
+    case ftDateTime: return BRST_DATE;
+    default: return BRST_EMPTY;
+    }
+}
+
+TVariant GetFieldValue(const TFieldDesc &f, TBase &o)
+{
+    switch (f.Type) {
+    case ftInt32: return TVariant(f.Ref<qint32>(o));
+    case ftByte: return TVariant(int(f.Ref<quint8>(o)));
+    case ftBool: return TVariant(f.Ref<bool>(o));
+    case ftString: return TVariant(f.Ref<QString>(o));
+    case ftLines: return TVariant(LinesToText(f.Ref<QStringList>(o)));
+    case ftGuid: return TVariant(GuidToString(f.Ref<QUuid>(o)));
+    case ftDouble: return TVariant(f.Ref<double>(o));
+    case ftDateTime: return TVariant::FromDate(f.Ref<double>(o));
+    default: return TVariant();
+    }
+}
+
+void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
+{
+    switch (f.Type) {
+    case ftInt32: f.Ref<qint32>(o) = v.AsInt(); return;
+    case ftByte: f.Ref<quint8>(o) = quint8(v.AsInt()); return;
+    case ftBool: f.Ref<bool>(o) = v.AsBool(); return;
+    case ftString: f.Ref<QString>(o) = v.AsString(); return;
+    case ftLines: f.Ref<QStringList>(o) = TextToLines(v.AsString()); return;
+    case ftGuid: {
+        QUuid g;
+        if (!StringToGuid(v.AsString(), g))
+            throw BRAO_Exception(QStringLiteral("'%1' není platný GUID").arg(v.AsString()));
+        f.Ref<QUuid>(o) = g;
+        return;
+    }
+    case ftDouble:
+    case ftDateTime: f.Ref<double>(o) = v.AsReal(); return;
+    default: return;
+    }
+}

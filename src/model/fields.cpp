@@ -1,0 +1,304 @@
+#include "fields.h"
+
+#include "model/XmlParser.h"
+#include "model/XmlTools.h"
+#include "model/fontdata.h"
+#include "model/streamy.h"
+#include "model/struct.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+struct TLayoutIndex
+{
+    QHash<quint16, const TFieldDesc *> ByTag;
+    QHash<QString, const TFieldDesc *> ByXml;
+    QHash<QString, const TFieldDesc *> ByScript;  // upper-case names
+};
+
+// ------------------------------------------------------------------ builders
+
+TFieldDesc &TFieldDesc::Old(std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        OldXml << QString::fromLatin1(n);
+    return *this;
+}
+
+TFieldDesc &TFieldDesc::Script(const char *name, quint8 flags)
+{
+    ScriptMember = QString::fromLatin1(name);
+    ScriptFlags = flags;
+    return *this;
+}
+
+TFieldDesc Field(quint16 tag, const char *xml, TFieldRef ref)
+{
+    TFieldDesc d;
+    d.Tag = tag;
+    d.Xml = xml ? QString::fromLatin1(xml) : QString();
+    d.Type = ref.Type;
+    d.Addr = ref.Addr;
+    return d;
+}
+
+TFieldDesc CustomField(quint16 tag, const char *xml)
+{
+    TFieldDesc d;
+    d.Tag = tag;
+    d.Xml = xml ? QString::fromLatin1(xml) : QString();
+    d.Type = ftCustom;
+    return d;
+}
+
+namespace {
+
+TMemberDesc MakeMember(const char *name, quint8 kind, std::initializer_list<quint8> types, bool typed,
+                       TMemberFn getter, TMemberFn setter)
+{
+    TMemberDesc m;
+    m.Name = QString::fromLatin1(name);
+    m.Kind = kind;
+    m.Types.assign(types.begin(), types.end());
+    m.Typed = typed;
+    m.Getter = getter;
+    m.Setter = setter;
+    return m;
+}
+
+} // namespace
+
+TMemberDesc FunctionMember(const char *name, std::initializer_list<quint8> types, TMemberFn handler)
+{
+    return MakeMember(name, mkFunction, types, true, handler, nullptr);
+}
+
+TMemberDesc UntypedFunctionMember(const char *name, TMemberFn handler)
+{
+    return MakeMember(name, mkFunction, {}, false, handler, nullptr);
+}
+
+TMemberDesc ProcedureMember(const char *name, std::initializer_list<quint8> types, TMemberFn handler)
+{
+    return MakeMember(name, mkProcedure, types, true, nullptr, handler);
+}
+
+TMemberDesc PropertyMember(const char *name, quint8 type, TMemberFn getter, TMemberFn setter)
+{
+    return MakeMember(name, mkProperty, {type}, true, getter, setter);
+}
+
+TMemberDesc ReadOnlyMember(const char *name, quint8 type, TMemberFn getter)
+{
+    return MakeMember(name, mkProperty, {type}, true, getter, nullptr);
+}
+
+// -------------------------------------------------------------------- layout
+
+std::vector<const TClassLayout *> TClassLayout::Chain() const
+{
+    std::vector<const TClassLayout *> chain;
+    for (const TClassLayout *l = this; l; l = l->Parent)
+        chain.insert(chain.begin(), l);
+    return chain;
+}
+
+bool TClassLayout::IsA(const TClassLayout &other) const
+{
+    for (const TClassLayout *l = this; l; l = l->Parent)
+        if (l == &other)
+            return true;
+    return false;
+}
+
+static const TLayoutIndex &IndexOf(const TClassLayout &layout)
+{
+    if (!layout.Cache) {
+        auto index = std::make_shared<TLayoutIndex>();
+        // Ancestors first; a descendant's entry of the same tag or key wins.
+        for (const TClassLayout *l : layout.Chain()) {
+            for (const TFieldDesc &f : l->Fields) {
+                if (f.Tag)
+                    index->ByTag.insert(f.Tag, &f);
+                if (!f.Xml.isEmpty())
+                    index->ByXml.insert(f.Xml, &f);
+                for (const QString &old : f.OldXml)
+                    index->ByXml.insert(old, &f);
+                if (!f.ScriptMember.isEmpty())
+                    index->ByScript.insert(BraoUpperName(f.ScriptMember), &f);
+            }
+        }
+        layout.Cache = std::move(index);
+    }
+    return *layout.Cache;
+}
+
+const TFieldDesc *TClassLayout::FieldByTag(quint16 tag) const { return IndexOf(*this).ByTag.value(tag); }
+
+const TFieldDesc *TClassLayout::FieldByXml(const QString &key) const { return IndexOf(*this).ByXml.value(key); }
+
+const TFieldDesc *TClassLayout::FieldByScript(const QString &name) const
+{
+    return IndexOf(*this).ByScript.value(BraoUpperName(name));
+}
+
+std::vector<const TFieldDesc *> TClassLayout::BinaryFields() const
+{
+    std::vector<const TFieldDesc *> out;
+    if (BinaryOrder.empty()) {
+        for (const TFieldDesc &f : Fields)
+            if (f.Tag)
+                out.push_back(&f);
+        return out;
+    }
+    for (quint16 tag : BinaryOrder)
+        for (const TFieldDesc &f : Fields)
+            if (f.Tag == tag)
+                out.push_back(&f);
+    return out;
+}
+
+std::vector<const TFieldDesc *> TClassLayout::XmlFields() const
+{
+    std::vector<const TFieldDesc *> out;
+    if (XmlOrder.isEmpty()) {
+        for (const TFieldDesc &f : Fields)
+            if (!f.Xml.isEmpty())
+                out.push_back(&f);
+        return out;
+    }
+    for (const QString &key : XmlOrder)
+        for (const TFieldDesc &f : Fields)
+            if (f.Xml == key)
+                out.push_back(&f);
+    return out;
+}
+
+QString TClassLayout::Verify() const
+{
+    QStringList problems;
+    QSet<quint16> tags;
+    QSet<QString> keys;
+    for (const TClassLayout *l : Chain()) {
+        for (const TFieldDesc &f : l->Fields) {
+            const QString what = l->ClassName + QLatin1Char('.') + (f.Xml.isEmpty() ? f.ScriptMember : f.Xml);
+            if (f.Tag) {
+                if (tags.contains(f.Tag))
+                    problems << QStringLiteral("%1: tag %2 used twice").arg(what).arg(f.Tag);
+                tags.insert(f.Tag);
+            }
+            QStringList allKeys = f.OldXml;
+            if (!f.Xml.isEmpty())
+                allKeys.prepend(f.Xml);
+            for (const QString &k : std::as_const(allKeys)) {
+                if (keys.contains(k))
+                    problems << QStringLiteral("%1: XML key %2 used twice").arg(what, k);
+                keys.insert(k);
+            }
+            if (f.Type == ftCustom) {
+                if (f.Tag && !(f.WriteBinFn && f.ReadBinFn))
+                    problems << QStringLiteral("%1: custom field without binary functions").arg(what);
+                if (!f.Xml.isEmpty() && !(f.WriteXmlFn && f.ReadXmlFn))
+                    problems << QStringLiteral("%1: custom field without XML functions").arg(what);
+            } else if (!f.Addr) {
+                problems << QStringLiteral("%1: no field address").arg(what);
+            }
+            if (f.Type == ftFont && !f.Xml.isEmpty() && f.Xml != QLatin1String("FONT"))
+                problems << QStringLiteral("%1: a font is written as FONT").arg(what);
+            if (!f.ScriptMember.isEmpty()
+                && (f.Type == ftPoint || f.Type == ftFont || f.Type == ftUserVars || f.Type == ftCustom))
+                problems << QStringLiteral("%1: no script property for this type").arg(what);
+        }
+    }
+    for (quint16 tag : BinaryOrder)
+        if (std::none_of(Fields.begin(), Fields.end(), [tag](const TFieldDesc &f) { return f.Tag == tag; }))
+            problems << QStringLiteral("%1: binary order names unknown tag %2").arg(ClassName).arg(tag);
+    if (!BinaryOrder.empty())
+        for (const TFieldDesc &f : Fields)
+            if (f.Tag && std::find(BinaryOrder.begin(), BinaryOrder.end(), f.Tag) == BinaryOrder.end())
+                problems << QStringLiteral("%1: tag %2 missing from the binary order").arg(ClassName).arg(f.Tag);
+    for (const QString &key : XmlOrder)
+        if (std::none_of(Fields.begin(), Fields.end(), [&key](const TFieldDesc &f) { return f.Xml == key; }))
+            problems << QStringLiteral("%1: XML order names unknown key %2").arg(ClassName, key);
+    if (!XmlOrder.isEmpty())
+        for (const TFieldDesc &f : Fields)
+            if (!f.Xml.isEmpty() && !XmlOrder.contains(f.Xml))
+                problems << QStringLiteral("%1: key %2 missing from the XML order").arg(ClassName, f.Xml);
+    for (const QString &name : ScriptOrder) {
+        const bool isField = std::any_of(Fields.begin(), Fields.end(), [&name](const TFieldDesc &f) {
+            return f.ScriptMember.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        const bool isMember = std::any_of(Members.begin(), Members.end(), [&name](const TMemberDesc &m) {
+            return m.Name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!isField && !isMember)
+            problems << QStringLiteral("%1: script order names unknown member %2").arg(ClassName, name);
+    }
+    if (!ScriptOrder.isEmpty()) {
+        for (const TFieldDesc &f : Fields)
+            if (!f.ScriptMember.isEmpty() && !ScriptOrder.contains(f.ScriptMember, Qt::CaseInsensitive))
+                problems << QStringLiteral("%1: member %2 missing from the script order").arg(ClassName, f.ScriptMember);
+        for (const TMemberDesc &m : Members)
+            if (!ScriptOrder.contains(m.Name, Qt::CaseInsensitive))
+                problems << QStringLiteral("%1: member %2 missing from the script order").arg(ClassName, m.Name);
+    }
+    for (const TTypeLibDesc &t : TypeLib) {
+        if (t.DispId < BraoDispId::TypeLibFirst || t.DispId > BraoDispId::TypeLibLast)
+            problems << QStringLiteral("%1: type-library member %2 outside 1..1000").arg(ClassName, t.Name);
+        if (!t.Get && !FieldByXml(t.FieldKey) && !FieldByScript(t.FieldKey))
+            problems << QStringLiteral("%1: type-library member %2 maps to nothing").arg(ClassName, t.Name);
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+// ------------------------------------------------------------------- helpers
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
+QString LinesToText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &l : lines)
+        text += l + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList TextToLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << text.mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString GuidToString(const QUuid &guid) { return guid.toString(QUuid::WithBraces).toUpper(); }
+
+bool StringToGuid(const QString &text, QUuid &guid)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    const QString t = text.trimmed();
+    if (!form.match(t).hasMatch())
+        return false;
+    guid = QUuid::fromString(t);
+    return true;
+}

@@ -1,0 +1,421 @@
+#include "lists.h"
+
+#include "model/XmlParser.h"
+#include "model/prompt.h"
+#include "model/sst.h"
+#include "model/streamy.h"
+
+#include <QHash>
+#include <algorithm>
+#include <QSet>
+#include <functional>
+
+namespace {
+
+// The key of the case-free name lookup: the name trimmed of control
+// characters and blanks at both ends, in upper case (SameTextTrimmed).
+QString NameKey(const QString &name) { return TrimBlanks(name).toUpper(); }
+
+// One hashed lookup.  Keys are unique almost always; where several items
+// share one, the first in list order is found by a scan of the list, so the
+// answer stays right whatever order the list was sorted into.
+template <class K>
+class TItemIndex
+{
+public:
+    using KeyOf = K (*)(const TBase &);
+    explicit TItemIndex(KeyOf keyOf) : m_keyOf(keyOf) {}
+
+    void add(TBase *item)
+    {
+        Bucket &b = m_map[m_keyOf(*item)];
+        if (b.count++ == 0)
+            b.only = item;
+    }
+    void remove(TBase *item, const K &key)
+    {
+        auto it = m_map.find(key);
+        if (it == m_map.end())
+            return;
+        if (--it->count == 0)
+            m_map.erase(it);
+        else if (it->only == item)
+            it->only = nullptr;
+    }
+    TBase *find(const K &key, const std::vector<TObject *> &items) const
+    {
+        const auto it = m_map.constFind(key);
+        if (it == m_map.cend())
+            return nullptr;
+        if (it->count == 1 && it->only)
+            return it->only;
+        for (TObject *o : items) {
+            auto *b = static_cast<TBase *>(o);
+            if (m_keyOf(*b) == key) {
+                if (it->count == 1)
+                    const_cast<Bucket &>(*it).only = b;
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    bool hasDuplicates() const
+    {
+        for (const Bucket &b : m_map)
+            if (b.count > 1)
+                return true;
+        return false;
+    }
+    void clear() { m_map.clear(); }
+
+private:
+    struct Bucket
+    {
+        TBase *only = nullptr;  // the item when count is 1 (null: look it up)
+        int count = 0;
+    };
+    KeyOf m_keyOf;
+    QHash<K, Bucket> m_map;
+};
+
+} // namespace
+
+struct TListIndexes
+{
+    TItemIndex<qint32> ById{[](const TBase &b) { return b.ID(); }};
+    TItemIndex<QString> ByName{[](const TBase &b) { return b.Name(); }};
+    TItemIndex<QString> ByNameKey{[](const TBase &b) { return NameKey(b.Name()); }};
+    TItemIndex<QUuid> ByGuid{[](const TBase &b) { return b.GUID(); }};
+    // Where each item stood when last asked; checked before it is trusted.
+    mutable QHash<const TBase *, int> Position;
+};
+
+TListCleared::TListCleared(IModelOwner *model) : Model(model), m_indexes(std::make_unique<TListIndexes>()) {}
+
+TListCleared::~TListCleared() { TListCleared::Clear(); }
+
+void TListCleared::indexAdd(TBase *item)
+{
+    item->m_ownerList = this;
+    m_indexes->ById.add(item);
+    m_indexes->ByName.add(item);
+    m_indexes->ByNameKey.add(item);
+    m_indexes->ByGuid.add(item);
+}
+
+void TListCleared::indexRemove(TBase *item)
+{
+    item->m_ownerList = nullptr;
+    m_indexes->ById.remove(item, item->ID());
+    m_indexes->ByName.remove(item, item->Name());
+    m_indexes->ByNameKey.remove(item, NameKey(item->Name()));
+    m_indexes->ByGuid.remove(item, item->GUID());
+    m_indexes->Position.remove(item);
+}
+
+void TListCleared::ItemIdentityChanged(TBase *item, qint32 oldId, const QString &oldName, const QUuid &oldGuid)
+{
+    if (oldId != item->ID()) {
+        m_indexes->ById.remove(item, oldId);
+        m_indexes->ById.add(item);
+    }
+    if (oldName != item->Name()) {
+        m_indexes->ByName.remove(item, oldName);
+        m_indexes->ByName.add(item);
+        const QString oldKey = NameKey(oldName);
+        if (oldKey != NameKey(item->Name())) {
+            m_indexes->ByNameKey.remove(item, oldKey);
+            m_indexes->ByNameKey.add(item);
+        }
+    }
+    if (oldGuid != item->GUID()) {
+        m_indexes->ByGuid.remove(item, oldGuid);
+        m_indexes->ByGuid.add(item);
+    }
+}
+
+// ------------------------------------------------------ creation, ownership
+
+qint32 TListCleared::NextId() { return ++m_nextId; }
+
+void TListCleared::ResetNextId()
+{
+    qint32 largest = 0;
+    for (TObject *o : m_items)
+        largest = std::max(largest, static_cast<TBase *>(o)->ID());
+    m_nextId = largest;
+}
+
+TBase *TListCleared::CreateItem()
+{
+    TBase *item = NewItem(Model);
+    item->SetID(NextId());
+    return item;
+}
+
+TBase *TListCleared::AddNew()
+{
+    TBase *item = CreateItem();
+    Add(item);
+    return item;
+}
+
+int TListCleared::Add(TBase *item)
+{
+    m_items.push_back(item);
+    indexAdd(item);
+    return Count() - 1;
+}
+
+void TListCleared::Insert(int index, TBase *item)
+{
+    if (index < 0 || index > Count())
+        ListIndexError(index);
+    m_items.insert(m_items.begin() + index, item);
+    indexAdd(item);
+}
+
+void TListCleared::AddLoaded(TBase *item)
+{
+    if (FindById(item->ID())) {
+        const qint32 id = item->ID();
+        delete item;
+        throw EStreamError(QStringLiteral("Soubor je poškozený: seznam %1 obsahuje ID %2 dvakrát.").arg(ClassName()).arg(id));
+    }
+    Add(item);
+}
+
+void TListCleared::Clear()
+{
+    std::vector<TObject *> items;
+    items.swap(m_items);
+    m_indexes->ById.clear();
+    m_indexes->ByName.clear();
+    m_indexes->ByNameKey.clear();
+    m_indexes->ByGuid.clear();
+    m_indexes->Position.clear();
+    for (TObject *o : items) {
+        static_cast<TBase *>(o)->m_ownerList = nullptr;
+        delete o;
+    }
+    m_pending.reset();
+}
+
+void TListCleared::ItemDestroyed(TBase *item)
+{
+    // An object freed by someone else than its list leaves it first, so the
+    // list never hands out a freed object.
+    indexRemove(item);
+    const auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it != m_items.end())
+        m_items.erase(it);
+}
+
+void TListCleared::DeleteItem(int index)
+{
+    TBase *item = GetBase(index);
+    if (!item)
+        return;
+    indexRemove(item);
+    m_items.erase(m_items.begin() + index);
+    delete item;
+}
+
+void TListCleared::RemoveById(qint32 id)
+{
+    const int index = IndexOfId(id);
+    if (index >= 0)
+        DeleteItem(index);
+}
+
+// ------------------------------------------------------------------ lookups
+
+int TListCleared::IndexOfId(qint32 id) const
+{
+    const TBase *item = FindById(id);
+    if (!item)
+        return -1;
+    auto &pos = m_indexes->Position;
+    const auto it = pos.constFind(item);
+    if (it != pos.cend() && *it < Count() && m_items[size_t(*it)] == item)
+        return *it;
+    // The list moved since (a deletion, a sort): note every position again.
+    pos.clear();
+    for (int i = 0; i < Count(); ++i)
+        pos.insert(static_cast<const TBase *>(m_items[size_t(i)]), i);
+    return pos.value(item, -1);
+}
+
+TBase *TListCleared::FindById(qint32 id) const { return m_indexes->ById.find(id, m_items); }
+
+TBase *TListCleared::FindByName(const QString &name) const { return m_indexes->ByName.find(name, m_items); }
+
+TBase *TListCleared::FindByNameCI(const QString &name) const
+{
+    return m_indexes->ByNameKey.find(NameKey(name), m_items);
+}
+
+TBase *TListCleared::FindByGuid(const QUuid &guid) const { return m_indexes->ByGuid.find(guid, m_items); }
+
+void TListCleared::GetDispatchById(qint32 id, TVariant &result) const
+{
+    TBase *item = FindById(id);
+    if (!item) {
+        result = TVariant();
+        throw BRAO_Exception(QStringLiteral("Id %1 mimo rozsah").arg(id));
+    }
+    result = TBRAO::GetDispatch(item);
+}
+
+bool TListCleared::IdsUnique() const { return !m_indexes->ById.hasDuplicates(); }
+
+// ----------------------------------------------------------------- copies
+
+void TListCleared::CopyFrom(const TListCleared &other)
+{
+    if (&other == this)
+        return;
+    for (TObject *o : other.m_items) {
+        TBase *copy = NewItem(Model);
+        copy->Assign(*static_cast<TBase *>(o));
+        Add(copy);
+    }
+}
+
+void TListCleared::CopyTo(TNewList &target) const
+{
+    for (TObject *o : m_items) {
+        TBase *copy = NewItem(Model);
+        copy->Assign(*static_cast<TBase *>(o));
+        target.Add(copy);
+    }
+}
+
+void TListCleared::ApplyChange(TObject *object)
+{
+    auto *copy = dynamic_cast<TBase *>(object);
+    if (!copy)
+        return;
+    switch (copy->ChangeState) {
+    case TBase::csNew: {
+        // The list makes its own object; the copy stays with its temp list.
+        TBase *item = NewItem(Model);
+        item->Assign(*copy);
+        Add(item);
+        break;
+    }
+    case TBase::csDeleted:
+        RemoveById(copy->ID());
+        break;
+    case TBase::csModified:
+        if (TBase *item = FindById(copy->ID()))
+            item->Assign(*copy);
+        break;
+    default:
+        break;
+    }
+}
+
+void TListCleared::AddItems(const TNewList &other)
+{
+    // An owning list takes the objects over.
+    const std::vector<TObject *> items(other.begin(), other.end());
+    for (TObject *o : items)
+        if (auto *b = dynamic_cast<TBase *>(o); b && b->OwnerList() != this)
+            Add(b);
+}
+
+void TListCleared::LoadUserVariables()
+{
+    for (TObject *o : m_items)
+        static_cast<TBase *>(o)->LoadUserVariables();
+}
+
+// ------------------------------------------------------------ binary form
+
+void TListCleared::WriteSst(TLargeMemoryStream &stream)
+{
+    for (TObject *o : m_items)
+        static_cast<TBase *>(o)->WriteSst(stream);
+}
+
+void TListCleared::BeginSstItem()
+{
+    if (m_pending) {
+        ShowErrorMessage(QStringLiteral("Chyba, SSTwrk je jiz naplnen %1").arg(ClassName()));
+        m_pending.reset();
+    }
+    m_pending.reset(NewItem(Model));
+}
+
+void TListCleared::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
+{
+    if (!m_pending)
+        throw EStreamError(QStringLiteral("Soubor je poškozený: položka %1 seznamu %2 mimo záznam.").arg(tag).arg(ClassName()));
+    if (tag == SstTagEnd) {
+        EndSstItem();
+        return;
+    }
+    try {
+        m_pending->ReadSstField(stream, tag);
+    } catch (...) {
+        // A record that cannot be read completely is not added.
+        m_pending.reset();
+        throw;
+    }
+}
+
+void TListCleared::EndSstItem()
+{
+    if (m_pending)
+        AddLoaded(m_pending.release());
+}
+
+// --------------------------------------------------------------- XML form
+
+void TListCleared::WriteXml(QStringList &lines)
+{
+    lines << XmlOpenTag();
+    WriteXmlItems(lines);
+    lines << XmlCloseTag();
+}
+
+void TListCleared::WriteXmlItems(QStringList &lines)
+{
+    for (TObject *o : m_items)
+        static_cast<TBase *>(o)->WriteXml(lines);
+}
+
+void TListCleared::ReadXmlItems(const TXmlElement &element)
+{
+    // The item elements carry the class's own tag; anything else is ignored.
+    std::unique_ptr<TBase> probe(NewItem(Model));
+    const QString tag = probe->GetXmlTag();
+    for (const auto &child : element.Children) {
+        if (child->Kind != TXmlElement::xkElement || child->Name != tag)
+            continue;
+        std::unique_ptr<TBase> item(NewItem(Model));
+        item->ReadXmlFields(*child);
+        AddLoaded(item.release());
+    }
+}
+
+// ------------------------------------------------------- process numbers
+
+QString ProcessNumber(qint32 processId, const TProcessLookup &lookup)
+{
+    qint32 number = 0, parent = 0;
+    if (!lookup(processId, number, parent))
+        return QString();
+    QString text = QString::number(number);
+    QSet<qint32> seen{processId};
+    while (parent != 0 && !seen.contains(parent)) {
+        seen.insert(parent);
+        qint32 parentNumber = 0, next = 0;
+        if (!lookup(parent, parentNumber, next))
+            break;
+        text = QStringLiteral("%1.%2").arg(parentNumber).arg(text);
+        parent = next;
+    }
+    return text;
+}

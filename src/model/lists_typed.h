@@ -1,0 +1,278 @@
+#pragma once
+// The typed owning lists: one per model object class.  Each fixes the item
+// class (NewItem), the XML list element where it has one, the defaults of a
+// new item and the class-specific operations other parts of the program
+// use.  Their bodies live beside the item classes (struct*.cpp), which the
+// lists need to reach their fields; a list is usable once its item class is.
+//
+// IDs compare as 32-bit integers and names exactly unless a comment says
+// otherwise.
+
+#include "model/lists.h"
+
+class TDataType;
+class TDictType;
+class TEntity;
+class TAttribute;
+class TIndex;
+class TIndex_item;
+class TRelace;
+class TRazitko_item;
+class TFreetext;
+class TSubmodel;
+class Tsubmod_item;
+class TTrigger;
+class TDefaultDict;
+class TCheckDict;
+class TDataStore;
+class TTerminator;
+class TProcess;
+class TDataFlow;
+class TUserEdit;
+class TAlterKey;
+class TAlterKeyItem;
+class TUserRole;
+class TUserPermiss;
+class TUser;
+class TUserRoleUser;
+class TPackage;
+class TToDoItem;
+class TTextObject;
+class TTextObjectType;
+
+#define BRINDLE_TYPED_LIST(List)                                                                                       \
+public:                                                                                                                \
+    using TListCleared::TListCleared;                                                                                  \
+    QString ClassName() const override { return QStringLiteral(#List); }                                              \
+    TBase *NewItem(IModelOwner *model) const override;
+
+class TList_typ : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_typ)
+    QString GetXmlTag() const override { return QStringLiteral("TYPELIST"); }
+    // No type of the ID: message "Validace typu, chybne pid - %d" and false.
+    bool ValidateSize(qint32 typeId, qint32 length, qint32 decimal, QString &message) const;
+    TDataType *GetType(int index) const;
+    // TRANSFORMCODE compared trimmed and in upper case.
+    TDataType *FindByTransformCode(const QString &code) const;
+    // The first hit of the ";"-separated entries, each cut before its first ",".
+    TDataType *FindByTransformCodes(const QString &transformTo) const;
+    // A type without a model, added with its ID; the counter does not move.
+    TDataType *AddType(qint32 id, const QString &name, bool lengthExists, bool decimalExists, quint16 maxLength,
+                       quint16 minLength, quint16 defaultLength, quint16 maxDecimal, quint16 minDecimal,
+                       quint16 defaultDecimal);
+};
+
+class TList_dict : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_dict)
+    QString GetXmlTag() const override { return QStringLiteral("DICTTYPES"); }
+    TDictType *AddDictType(const QString &name, qint32 dataTypeId, qint32 length, qint32 decimal);
+    // False when no dictionary type has the ID.
+    bool GetTypeInfo(qint32 id, qint32 &dataTypeId, qint32 &length, qint32 &decimal) const;
+};
+
+class TList_entity : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_entity)
+    // Named by the settings' entity name rule with the ID ("Entita%d" when
+    // that fails); the table name takes the name.
+    TBase *AddNew() override;
+};
+
+class TList_atrib : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_atrib)
+    int LastIndexOfDictType(qint32 dictTypeId) const;
+    void CopyEntityAttributes(qint32 entityId, TNewList &target) const;
+    void RemoveEntityAttributes(qint32 entityId);
+    int CountEntityAttributes(qint32 entityId) const;
+    int CountPK(qint32 entityId) const;
+    int IndexOfMigrated(qint32 attributeId, qint32 relationId) const;
+};
+
+class TList_index : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_index)
+    TBase *CreateItem() override;  // the flag written inverted as EXPRTYPE := 1
+    void CopyEntityIndexes(qint32 entityId, TNewList &target) const;
+    int CountEntityIndexes(qint32 entityId) const;
+};
+
+class TList_indexitems : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_indexitems)
+    void RemoveByIndex(qint32 indexId);
+    void RemoveByAttribute(qint32 attributeId);
+    int CountIndexItems(qint32 indexId) const;
+};
+
+class TList_relace : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_relace)
+    QString GetXmlTag() const override { return QStringLiteral("LISTREL"); }
+    TBase *CreateItem() override;  // Name := "Relace%d"
+    TRelace *AddRelation(qint32 parentEntityId, qint32 childEntityId);
+};
+
+class TList_razitka : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_razitka)
+    QString GetXmlTag() const override { return QStringLiteral("STAMPS"); }
+};
+
+class TList_freetexts : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_freetexts)
+    QString GetXmlTag() const override { return QStringLiteral("TEXTES"); }
+};
+
+class TList_submodels : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_submodels)
+    QString GetXmlTag() const override { return QStringLiteral("SUBMODELS"); }
+    TBase *CreateItem() override;  // Name := "Submodel%d"
+};
+
+class Tlist_submod_items : public TListCleared
+{
+    BRINDLE_TYPED_LIST(Tlist_submod_items)
+    Tsubmod_item *FindByObject(qint32 objectId, int objectType) const;
+    Tsubmod_item *FindInSubmodel(qint32 objectId, int objectType, qint32 submodelId) const;
+    void RemoveByObject(qint32 objectId, int objectType);
+};
+
+class TList_Triggry : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_Triggry)
+    QString GetXmlTag() const override { return QStringLiteral("LISTTRIGGERS"); }
+    // Kind 0 trigger, 1 procedure, 2 view; enabled ones only unless all.
+    int CountByType(int kind, bool all) const;
+    int CountEntityTriggers(qint32 entityId) const;
+    using TListCleared::FindByName;
+    TTrigger *FindByName(const QString &name, int kind) const;
+};
+
+class TList_DefaultDict : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_DefaultDict)
+};
+
+class TList_CheckDict : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_CheckDict)
+};
+
+class TList_DataStore : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_DataStore)
+    TBase *AddNew() override;  // Name := "DataStore%d"
+};
+
+class TList_Terminator : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_Terminator)
+    TBase *AddNew() override;  // Name := "Terminator%d"
+};
+
+class TList_Proces : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_Proces)
+    // Name := "Process%d"; the mini-specification flag from the settings.
+    TBase *AddNew() override;
+    // "1.2.3" through ProcessNumber (lists.h), which stops at a parent cycle.
+    QString GetProcessNumber(qint32 processId) const;
+    int NextProcessNo(qint32 parentProcessId) const;
+};
+
+class TList_DataFlow : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_DataFlow)
+    TBase *AddNew() override;  // Name := "Flow%d"
+};
+
+class TList_UserEdit : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_UserEdit)
+    QString GetXmlTag() const override { return QStringLiteral("USEREDITS"); }
+    int CountMarked() const;
+    // Every item's fields, which wrap themselves in USEREDIT.
+    void WriteXmlItems(QStringList &lines) override;
+    // AddNew and ReadXmlFields for every child element USEREDIT.
+    void ReadXmlItems(const TXmlElement &element) override;
+};
+
+class TList_AlterKeys : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_AlterKeys)
+    TBase *CreateItem() override;  // Name := "AlterKey%d"
+    int CountEntityAlterKeys(qint32 entityId) const;
+    void CopyEntityAlterKeys(qint32 entityId, TNewList &target) const;
+};
+
+class TList_AlterKeyItems : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_AlterKeyItems)
+    TAlterKeyItem *FindByAttribute(qint32 attributeId) const;
+    void RemoveByAlterKey(qint32 alterKeyId);
+    void RemoveByAttribute(qint32 attributeId);
+};
+
+class TList_UserRole : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_UserRole)
+    TBase *CreateItem() override;  // GENERATE := true
+};
+
+class TList_UserPermiss : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_UserPermiss)
+    void RemoveObjectPermissions(int objectType, qint32 objectId);
+    void RemoveEntityPermissions(qint32 entityId);
+    void CopyRolePermissions(TNewList &target) const;
+    void CopyUserPermissions(TNewList &target) const;
+    TUserPermiss *FindPermission(qint32 objectId, qint32 ownerId, int objectType, int ownerType) const;
+};
+
+class TList_Users : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_Users)
+    TBase *CreateItem() override;  // GENERATE := true
+};
+
+class TList_UserRoleUsers : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_UserRoleUsers)
+    TUserRoleUser *FindMembership(qint32 userId, qint32 roleId) const;
+};
+
+class TList_Packages : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_Packages)
+    QString GetXmlTag() const override { return QStringLiteral("PACKAGES"); }
+    // AddNew and ReadXmlFields for every child element PACKAGE.
+    void ReadXmlItems(const TXmlElement &element) override;
+};
+
+class TList_ToDo : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_ToDo)
+    // Items of the object kind and, unless the ID is 0, of that object.
+    int CountForObject(int objectType, qint32 objectId) const;
+};
+
+class TList_TextObjects : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_TextObjects)
+    QString GetXmlTag() const override { return QStringLiteral("TEXTOBJECTS"); }
+    // Enabled text objects of the type, or of all types for 0.
+    int CountEnabled(qint32 typeId) const;
+};
+
+class TList_TextObjectTypes : public TListCleared
+{
+    BRINDLE_TYPED_LIST(TList_TextObjectTypes)
+    QString GetXmlTag() const override { return QStringLiteral("TEXTOBJECTTYPES"); }
+};
+
+#undef BRINDLE_TYPED_LIST

@@ -1,0 +1,282 @@
+#include "streamy.h"
+
+#include "codepage.h"
+#include "errors.h"
+#include "fontdata.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// TLargeMemoryStream
+
+void TLargeMemoryStream::setPosition(qint64 position) { m_pos = qBound<qint64>(0, position, m_data.size()); }
+
+void TLargeMemoryStream::setCapacity(qint64 bytes)
+{
+    if (bytes > m_data.capacity())
+        m_data.reserve(bytes);
+}
+
+void TLargeMemoryStream::clear()
+{
+    m_data.resize(0);
+    m_pos = 0;
+}
+
+qint64 TLargeMemoryStream::read(void *target, qint64 n)
+{
+    const qint64 count = qBound<qint64>(0, n, bytesLeft());
+    if (count > 0)
+        std::memcpy(target, m_data.constData() + m_pos, size_t(count));
+    m_pos += count;
+    return count;
+}
+
+void TLargeMemoryStream::write(const void *source, qint64 n)
+{
+    if (n <= 0)
+        return;
+    const qint64 end = m_pos + n;
+    if (end > m_data.size()) {
+        // Grow geometrically: a file is built from very many small items.
+        if (end > m_data.capacity())
+            m_data.reserve(qMax(end, m_data.capacity() * 2));
+        m_data.resize(end);
+    }
+    std::memcpy(m_data.data() + m_pos, source, size_t(n));
+    m_pos = end;
+}
+
+void TLargeMemoryStream::loadFromDevice(QIODevice &device)
+{
+    auto failed = [&device] {
+        const auto *file = qobject_cast<const QFileDevice *>(&device);
+        return EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2")
+                              .arg(file ? file->fileName() : QString(), device.errorString()));
+    };
+    m_pos = 0;
+    if (device.isSequential()) {
+        m_data = device.readAll();
+    } else {
+        // A file is read in one piece into a buffer of its size.
+        const qint64 size = device.size() - device.pos();
+        m_data.resize(0);
+        setCapacity(size);
+        m_data.resize(size);
+        if (device.read(m_data.data(), size) != size) {
+            m_data.resize(0);
+            throw failed();
+        }
+    }
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device); file && file->error() != QFileDevice::NoError) {
+        m_data.resize(0);
+        throw failed();
+    }
+}
+
+void TLargeMemoryStream::loadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(path, file.errorString()));
+    loadFromDevice(file);
+}
+
+void TLargeMemoryStream::saveToDevice(QIODevice &device) const
+{
+    if (device.write(m_data) != m_data.size())
+        throw EFileError(QStringLiteral("Data nelze zapsat: %1").arg(device.errorString()));
+}
+
+void TLargeMemoryStream::saveToFile(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(path, file.errorString()));
+    if (file.write(m_data) != m_data.size() || !file.commit())
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, file.errorString()));
+}
+
+// ---------------------------------------------------------------------------
+// Checks of what the readers are given
+
+namespace {
+
+[[noreturn]] void Damaged(const QString &detail) { throw EStreamError(QStringLiteral("Soubor je poškozený: %1.").arg(detail)); }
+
+// Copies exactly n bytes of an item, or reports the item as cut off.
+void Take(TLargeMemoryStream &stream, void *target, qint64 n, const char *what)
+{
+    if (stream.bytesLeft() < n)
+        Damaged(QStringLiteral("%1 na pozici %2 přesahuje konec dat (chybí %3 B)")
+                    .arg(QString::fromUtf8(what))
+                    .arg(stream.position())
+                    .arg(n - stream.bytesLeft()));
+    stream.read(target, n);
+}
+
+template <typename T> void WriteLE(TLargeMemoryStream &stream, T value)
+{
+    unsigned char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    stream.write(bytes, sizeof(T));
+}
+
+template <typename T> T ReadLE(TLargeMemoryStream &stream, const char *what)
+{
+    unsigned char bytes[sizeof(T)];
+    Take(stream, bytes, sizeof(T), what);
+    return qFromLittleEndian<T>(bytes);
+}
+
+// Reads a count of items of at least itemSize bytes each and checks that so
+// many can follow: a damaged count must not make the reader reserve memory
+// or loop for items that are not there.
+qint32 TakeCount(TLargeMemoryStream &stream, qint64 itemSize, const char *what)
+{
+    const qint64 at = stream.position();
+    const qint32 count = ReadLE<qint32>(stream, what);
+    const qint64 most = stream.bytesLeft() / itemSize;
+    if (count < 0 || count > most)
+        Damaged(QStringLiteral("%1 %2 na pozici %3 je mimo rozsah 0..%4")
+                    .arg(QString::fromUtf8(what))
+                    .arg(count)
+                    .arg(at)
+                    .arg(most));
+    return count;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Primitives
+
+void WriteStreamInteger(TLargeMemoryStream &stream, qint32 value) { WriteLE(stream, value); }
+qint32 ReadStreamInteger(TLargeMemoryStream &stream) { return ReadLE<qint32>(stream, "celé číslo"); }
+
+void WriteStreamString(TLargeMemoryStream &stream, const QString &text)
+{
+    // A NUL ends a text in the file, so nothing after it is stored.
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const QByteArray bytes = EncodeCp1250(nul < 0 ? QStringView(text) : QStringView(text).left(nul));
+    // Every length keeps its terminating NUL: older files cut texts at 10000
+    // characters, which lost data without a word.
+    WriteStreamInteger(stream, qint32(bytes.size() + 1));
+    stream.write(bytes.constData(), bytes.size() + 1); // QByteArray keeps a NUL behind its data
+}
+
+QString ReadStreamString(TLargeMemoryStream &stream)
+{
+    const qint32 n = TakeCount(stream, 1, "délka textu");
+    const char *bytes = stream.current();
+    const void *nul = std::memchr(bytes, 0, size_t(n));
+    const qsizetype length = nul ? static_cast<const char *>(nul) - bytes : n;
+    QString text = DecodeCp1250(bytes, length);
+    stream.setPosition(stream.position() + n);
+    return text;
+}
+
+void WriteStreamBoolean(TLargeMemoryStream &stream, bool value) { WriteStreamByte(stream, value ? 1 : 0); }
+bool ReadStreamBoolean(TLargeMemoryStream &stream) { return ReadLE<quint8>(stream, "logická hodnota") != 0; }
+
+void WriteStreamByte(TLargeMemoryStream &stream, quint8 value) { stream.write(&value, 1); }
+quint8 ReadStreamByte(TLargeMemoryStream &stream) { return ReadLE<quint8>(stream, "bajt"); }
+
+void WriteStreamWord(TLargeMemoryStream &stream, quint16 value) { WriteLE(stream, value); }
+quint16 ReadStreamWord(TLargeMemoryStream &stream) { return ReadLE<quint16>(stream, "značka"); }
+
+void WriteStreamDouble(TLargeMemoryStream &stream, double value) { WriteLE(stream, value); }
+double ReadStreamDouble(TLargeMemoryStream &stream) { return ReadLE<double>(stream, "reálné číslo"); }
+
+void WriteStreamDateTime(TLargeMemoryStream &stream, TDateTime value) { WriteLE(stream, value); }
+TDateTime ReadStreamDateTime(TLargeMemoryStream &stream) { return ReadLE<double>(stream, "datum a čas"); }
+
+void WriteStreamStrings(TLargeMemoryStream &stream, const QStringList &lines)
+{
+    WriteStreamInteger(stream, qint32(lines.size()));
+    for (const QString &line : lines)
+        WriteStreamString(stream, line);
+}
+
+void ReadStreamStrings(TLargeMemoryStream &stream, QStringList &lines)
+{
+    lines.clear();
+    const qint32 count = TakeCount(stream, 4, "počet řádků");
+    lines.reserve(count);
+    for (qint32 i = 0; i < count; ++i)
+        lines.append(ReadStreamString(stream));
+}
+
+void WriteStreamFont(TLargeMemoryStream &stream, const TFont &font)
+{
+    WriteStreamString(stream, font.Name);
+    WriteStreamInteger(stream, font.Size);
+    WriteStreamByte(stream, font.Style);
+    WriteStreamByte(stream, font.Charset);
+}
+
+void ReadStreamFontNoCharset(TLargeMemoryStream &stream, TFont &font)
+{
+    font.Name = ReadStreamString(stream);
+    font.Size = ReadStreamInteger(stream);
+    font.Style = ReadLE<quint8>(stream, "styl písma") & TFont::fsAll;
+}
+
+void ReadStreamFont(TLargeMemoryStream &stream, TFont &font)
+{
+    ReadStreamFontNoCharset(stream, font);
+    font.Charset = ReadLE<quint8>(stream, "znaková sada písma");
+}
+
+void WriteStreamPoint(TLargeMemoryStream &stream, QPoint point)
+{
+    WriteStreamInteger(stream, point.x());
+    WriteStreamInteger(stream, point.y());
+}
+
+QPoint ReadStreamPoint(TLargeMemoryStream &stream)
+{
+    unsigned char bytes[8];
+    Take(stream, bytes, 8, "bod");
+    return QPoint(qFromLittleEndian<qint32>(bytes), qFromLittleEndian<qint32>(bytes + 4));
+}
+
+void WriteStreamGuid(TLargeMemoryStream &stream, const QUuid &guid)
+{
+    unsigned char bytes[16];
+    qToLittleEndian(guid.data1, bytes);
+    qToLittleEndian(guid.data2, bytes + 4);
+    qToLittleEndian(guid.data3, bytes + 6);
+    std::memcpy(bytes + 8, guid.data4, 8);
+    stream.write(bytes, 16);
+}
+
+QUuid ReadStreamGuid(TLargeMemoryStream &stream)
+{
+    unsigned char bytes[16];
+    Take(stream, bytes, 16, "GUID");
+    return QUuid(qFromLittleEndian<quint32>(bytes), qFromLittleEndian<quint16>(bytes + 4),
+                 qFromLittleEndian<quint16>(bytes + 6), bytes[8], bytes[9], bytes[10], bytes[11], bytes[12],
+                 bytes[13], bytes[14], bytes[15]);
+}
+
+void WriteStreamPointList(TLargeMemoryStream &stream, const QList<QPoint> &points)
+{
+    WriteStreamInteger(stream, qint32(points.size()));
+    for (const QPoint &p : points)
+        WriteStreamPoint(stream, p);
+}
+
+void ReadStreamPointList(TLargeMemoryStream &stream, QList<QPoint> &points)
+{
+    const qint32 count = TakeCount(stream, 8, "počet bodů");
+    points.reserve(points.size() + count);
+    for (qint32 i = 0; i < count; ++i)
+        points.append(ReadStreamPoint(stream));
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The tagged binary stream of the model files: the memory stream in which a
+// whole file is built or read, and the primitives every record is written
+// in.  Everything is little-endian, with no alignment and no padding.
+//
+// Readers check every item, count and length against the bytes left: data
+// that cannot have come from the writers (truncated, a negative or oversized
+// count) raises EStreamError ("Soubor je poškozený: ...") with what was
+// being read and where, and never reads past the end of the buffer.
+
+#include "datetime.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+class QIODevice;
+struct TFont;
+
+// A growable byte buffer with a read/write position.
+class TLargeMemoryStream
+{
+public:
+    TLargeMemoryStream() = default;
+
+    qint64 size() const { return m_data.size(); }
+    qint64 position() const { return m_pos; }
+    // Moves the position; it is kept within 0 .. size().
+    void setPosition(qint64 position);
+    qint64 bytesLeft() const { return m_data.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_data.size(); }
+
+    // Reserves room so that a file of this size is built without regrowing.
+    void setCapacity(qint64 bytes);
+    // Empties the stream (the capacity stays).
+    void clear();
+
+    // Copies up to n bytes from the position; returns how many it copied.
+    qint64 read(void *target, qint64 n);
+    // Writes n bytes at the position, growing the stream where needed.
+    void write(const void *source, qint64 n);
+    // The bytes from the position on, for readers that decode in place
+    // (at most bytesLeft() of them are valid).
+    const char *current() const { return m_data.constData() + m_pos; }
+
+    // The whole content.
+    const QByteArray &data() const { return m_data; }
+
+    // Replace the content with everything the device or file holds and put
+    // the position at 0.  EFileError when it cannot be read.
+    void loadFromDevice(QIODevice &device);
+    void loadFromFile(const QString &path);
+    // Write the whole content out.  The file is replaced only once it has
+    // been written completely.  EFileError when it cannot be written.
+    void saveToDevice(QIODevice &device) const;
+    void saveToFile(const QString &path) const;
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
+// Primitives.  Each reader consumes exactly the bytes of its item.
+
+void WriteStreamInteger(TLargeMemoryStream &stream, qint32 value);
+qint32 ReadStreamInteger(TLargeMemoryStream &stream);
+
+// Text item: a 32-bit count N, then N windows-1250 bytes ending in a NUL
+// (N = length + 1).  A NUL inside the text ends it.  The writer raises
+// EEncodingError for a character windows-1250 cannot hold.  The reader
+// takes the bytes up to the first NUL, or all N when there is none (older
+// files stored a text of 10000 characters or more as its first 10000
+// bytes without a NUL).
+void WriteStreamString(TLargeMemoryStream &stream, const QString &text);
+QString ReadStreamString(TLargeMemoryStream &stream);
+
+// One byte: 0 false, 1 true; any nonzero byte reads as true.
+void WriteStreamBoolean(TLargeMemoryStream &stream, bool value);
+bool ReadStreamBoolean(TLargeMemoryStream &stream);
+
+void WriteStreamByte(TLargeMemoryStream &stream, quint8 value);
+quint8 ReadStreamByte(TLargeMemoryStream &stream);
+
+// 16-bit unsigned: tags and kind codes.
+void WriteStreamWord(TLargeMemoryStream &stream, quint16 value);
+quint16 ReadStreamWord(TLargeMemoryStream &stream);
+
+// 8-byte IEEE 754 double.
+void WriteStreamDouble(TLargeMemoryStream &stream, double value);
+double ReadStreamDouble(TLargeMemoryStream &stream);
+
+void WriteStreamDateTime(TLargeMemoryStream &stream, TDateTime value);
+TDateTime ReadStreamDateTime(TLargeMemoryStream &stream);
+
+// A 32-bit count, then every line as a text item.  The reader empties the
+// list first.
+void WriteStreamStrings(TLargeMemoryStream &stream, const QStringList &lines);
+void ReadStreamStrings(TLargeMemoryStream &stream, QStringList &lines);
+
+// Name (text item), 32-bit size, style byte, charset byte.  The reader sets
+// name, size, style and charset of the given font in that order.
+void WriteStreamFont(TLargeMemoryStream &stream, const TFont &font);
+void ReadStreamFont(TLargeMemoryStream &stream, TFont &font);
+// The older form without the charset byte; the font keeps its charset.
+void ReadStreamFontNoCharset(TLargeMemoryStream &stream, TFont &font);
+
+// X then Y, 32-bit signed each.
+void WriteStreamPoint(TLargeMemoryStream &stream, QPoint point);
+QPoint ReadStreamPoint(TLargeMemoryStream &stream);
+
+// 16 bytes in the GUID memory layout: Data1 32-bit, Data2 and Data3 16-bit
+// (all little-endian), then the 8 bytes of Data4.
+void WriteStreamGuid(TLargeMemoryStream &stream, const QUuid &guid);
+QUuid ReadStreamGuid(TLargeMemoryStream &stream);
+
+// A 32-bit count, then the points.  The reader appends to the list and does
+// not empty it first.
+void WriteStreamPointList(TLargeMemoryStream &stream, const QList<QPoint> &points);
+void ReadStreamPointList(TLargeMemoryStream &stream, QList<QPoint> &points);

@@ -1,0 +1,250 @@
+// The XML reader: the tree it builds and the input it refuses.
+#include "model/XmlParser.h"
+#include "qt_gtest_print.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TXmlParser> ParseText(const QString &xml)
+{
+    auto parser = std::make_unique<TXmlParser>();
+    parser->Data = xml;
+    parser->Parse();
+    return parser;
+}
+
+QString Nested(int depth)
+{
+    QString xml;
+    for (int i = 0; i < depth; ++i)
+        xml += QStringLiteral("<E>");
+    xml += QStringLiteral("x");
+    for (int i = 0; i < depth; ++i)
+        xml += QStringLiteral("</E>");
+    return xml;
+}
+
+} // namespace
+
+TEST(XmlParser, ElementsTextsAndCData)
+{
+    auto p = ParseText(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n"
+                                      "<A>\r\n"
+                                      "  <B>Tom &amp; Jerry </B>\r\n"
+                                      "  <C><![CDATA[<b>tučně</b> & <?x?>]]></C>\r\n"
+                                      "</A>\r\n"));
+    const TXmlElement *root = p->Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Kind, TXmlElement::xkRoot);
+    ASSERT_EQ(root->ChildCount(), 1);
+    const TXmlElement *a = root->GetChild(0);
+    EXPECT_EQ(a->Kind, TXmlElement::xkElement);
+    EXPECT_EQ(a->Name, QStringLiteral("A"));
+    ASSERT_EQ(a->ChildCount(), 2); // no text nodes for the line breaks
+    const TXmlElement *b = a->GetChild(0);
+    EXPECT_EQ(b->Name, QStringLiteral("B"));
+    ASSERT_EQ(b->ChildCount(), 1);
+    EXPECT_EQ(b->GetChild(0)->Kind, TXmlElement::xkText);
+    EXPECT_EQ(b->GetChild(0)->Value, QStringLiteral("Tom & Jerry "));
+    const TXmlElement *c = a->GetChild(1);
+    EXPECT_EQ(c->Name, QStringLiteral("C"));
+    ASSERT_EQ(c->ChildCount(), 1);
+    EXPECT_EQ(c->GetChild(0)->Kind, TXmlElement::xkCData);
+    EXPECT_EQ(c->AsString(), QStringLiteral("<b>tučně</b> & <?x?>"));
+    EXPECT_EQ(a->GetChild(2), nullptr);
+    EXPECT_EQ(a->GetChild(-1), nullptr);
+}
+
+TEST(XmlParser, BlanksAroundTexts)
+{
+    struct Case
+    {
+        const char *xml;
+        int textNodes;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"<A> \r\n\t </A>", 0, ""},         // only blanks: no node
+        {"<A>\n  <B/>\n</A>", 0, ""},
+        {"<A>  x</A>", 1, "  x"},           // leading blanks of a value are kept
+        {"<A>x  </A>", 1, "x  "},
+        {"<A>&#32;  </A>", 1, "   "},       // how the writer keeps a blank value
+        {"<A> a <![CDATA[ b ]]></A>", 2, " a "},
+        {"<A>  <![CDATA[ b ]]>  </A>", 1, " b "},
+    };
+    for (const Case &c : cases) {
+        auto p = ParseText(QString::fromUtf8(c.xml));
+        const TXmlElement *a = p->Root()->GetChild(0);
+        int texts = 0;
+        for (const auto &child : a->Children)
+            texts += child->Kind == TXmlElement::xkText || child->Kind == TXmlElement::xkCData;
+        EXPECT_EQ(texts, c.textNodes) << c.xml;
+        EXPECT_EQ(a->AsString(), QString::fromUtf8(c.value)) << c.xml;
+    }
+}
+
+TEST(XmlParser, SkippedMarkup)
+{
+    auto p = ParseText(QStringLiteral("<?xml version=\"1.0\"?><A><B/><?pi data?></A><C/>"));
+    ASSERT_EQ(p->Root()->ChildCount(), 1); // the empty-element tag C gives no node
+    EXPECT_EQ(p->Root()->GetChild(0)->ChildCount(), 0);
+
+    auto spaced = ParseText(QStringLiteral("< A ><  B  /></ A >"));
+    ASSERT_EQ(spaced->Root()->ChildCount(), 1);
+    EXPECT_EQ(spaced->Root()->GetChild(0)->Name, QStringLiteral("A"));
+
+    auto empty = ParseText(QStringLiteral(" \r\n "));
+    EXPECT_EQ(empty->Root()->ChildCount(), 0);
+}
+
+TEST(XmlParser, Lookups)
+{
+    auto p = ParseText(QStringLiteral("<A>text<![CDATA[cdata]]><Name>1</Name><NAME>2</NAME><NAME>3</NAME></A>"));
+    const TXmlElement *a = p->Root()->GetChild(0);
+    EXPECT_EQ(a->AsString(), QStringLiteral("text")); // the first text, not the CDATA
+    EXPECT_EQ(a->FirstTextChild()->Kind, TXmlElement::xkText);
+    ASSERT_NE(a->FindChild(u"NAME"), nullptr);
+    EXPECT_EQ(a->FindChild(u"NAME")->AsInteger(), 2); // the first of that exact name
+    EXPECT_EQ(a->FindChild(u"Name")->AsInteger(), 1);
+    EXPECT_EQ(a->FindChild(u"name"), nullptr);
+    EXPECT_EQ(a->FindChild(u"text"), nullptr); // text nodes have no name to find
+
+    const TXmlElement *named = a->FindChild(u"NAME");
+    EXPECT_EQ(named->FindChild(u"X"), nullptr);
+    EXPECT_EQ(named->FirstTextChild()->Value, QStringLiteral("2"));
+
+    auto bare = ParseText(QStringLiteral("<A><B>1</B></A>"));
+    EXPECT_EQ(bare->Root()->GetChild(0)->AsString(), QString());
+    EXPECT_EQ(bare->Root()->GetChild(0)->AsInteger(), 0);
+    EXPECT_FALSE(bare->Root()->GetChild(0)->AsBoolean());
+
+    TXmlElement *root = p->Root();
+    root->Clear();
+    EXPECT_EQ(root->ChildCount(), 0);
+}
+
+TEST(XmlParser, Integers)
+{
+    struct Case
+    {
+        const char *xml;
+        bool ok;
+        qint32 value;
+    };
+    const Case cases[] = {
+        {"<I>12</I>", true, 12},
+        {"<I> -5 </I>", true, -5},
+        {"<I>+7</I>", true, 7},
+        {"<I>2147483647</I>", true, 2147483647},
+        {"<I>-2147483648</I>", true, -2147483647 - 1},
+        {"<I>$FF</I>", true, 255},
+        {"<I>0x10</I>", true, 16},
+        {"<I>$FFFFFFFF</I>", true, -1},
+        {"<I>2147483648</I>", false, 0},
+        {"<I>$100000000</I>", false, 0},
+        {"<I>12a</I>", false, 0},
+        {"<I>abc</I>", false, 0},
+        {"<I>1 2</I>", false, 0},
+        {"<I>$-1</I>", false, 0},
+        {"<I><![CDATA[]]></I>", false, 0},
+    };
+    for (const Case &c : cases) {
+        auto p = ParseText(QString::fromUtf8(c.xml));
+        const TXmlElement *e = p->Root()->GetChild(0);
+        if (c.ok) {
+            EXPECT_EQ(e->AsInteger(), c.value) << c.xml;
+            EXPECT_EQ(e->AsBoolean(), c.value != 0) << c.xml;
+        } else {
+            EXPECT_THROW(e->AsInteger(), EXmlParserError) << c.xml;
+            EXPECT_THROW(e->AsBoolean(), EXmlParserError) << c.xml;
+        }
+    }
+}
+
+TEST(XmlParser, BadInputIsRefused)
+{
+    struct Case
+    {
+        QString xml;
+        const char *message;
+        int line;
+    };
+    const QString premature = QStringLiteral("Předčasně ukončené");
+    const Case cases[] = {
+        {QStringLiteral("<A></B>"), "Spatna koncovka, je B, ma byt A", 1},
+        {QStringLiteral("<A>\r\n<B>\r\n</B>\r\n</C>"), "Spatna koncovka, je C, ma byt A", 4},
+        {QStringLiteral("<A><B></A>"), "Spatna koncovka, je A, ma byt B", 1},
+        {QStringLiteral("</A>"), "Spatna koncovka, je A, ma byt ", 1},
+        {QStringLiteral("<A></A></A>"), "Spatna koncovka, je A, ma byt ", 1},
+        {QStringLiteral("<A x=\"1\"></A>"), "Chybí >", 1},
+        {QStringLiteral("<A/ ></A>"), "Chybí >", 1},
+        {QStringLiteral("<A-B></A-B>"), "Chybí >", 1},
+        {QStringLiteral("<!-- poznámka --><A></A>"), "Tento element není CDATA", 1},
+        {QStringLiteral("<!DOCTYPE A><A></A>"), "Tento element není CDATA", 1},
+        {QStringLiteral("<A><![cdata[x]]></A>"), "Tento element není CDATA", 1},
+        {QStringLiteral("<A>text"), "Předčasně ukončené", 1},
+        {QStringLiteral("<A>"), "Předčasně ukončené", 1},          // open at the end: cut off
+        {QStringLiteral("<A><B>x</B>\n"), "Předčasně ukončené", 2},
+        {QStringLiteral("<A>x</A>zbytek"), "Předčasně ukončené", 1},
+        {QStringLiteral("text"), "Předčasně ukončené", 1},
+        {QStringLiteral("<"), "Předčasně ukončené", 1},
+        {QStringLiteral("<  "), "Předčasně ukončené", 1},
+        {QStringLiteral("<A"), "Předčasně ukončené", 1},
+        {QStringLiteral("<A "), "Předčasně ukončené", 1},
+        {QStringLiteral("<A/"), "Předčasně ukončené", 1},
+        {QStringLiteral("</"), "Předčasně ukončené", 1},
+        {QStringLiteral("<!"), "Předčasně ukončené", 1},
+        {QStringLiteral("<![CD"), "Předčasně ukončené", 1},
+        {QStringLiteral("<A><![CDATA[abc]]</A>"), "Předčasně ukončené", 1},
+        {QStringLiteral("<?xml version=\"1.0\">"), "Předčasně ukončené", 1},
+        {QStringLiteral("<?>"), "Předčasně ukončené", 1},
+        {QStringLiteral("<1A></1A>"), "Chybný název elementu", 1},
+        {QStringLiteral("<A>\n<>x</></A>"), "Chybný název elementu", 2},
+        {QStringLiteral("<Č></Č>"), "Chybný název elementu", 1},
+        {QStringLiteral("<_A></_A>"), "Chybný název elementu", 1},
+        {QStringLiteral("<A></ 2>"), "Chybný název elementu", 1},
+        {QStringLiteral("<A>a < 5</A>"), "Chybný název elementu", 1},
+        {QStringLiteral("<A>a < b</A>"), "Chybí >", 1},
+        {Nested(TXmlParser::MaxDepth + 1), "Příliš hluboké vnoření elementů (nejvíce 256 úrovní)", 1},
+    };
+    for (const Case &c : cases) {
+        TXmlParser parser;
+        parser.Data = QStringLiteral("<OLD/><KEEP>x</KEEP>");
+        parser.Parse();
+        ASSERT_NE(parser.Root(), nullptr);
+        parser.Data = c.xml;
+        try {
+            parser.Parse();
+            ADD_FAILURE() << "no error for " << c.xml.toStdString();
+        } catch (const EXmlParserError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.xml.toStdString();
+            EXPECT_EQ(e.line(), c.line) << c.xml.toStdString();
+        }
+        EXPECT_EQ(parser.Root(), nullptr) << c.xml.toStdString(); // nothing half-built is left
+    }
+}
+
+TEST(XmlParser, DeepNestingUpToTheLimit)
+{
+    auto p = ParseText(Nested(TXmlParser::MaxDepth));
+    const TXmlElement *e = p->Root();
+    for (int depth = 0; depth < TXmlParser::MaxDepth; ++depth) {
+        ASSERT_EQ(e->ChildCount(), 1);
+        e = e->GetChild(0);
+    }
+    EXPECT_EQ(e->AsString(), QStringLiteral("x"));
+}
+
+TEST(XmlParser, ParseAgainReplacesTheTree)
+{
+    TXmlParser parser;
+    parser.Data = QStringLiteral("<A/><B></B>");
+    parser.Parse();
+    ASSERT_EQ(parser.Root()->ChildCount(), 1);
+    EXPECT_EQ(parser.Root()->GetChild(0)->Name, QStringLiteral("B"));
+    parser.Data = QStringLiteral("<C></C><D></D>");
+    parser.Parse();
+    ASSERT_EQ(parser.Root()->ChildCount(), 2);
+    EXPECT_EQ(parser.Root()->GetChild(1)->Name, QStringLiteral("D"));
+}
