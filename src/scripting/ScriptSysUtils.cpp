@@ -2,7 +2,7 @@
 
 #include "model/prompt.h"
 #include "model/tools.h"
-#include "scripting/OleDate.h"
+#include "model/datetime.h"
 #include "scripting/ScriptDialogs.h"
 
 #include <QCollator>
@@ -70,7 +70,7 @@ QChar dateSeparator()
     return QLatin1Char('/');
 }
 
-QDateTime paramDate(int n) { return oledate::ToDateTime(TBRAO::ParamDouble(n)); }
+QDateTime paramDate(int n) { return DateTimeToQDateTime(TBRAO::ParamDouble(n)); }
 
 QString pad2(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
@@ -301,13 +301,13 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
     reg.AddFunctionTyped(QStringLiteral("IntToStr"), {BRST_INT}, H([](TBRAO &, TVariant &v) { v = QString::number(ParamInteger(1)); }));
     reg.AddFunctionTyped(QStringLiteral("StrToInt"), {BRST_STRING}, H([](TBRAO &, TVariant &v) { v = StrToIntOrZero(ParamString(1)); }));
     reg.AddFunction(QStringLiteral("Date"), [](TBRAO &, TVariant &v) {
-        v = TVariant::FromDate(oledate::FromDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        v = TVariant::FromDate(QDateTimeToDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
     });
     reg.AddFunction(QStringLiteral("Time"), [](TBRAO &, TVariant &v) {
-        v = TVariant::FromDate(oledate::FromDateTime(QDateTime(QDate(1899, 12, 30), QTime::currentTime())));
+        v = TVariant::FromDate(QDateTimeToDateTime(QDateTime(QDate(1899, 12, 30), QTime::currentTime())));
     });
     reg.AddFunction(QStringLiteral("Now"), [](TBRAO &, TVariant &v) {
-        v = TVariant::FromDate(oledate::FromDateTime(QDateTime::currentDateTime()));
+        v = TVariant::FromDate(QDateTimeToDateTime(QDateTime::currentDateTime()));
     });
     reg.AddFunctionTyped(QStringLiteral("Copy"), {BRST_STRING, BRST_INT, BRST_INT}, H([](TBRAO &, TVariant &v) {
         const int index = qMax(1, ParamInteger(2));

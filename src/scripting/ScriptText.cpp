@@ -2,7 +2,7 @@
 
 #include "model/prompt.h"
 #include "model/tools.h"
-#include "scripting/OleDate.h"
+#include "model/datetime.h"
 #include "scripting/ScriptDialogs.h"
 
 #include <QDir>
@@ -188,7 +188,7 @@ void TTextStream::RegisterMembers(TMemberRegistrar &reg)
 
 QString TConsole::DateText(double oleDate)
 {
-    return QLocale().toString(oledate::ToDateTime(oleDate).date(), QLocale::ShortFormat);
+    return QLocale().toString(DateTimeToQDateTime(oleDate).date(), QLocale::ShortFormat);
 }
 
 void TConsole::Write(const QString &text)

@@ -5,7 +5,7 @@
 // result as text, or "ERROR <source>: <description>" when the script failed.
 
 #include "scripting/MsScriptEngine.h"
-#include "scripting/OleDate.h"
+#include "model/datetime.h"
 #include "scripting/ScriptDialogs.h"
 #include "scripting/StandardObjects.h"
 
@@ -112,7 +112,7 @@ public:
         case BRST_INT: return QString::number(r.AsInt());
         case BRST_REAL: return QString::number(r.AsReal(), 'g', 17);
         case BRST_STRING: return r.AsString();
-        case BRST_DATE: return oledate::ToDateTime(r.AsReal()).toString(Qt::ISODate);
+        case BRST_DATE: return DateTimeToQDateTime(r.AsReal()).toString(Qt::ISODate);
         case BRST_DISP: return r.AsObject() ? r.AsObject()->ClassName() : QStringLiteral("null");
         }
         return {};

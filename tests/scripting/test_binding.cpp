@@ -3,7 +3,7 @@
 // ways, dynamic members, global members, named items.
 #include "scripting/DukBinding.h"
 #include "scripting/MsScriptEngine.h"
-#include "scripting/OleDate.h"
+#include "model/datetime.h"
 #include "scripting/ScriptObject.h"
 #include "scripting/ScriptSite.h"
 
@@ -68,7 +68,7 @@ public:
         r.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_REAL},
                             [=](TBRAO &o, TVariant &) { self(o).calls << QStringLiteral("R:%1").arg(ParamDouble(1), 0, 'g', 17); });
         r.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_DATE}, [=](TBRAO &o, TVariant &) {
-            self(o).calls << QStringLiteral("D:") + oledate::ToDateTime(ParamDouble(1)).toString(Qt::ISODate);
+            self(o).calls << QStringLiteral("D:") + DateTimeToQDateTime(ParamDouble(1)).toString(Qt::ISODate);
         });
         r.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_BOOL},
                             [=](TBRAO &o, TVariant &) { self(o).calls << QStringLiteral("B:") + (ParamBoolean(1) ? QStringLiteral("true") : QStringLiteral("false")); });
@@ -91,7 +91,7 @@ public:
         });
         r.AddFunctionTyped(QStringLiteral("Echo"), {BRST_DISP}, [](TBRAO &, TVariant &v) { v = TVariant(ParamDispatch(1)); });
         r.AddFunction(QStringLiteral("Today"), [](TBRAO &, TVariant &v) {
-            v = TVariant::FromDate(oledate::FromDateTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7))));
+            v = TVariant::FromDate(QDateTimeToDateTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7))));
         });
         // Calls a script function handed in, with 41.
         r.AddFunctionTyped(QStringLiteral("Call"), {BRST_DISP}, [](TBRAO &, TVariant &v) {
