@@ -1,0 +1,386 @@
+#include "scripting/DukBinding.h"
+
+#include "scripting/DukInternal.h"
+#include "scripting/DukText.h"
+#include "scripting/MsScriptEngine.h"
+#include "scripting/OleDate.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace dukb;
+
+namespace {
+
+struct InstallOut
+{
+    void *handler, *newDate, *dateCtor, *getTime, *refs, *toString;
+    TDukBinding *binding;
+};
+
+duk_ret_t installHelpers(duk_context *ctx, void *udata)
+{
+    auto *out = static_cast<InstallOut *>(udata);
+    duk_push_global_stash(ctx);
+
+    duk_push_bare_object(ctx);
+    duk_push_c_function(ctx, trapGet, 3);
+    duk_put_prop_string(ctx, -2, "get");
+    duk_push_c_function(ctx, trapSet, 4);
+    duk_put_prop_string(ctx, -2, "set");
+    duk_push_c_function(ctx, trapHas, 2);
+    duk_put_prop_string(ctx, -2, "has");
+    duk_push_c_function(ctx, trapOwnKeys, 1);
+    duk_put_prop_string(ctx, -2, "ownKeys");
+    duk_push_c_function(ctx, trapApply, 3);
+    duk_put_prop_string(ctx, -2, "apply");
+    duk_push_c_function(ctx, trapDelete, 2);
+    duk_put_prop_string(ctx, -2, "deleteProperty");
+    out->handler = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "hostHandler");
+
+    duk_eval_string(ctx, "(function (ms) { return new Date(ms); })");
+    out->newDate = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "newDate");
+    duk_eval_string(ctx, "Date");
+    out->dateCtor = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "Date");
+    duk_eval_string(ctx, "Date.prototype.getTime");
+    out->getTime = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "getTime");
+    duk_push_bare_object(ctx);
+    out->refs = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "refs");
+    duk_push_c_function(ctx, hostToString, 0);
+    out->toString = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "hostToString");
+    duk_pop(ctx);
+
+    // Scripts of this program have no business with the engine's own
+    // object (finalizers, internals); without it nothing of a script can
+    // run while the engine is being torn down.
+    duk_eval_string_noresult(ctx, "delete this.Duktape;");
+    return 0;
+}
+
+// [name value] -> defines global name := value (writable, configurable).
+duk_ret_t defineGlobalValue(duk_context *ctx, void *)
+{
+    duk_push_global_object(ctx);
+    duk_insert(ctx, -3);
+    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_CONFIGURABLE
+                              | DUK_DEFPROP_CLEAR_ENUMERABLE | DUK_DEFPROP_FORCE);
+    duk_pop(ctx);
+    return 0;
+}
+
+// [name getter setter] -> defines an accessor on the global object.
+duk_ret_t defineGlobalAccessor(duk_context *ctx, void *)
+{
+    duk_push_global_object(ctx);
+    duk_insert(ctx, -4);
+    duk_def_prop(ctx, -4, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_CONFIGURABLE);
+    duk_pop(ctx);
+    return 0;
+}
+
+// [name] -> [has own property]
+duk_ret_t globalHasOwn(duk_context *ctx, void *)
+{
+    duk_push_global_object(ctx);
+    duk_get_prop_string(ctx, -1, "hasOwnProperty");
+    duk_dup(ctx, -2);
+    duk_dup(ctx, -4);
+    duk_call_method(ctx, 1);
+    duk_remove(ctx, -2);
+    duk_remove(ctx, -2);
+    return 1;
+}
+
+// [obj] -> [] : marks a script object with its wrapper key (when it can
+// take a property; a frozen object simply gets a new wrapper each time).
+duk_ret_t markRef(duk_context *ctx, void *udata)
+{
+    duk_push_int(ctx, *static_cast<int *>(udata));
+    duk_put_prop_string(ctx, -2, KEY_REF);
+    duk_pop(ctx);
+    return 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context()) {}
+
+TDukBinding::~TDukBinding()
+{
+    unregisterBinding(this);
+}
+
+bool TDukBinding::Install()
+{
+    InstallOut out{};
+    out.binding = this;
+    if (duk_safe_call(m_ctx, installHelpers, &out, 0, 1) != DUK_EXEC_SUCCESS) {
+        duk_pop(m_ctx);
+        return false;
+    }
+    duk_pop(m_ctx);
+    m_handler = out.handler;
+    m_newDate = out.newDate;
+    m_dateCtor = out.dateCtor;
+    m_getTime = out.getTime;
+    m_refs = out.refs;
+    registerBinding(m_ctx, this);
+    return true;
+}
+
+bool TDukBinding::DefineGlobal(const QString &name, TBRAO *object)
+{
+    dukt::pushString(m_ctx, name);
+    PushHost(object);
+    const bool ok = duk_safe_call(m_ctx, defineGlobalValue, nullptr, 2, 1) == DUK_EXEC_SUCCESS;
+    duk_pop(m_ctx);
+    return ok;
+}
+
+void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
+{
+    QStringList all;
+    for (const QString &n : names) {
+        all << n << BraoUpperName(n);
+    }
+    try {
+        for (const rMemberInfo &r : object->ClassMembers().Records)
+            all << r.Name;
+    } catch (...) {
+        return;
+    }
+    all.removeDuplicates();
+    for (const QString &name : std::as_const(all)) {
+        int dispId = -1;
+        try {
+            if (object->GetIDsOfNames(name, dispId) != S_OK)
+                continue;
+        } catch (...) {
+            continue;
+        }
+        // The language's own globals (and what earlier items defined) win.
+        dukt::pushString(m_ctx, name);
+        bool present = true;
+        if (duk_safe_call(m_ctx, globalHasOwn, nullptr, 1, 1) == DUK_EXEC_SUCCESS)
+            present = duk_get_boolean(m_ctx, -1);
+        duk_pop(m_ctx);
+        if (present)
+            continue;
+
+        const MemberKind kind = memberKind(object, dispId);
+        dukt::pushString(m_ctx, name);
+        if (kind == MemberKind::Property) {
+            for (duk_c_function fn : {memberGetter, memberSetter}) {
+                duk_push_c_function(m_ctx, fn, fn == memberGetter ? 0 : 1);
+                duk_set_magic(m_ctx, -1, magicOf(dispId, false));
+                duk_push_pointer(m_ctx, object);
+                duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
+            }
+            duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
+        } else {
+            pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
+            duk_safe_call(m_ctx, defineGlobalValue, nullptr, 2, 1);
+        }
+        duk_pop(m_ctx);
+    }
+}
+
+namespace {
+duk_ret_t noCall(duk_context *)
+{
+    return 0;
+}
+} // namespace
+
+void TDukBinding::PushHost(TBRAO *object)
+{
+    if (!object) {
+        duk_push_null(m_ctx);
+        return;
+    }
+    // A script object of another engine may be a function: its proxy must
+    // be callable, so its target is one (the apply trap does the call).
+    if (dynamic_cast<TScriptObjectRef *>(object)) {
+        duk_push_c_function(m_ctx, noCall, 0);
+    } else {
+        duk_push_bare_object(m_ctx);
+        duk_push_bare_object(m_ctx);
+        duk_put_prop_string(m_ctx, -2, KEY_CACHE);
+    }
+    duk_push_pointer(m_ctx, object);
+    duk_put_prop_string(m_ctx, -2, KEY_HOST);
+    duk_push_heapptr(m_ctx, m_handler);
+    duk_push_proxy(m_ctx, 0);
+}
+
+void TDukBinding::PushVariant(const TVariant &value)
+{
+    switch (value.Type()) {
+    case BRST_EMPTY:
+        duk_push_undefined(m_ctx);
+        break;
+    case BRST_NULL:
+        duk_push_null(m_ctx);
+        break;
+    case BRST_INT:
+        duk_push_int(m_ctx, value.AsInt());
+        break;
+    case BRST_REAL:
+        duk_push_number(m_ctx, value.AsReal());
+        break;
+    case BRST_DATE:
+        duk_push_heapptr(m_ctx, m_newDate);
+        duk_push_number(m_ctx, oledate::ToEpochMs(value.AsReal()));
+        if (duk_pcall(m_ctx, 1) != DUK_EXEC_SUCCESS) {
+            duk_pop(m_ctx);
+            duk_push_null(m_ctx);
+        }
+        break;
+    case BRST_STRING:
+        dukt::pushString(m_ctx, value.AsString());
+        break;
+    case BRST_BOOL:
+        duk_push_boolean(m_ctx, value.AsBool());
+        break;
+    case BRST_DISP: {
+        TBRAO *object = value.AsObject();
+        auto *ref = dynamic_cast<TScriptObjectRef *>(object);
+        if (ref && ref->Binding() == this && PushRef(ref->Key()))
+            break;
+        PushHost(object);
+        break;
+    }
+    }
+}
+
+TVariant TDukBinding::ToVariant(int idx)
+{
+    idx = duk_normalize_index(m_ctx, idx);
+    switch (duk_get_type(m_ctx, idx)) {
+    case DUK_TYPE_NULL:
+        return TVariant::Null();
+    case DUK_TYPE_BOOLEAN:
+        return TVariant(bool(duk_get_boolean(m_ctx, idx)));
+    case DUK_TYPE_NUMBER: {
+        const double d = duk_get_number(m_ctx, idx);
+        if (std::isfinite(d) && d == std::trunc(d) && d >= std::numeric_limits<int>::min()
+            && d <= std::numeric_limits<int>::max() && !(d == 0 && std::signbit(d)))
+            return TVariant(int(d));
+        return TVariant(d);
+    }
+    case DUK_TYPE_STRING:
+        if (duk_is_symbol(m_ctx, idx))
+            return {};
+        return TVariant(dukt::getString(m_ctx, idx));
+    case DUK_TYPE_OBJECT: {
+        duk_get_prop_string(m_ctx, idx, KEY_HOST);
+        auto *host = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+        duk_pop(m_ctx);
+        if (host)
+            return TVariant(host);
+        duk_push_heapptr(m_ctx, m_dateCtor);
+        const bool isDate = duk_instanceof(m_ctx, idx, -1);
+        duk_pop(m_ctx);
+        if (isDate) {
+            duk_push_heapptr(m_ctx, m_getTime);
+            duk_dup(m_ctx, idx);
+            if (duk_pcall_method(m_ctx, 0) == DUK_EXEC_SUCCESS) {
+                const double ms = duk_get_number(m_ctx, -1);
+                duk_pop(m_ctx);
+                return std::isfinite(ms) ? TVariant::FromDate(oledate::FromEpochMs(ms)) : TVariant::Null();
+            }
+            duk_pop(m_ctx);
+        }
+        return TVariant(wrapScriptObject(idx));
+    }
+    case DUK_TYPE_LIGHTFUNC:
+        return TVariant(wrapScriptObject(idx));
+    default:
+        return {};
+    }
+}
+
+TBRAO *TDukBinding::wrapScriptObject(int idx)
+{
+    if (duk_is_object(m_ctx, idx)) {
+        duk_get_prop_string(m_ctx, idx, KEY_REF);
+        const bool marked = duk_is_number(m_ctx, -1);
+        const int key = duk_get_int(m_ctx, -1);
+        duk_pop(m_ctx);
+        if (marked) {
+            const auto it = m_wrappers.find(key);
+            if (it != m_wrappers.end())
+                return it->second.get();
+        }
+    }
+    int key = m_nextRef++;
+    duk_push_heapptr(m_ctx, m_refs);
+    duk_dup(m_ctx, idx);
+    duk_put_prop_index(m_ctx, -2, duk_uarridx_t(key));
+    duk_pop(m_ctx);
+    if (duk_is_object(m_ctx, idx)) {
+        duk_dup(m_ctx, idx);
+        duk_safe_call(m_ctx, markRef, &key, 1, 1);
+        duk_pop(m_ctx);
+    }
+    auto wrapper = std::make_unique<TScriptObjectRef>(this, key);
+    TScriptObjectRef *raw = wrapper.get();
+    m_wrappers.emplace(key, std::move(wrapper));
+    return raw;
+}
+
+bool TDukBinding::PushRef(int key)
+{
+    duk_push_heapptr(m_ctx, m_refs);
+    duk_get_prop_index(m_ctx, -1, duk_uarridx_t(key));
+    duk_remove(m_ctx, -2);
+    if (duk_is_undefined(m_ctx, -1)) {
+        duk_pop(m_ctx);
+        return false;
+    }
+    return true;
+}
+
+void TDukBinding::ForgetRef(int key)
+{
+    duk_push_heapptr(m_ctx, m_refs);
+    duk_del_prop_index(m_ctx, -1, duk_uarridx_t(key));
+    duk_pop(m_ctx);
+}
+
+void TDukBinding::PushHostError(const QString &message, const QString &source)
+{
+    const QByteArray text = dukt::toCesu8(message);
+    duk_push_error_object_raw(m_ctx, DUK_ERR_ERROR, nullptr, 0, "%s", text.constData());
+    dukt::pushString(m_ctx, source);
+    duk_put_prop_string(m_ctx, -2, "source");
+    dukt::pushString(m_ctx, message);
+    duk_put_prop_string(m_ctx, -2, "description");
+    duk_push_int(m_ctx, DISP_E_EXCEPTION);
+    duk_put_prop_string(m_ctx, -2, "number");
+}
+
+void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
+{
+    duk_push_c_function(m_ctx, memberCall, DUK_VARARGS);
+    duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
+    duk_push_pointer(m_ctx, object);
+    duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
+}
+
+TVariantList TDukBinding::collectArgs(int first, int count)
+{
+    TVariantList args;
+    args.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        args.push_back(ToVariant(first + i));
+    return args;
+}

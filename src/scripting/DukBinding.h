@@ -1,0 +1,121 @@
+#pragma once
+// The binding of the member registry to duktape: how host objects look to
+// a script and how values cross between the two.
+//
+// A host object (TBRAO) appears as a Proxy whose traps ask the object:
+// get reads a property or hands out the member as a function, set writes a
+// property, has and ownKeys answer from the registry.  Member names are the
+// registry's, so letter case does not matter.  A member call converts its
+// arguments to variants (whole numbers in the 32-bit range as integers,
+// other numbers as reals, Date objects as dates, host objects as objects,
+// any other script object wrapped as a TScriptObjectRef) so that the
+// registry can choose the overload by their types.  A BRAO_Exception of a
+// member reaches the script as a catchable Error whose `source` is the
+// member's name in upper case.
+//
+// duktape is C and unwinds its errors with longjmp; no C++ object with a
+// destructor may live in a frame that a duktape error can cross.  So every
+// function the engine calls back is a thin C-style trampoline around C++
+// code that catches everything, leaves an error value on the stack and
+// returns; the trampoline throws only after the C++ frame has gone.
+
+#include "model/BRAO.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <unordered_map>
+
+struct duk_hthread;
+class TScriptEngine;
+class TDukBinding;
+
+// A script-side object (an array, a function, a plain object) handed to a
+// host member that takes any object.  It lives as long as its engine: when
+// the engine goes, so does the wrapper, and whoever kept it (the interface
+// storage, an interface list) hears of it through TBraoLifetime.  Calls on
+// it go back into the script: a property read, a property write or a call.
+class TScriptObjectRef : public TBRAO2
+{
+public:
+    TScriptObjectRef(TDukBinding *binding, int key);
+    ~TScriptObjectRef() override;
+
+    QString ClassName() const override { return QStringLiteral("TScriptObjectRef"); }
+    QString GetInterfaceName() const override { return QStringLiteral("IScriptObject"); }
+
+    HRESULT GetIDsOfNames(const QString &name, int &dispId) override;
+    HRESULT Invoke(int dispId, quint16 flags, const TVariantList &args, TVariant *result) override;
+
+    TDukBinding *Binding() const { return m_binding; }
+    int Key() const { return m_key; }
+
+private:
+    TDukBinding *m_binding;
+    int m_key;
+    QStringList m_names;  // dispatch ID ClassFirst + index
+};
+
+class TDukBinding
+{
+public:
+    explicit TDukBinding(TScriptEngine *engine);
+    ~TDukBinding();
+    TDukBinding(const TDukBinding &) = delete;
+    TDukBinding &operator=(const TDukBinding &) = delete;
+
+    // Sets up the proxy handler and the helpers; false when that failed.
+    bool Install();
+
+    TScriptEngine *Engine() const { return m_engine; }
+    duk_hthread *Context() const { return m_ctx; }
+
+    // Defines a global of the script; false when the name cannot hold one.
+    bool DefineGlobal(const QString &name, TBRAO *object);
+    // Defines a global for each member of the object (names as listed and
+    // in upper case) that the script's global object does not have yet.
+    void DefineGlobalMembers(TBRAO *object, const QStringList &names);
+
+    // Values.  Neither throws into C++; PushVariant may raise a duktape
+    // error only when memory runs out.
+    void PushVariant(const TVariant &value);
+    TVariant ToVariant(int idx);
+    void PushHost(TBRAO *object);
+
+    // An Error value for a host failure: message, `source` and `description`.
+    void PushHostError(const QString &message, const QString &source);
+
+    // Bodies of the trampolines: each returns the number of values it left
+    // (0 or 1), or -1 with an error value on the stack top.
+    int TrapGet();
+    int TrapSet();
+    int TrapHas();
+    int TrapOwnKeys();
+    int TrapApply();
+    int CallMember();
+    int GetMemberProperty();
+    int SetMemberProperty();
+
+    // Used by TScriptObjectRef: the wrapped script object on the stack.
+    bool PushRef(int key);
+    void ForgetRef(int key);
+
+private:
+    void pushMemberFunction(TBRAO *object, int dispId, bool procedure);
+    // calledName: the name the script used; null to look it up when needed.
+    int invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args, bool wantResult,
+                      const QString &calledName);
+    static QString registeredName(TBRAO *object, int dispId);
+    TVariantList collectArgs(int first, int count);
+    TBRAO *wrapScriptObject(int idx);
+
+    TScriptEngine *m_engine;
+    duk_hthread *m_ctx;
+    void *m_handler = nullptr;      // proxy handler (kept alive by the stash)
+    void *m_newDate = nullptr;      // function (ms) -> new Date(ms)
+    void *m_dateCtor = nullptr;     // the language's own Date, for instanceof
+    void *m_getTime = nullptr;      // Date.prototype.getTime
+    void *m_refs = nullptr;         // stash object: key -> wrapped script object
+    int m_nextRef = 1;
+    std::unordered_map<int, std::unique_ptr<TScriptObjectRef>> m_wrappers;
+};

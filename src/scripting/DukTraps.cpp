@@ -1,0 +1,416 @@
+// The proxy traps and member calls of the duktape binding: what happens
+// when a script reads, writes or calls a member of a host object.
+#include "scripting/DukBinding.h"
+
+#include "scripting/DukInternal.h"
+#include "scripting/DukText.h"
+#include "scripting/MsScriptEngine.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace dukb;
+
+namespace dukb {
+
+QString notSupported(const QString &name)
+{
+    return QStringLiteral("Objekt nepodporuje vlastnost nebo metodu %1").arg(name);
+}
+
+MemberKind memberKind(TBRAO *object, int dispId)
+{
+    const TClassMembers &cm = object->ClassMembers();
+    if (dispId >= BraoDispId::MemberFirst && dispId <= BraoDispId::MemberLast) {
+        if (const rMemberInfo *r = cm.Record(dispId - BraoDispId::MemberFirst)) {
+            switch (r->Kind) {
+            case mkFunction: return MemberKind::Function;
+            case mkProcedure: return MemberKind::Procedure;
+            case mkProperty: return MemberKind::Property;
+            }
+        }
+    }
+    if (dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::TypeLibLast) {
+        const auto it = cm.TypeLibByDispId.constFind(dispId);
+        if (it != cm.TypeLibByDispId.constEnd() && cm.TypeLib[size_t(*it)].Method)
+            return MemberKind::Function;
+    }
+    // User variables and the dynamic members of a class's own range are
+    // values (variables, object-list properties, other templates).
+    return MemberKind::Property;
+}
+
+// Every engine's binding, by its context: a lookup here is cheaper than a
+// property read (which interns its key) on every call.
+namespace {
+std::vector<std::pair<duk_context *, TDukBinding *>> &bindings()
+{
+    static std::vector<std::pair<duk_context *, TDukBinding *>> all;
+    return all;
+}
+
+} // namespace
+
+void registerBinding(duk_context *ctx, TDukBinding *binding)
+{
+    bindings().emplace_back(ctx, binding);
+}
+
+void unregisterBinding(TDukBinding *binding)
+{
+    auto &all = bindings();
+    all.erase(std::remove_if(all.begin(), all.end(), [binding](const auto &e) { return e.second == binding; }), all.end());
+}
+
+TDukBinding *bindingOf(duk_context *ctx)
+{
+    for (const auto &[c, b] : bindings())
+        if (c == ctx)
+            return b;
+    return nullptr;
+}
+
+namespace {
+duk_ret_t finish(duk_context *ctx, int rc)
+{
+    if (rc < 0)
+        return duk_throw(ctx);
+    return rc;
+}
+
+} // namespace
+
+duk_ret_t trapGet(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapGet()); }
+duk_ret_t trapSet(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapSet()); }
+duk_ret_t trapHas(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapHas()); }
+duk_ret_t trapOwnKeys(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapOwnKeys()); }
+duk_ret_t trapApply(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->TrapApply()); }
+duk_ret_t trapDelete(duk_context *ctx)
+{
+    duk_push_false(ctx);
+    return 1;
+}
+
+duk_ret_t memberCall(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->CallMember()); }
+duk_ret_t memberGetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->GetMemberProperty()); }
+duk_ret_t memberSetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->SetMemberProperty()); }
+
+// "[object TTextStream]" for String(hostObject).
+duk_ret_t hostToString(duk_context *ctx)
+{
+    duk_push_this(ctx);
+    duk_get_prop_string(ctx, -1, KEY_HOST);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(ctx, -1));
+    duk_pop_2(ctx);
+    if (!object) {
+        duk_push_string(ctx, "[object Object]");
+        return 1;
+    }
+    duk_push_string(ctx, "[object ");
+    {
+        const QByteArray name = dukt::toCesu8(object->ClassName());
+        duk_push_lstring(ctx, name.constData(), duk_size_t(name.size()));
+    }
+    duk_push_string(ctx, "]");
+    duk_concat(ctx, 3);
+    return 1;
+}
+
+} // namespace dukb
+
+int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args,
+                               bool wantResult, const QString &calledName)
+{
+    // The name is needed only for a message: looked up then, not per call.
+    auto memberName = [&]() { return calledName.isNull() ? registeredName(object, dispId) : calledName; };
+    if (m_engine->StopRequested()) {
+        // Once the run is asked to stop, no member runs any more; a member
+        // that let the interface breathe may have been the one asked, so
+        // the run ends here rather than at the next execution check.
+        duk_push_error_object_raw(m_ctx, DUK_ERR_RANGE_ERROR, nullptr, 0, "execution timeout");
+        return -1;
+    }
+    TVariant result;
+    QString error, source;
+    bool failed = false;
+    try {
+        const HRESULT hr = object->Invoke(dispId, flags, args, wantResult ? &result : nullptr);
+        if (hr != S_OK) {
+            failed = true;
+            error = notSupported(memberName());
+            source = BraoUpperName(memberName());
+        }
+    } catch (const BRAO_Exception &e) {
+        failed = true;
+        error = e.message();
+        source = e.Source.isEmpty() ? BraoUpperName(memberName()) : e.Source;
+    } catch (const EBrindleError &e) {
+        failed = true;
+        error = e.message();
+        source = BraoUpperName(memberName());
+    } catch (const std::exception &e) {
+        failed = true;
+        error = QString::fromUtf8(e.what());
+        source = BraoUpperName(memberName());
+    } catch (...) {
+        failed = true;
+        error = QStringLiteral("Neočekávaná chyba");
+        source = BraoUpperName(memberName());
+    }
+    if (failed) {
+        PushHostError(error, source);
+        return -1;
+    }
+    if (m_engine->StopRequested()) {
+        duk_push_error_object_raw(m_ctx, DUK_ERR_RANGE_ERROR, nullptr, 0, "execution timeout");
+        return -1;
+    }
+    if (!wantResult)
+        return 0;
+    PushVariant(result);
+    return 1;
+}
+
+int TDukBinding::TrapGet()
+{
+    // [target key receiver]
+    if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1))
+        return 0;
+    // The target keeps a cache of what a name gave before: the member
+    // function, or the dispatch ID of a property.  Only registered and
+    // type-library members go there: their IDs never change, while a
+    // class's own names (variables) may.  The cache is a bare object under
+    // a hidden key, so nothing a script defines on the proxy can reach it.
+    duk_get_prop_string(m_ctx, 0, KEY_CACHE);  // [target key receiver cache]
+    const bool cacheable = duk_is_object(m_ctx, 3);
+    int cachedProperty = -1;
+    if (cacheable) {
+        duk_dup(m_ctx, 1);
+        duk_get_prop(m_ctx, 3);
+        if (duk_is_function(m_ctx, -1))
+            return 1;
+        if (duk_is_number(m_ctx, -1))
+            cachedProperty = duk_get_int(m_ctx, -1);
+        duk_pop(m_ctx);
+    }
+    duk_get_prop_string(m_ctx, 0, KEY_HOST);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    if (!object)
+        return 0;
+    if (cachedProperty >= 0)
+        return invokeAndPush(object, cachedProperty, DISPATCH_PROPERTYGET, {}, true, QString());
+    const QString name = dukt::getString(m_ctx, 1);
+    int dispId = -1;
+    MemberKind kind;
+    try {
+        if (object->GetIDsOfNames(name, dispId) != S_OK)
+            dispId = -1;
+        kind = dispId < 0 ? MemberKind::Property : memberKind(object, dispId);
+    } catch (const BRAO_Exception &e) {
+        PushHostError(e.message(), BraoUpperName(name));
+        return -1;
+    } catch (const std::exception &e) {
+        PushHostError(QString::fromUtf8(e.what()), BraoUpperName(name));
+        return -1;
+    }
+    if (dispId < 0) {
+        if (name == QLatin1String("toString")) {
+            duk_push_global_stash(m_ctx);
+            duk_get_prop_string(m_ctx, -1, "hostToString");
+            duk_remove(m_ctx, -2);
+            return 1;
+        }
+        return 0;  // undefined, as for any object without the property
+    }
+    const bool staticId = dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::MemberLast;
+    if (kind == MemberKind::Property) {
+        if (cacheable && staticId) {
+            duk_dup(m_ctx, 1);
+            duk_push_int(m_ctx, dispId);
+            duk_put_prop(m_ctx, 3);
+        }
+        return invokeAndPush(object, dispId, DISPATCH_PROPERTYGET, {}, true, name);
+    }
+    // Methods: one function per object and member, so that obj.Member ===
+    // obj.MEMBER and a loop does not build thousands.  By ID for any
+    // spelling, then under the spelling used, for the fast path above.
+    if (!cacheable) {
+        pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
+        return 1;
+    }
+    const QByteArray idKey = QByteArray("\xFF" "m") + QByteArray::number(dispId);
+    duk_get_prop_string(m_ctx, 3, idKey.constData());
+    if (!duk_is_function(m_ctx, -1)) {
+        duk_pop(m_ctx);
+        pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
+        duk_dup_top(m_ctx);
+        duk_put_prop_string(m_ctx, 3, idKey.constData());
+    }
+    if (staticId) {
+        duk_dup(m_ctx, 1);
+        duk_dup(m_ctx, -2);
+        duk_put_prop(m_ctx, 3);
+    }
+    return 1;
+}
+
+int TDukBinding::TrapSet()
+{
+    // [target key value receiver]
+    if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1)) {
+        duk_push_false(m_ctx);
+        return 1;
+    }
+    duk_get_prop_string(m_ctx, 0, KEY_HOST);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    const QString name = dukt::getString(m_ctx, 1);
+    int dispId = -1;
+    try {
+        if (!object || object->GetIDsOfNames(name, dispId) != S_OK)
+            dispId = -1;
+    } catch (const std::exception &) {
+        dispId = -1;
+    }
+    if (dispId < 0) {
+        // A misspelt property must not vanish without a word.
+        PushHostError(notSupported(name), BraoUpperName(name));
+        return -1;
+    }
+    const TVariantList args{ToVariant(2)};
+    const int rc = invokeAndPush(object, dispId, DISPATCH_PROPERTYPUT, args, false, name);
+    if (rc < 0)
+        return rc;
+    duk_push_true(m_ctx);
+    return 1;
+}
+
+int TDukBinding::TrapHas()
+{
+    if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1)) {
+        duk_push_false(m_ctx);
+        return 1;
+    }
+    duk_get_prop_string(m_ctx, 0, KEY_HOST);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    bool found = false;
+    if (object) {
+        const QString name = dukt::getString(m_ctx, 1);
+        int dispId = -1;
+        try {
+            found = object->GetIDsOfNames(name, dispId) == S_OK;
+        } catch (const std::exception &) {
+            found = false;
+        }
+    }
+    duk_push_boolean(m_ctx, found);
+    return 1;
+}
+
+int TDukBinding::TrapApply()
+{
+    // [target thisArg argArray]
+    duk_get_prop_string(m_ctx, 0, KEY_HOST);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    if (!object)
+        return 0;
+    const int argc = int(duk_get_length(m_ctx, 2));
+    if (argc > BraoDispId::MaxArgs || !duk_check_stack(m_ctx, argc + 8)) {
+        PushHostError(QStringLiteral("Nespravný typ anebo počet parametrů"), QString());
+        return -1;
+    }
+    const int first = duk_get_top(m_ctx);
+    for (int i = 0; i < argc; ++i)
+        duk_get_prop_index(m_ctx, 2, duk_uarridx_t(i));
+    const TVariantList args = collectArgs(first, argc);
+    duk_set_top(m_ctx, first);
+    return invokeAndPush(object, BraoDispId::Nothing, DISPATCH_METHOD, args, true, QString());
+}
+
+int TDukBinding::TrapOwnKeys()
+{
+    duk_get_prop_string(m_ctx, 0, KEY_HOST);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    QStringList names;
+    if (object) {
+        try {
+            const TClassMembers &cm = object->ClassMembers();
+            for (const rMemberInfo &r : cm.Records)
+                names << r.Name;
+            for (const TTypeLibMember &m : cm.TypeLib)
+                names << m.Name;
+        } catch (const std::exception &) {
+        }
+    }
+    names.removeDuplicates();
+    duk_push_array(m_ctx);
+    for (int i = 0; i < names.size(); ++i) {
+        dukt::pushString(m_ctx, names[i]);
+        duk_put_prop_index(m_ctx, -2, duk_uarridx_t(i));
+    }
+    return 1;
+}
+
+namespace {
+struct MemberFn
+{
+    TBRAO *object;
+    int dispId;
+    bool procedure;
+};
+
+MemberFn currentMember(duk_context *ctx)
+{
+    duk_push_current_function(ctx);
+    const int magic = duk_get_current_magic(ctx);
+    duk_get_prop_string(ctx, -1, KEY_OBJECT);
+    MemberFn m{static_cast<TBRAO *>(duk_get_pointer(ctx, -1)), magic < 0 ? -magic - 1 : magic, magic < 0};
+    duk_pop_2(ctx);
+    return m;
+}
+} // namespace
+
+QString TDukBinding::registeredName(TBRAO *object, int dispId)
+{
+    try {
+        if (const rMemberInfo *r = object->ClassMembers().Record(dispId - BraoDispId::MemberFirst))
+            return r->Name;
+    } catch (const std::exception &) {
+    }
+    return QString::number(dispId);
+}
+
+int TDukBinding::CallMember()
+{
+    const MemberFn m = currentMember(m_ctx);
+    if (!m.object)
+        return 0;
+    const int argc = duk_get_top(m_ctx);
+    if (argc > BraoDispId::MaxArgs) {
+        PushHostError(QStringLiteral("Nespravný typ anebo počet parametrů"), registeredName(m.object, m.dispId));
+        return -1;
+    }
+    const TVariantList args = collectArgs(0, argc);
+    return invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, QString());
+}
+
+int TDukBinding::GetMemberProperty()
+{
+    const MemberFn m = currentMember(m_ctx);
+    if (!m.object)
+        return 0;
+    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYGET, {}, true, QString());
+}
+
+int TDukBinding::SetMemberProperty()
+{
+    const MemberFn m = currentMember(m_ctx);
+    if (!m.object)
+        return 0;
+    const TVariantList args{ToVariant(0)};
+    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYPUT, args, false, QString());
+}

@@ -1,0 +1,259 @@
+#include "scripting/ScriptText.h"
+
+#include "model/prompt.h"
+#include "model/tools.h"
+#include "model/datetime.h"
+#include "scripting/ScriptDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+const char *const kCodePage = "windows-1250";
+
+TTextStream &stream(TBRAO &o) { return static_cast<TTextStream &>(o); }
+TConsole &console(TBRAO &o) { return static_cast<TConsole &>(o); }
+} // namespace
+
+QStringList SplitTextLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString JoinTextLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &l : lines)
+        text += l + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList ReadAnsiTextFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, f.errorString()));
+    QStringDecoder decoder(kCodePage);
+    return SplitTextLines(decoder.decode(bytes));
+}
+
+void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool forceDirectories)
+{
+    QStringEncoder encoder(kCodePage);
+    QByteArray bytes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bytes += encoder.encode(lines[i] + QStringLiteral("\r\n"));
+        if (encoder.hasError()) {
+            // Find the character for the message; a lost character would be
+            // a silent change of the user's text.
+            for (const QChar c : lines[i]) {
+                QStringEncoder one(kCodePage);
+                const QByteArray probe = one.encode(QString(c));
+                if (one.hasError())
+                    throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: znak „%2“ na řádku %3 nelze uložit "
+                                                        "v kódování windows-1250")
+                                             .arg(path, QString(c))
+                                             .arg(i + 1));
+            }
+            throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: řádek %2 nelze uložit v kódování windows-1250")
+                                     .arg(path)
+                                     .arg(i + 1));
+        }
+    }
+    if (forceDirectories) {
+        const QString dir = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(dir))
+            throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: složku %2 nelze vytvořit").arg(path, dir));
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, f.errorString()));
+}
+
+// ------------------------------------------------------------- TextStream
+
+void TTextStream::Write(const QString &text)
+{
+    if (Lines.isEmpty())
+        Lines << text;
+    else
+        Lines.last() += text;
+}
+
+void TTextStream::Writeln(const QString &text)
+{
+    SetText(Text() + text);
+}
+
+void TTextStream::LoadFromFile(const QString &path)
+{
+    Lines = ReadAnsiTextFile(path);
+}
+
+void TTextStream::SaveToFile(const QString &path)
+{
+    WriteAnsiTextFile(path, Lines, ForceDirectories);
+}
+
+void TTextStream::Load()
+{
+    QString name = FileName;
+    if (IsBlank(name))
+        name = scriptDialogs().OpenFileName(OpenDialogFilter, OpenDialogDefaultExt, OpenDialogInitialDir);
+    if (IsBlank(name))
+        throw BRAO_Exception(QStringLiteral("TextStream.Load \n\rChybí název souboru"));
+    LoadFromFile(name);
+}
+
+void TTextStream::Save()
+{
+    QString name = FileName;
+    if (IsBlank(name))
+        name = scriptDialogs().SaveFileName(SaveDialogFilter, SaveDialogDefaultExt, SaveDialogInitialDir);
+    if (IsBlank(name))
+        throw BRAO_Exception(QStringLiteral("TextStream.Save \n\rChybí název souboru"));
+    SaveToFile(name);
+}
+
+QString TTextStream::Directory() const
+{
+    const qsizetype cut = qMax(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? QString() : FileName.left(cut + 1);
+}
+
+void TTextStream::RegisterMembers(TMemberRegistrar &reg)
+{
+    TScriptObject::RegisterMembers(reg);
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_STRING}, [](TBRAO &o, TVariant &) { stream(o).Write(ParamString(1)); });
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_INT},
+                          [](TBRAO &o, TVariant &) { stream(o).Write(QString::number(ParamInteger(1))); });
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_STRING},
+                          [](TBRAO &o, TVariant &) { stream(o).Writeln(ParamString(1)); });
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_INT},
+                          [](TBRAO &o, TVariant &) { stream(o).Writeln(QString::number(ParamInteger(1))); });
+    reg.AddProcedureTyped(QStringLiteral("LoadFromFile"), {BRST_STRING},
+                          [](TBRAO &o, TVariant &) { stream(o).LoadFromFile(ParamString(1)); });
+    reg.AddProcedureTyped(QStringLiteral("SaveToFile"), {BRST_STRING},
+                          [](TBRAO &o, TVariant &) { stream(o).SaveToFile(ParamString(1)); });
+    reg.AddProcedure(QStringLiteral("Load"), [](TBRAO &o, TVariant &) { stream(o).Load(); });
+    reg.AddProcedure(QStringLiteral("Save"), [](TBRAO &o, TVariant &) { stream(o).Save(); });
+    reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { stream(o).Lines.clear(); });
+    reg.AddProperty(
+        QStringLiteral("Text"), BRST_STRING, [](TBRAO &o, TVariant &) { stream(o).SetText(ParamString(1)); },
+        [](TBRAO &o, TVariant &v) { v = stream(o).Text(); });
+    const std::pair<const char *, QString TTextStream::*> texts[] = {
+        {"FileName", &TTextStream::FileName},
+        {"OpenDialogFilter", &TTextStream::OpenDialogFilter},
+        {"SaveDialogFilter", &TTextStream::SaveDialogFilter},
+        {"OpenDialogDefaultExt", &TTextStream::OpenDialogDefaultExt},
+        {"SaveDialogDefaultExt", &TTextStream::SaveDialogDefaultExt},
+        {"OpenDialogInitialDir", &TTextStream::OpenDialogInitialDir},
+        {"SaveDialogInitialDir", &TTextStream::SaveDialogInitialDir},
+    };
+    for (const auto &[name, field] : texts) {
+        auto f = field;
+        reg.AddProperty(
+            QString::fromLatin1(name), BRST_STRING, [f](TBRAO &o, TVariant &) { stream(o).*f = ParamString(1); },
+            [f](TBRAO &o, TVariant &v) { v = stream(o).*f; });
+    }
+    reg.AddReadOnlyProperty(QStringLiteral("Directory"), BRST_STRING, [](TBRAO &o, TVariant &v) { v = stream(o).Directory(); });
+    reg.AddProperty(
+        QStringLiteral("ForceDirectories"), BRST_BOOL, [](TBRAO &o, TVariant &) { stream(o).ForceDirectories = ParamBoolean(1); },
+        [](TBRAO &o, TVariant &v) { v = stream(o).ForceDirectories; });
+}
+
+// -------------------------------------------------------------------- Log
+
+QString TConsole::DateText(double oleDate)
+{
+    return QLocale().toString(DateTimeToQDateTime(oleDate).date(), QLocale::ShortFormat);
+}
+
+void TConsole::Write(const QString &text)
+{
+    if (OnWrite)
+        OnWrite(this, text);
+    userPrompt().processEvents();
+}
+
+void TConsole::Writeln(const QString &text)
+{
+    if (OnWriteln)
+        OnWriteln(this, text);
+    userPrompt().processEvents();
+}
+
+void TConsole::Clear()
+{
+    if (OnClear)
+        OnClear(this);
+    userPrompt().processEvents();
+}
+
+void TConsole::SaveToFile(const QString &path)
+{
+    if (OnSaveToFile)
+        OnSaveToFile(this, path);
+    userPrompt().processEvents();
+}
+
+void TConsole::RegisterMembers(TMemberRegistrar &reg)
+{
+    TScriptObject::RegisterMembers(reg);
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_STRING}, [](TBRAO &o, TVariant &) { console(o).Writeln(ParamString(1)); });
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_INT},
+                          [](TBRAO &o, TVariant &) { console(o).Writeln(QString::number(ParamInteger(1))); });
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_DATE},
+                          [](TBRAO &o, TVariant &) { console(o).Writeln(DateText(ParamDouble(1))); });
+    // Without a parameter list this entry would take any value no typed
+    // entry fits (a real number, an object) and write an empty line in its
+    // place; it writes the empty line only when called without arguments.
+    reg.AddProcedure(QStringLiteral("Writeln"), [](TBRAO &o, TVariant &) {
+        if (ParamCount() != 0)
+            throw BRAO_Exception(QStringLiteral("Nespravný typ anebo počet parametrů"));
+        console(o).Writeln(QString());
+    });
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_STRING}, [](TBRAO &o, TVariant &) { console(o).Write(ParamString(1)); });
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_INT},
+                          [](TBRAO &o, TVariant &) { console(o).Write(QString::number(ParamInteger(1))); });
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_DATE},
+                          [](TBRAO &o, TVariant &) { console(o).Write(DateText(ParamDouble(1))); });
+    reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { console(o).Clear(); });
+    reg.AddProcedureTyped(QStringLiteral("SaveToFile"), {BRST_STRING},
+                          [](TBRAO &o, TVariant &) { console(o).SaveToFile(ParamString(1)); });
+}
+
+TConsoleStringList::TConsoleStringList()
+{
+    OnWrite = [this](TConsole *, const QString &text) {
+        if (Lines.isEmpty())
+            Lines << text;
+        else
+            Lines.last() += text;
+    };
+    OnWriteln = [this](TConsole *, const QString &text) { Lines = SplitTextLines(JoinTextLines(Lines) + text); };
+    OnClear = [this](TConsole *) { Lines.clear(); };
+    OnSaveToFile = [this](TConsole *, const QString &path) { WriteAnsiTextFile(path, Lines); };
+}

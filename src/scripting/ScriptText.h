@@ -1,0 +1,85 @@
+#pragma once
+// "TextStream" and "Log": how scripts write their text output.
+//
+// TTextStream is a list of lines that a script fills and reads and loads
+// from and saves to text files (windows-1250, CR LF after every line, no
+// byte-order mark), directly or through the open and save dialogs.
+// TConsole ("Log") holds no text: it hands every call to handlers its owner
+// sets; TConsoleStringList keeps what is written in its own Lines, for runs
+// without a window.  Every "Log" call lets the interface breathe.
+
+#include "scripting/ScriptObject.h"
+
+#include <QStringList>
+#include <functional>
+
+class QDateTime;
+
+// Line handling as the text lists of the scripts know it: a text splits at
+// CR LF, LF or CR, and a break at the very end makes no empty last line.
+QStringList SplitTextLines(const QString &text);
+// Every line followed by CR LF.
+QString JoinTextLines(const QStringList &lines);
+// The text files of the script objects.  Both raise BRAO_Exception (with
+// the file name) when the file cannot be read or written; writing refuses a
+// character that windows-1250 cannot hold rather than dropping it.
+QStringList ReadAnsiTextFile(const QString &path);
+void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool forceDirectories = false);
+
+class TTextStream : public TScriptObject
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TTextStream"); }
+    QString GetInterfaceName() const override { return QStringLiteral("ITextStream"); }
+    void RegisterMembers(TMemberRegistrar &reg) override;
+
+    QStringList Lines;
+    QString OpenDialogFilter, SaveDialogFilter;
+    QString OpenDialogDefaultExt, SaveDialogDefaultExt;
+    QString OpenDialogInitialDir, SaveDialogInitialDir;
+    bool ForceDirectories = false;
+    QString FileName;
+
+    void Write(const QString &text);
+    void Writeln(const QString &text);
+    void LoadFromFile(const QString &path);
+    void SaveToFile(const QString &path);
+    void Load();
+    void Save();
+    QString Text() const { return JoinTextLines(Lines); }
+    void SetText(const QString &text) { Lines = SplitTextLines(text); }
+    QString Directory() const;
+};
+
+class TConsole : public TScriptObject
+{
+public:
+    using TextHandler = std::function<void(TConsole *sender, const QString &text)>;
+    using ClearHandler = std::function<void(TConsole *sender)>;
+
+    QString ClassName() const override { return QStringLiteral("TConsole"); }
+    QString GetInterfaceName() const override { return QStringLiteral("ILog"); }
+    void RegisterMembers(TMemberRegistrar &reg) override;
+
+    TextHandler OnWrite;
+    TextHandler OnWriteln;
+    ClearHandler OnClear;
+    TextHandler OnSaveToFile;  // the text is the file name
+
+    void Write(const QString &text);
+    void Writeln(const QString &text);
+    void Clear();
+    void SaveToFile(const QString &path);
+
+    // The text "Log" writes for a date: the locale's short date.
+    static QString DateText(double oleDate);
+};
+
+class TConsoleStringList : public TConsole
+{
+public:
+    TConsoleStringList();
+    QString ClassName() const override { return QStringLiteral("TConsoleStringList"); }
+
+    QStringList Lines;
+};

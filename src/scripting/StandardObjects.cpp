@@ -1,0 +1,17 @@
+#include "scripting/StandardObjects.h"
+
+#include "scripting/MsScriptEngine.h"
+
+void TStandardScriptObjects::Register(TScriptEngine &engine, TStorageInterface *storage, const QString &storageName,
+                                      TMenuManager *menuManager, TConsole *log)
+{
+    engine.AddNamedItem(QStringLiteral("TextStream"), &TextStream);
+    engine.AddNamedItem(QStringLiteral("Log"), log ? log : &Log);
+    engine.AddNamedItem(QStringLiteral("System"), &System);
+    engine.AddNamedItem(QStringLiteral("SysUtils"), &SysUtils, true);
+    engine.AddNamedItem(QStringLiteral("Variables"), &Variables);
+    if (storage)
+        engine.AddNamedItem(storageName, storage);
+    if (menuManager)
+        engine.AddNamedItem(QStringLiteral("MenuManager"), menuManager);
+}

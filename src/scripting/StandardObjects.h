@@ -1,0 +1,29 @@
+#pragma once
+// The script objects every run registers, created before the engine gets
+// them and freed after the engine (the order every runner keeps).  The
+// interface storage and the menu manager are not the run's: the settings
+// object owns the one instance of each, and the run only registers them.
+
+#include "scripting/ScriptStorage.h"
+#include "scripting/ScriptSysUtils.h"
+#include "scripting/ScriptText.h"
+#include "scripting/ScriptVariables.h"
+
+class TScriptEngine;
+
+struct TStandardScriptObjects
+{
+    TTextStream TextStream;
+    TConsole Log;  // the runner sets its handlers (or uses a TConsoleStringList of its own)
+    TSystemInterface System;
+    TSysUtils SysUtils;
+    TVariables Variables;
+
+    // Registers the run's objects and the shared ones: "TextStream", "Log"
+    // (log, when given, in place of the run's own), "System", "SysUtils"
+    // with global members, "Variables", the storage under storageName
+    // ("InterfaceList" or "Storage") and "MenuManager".  A shared object
+    // that is null is left out.
+    void Register(TScriptEngine &engine, TStorageInterface *storage, const QString &storageName,
+                  TMenuManager *menuManager, TConsole *log = nullptr);
+};

@@ -1,0 +1,146 @@
+// "TextStream" and "Log" as scripts use them.
+#include "script_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+TEST(TextStreamObject, WhatScriptsCall)
+{
+    // Every row starts from an empty stream.
+    const ScriptCase cases[] = {
+        {"TextStream.Write('a'); TextStream.Writeln('b'); TextStream.Write('c'); return TextStream.Text", "a\r\nbc\r\n"},
+        {"TextStream.Writeln(''); return TextStream.Text", ""},
+        {"TextStream.Write('x'); TextStream.Writeln(''); return TextStream.Text", "x\r\n"},
+        {"TextStream.Writeln(5); return TextStream.Text", "5\r\n"},
+        {"TextStream.Write(3); TextStream.Write(-4); return TextStream.Text", "3-4\r\n"},
+        {"TextStream.Writeln('x\\ny\\rz'); TextStream.Writeln('w'); return TextStream.Text", "x\r\ny\r\nz\r\nw\r\n"},
+        {"TextStream.Text = 'a\\r\\nb'; return TextStream.text", "a\r\nb\r\n"},
+        {"TextStream.Text = 'a\\r\\n\\r\\n'; TextStream.Writeln('c'); return TextStream.Text", "a\r\n\r\nc\r\n"},
+        {"TextStream.Writeln('a'); TextStream.Clear(); return TextStream.Text", ""},
+        {"TextStream.FileName = 'report.html'; return '[' + TextStream.Directory + ']'", "[]"},
+        {"TextStream.FileName = '/tmp/out/report.html'; return TextStream.Directory", "/tmp/out/"},
+        {"return TextStream.ForceDirectories", "false"},
+        {"TextStream.ForceDirectories = true; return TextStream.ForceDirectories", "true"},
+        {"TextStream.OpenDialogFilter = '*.txt'; TextStream.SaveDialogDefaultExt = 'htm';"
+         "TextStream.SaveDialogInitialDir = '/d'; return TextStream.OpenDialogFilter + TextStream.SaveDialogDefaultExt"
+         " + TextStream.SaveDialogInitialDir + TextStream.OpenDialogInitialDir",
+         "*.txthtm/d"},
+        {"try { TextStream.Directory = 'x'; } catch (e) { return e.source + ': ' + e.message; }",
+         "DIRECTORY: Property je readonly"},
+        {"try { TextStream.Writeln(1.5); } catch (e) { return e.message; }", "Nespravný typ anebo počet parametrů"},
+        {"return TextStream.InterfaceName", "ITextStream"},
+    };
+    for (const ScriptCase &c : cases) {
+        ScriptRun run;
+        EXPECT_EQ(run.run(QString::fromUtf8(c.body)), QString::fromUtf8(c.expected)) << c.body;
+    }
+}
+
+TEST(TextStreamObject, FilesAreWindows1250WithCrLfAndRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    ScriptRun run;
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.Writeln('Žluťoučký kůň'); TextStream.Writeln('2');"
+                                     "TextStream.SaveToFile('%1'); TextStream.Clear();"
+                                     "TextStream.LoadFromFile('%1'); return TextStream.Text")
+                          .arg(path)),
+              QStringLiteral("Žluťoučký kůň\r\n2\r\n"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n2\r\n"));
+}
+
+TEST(TextStreamObject, FileErrorsReachTheScriptAndChangeNothing)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none.txt"));
+    const QString deep = dir.filePath(QStringLiteral("a/b/c.txt"));
+    ScriptRun run;
+    // A failed load keeps the lines; a failed save writes nothing.
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.Text = 'keep'; try { TextStream.LoadFromFile('%1'); return 'loaded'; }"
+                                     "catch (e) { return e.source + '|' + (e.message.indexOf('nelze přečíst') > 0) + '|' + TextStream.Text; }")
+                          .arg(missing)),
+              QStringLiteral("LOADFROMFILE|true|keep\r\n"));
+    EXPECT_EQ(run.run(QStringLiteral("try { TextStream.SaveToFile('%1'); return 'saved'; }"
+                                     "catch (e) { return e.source + '|' + (e.message.indexOf('nelze zapsat') > 0); }")
+                          .arg(deep)),
+              QStringLiteral("SAVETOFILE|true"));
+    EXPECT_FALSE(QFile::exists(deep));
+    // With ForceDirectories the missing folders are made.
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.ForceDirectories = true; TextStream.SaveToFile('%1'); return 'saved'").arg(deep)),
+              QStringLiteral("saved"));
+    EXPECT_TRUE(QFile::exists(deep));
+    // A character windows-1250 cannot hold is refused, not dropped.
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.Text = 'ok\\r\\nčaj \\u4E2D'; try { TextStream.SaveToFile('%1'); return 'saved'; }"
+                                     "catch (e) { return e.message.substring(e.message.indexOf(':') + 2); }")
+                          .arg(other)),
+              QStringLiteral("znak „中“ na řádku 2 nelze uložit v kódování windows-1250"));
+    EXPECT_FALSE(QFile::exists(other));
+    // An uncaught file error fails the run.
+    EXPECT_TRUE(run.run(QStringLiteral("TextStream.LoadFromFile('%1');").arg(missing)).startsWith(QStringLiteral("ERROR LOADFROMFILE: ")));
+}
+
+TEST(TextStreamObject, LoadAndSaveAskForAFileOnlyWithoutAName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.txt"));
+    ScriptedDialogs dialogs;
+    ScriptRun run;
+    // Cancelled dialogs: the messages of the two members, lines unchanged.
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.OpenDialogFilter = 'Text|*.txt'; TextStream.OpenDialogDefaultExt = 'txt';"
+                                     "TextStream.Text = 'a'; try { TextStream.Load(); } catch (e) { return e.message + '|' + TextStream.Text; }")),
+              QStringLiteral("TextStream.Load \n\rChybí název souboru|a\r\n"));
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("open|Text|*.txt|txt|")});
+    EXPECT_EQ(run.run(QStringLiteral("try { TextStream.Save(); } catch (e) { return e.message; }")),
+              QStringLiteral("TextStream.Save \n\rChybí název souboru"));
+    // A confirmed dialog is used, and the name is not kept.
+    dialogs.files = {path, path};
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.Text = 'saved'; TextStream.Save(); TextStream.Clear(); TextStream.Load();"
+                                     "return TextStream.Text + '[' + TextStream.FileName + ']'")),
+              QStringLiteral("saved\r\n[]"));
+    // With a FileName no dialog opens.
+    dialogs.asked.clear();
+    EXPECT_EQ(run.run(QStringLiteral("TextStream.FileName = '%1'; TextStream.Text = 'direct'; TextStream.Save(); TextStream.Clear();"
+                                     "TextStream.Load(); return TextStream.Text")
+                          .arg(path)),
+              QStringLiteral("direct\r\n"));
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST(LogObject, WhatScriptsCall)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    const ScriptCase cases[] = {
+        {"Log.Writeln('a'); Log.Write('b'); Log.Write(7); Log.Writeln(8); return Log.InterfaceName", "ILog"},
+        {"Log.Writeln(); Log.Writeln(new Date(2021, 2, 4, 5, 6, 7)); Log.Write(new Date(2020, 0, 1))", "undefined"},
+        {"try { Log.Writeln(2.5); } catch (e) { return e.message; }", "Nespravný typ anebo počet parametrů"},
+    };
+    ScriptRun run;
+    EXPECT_SCRIPT_CASES(run, cases);
+    // Write goes on the last line, Writeln starts a new one after the
+    // lines there are (and adds none for an empty text).
+    EXPECT_EQ(run.log.Lines, (QStringList{QStringLiteral("ab7"), QStringLiteral("8"), QStringLiteral("04.03.2101.01.20")}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    EXPECT_EQ(run.run(QStringLiteral("Log.SaveToFile('%1'); Log.Clear(); return 'ok'").arg(path)), QStringLiteral("ok"));
+    EXPECT_TRUE(run.log.Lines.isEmpty());
+    EXPECT_EQ(ReadAnsiTextFile(path).size(), 3);
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(LogObject, WithoutHandlersNothingIsWrittenButTheInterfaceBreathes)
+{
+    ScriptedPrompt prompt;
+    TConsole bare;
+    TScriptEngine engine(QStringLiteral("JScript"));
+    engine.AddNamedItem(QStringLiteral("Log"), &bare);
+    ASSERT_TRUE(engine.ParseScript(QStringLiteral("Log.Writeln('x'); Log.Write(1); Log.Clear(); Log.SaveToFile('/nonexistent/x');")));
+    EXPECT_EQ(prompt.eventsProcessed, 4);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
