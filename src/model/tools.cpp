@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -115,7 +116,13 @@ bool defaultShellOpen(const QString &operation, const QString &file, const QStri
     const QFileInfo info(file);
     if (!parameters.isEmpty() && info.isFile() && info.isExecutable())
         return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters), directory);
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {file}, directory);
+    // xdg-open takes a leading "-" as an option: hand it a URL as it is and
+    // anything else as an absolute path, so no file name can become a switch.
+    static const QRegularExpression urlScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    QString target = file;
+    if (!urlScheme.match(file).hasMatch())
+        target = QFileInfo(QDir(directory.isEmpty() ? QDir::currentPath() : directory), file).absoluteFilePath();
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {target}, directory);
 }
 
 ShellOpenHandler &shellOpenHandler()
