@@ -1,4 +1,5 @@
 #include "BRAO.h"
+#include "ObjectLifetime.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -597,4 +598,9 @@ HRESULT TBRAO2::Invoke(int dispId, quint16 flags, const TVariantList &args, TVar
     if (dispId < 0 || (dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::TypeLibLast))
         return E_NOTIMPL;
     return TBRAO::Invoke(dispId, flags, args, result);
+}
+
+TBRAO::~TBRAO()
+{
+    TBraoLifetime::ObjectFreed(this);
 }

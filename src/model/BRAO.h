@@ -166,7 +166,7 @@ class TBRAO : public TObject
 {
 public:
     TBRAO() = default;
-    ~TBRAO() override = default;
+    ~TBRAO() override;  // announces the end to TBraoLifetime
 
     QString ClassName() const override { return QStringLiteral("TBRAO"); }
 

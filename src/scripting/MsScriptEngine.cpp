@@ -3,7 +3,7 @@
 #include "model/prompt.h"
 #include "scripting/DukBinding.h"
 #include "scripting/DukText.h"
-#include "scripting/ObjectLifetime.h"
+#include "model/ObjectLifetime.h"
 #include "scripting/ScriptObject.h"
 #include "scripting/ScriptSite.h"
 
@@ -120,7 +120,6 @@ TScriptEngine::TScriptEngine(const QString &language)
 
 TScriptEngine::~TScriptEngine()
 {
-    TBraoLifetime::ObjectFreed(this);
     if (m_ctx)
         duk_destroy_heap(m_ctx);
     m_ctx = nullptr;

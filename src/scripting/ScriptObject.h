@@ -7,14 +7,13 @@
 // drop an entry the moment its object is freed.
 
 #include "model/BRAO.h"
-#include "scripting/ObjectLifetime.h"
+#include "model/ObjectLifetime.h"
 
 #include <QStringList>
 
 class TScriptObject : public TBRAO2
 {
 public:
-    ~TScriptObject() override { TBraoLifetime::ObjectFreed(this); }
     QString ClassName() const override { return QStringLiteral("TScriptObject"); }
 
     // The members in the spelling scripts use ("Trim", "IntToStr"); the

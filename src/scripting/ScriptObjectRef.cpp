@@ -5,7 +5,7 @@
 #include "scripting/DukInternal.h"
 #include "scripting/DukText.h"
 #include "scripting/MsScriptEngine.h"
-#include "scripting/ObjectLifetime.h"
+#include "model/ObjectLifetime.h"
 
 using namespace dukb;
 
@@ -38,7 +38,6 @@ TScriptObjectRef::TScriptObjectRef(TDukBinding *binding, int key) : m_binding(bi
 
 TScriptObjectRef::~TScriptObjectRef()
 {
-    TBraoLifetime::ObjectFreed(this);
 }
 
 HRESULT TScriptObjectRef::GetIDsOfNames(const QString &name, int &dispId)

@@ -1,7 +1,7 @@
 #include "scripting/ScriptSite.h"
 
 #include "model/prompt.h"
-#include "scripting/ObjectLifetime.h"
+#include "model/ObjectLifetime.h"
 
 #include <algorithm>
 

@@ -8,9 +8,8 @@
 // run to the next, so they listen here and drop an entry the moment its
 // object is freed; no later script can be handed a freed object.
 //
-// The script objects of this folder announce their end from their
-// destructors; any other owner of objects that scripts may store (the model
-// when it frees its objects) calls TBraoLifetime::ObjectFreed likewise.
+// Every automation object announces its end from TBRAO's destructor, so
+// model objects, script objects and report objects are all covered.
 
 #include <functional>
 

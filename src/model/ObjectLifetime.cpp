@@ -1,4 +1,4 @@
-#include "scripting/ObjectLifetime.h"
+#include "model/ObjectLifetime.h"
 
 #include <map>
 
