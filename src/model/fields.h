@@ -260,5 +260,5 @@ bool FieldsEqual(const TFieldDesc &field, TBase &a, TBase &b);
 // the type has none.
 quint8 FieldScriptType(const TFieldDesc &field);
 TVariant GetFieldValue(const TFieldDesc &field, TBase &object);
-// value is of FieldScriptType (a byte takes the low byte of the integer).
+// value is of FieldScriptType; a byte outside 0..255 is refused (BRAO_Exception).
 void SetFieldValue(const TFieldDesc &field, TBase &object, const TVariant &value);

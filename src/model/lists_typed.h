@@ -257,6 +257,8 @@ class TList_Packages : public TListCleared
 class TList_ToDo : public TListCleared
 {
     BRINDLE_TYPED_LIST(TList_ToDo)
+    // The model's XML file carries its to-do items in this element.
+    QString GetXmlTag() const override { return QStringLiteral("TODOITEMS"); }
     // Items of the object kind and, unless the ID is 0, of that object.
     int CountForObject(int objectType, qint32 objectId) const;
 };

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 class TBase;
+class TDictType;
+class TList_ToDo;
 
 class IModelOwner
 {
@@ -22,6 +24,13 @@ public:
     // level): how many there are, and the one at an index among them.
     virtual int CountUserEdits(quint32 levelSet) const = 0;
     virtual TBase *FindUserEdit(quint32 levelSet, int index) const = 0;
+
+    // ---- dictionary types and to-do items
+    // The dictionary type's full type text ("NUMERIC(10,2)"): its data type's
+    // physical form, through the data type's export type when asked.
+    virtual QString GetDictTypeFullText(const TDictType &dictType, bool throughExport) const = 0;
+    // The model's to-do items (objects count and list theirs by kind and ID).
+    virtual TList_ToDo *ToDoList() const = 0;
 
 protected:
     ~IModelOwner() = default;

@@ -38,6 +38,32 @@ namespace {
 
 TBase &Self(TBRAO &o) { return static_cast<TBase &>(o); }
 
+// A member that changed what the model saves marks the model changed; one
+// that wrote the value already there does not.
+void NoteChange(TBase &b, bool changed)
+{
+    if (changed && b.Model)
+        b.Model->SetModified();
+}
+
+// Sets the field and marks the model when the value differs.
+void SetFieldAndNote(const TFieldDesc &f, TBase &b, const TVariant &v)
+{
+    TIdentityGuard guard(b);
+    const TVariant before = GetFieldValue(f, b);
+    SetFieldValue(f, b, v);
+    NoteChange(b, GetFieldValue(f, b) != before);
+}
+
+// SetUserVariable: the stored lines hold names and value texts.
+template <class Set> void SetVariableAndNote(TBase &b, const QString &name, const QString &newText, Set set)
+{
+    QString before;
+    const bool existed = b.UserVars.TryGetString(name, before);
+    set();
+    NoteChange(b, !existed || before != newText);
+}
+
 void CheckVariableIndex(TBase &b, int index)
 {
     const int count = b.UserVars.CountVariables();
@@ -73,8 +99,7 @@ void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
         case BRST_DATE: v = TVariant::FromDate(TBRAO::ParamDouble(1)); break;
         default: v = TVariant(TBRAO::ParamString(1)); break;
         }
-        TIdentityGuard guard(b);
-        SetFieldValue(*f, b, v);
+        SetFieldAndNote(*f, b, v);
     };
     reg.AddProperty(f->ScriptMember, type, std::move(setter), std::move(getter));
 }
@@ -146,13 +171,13 @@ void RegisterTypeLib(TMemberRegistrar &reg, const TClassLayout &layout)
                         Self(o).CheckWritable();
                     TIdentityGuard guard(Self(o));
                     p(Self(o), v);
+                    NoteChange(Self(o), true);
                 };
             else if (f)
                 setter = [f, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    TIdentityGuard guard(Self(o));
-                    SetFieldValue(*f, Self(o), v);
+                    SetFieldAndNote(*f, Self(o), v);
                 };
         }
         reg.AddTypeLibProperty(t.DispId, t.Name, type, std::move(getter), std::move(setter));
@@ -182,11 +207,24 @@ const TClassLayout &TBase::StaticLayout()
                         QStringLiteral("CountUserEditors"), QStringLiteral("UserEditors")},
         .Members = {
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_STRING},
-                            [](TBase &b, TVariant &) { b.UserVars.SetString(ParamString(1), ParamString(2)); }),
+                            [](TBase &b, TVariant &) {
+                                const QString name = ParamString(1), value = ParamString(2);
+                                SetVariableAndNote(b, name, value, [&] { b.UserVars.SetString(name, value); });
+                            }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_BOOL},
-                            [](TBase &b, TVariant &) { b.UserVars.SetBoolean(ParamString(1), ParamBoolean(2)); }),
+                            [](TBase &b, TVariant &) {
+                                const QString name = ParamString(1);
+                                const bool value = ParamBoolean(2);
+                                SetVariableAndNote(b, name, value ? QStringLiteral("-1") : QStringLiteral("0"),
+                                                   [&] { b.UserVars.SetBoolean(name, value); });
+                            }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_INT},
-                            [](TBase &b, TVariant &) { b.UserVars.SetInteger(ParamString(1), ParamInteger(2)); }),
+                            [](TBase &b, TVariant &) {
+                                const QString name = ParamString(1);
+                                const int value = ParamInteger(2);
+                                SetVariableAndNote(b, name, QString::number(value),
+                                                   [&] { b.UserVars.SetInteger(name, value); });
+                            }),
             // Counted after the stored lines are read, so a script sees the
             // variables of an object right after it was loaded.
             ReadOnlyMember("CountUserVariables", BRST_INT,

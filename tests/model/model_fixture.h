@@ -23,6 +23,12 @@ public:
     {
         return index >= 0 && index < int(editors.size()) ? editors[size_t(index)] : nullptr;
     }
+
+    // ---- dictionary types and to-do items
+    QString dictTypeText;  // every dictionary type's full text
+    TList_ToDo *toDos = nullptr;
+    QString GetDictTypeFullText(const TDictType &, bool) const override { return dictTypeText; }
+    TList_ToDo *ToDoList() const override { return toDos; }
 };
 
 // Fields of every storage type, written in an order of their own by each

@@ -203,15 +203,54 @@ TEST(Base, BinaryFieldsFollowTheBinaryOrder)
     EXPECT_EQ(tags, (std::vector<quint16>{600, 601, 602, 1000, 1004, 1001, 1002, 1003, 1005, 1007, 1006}));
 }
 
-TEST(Base, ByteStoredAsThirtyTwoBitsKeepsItsLowByte)
+TEST(Base, ByteFieldRefusesValuesOutsideItsRange)
 {
+    // A byte is never cut to its low byte (259 would store 3): the binary
+    // reader, the XML reader and a script each refuse what does not fit.
     TFakeModel model;
-    TLargeMemoryStream s;
-    WriteStreamInteger(s, 259);
-    s.setPosition(0);
-    TWidget w(&model);
-    w.ReadSstField(s, 1003);
-    EXPECT_EQ(w.Kind, 3);
+    struct Case
+    {
+        qint32 value;
+        bool fits;
+    } cases[] = {{0, true}, {255, true}, {256, false}, {259, false}, {-1, false}};
+    for (const Case &c : cases) {
+        TLargeMemoryStream s;
+        WriteStreamInteger(s, c.value);
+        s.setPosition(0);
+        TWidget w(&model);
+        w.Kind = 7;
+        if (c.fits) {
+            w.ReadSstField(s, 1003);
+            EXPECT_EQ(w.Kind, c.value);
+        } else {
+            EXPECT_THROW(w.ReadSstField(s, 1003), EStreamError) << c.value;
+            EXPECT_EQ(w.Kind, 7);
+        }
+
+        TXmlParser p;
+        p.Data = QStringLiteral("<WIDGET><KIND>%1</KIND></WIDGET>").arg(c.value);
+        p.Parse();
+        TWidget x(&model);
+        x.Kind = 7;
+        if (c.fits) {
+            x.ReadXmlFields(*p.Root()->GetChild(0));
+            EXPECT_EQ(x.Kind, c.value);
+        } else {
+            EXPECT_THROW(x.ReadXmlFields(*p.Root()->GetChild(0)), EXmlParserError) << c.value;
+            EXPECT_EQ(x.Kind, 7);
+        }
+
+        TWidget v(&model);
+        v.Kind = 7;
+        const TFieldDesc *kind = TWidget::StaticLayout().FieldByXml(QStringLiteral("KIND"));
+        if (c.fits) {
+            SetFieldValue(*kind, v, TVariant(c.value));
+            EXPECT_EQ(v.Kind, c.value);
+        } else {
+            EXPECT_THROW(SetFieldValue(*kind, v, TVariant(c.value)), BRAO_Exception) << c.value;
+            EXPECT_EQ(v.Kind, 7);
+        }
+    }
 }
 
 TEST(Base, UnknownTagIsReportedAndEndsTheLoad)
