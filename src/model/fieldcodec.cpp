@@ -15,7 +15,22 @@ TFieldType BinaryType(const TFieldDesc &f) { return f.BinType == ftCustom ? f.Ty
 
 QString CData(const QString &key, const QString &text) { return FormatXmlElement(key, FormatXmlCData(text)); }
 
+// A byte field takes only what a byte holds: keeping the low byte of a
+// larger value would store another value than the one given.
+template <class E> quint8 CheckedByte(const TFieldDesc &f, qint64 value)
+{
+    if (value < 0 || value > 255)
+        throw E(ByteRangeMessage(f, value));
+    return quint8(value);
+}
+
 } // namespace
+
+QString ByteRangeMessage(const TFieldDesc &f, qint64 value)
+{
+    const QString what = !f.Xml.isEmpty() ? f.Xml : !f.ScriptMember.isEmpty() ? f.ScriptMember : QString::number(f.Tag);
+    return QStringLiteral("Hodnota %1 položky %2 je mimo rozsah 0..255").arg(value).arg(what);
+}
 
 void WriteFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
 {
@@ -58,8 +73,8 @@ void ReadFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = ReadStreamInteger(s); return;
     case ftByte:
-        // A byte stored as 32 bits keeps its low byte.
-        f.Ref<quint8>(o) = bin == ftInt32 ? quint8(ReadStreamInteger(s)) : ReadStreamByte(s);
+        // A byte stored as 32 bits must fit a byte.
+        f.Ref<quint8>(o) = bin == ftInt32 ? CheckedByte<EStreamError>(f, ReadStreamInteger(s)) : ReadStreamByte(s);
         return;
     case ftBool: f.Ref<bool>(o) = ReadStreamBoolean(s); return;
     case ftString: f.Ref<QString>(o) = ReadStreamString(s); return;
@@ -109,7 +124,7 @@ void ReadFieldXml(const TFieldDesc &f, TBase &o, const TXmlElement &e)
     }
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = e.AsInteger(); return;
-    case ftByte: f.Ref<quint8>(o) = quint8(e.AsInteger()); return;
+    case ftByte: f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, e.AsInteger()); return;
     case ftBool: f.Ref<bool>(o) = e.AsBoolean(); return;
     case ftString: f.Ref<QString>(o) = e.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(e.AsString()); return;
@@ -216,7 +231,7 @@ void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
 {
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = v.AsInt(); return;
-    case ftByte: f.Ref<quint8>(o) = quint8(v.AsInt()); return;
+    case ftByte: f.Ref<quint8>(o) = CheckedByte<BRAO_Exception>(f, v.AsInt()); return;
     case ftBool: f.Ref<bool>(o) = v.AsBool(); return;
     case ftString: f.Ref<QString>(o) = v.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(v.AsString()); return;

@@ -7,6 +7,9 @@
 #include <QtGlobal>
 
 class TBase;
+class TList_indexitems;
+class TList_AlterKeyItems;
+class TVariant;
 
 class IModelOwner
 {
@@ -22,6 +25,23 @@ public:
     // level): how many there are, and the one at an index among them.
     virtual int CountUserEdits(quint32 levelSet) const = 0;
     virtual TBase *FindUserEdit(quint32 levelSet, int index) const = 0;
+
+    // ---- what relations, indexes and alternate keys ask of their model
+    // The table name of the entity with the ID; empty when there is none.
+    virtual QString GetEntityTableName(qint32 entityId) const = 0;
+    // The model's index items and alternate-key items (an index and a key
+    // count and hand out their own among them); never null.
+    virtual TList_indexitems *GetIndexItems() const = 0;
+    virtual TList_AlterKeyItems *GetAlterKeyItems() const = 0;
+    // The to-do items attached to an object (object kind, object ID), in
+    // the to-do list's order: how many, and the one at an index among them
+    // (nullptr outside).
+    virtual int CountToDoItemsOf(int objectType, qint32 objectId) const = 0;
+    virtual TBase *GetToDoItemOf(int objectType, qint32 objectId, int index) const = 0;
+    // The value a new object's user variable of this user editor starts
+    // with: a boolean or a text, or an empty value when the editor's kind
+    // gives no variable.
+    virtual TVariant GetUserEditorDefault(const TBase &editor) const = 0;
 
 protected:
     ~IModelOwner() = default;

@@ -52,6 +52,19 @@ TVariant XmlText(TBase &b)
     return TVariant(LinesToText(lines));
 }
 
+// Sets a field from a script or an automation client; a value that differs
+// from the stored one marks the model changed.
+void SetFieldMarkingChange(const TFieldDesc &f, TBase &b, const TVariant &v)
+{
+    const TVariant before = GetFieldValue(f, b);
+    {
+        TIdentityGuard guard(b);
+        SetFieldValue(f, b, v);
+    }
+    if (GetFieldValue(f, b) != before)
+        b.ModelChanged();
+}
+
 // The script property over a described field.
 void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
 {
@@ -73,8 +86,7 @@ void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
         case BRST_DATE: v = TVariant::FromDate(TBRAO::ParamDouble(1)); break;
         default: v = TVariant(TBRAO::ParamString(1)); break;
         }
-        TIdentityGuard guard(b);
-        SetFieldValue(*f, b, v);
+        SetFieldMarkingChange(*f, b, v);
     };
     reg.AddProperty(f->ScriptMember, type, std::move(setter), std::move(getter));
 }
@@ -144,15 +156,17 @@ void RegisterTypeLib(TMemberRegistrar &reg, const TClassLayout &layout)
                 setter = [p = t.Put, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    TIdentityGuard guard(Self(o));
-                    p(Self(o), v);
+                    {
+                        TIdentityGuard guard(Self(o));
+                        p(Self(o), v);
+                    }
+                    Self(o).ModelChanged();
                 };
             else if (f)
                 setter = [f, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    TIdentityGuard guard(Self(o));
-                    SetFieldValue(*f, Self(o), v);
+                    SetFieldMarkingChange(*f, Self(o), v);
                 };
         }
         reg.AddTypeLibProperty(t.DispId, t.Name, type, std::move(getter), std::move(setter));
@@ -373,6 +387,12 @@ int TBase::CountUserEditorsOfLevel(quint32 levelSet) const { return Model ? Mode
 TBase *TBase::GetUserEditorOfLevel(quint32 levelSet, int index) const
 {
     return Model ? Model->FindUserEdit(levelSet, index) : nullptr;
+}
+
+void TBase::ModelChanged() const
+{
+    if (Model)
+        Model->SetModified();
 }
 
 bool TBase::IsReadOnly() const { return Model && Model->IsReadOnly(); }

@@ -4,6 +4,7 @@
 // model object base without the real classes.
 
 #include "model/lists.h"
+#include "model/lists_typed.h"
 #include "model/modelowner.h"
 #include "model/struct.h"
 
@@ -23,6 +24,38 @@ public:
     {
         return index >= 0 && index < int(editors.size()) ? editors[size_t(index)] : nullptr;
     }
+
+    // ---- relations, indexes and alternate keys
+    QHash<qint32, QString> tableNames;  // entity ID -> table name
+    mutable TList_indexitems indexItems{this};
+    mutable TList_AlterKeyItems alterKeyItems{this};
+    struct ToDo
+    {
+        int objectType;
+        qint32 objectId;
+        TBase *item;
+    };
+    std::vector<ToDo> toDos;
+    QHash<const TBase *, TVariant> editorDefaults;  // absent: the editor gives no variable
+
+    QString GetEntityTableName(qint32 entityId) const override { return tableNames.value(entityId); }
+    TList_indexitems *GetIndexItems() const override { return &indexItems; }
+    TList_AlterKeyItems *GetAlterKeyItems() const override { return &alterKeyItems; }
+    int CountToDoItemsOf(int objectType, qint32 objectId) const override
+    {
+        int n = 0;
+        for (const ToDo &t : toDos)
+            n += t.objectType == objectType && t.objectId == objectId;
+        return n;
+    }
+    TBase *GetToDoItemOf(int objectType, qint32 objectId, int index) const override
+    {
+        for (const ToDo &t : toDos)
+            if (t.objectType == objectType && t.objectId == objectId && index-- == 0)
+                return t.item;
+        return nullptr;
+    }
+    TVariant GetUserEditorDefault(const TBase &editor) const override { return editorDefaults.value(&editor); }
 };
 
 // Fields of every storage type, written in an order of their own by each

@@ -203,15 +203,45 @@ TEST(Base, BinaryFieldsFollowTheBinaryOrder)
     EXPECT_EQ(tags, (std::vector<quint16>{600, 601, 602, 1000, 1004, 1001, 1002, 1003, 1005, 1007, 1006}));
 }
 
-TEST(Base, ByteStoredAsThirtyTwoBitsKeepsItsLowByte)
+TEST(Base, ByteFieldsRefuseWhatAByteCannotHold)
 {
+    // Keeping the low byte would store another value than the one given
+    // (259 would read as 3): every way in refuses it and keeps the field.
     TFakeModel model;
-    TLargeMemoryStream s;
-    WriteStreamInteger(s, 259);
-    s.setPosition(0);
     TWidget w(&model);
-    w.ReadSstField(s, 1003);
-    EXPECT_EQ(w.Kind, 3);
+    struct Case
+    {
+        qint32 value;
+        bool fits;
+    } cases[] = {{0, true}, {255, true}, {259, false}, {-1, false}};
+    for (const Case &c : cases) {
+        w.Kind = 7;
+        TLargeMemoryStream s;
+        WriteStreamInteger(s, c.value);
+        s.setPosition(0);
+        const TFieldDesc &kind = *TWidget::StaticLayout().FieldByTag(1003);
+        if (c.fits) {
+            w.ReadSstField(s, 1003);
+            EXPECT_EQ(w.Kind, c.value);
+            continue;
+        }
+        const QString message = QStringLiteral("Hodnota %1 položky KIND je mimo rozsah 0..255").arg(c.value);
+        try {
+            w.ReadSstField(s, 1003);
+            ADD_FAILURE() << c.value;
+        } catch (const EStreamError &e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        auto element = ParseElement({QStringLiteral("<WIDGET><KIND>%1</KIND></WIDGET>").arg(c.value)});
+        try {
+            w.ReadXmlFields(*element);
+            ADD_FAILURE() << c.value;
+        } catch (const EXmlParserError &e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_THROW(SetFieldValue(kind, w, TVariant(c.value)), BRAO_Exception);
+        EXPECT_EQ(w.Kind, 7) << c.value;
+    }
 }
 
 TEST(Base, UnknownTagIsReportedAndEndsTheLoad)
