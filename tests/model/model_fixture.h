@@ -15,13 +15,19 @@ public:
     int modified = 0;
     QString nameRule = QStringLiteral("Entity%d");
     std::vector<TBase *> editors;  // answers every level set
+    mutable quint32 askedLevelSet = 0;  // the set of the last question
 
     bool IsReadOnly() const override { return readOnly; }
     void SetModified() override { ++modified; }
     QString GetEntityNameRule() const override { return nameRule; }
-    int CountUserEdits(quint32) const override { return int(editors.size()); }
-    TBase *FindUserEdit(quint32, int index) const override
+    int CountUserEdits(quint32 levelSet) const override
     {
+        askedLevelSet = levelSet;
+        return int(editors.size());
+    }
+    TBase *FindUserEdit(quint32 levelSet, int index) const override
+    {
+        askedLevelSet = levelSet;
         return index >= 0 && index < int(editors.size()) ? editors[size_t(index)] : nullptr;
     }
 
