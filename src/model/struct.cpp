@@ -65,6 +65,19 @@ void SetFieldMarkingChange(const TFieldDesc &f, TBase &b, const TVariant &v)
         b.ModelChanged();
 }
 
+// Sets a user variable from a script; a new variable or a new value marks
+// the model changed (the variables are saved with the object).
+template <class Set> void SetVariableMarkingChange(TBase &b, const QString &name, Set set)
+{
+    const TVariable *v = b.UserVars.FindVariable(name);
+    const bool existed = v != nullptr;
+    const QString before = v ? v->Value : QString();
+    set(name);
+    v = b.UserVars.FindVariable(name);
+    if (!existed || !v || v->Value != before)
+        b.ModelChanged();
+}
+
 // The script property over a described field.
 void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
 {
@@ -196,11 +209,23 @@ const TClassLayout &TBase::StaticLayout()
                         QStringLiteral("CountUserEditors"), QStringLiteral("UserEditors")},
         .Members = {
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_STRING},
-                            [](TBase &b, TVariant &) { b.UserVars.SetString(ParamString(1), ParamString(2)); }),
+                            [](TBase &b, TVariant &) {
+                                SetVariableMarkingChange(b, ParamString(1), [&](const QString &n) {
+                                    b.UserVars.SetString(n, ParamString(2));
+                                });
+                            }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_BOOL},
-                            [](TBase &b, TVariant &) { b.UserVars.SetBoolean(ParamString(1), ParamBoolean(2)); }),
+                            [](TBase &b, TVariant &) {
+                                SetVariableMarkingChange(b, ParamString(1), [&](const QString &n) {
+                                    b.UserVars.SetBoolean(n, ParamBoolean(2));
+                                });
+                            }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_INT},
-                            [](TBase &b, TVariant &) { b.UserVars.SetInteger(ParamString(1), ParamInteger(2)); }),
+                            [](TBase &b, TVariant &) {
+                                SetVariableMarkingChange(b, ParamString(1), [&](const QString &n) {
+                                    b.UserVars.SetInteger(n, ParamInteger(2));
+                                });
+                            }),
             // Counted after the stored lines are read, so a script sees the
             // variables of an object right after it was loaded.
             ReadOnlyMember("CountUserVariables", BRST_INT,

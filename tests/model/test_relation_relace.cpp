@@ -369,6 +369,20 @@ TEST(Relation, ChangesFromScriptsMarkTheModelChanged)
     }
     EXPECT_EQ(r.FKCONSTRAINT, QStringLiteral("FK3"));
     EXPECT_EQ(r.LDRIPARDELCASCADE, 2);
+
+    // User variables are saved with the relation too.
+    struct Variable
+    {
+        TVariant value;
+        bool changes;
+    } variables[] = {{TVariant(5), true}, {TVariant(5), false}, {TVariant(QStringLiteral("5")), false},
+                     {TVariant(6), true}, {TVariant(true), true}};
+    for (const Variable &v : variables) {
+        model.modified = 0;
+        CallByName(r, QStringLiteral("SetUserVariable"), DISPATCH_METHOD, {TVariant(QStringLiteral("Pocet")), v.value},
+                   false);
+        EXPECT_EQ(model.modified, v.changes ? 1 : 0);
+    }
 }
 
 TEST(Relation, ConstraintNameForScriptsAndForAutomation)
