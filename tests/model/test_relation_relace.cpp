@@ -320,8 +320,9 @@ TEST(Relation, ReadOnlyGuard)
         TRelace r(&model), before(&model);
         before.Assign(r);
         int id = c.dispId;
-        if (!id)
+        if (!id) {
             ASSERT_EQ(r.GetIDsOfNames(QString::fromLatin1(c.member), id), S_OK) << c.member;
+        }
         if (c.guarded) {
             try {
                 r.Invoke(id, DISPATCH_PROPERTYPUT, {TVariant(1)}, nullptr);
@@ -362,8 +363,9 @@ TEST(Relation, ChangesFromScriptsMarkTheModelChanged)
     for (const Case &c : cases) {
         model.modified = 0;
         int id = c.dispId;
-        if (!id)
+        if (!id) {
             ASSERT_EQ(r.GetIDsOfNames(QString::fromLatin1(c.member), id), S_OK);
+        }
         r.Invoke(id, DISPATCH_PROPERTYPUT, {c.value}, nullptr);
         EXPECT_EQ(model.modified, c.changes ? 1 : 0) << c.member;
     }
