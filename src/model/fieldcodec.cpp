@@ -15,13 +15,22 @@ TFieldType BinaryType(const TFieldDesc &f) { return f.BinType == ftCustom ? f.Ty
 
 QString CData(const QString &key, const QString &text) { return FormatXmlElement(key, FormatXmlCData(text)); }
 
-// A byte field takes 0..255.  A larger or negative value is refused rather
-// than cut to its low byte, which would store another value than was given.
-bool FitsByte(qint64 value) { return value >= 0 && value <= 255; }
-
-QString OutOfByteRange(qint64 value) { return QStringLiteral("hodnota %1 je mimo rozsah 0..255").arg(value); }
+// A byte field takes only what a byte holds: keeping the low byte of a
+// larger value would store another value than the one given.
+template <class E> quint8 CheckedByte(const TFieldDesc &f, qint64 value)
+{
+    if (value < 0 || value > 255)
+        throw E(ByteRangeMessage(f, value));
+    return quint8(value);
+}
 
 } // namespace
+
+QString ByteRangeMessage(const TFieldDesc &f, qint64 value)
+{
+    const QString what = !f.Xml.isEmpty() ? f.Xml : !f.ScriptMember.isEmpty() ? f.ScriptMember : QString::number(f.Tag);
+    return QStringLiteral("Hodnota %1 položky %2 je mimo rozsah 0..255").arg(value).arg(what);
+}
 
 void WriteFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
 {
@@ -64,16 +73,8 @@ void ReadFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = ReadStreamInteger(s); return;
     case ftByte:
-        if (bin == ftInt32) {
-            // A byte stored as 32 bits: only a damaged file holds more.
-            const qint32 v = ReadStreamInteger(s);
-            if (!FitsByte(v))
-                throw EStreamError(QStringLiteral("Soubor je poškozený: %1, položka %2: %3.")
-                                       .arg(o.ClassName()).arg(f.Tag).arg(OutOfByteRange(v)));
-            f.Ref<quint8>(o) = quint8(v);
-        } else {
-            f.Ref<quint8>(o) = ReadStreamByte(s);
-        }
+        // A byte stored as 32 bits must fit a byte.
+        f.Ref<quint8>(o) = bin == ftInt32 ? CheckedByte<EStreamError>(f, ReadStreamInteger(s)) : ReadStreamByte(s);
         return;
     case ftBool: f.Ref<bool>(o) = ReadStreamBoolean(s); return;
     case ftString: f.Ref<QString>(o) = ReadStreamString(s); return;
@@ -123,13 +124,7 @@ void ReadFieldXml(const TFieldDesc &f, TBase &o, const TXmlElement &e)
     }
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = e.AsInteger(); return;
-    case ftByte: {
-        const qint32 v = e.AsInteger();
-        if (!FitsByte(v))
-            throw EXmlParserError(QStringLiteral("%1, %2: %3").arg(o.ClassName(), f.Xml, OutOfByteRange(v)));
-        f.Ref<quint8>(o) = quint8(v);
-        return;
-    }
+    case ftByte: f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, e.AsInteger()); return;
     case ftBool: f.Ref<bool>(o) = e.AsBoolean(); return;
     case ftString: f.Ref<QString>(o) = e.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(e.AsString()); return;
@@ -236,11 +231,7 @@ void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
 {
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = v.AsInt(); return;
-    case ftByte:
-        if (!FitsByte(v.AsInt()))
-            throw BRAO_Exception(QStringLiteral("Hodnota %1 je mimo rozsah 0..255").arg(v.AsInt()));
-        f.Ref<quint8>(o) = quint8(v.AsInt());
-        return;
+    case ftByte: f.Ref<quint8>(o) = CheckedByte<BRAO_Exception>(f, v.AsInt()); return;
     case ftBool: f.Ref<bool>(o) = v.AsBool(); return;
     case ftString: f.Ref<QString>(o) = v.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(v.AsString()); return;

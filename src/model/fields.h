@@ -260,5 +260,9 @@ bool FieldsEqual(const TFieldDesc &field, TBase &a, TBase &b);
 // the type has none.
 quint8 FieldScriptType(const TFieldDesc &field);
 TVariant GetFieldValue(const TFieldDesc &field, TBase &object);
-// value is of FieldScriptType; a byte outside 0..255 is refused (BRAO_Exception).
+// value is of FieldScriptType.  A byte field refuses a value outside 0..255
+// (BRAO_Exception); so do the readers (EXmlParserError, EStreamError).
 void SetFieldValue(const TFieldDesc &field, TBase &object, const TVariant &value);
+// "Hodnota 300 položky ORDINAL je mimo rozsah 0..255": the error of a byte
+// field given a value it cannot hold.
+QString ByteRangeMessage(const TFieldDesc &field, qint64 value);

@@ -9,6 +9,9 @@
 class TBase;
 class TDictType;
 class TList_ToDo;
+class TList_indexitems;
+class TList_AlterKeyItems;
+class TVariant;
 
 class IModelOwner
 {
@@ -31,6 +34,22 @@ public:
     virtual QString GetDictTypeFullText(const TDictType &dictType, bool throughExport) const = 0;
     // The model's to-do items (objects count and list theirs by kind and ID).
     virtual TList_ToDo *ToDoList() const = 0;
+    // ---- what relations, indexes and alternate keys ask of their model
+    // The table name of the entity with the ID; empty when there is none.
+    virtual QString GetEntityTableName(qint32 entityId) const = 0;
+    // The model's index items and alternate-key items (an index and a key
+    // count and hand out their own among them); never null.
+    virtual TList_indexitems *GetIndexItems() const = 0;
+    virtual TList_AlterKeyItems *GetAlterKeyItems() const = 0;
+    // The to-do items attached to an object (object kind, object ID), in
+    // the to-do list's order: how many, and the one at an index among them
+    // (nullptr outside).
+    virtual int CountToDoItemsOf(int objectType, qint32 objectId) const = 0;
+    virtual TBase *GetToDoItemOf(int objectType, qint32 objectId, int index) const = 0;
+    // The value a new object's user variable of this user editor starts
+    // with: a boolean or a text, or an empty value when the editor's kind
+    // gives no variable.
+    virtual TVariant GetUserEditorDefault(const TBase &editor) const = 0;
 
 protected:
     ~IModelOwner() = default;

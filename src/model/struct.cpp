@@ -38,32 +38,6 @@ namespace {
 
 TBase &Self(TBRAO &o) { return static_cast<TBase &>(o); }
 
-// A member that changed what the model saves marks the model changed; one
-// that wrote the value already there does not.
-void NoteChange(TBase &b, bool changed)
-{
-    if (changed && b.Model)
-        b.Model->SetModified();
-}
-
-// Sets the field and marks the model when the value differs.
-void SetFieldAndNote(const TFieldDesc &f, TBase &b, const TVariant &v)
-{
-    TIdentityGuard guard(b);
-    const TVariant before = GetFieldValue(f, b);
-    SetFieldValue(f, b, v);
-    NoteChange(b, GetFieldValue(f, b) != before);
-}
-
-// SetUserVariable: the stored lines hold names and value texts.
-template <class Set> void SetVariableAndNote(TBase &b, const QString &name, const QString &newText, Set set)
-{
-    QString before;
-    const bool existed = b.UserVars.TryGetString(name, before);
-    set();
-    NoteChange(b, !existed || before != newText);
-}
-
 void CheckVariableIndex(TBase &b, int index)
 {
     const int count = b.UserVars.CountVariables();
@@ -76,6 +50,32 @@ TVariant XmlText(TBase &b)
     QStringList lines;
     b.WriteXml(lines);
     return TVariant(LinesToText(lines));
+}
+
+// Sets a field from a script or an automation client; a value that differs
+// from the stored one marks the model changed.
+void SetFieldMarkingChange(const TFieldDesc &f, TBase &b, const TVariant &v)
+{
+    const TVariant before = GetFieldValue(f, b);
+    {
+        TIdentityGuard guard(b);
+        SetFieldValue(f, b, v);
+    }
+    if (GetFieldValue(f, b) != before)
+        b.ModelChanged();
+}
+
+// Sets a user variable from a script; a new variable or a new value marks
+// the model changed (the variables are saved with the object).
+template <class Set> void SetVariableMarkingChange(TBase &b, const QString &name, Set set)
+{
+    const TVariable *v = b.UserVars.FindVariable(name);
+    const bool existed = v != nullptr;
+    const QString before = v ? v->Value : QString();
+    set(name);
+    v = b.UserVars.FindVariable(name);
+    if (!existed || !v || v->Value != before)
+        b.ModelChanged();
 }
 
 // The script property over a described field.
@@ -99,7 +99,7 @@ void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
         case BRST_DATE: v = TVariant::FromDate(TBRAO::ParamDouble(1)); break;
         default: v = TVariant(TBRAO::ParamString(1)); break;
         }
-        SetFieldAndNote(*f, b, v);
+        SetFieldMarkingChange(*f, b, v);
     };
     reg.AddProperty(f->ScriptMember, type, std::move(setter), std::move(getter));
 }
@@ -169,15 +169,17 @@ void RegisterTypeLib(TMemberRegistrar &reg, const TClassLayout &layout)
                 setter = [p = t.Put, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    TIdentityGuard guard(Self(o));
-                    p(Self(o), v);
-                    NoteChange(Self(o), true);
+                    {
+                        TIdentityGuard guard(Self(o));
+                        p(Self(o), v);
+                    }
+                    Self(o).ModelChanged();
                 };
             else if (f)
                 setter = [f, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    SetFieldAndNote(*f, Self(o), v);
+                    SetFieldMarkingChange(*f, Self(o), v);
                 };
         }
         reg.AddTypeLibProperty(t.DispId, t.Name, type, std::move(getter), std::move(setter));
@@ -208,22 +210,21 @@ const TClassLayout &TBase::StaticLayout()
         .Members = {
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_STRING},
                             [](TBase &b, TVariant &) {
-                                const QString name = ParamString(1), value = ParamString(2);
-                                SetVariableAndNote(b, name, value, [&] { b.UserVars.SetString(name, value); });
+                                SetVariableMarkingChange(b, ParamString(1), [&](const QString &n) {
+                                    b.UserVars.SetString(n, ParamString(2));
+                                });
                             }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_BOOL},
                             [](TBase &b, TVariant &) {
-                                const QString name = ParamString(1);
-                                const bool value = ParamBoolean(2);
-                                SetVariableAndNote(b, name, value ? QStringLiteral("-1") : QStringLiteral("0"),
-                                                   [&] { b.UserVars.SetBoolean(name, value); });
+                                SetVariableMarkingChange(b, ParamString(1), [&](const QString &n) {
+                                    b.UserVars.SetBoolean(n, ParamBoolean(2));
+                                });
                             }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_INT},
                             [](TBase &b, TVariant &) {
-                                const QString name = ParamString(1);
-                                const int value = ParamInteger(2);
-                                SetVariableAndNote(b, name, QString::number(value),
-                                                   [&] { b.UserVars.SetInteger(name, value); });
+                                SetVariableMarkingChange(b, ParamString(1), [&](const QString &n) {
+                                    b.UserVars.SetInteger(n, ParamInteger(2));
+                                });
                             }),
             // Counted after the stored lines are read, so a script sees the
             // variables of an object right after it was loaded.
@@ -411,6 +412,12 @@ int TBase::CountUserEditorsOfLevel(quint32 levelSet) const { return Model ? Mode
 TBase *TBase::GetUserEditorOfLevel(quint32 levelSet, int index) const
 {
     return Model ? Model->FindUserEdit(levelSet, index) : nullptr;
+}
+
+void TBase::ModelChanged() const
+{
+    if (Model)
+        Model->SetModified();
 }
 
 bool TBase::IsReadOnly() const { return Model && Model->IsReadOnly(); }

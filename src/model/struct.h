@@ -107,6 +107,11 @@ public:
     int CountUserEditorsOfLevel(quint32 levelSet) const;
     TBase *GetUserEditorOfLevel(quint32 levelSet, int index) const;
 
+    // Marks the owning model changed (when there is one): every member that
+    // changes saved data calls it; the table-driven setters do so when the
+    // value really changed.
+    void ModelChanged() const;
+
     // ---- the read-only guard of scripts and automation
     bool IsReadOnly() const;
     void CheckWritable() const;  // "Property je readonly"

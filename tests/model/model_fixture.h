@@ -4,6 +4,7 @@
 // model object base without the real classes.
 
 #include "model/lists.h"
+#include "model/lists_typed.h"
 #include "model/modelowner.h"
 #include "model/struct.h"
 
@@ -14,21 +15,58 @@ public:
     int modified = 0;
     QString nameRule = QStringLiteral("Entity%d");
     std::vector<TBase *> editors;  // answers every level set
+    mutable quint32 askedLevelSet = 0;  // the set of the last question
 
     bool IsReadOnly() const override { return readOnly; }
     void SetModified() override { ++modified; }
     QString GetEntityNameRule() const override { return nameRule; }
-    int CountUserEdits(quint32) const override { return int(editors.size()); }
-    TBase *FindUserEdit(quint32, int index) const override
+    int CountUserEdits(quint32 levelSet) const override
     {
+        askedLevelSet = levelSet;
+        return int(editors.size());
+    }
+    TBase *FindUserEdit(quint32 levelSet, int index) const override
+    {
+        askedLevelSet = levelSet;
         return index >= 0 && index < int(editors.size()) ? editors[size_t(index)] : nullptr;
     }
 
     // ---- dictionary types and to-do items
     QString dictTypeText;  // every dictionary type's full text
-    TList_ToDo *toDos = nullptr;
+    TList_ToDo *toDoList = nullptr;
     QString GetDictTypeFullText(const TDictType &, bool) const override { return dictTypeText; }
-    TList_ToDo *ToDoList() const override { return toDos; }
+    TList_ToDo *ToDoList() const override { return toDoList; }
+    // ---- relations, indexes and alternate keys
+    QHash<qint32, QString> tableNames;  // entity ID -> table name
+    mutable TList_indexitems indexItems{this};
+    mutable TList_AlterKeyItems alterKeyItems{this};
+    struct ToDo
+    {
+        int objectType;
+        qint32 objectId;
+        TBase *item;
+    };
+    std::vector<ToDo> toDos;
+    QHash<const TBase *, TVariant> editorDefaults;  // absent: the editor gives no variable
+
+    QString GetEntityTableName(qint32 entityId) const override { return tableNames.value(entityId); }
+    TList_indexitems *GetIndexItems() const override { return &indexItems; }
+    TList_AlterKeyItems *GetAlterKeyItems() const override { return &alterKeyItems; }
+    int CountToDoItemsOf(int objectType, qint32 objectId) const override
+    {
+        int n = 0;
+        for (const ToDo &t : toDos)
+            n += t.objectType == objectType && t.objectId == objectId;
+        return n;
+    }
+    TBase *GetToDoItemOf(int objectType, qint32 objectId, int index) const override
+    {
+        for (const ToDo &t : toDos)
+            if (t.objectType == objectType && t.objectId == objectId && index-- == 0)
+                return t.item;
+        return nullptr;
+    }
+    TVariant GetUserEditorDefault(const TBase &editor) const override { return editorDefaults.value(&editor); }
 };
 
 // Fields of every storage type, written in an order of their own by each

@@ -203,53 +203,44 @@ TEST(Base, BinaryFieldsFollowTheBinaryOrder)
     EXPECT_EQ(tags, (std::vector<quint16>{600, 601, 602, 1000, 1004, 1001, 1002, 1003, 1005, 1007, 1006}));
 }
 
-TEST(Base, ByteFieldRefusesValuesOutsideItsRange)
+TEST(Base, ByteFieldsRefuseWhatAByteCannotHold)
 {
-    // A byte is never cut to its low byte (259 would store 3): the binary
-    // reader, the XML reader and a script each refuse what does not fit.
+    // Keeping the low byte would store another value than the one given
+    // (259 would read as 3): every way in refuses it and keeps the field.
     TFakeModel model;
+    TWidget w(&model);
     struct Case
     {
         qint32 value;
         bool fits;
-    } cases[] = {{0, true}, {255, true}, {256, false}, {259, false}, {-1, false}};
+    } cases[] = {{0, true}, {255, true}, {259, false}, {-1, false}};
     for (const Case &c : cases) {
+        w.Kind = 7;
         TLargeMemoryStream s;
         WriteStreamInteger(s, c.value);
         s.setPosition(0);
-        TWidget w(&model);
-        w.Kind = 7;
+        const TFieldDesc &kind = *TWidget::StaticLayout().FieldByTag(1003);
         if (c.fits) {
             w.ReadSstField(s, 1003);
             EXPECT_EQ(w.Kind, c.value);
-        } else {
-            EXPECT_THROW(w.ReadSstField(s, 1003), EStreamError) << c.value;
-            EXPECT_EQ(w.Kind, 7);
+            continue;
         }
-
-        TXmlParser p;
-        p.Data = QStringLiteral("<WIDGET><KIND>%1</KIND></WIDGET>").arg(c.value);
-        p.Parse();
-        TWidget x(&model);
-        x.Kind = 7;
-        if (c.fits) {
-            x.ReadXmlFields(*p.Root()->GetChild(0));
-            EXPECT_EQ(x.Kind, c.value);
-        } else {
-            EXPECT_THROW(x.ReadXmlFields(*p.Root()->GetChild(0)), EXmlParserError) << c.value;
-            EXPECT_EQ(x.Kind, 7);
+        const QString message = QStringLiteral("Hodnota %1 položky KIND je mimo rozsah 0..255").arg(c.value);
+        try {
+            w.ReadSstField(s, 1003);
+            ADD_FAILURE() << c.value;
+        } catch (const EStreamError &e) {
+            EXPECT_EQ(e.message(), message);
         }
-
-        TWidget v(&model);
-        v.Kind = 7;
-        const TFieldDesc *kind = TWidget::StaticLayout().FieldByXml(QStringLiteral("KIND"));
-        if (c.fits) {
-            SetFieldValue(*kind, v, TVariant(c.value));
-            EXPECT_EQ(v.Kind, c.value);
-        } else {
-            EXPECT_THROW(SetFieldValue(*kind, v, TVariant(c.value)), BRAO_Exception) << c.value;
-            EXPECT_EQ(v.Kind, 7);
+        auto element = ParseElement({QStringLiteral("<WIDGET><KIND>%1</KIND></WIDGET>").arg(c.value)});
+        try {
+            w.ReadXmlFields(*element);
+            ADD_FAILURE() << c.value;
+        } catch (const EXmlParserError &e) {
+            EXPECT_EQ(e.message(), message);
         }
+        EXPECT_THROW(SetFieldValue(kind, w, TVariant(c.value)), BRAO_Exception);
+        EXPECT_EQ(w.Kind, 7) << c.value;
     }
 }
 

@@ -288,7 +288,7 @@ TEST(DictType, ScriptMembers)
     TFakeModel model;
     model.dictTypeText = QStringLiteral("numeric(10,2)");
     TList_ToDo todos(&model);
-    model.toDos = &todos;
+    model.toDoList = &todos;
     TDictType d(&model);
     d.SetID(4);
     d.DEF3 = QStringLiteral("third");

@@ -1,0 +1,196 @@
+#include "struct_alterkey.h"
+
+#include "model/lists_typed.h"
+#include "model/modelowner.h"
+#include "model/streamy.h"
+
+namespace {
+
+TAlterKey &Key(TBase &b) { return static_cast<TAlterKey &>(b); }
+
+void GetAlterKeyItem(TBase &b, TVariant &r)
+{
+    const int i = TBRAO::ParamInteger(1);
+    TBase *item = Key(b).AlterKeyItem(i);
+    if (!item)
+        throw BRAO_Exception(QStringLiteral("spatny index %1").arg(i));
+    r = TVariant(static_cast<TBRAO *>(item));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TAlterKey
+
+const TClassLayout &TAlterKey::StaticLayout()
+{
+    // The key's record has no tag of its own for the order value, and a tag
+    // that other readers of these files do not know would end their load.
+    // So a key whose order value is not 0 writes ENTITYID twice: first with
+    // the order value, then with the entity's ID.  Any reader takes the
+    // later value of a repeated tag as the entity's ID; this one also takes
+    // the earlier as the order value.  A key of order 0 writes the record
+    // exactly as it always was.
+    static const TClassLayout layout = [] {
+    TFieldDesc entity = Field(1000, "ENTITYID", FieldOf<&TAlterKey::ENTITYID>()).Old({"IDENTITA"})
+                            .Script("EntityId", sfGuarded).Assign().Equal();
+    entity.WriteBinFn = [](TBase &b, TLargeMemoryStream &s) {
+        if (b.Ord != 0) {
+            WriteStreamInteger(s, b.Ord);
+            WriteStreamWord(s, 1000);
+        }
+        WriteStreamInteger(s, Key(b).ENTITYID);
+    };
+    entity.ReadBinFn = [](TBase &b, TLargeMemoryStream &s) {
+        TAlterKey &k = Key(b);
+        const qint32 value = ReadStreamInteger(s);
+        if (k.m_entityTagsRead++ > 0)
+            k.Ord = k.ENTITYID;
+        k.ENTITYID = value;
+    };
+
+    return TClassLayout{
+        .ClassName = QStringLiteral("TAlterKey"),
+        .Parent = &TBase::StaticLayout(),
+        .Kind = 129,
+        .XmlTag = QStringLiteral("ALTERKEY"),
+        .Interface = QStringLiteral("IAlterKey"),
+        .Fields = {
+            entity,
+            Field(1001, "ALTERKEYNAME", FieldOf<&TAlterKey::ALTERKEYNAME>()).Old({"PHNAME"}).Script("AlterKeyName")
+                .Assign().Equal(),
+            Field(0, "ORDINAL", FieldOf<&TBase::Ord>()).Old({"ORD"}).Equal(),
+            Field(1003, "DESCRIPTION", FieldOf<&TAlterKey::DESCRIPTION>()).CData().Script("Description")
+                .Assign().Equal(),
+            Field(1004, "NOTES", FieldOf<&TAlterKey::NOTES>()).CData().Script("Notes").Assign().Equal(),
+            Field(1002, "VARIABLES", FieldOf<&TAlterKey::UserVars>()).Equal(),
+        },
+        .ScriptOrder = {QStringLiteral("AlterKeyName"), QStringLiteral("EntityId"),
+                        QStringLiteral("CountAlterKeyItems"), QStringLiteral("AlterKeyItems"),
+                        QStringLiteral("Description"), QStringLiteral("Notes")},
+        .Members = {
+            ReadOnlyMember("CountAlterKeyItems", BRST_INT,
+                           [](TBase &b, TVariant &r) { r = Key(b).CountAlterKeyItems(); }),
+            FunctionMember("AlterKeyItems", {BRST_INT}, GetAlterKeyItem),
+        },
+        .TypeLib = {
+            {.DispId = 4, .Name = QStringLiteral("NamePh"), .FieldKey = QStringLiteral("ALTERKEYNAME")},
+        },
+    };
+    }();
+    return layout;
+}
+
+int TAlterKey::CountAlterKeyItems() const
+{
+    if (!Model)
+        return 0;
+    const TList_AlterKeyItems *items = Model->GetAlterKeyItems();
+    int n = 0;
+    for (int i = 0; i < items->Count(); ++i)
+        n += static_cast<TAlterKeyItem *>(items->GetBase(i))->ALTERKEYID == ID();
+    return n;
+}
+
+TBase *TAlterKey::AlterKeyItem(int index) const
+{
+    if (!Model || index < 0)
+        return nullptr;
+    const TList_AlterKeyItems *items = Model->GetAlterKeyItems();
+    for (int i = 0; i < items->Count(); ++i) {
+        auto *item = static_cast<TAlterKeyItem *>(items->GetBase(i));
+        if (item->ALTERKEYID == ID() && index-- == 0)
+            return item;
+    }
+    return nullptr;
+}
+
+TVariant TAlterKey::CountUserEditors() { return TVariant(CountUserEditorsOfLevel(UserEditorLevelSet)); }
+
+TVariant TAlterKey::GetUserEditor(int index)
+{
+    TBase *editor = GetUserEditorOfLevel(UserEditorLevelSet, index);
+    return editor ? TVariant(static_cast<TBRAO *>(editor)) : TVariant();
+}
+
+// ------------------------------------------------------------ TAlterKeyItem
+
+const TClassLayout &TAlterKeyItem::StaticLayout()
+{
+    static const TClassLayout layout{
+        .ClassName = QStringLiteral("TAlterKeyItem"),
+        .Parent = &TBase::StaticLayout(),
+        .Kind = 130,
+        .XmlTag = QStringLiteral("ALTERKEYITEM"),
+        .Interface = QStringLiteral("IAlterKeyItem"),
+        .Fields = {
+            Field(1000, "ALTERKEYID", FieldOf<&TAlterKeyItem::ALTERKEYID>()).Old({"IDALTERKEY"})
+                .Script("AlterKeyId", sfGuarded).Assign().Equal(),
+            Field(1001, "ATTRIBUTEID", FieldOf<&TAlterKeyItem::ATTRIBUTEID>()).Old({"IDATR"})
+                .Script("AttributeId", sfGuarded).Assign().Equal(),
+            Field(1002, "ORDINAL", FieldOf<&TBase::Ord>()).Old({"ORD"}).Equal(),
+            Field(1003, "DESCENDING", FieldOf<&TAlterKeyItem::DESCENDING>()).Script("Descending").Assign().Equal(),
+        },
+        .TypeLib = {
+            {.DispId = 4, .Name = QStringLiteral("OidAlterKey"), .FieldKey = QStringLiteral("ALTERKEYID"), .PutGuarded = true},
+            {.DispId = 5, .Name = QStringLiteral("OidAttr"), .FieldKey = QStringLiteral("ATTRIBUTEID"), .PutGuarded = true},
+        },
+    };
+    return layout;
+}
+
+// ------------------------------------------------------------------ the lists
+
+TBase *TList_AlterKeys::NewItem(IModelOwner *model) const { return new TAlterKey(model); }
+
+TBase *TList_AlterKeys::CreateItem()
+{
+    TBase *item = TListCleared::CreateItem();
+    item->SetName(QStringLiteral("AlterKey%1").arg(item->ID()));
+    return item;
+}
+
+int TList_AlterKeys::CountEntityAlterKeys(qint32 entityId) const
+{
+    int n = 0;
+    for (int i = 0; i < Count(); ++i)
+        n += static_cast<TAlterKey *>(GetBase(i))->ENTITYID == entityId;
+    return n;
+}
+
+void TList_AlterKeys::CopyEntityAlterKeys(qint32 entityId, TNewList &target) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        auto *key = static_cast<TAlterKey *>(GetBase(i));
+        if (key->ENTITYID != entityId)
+            continue;
+        TBase *copy = NewItem(Model);
+        copy->Assign(*key);
+        target.Add(copy);
+    }
+}
+
+TBase *TList_AlterKeyItems::NewItem(IModelOwner *model) const { return new TAlterKeyItem(model); }
+
+TAlterKeyItem *TList_AlterKeyItems::FindByAttribute(qint32 attributeId) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        auto *item = static_cast<TAlterKeyItem *>(GetBase(i));
+        if (item->ATTRIBUTEID == attributeId)
+            return item;
+    }
+    return nullptr;
+}
+
+void TList_AlterKeyItems::RemoveByAlterKey(qint32 alterKeyId)
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (static_cast<TAlterKeyItem *>(GetBase(i))->ALTERKEYID == alterKeyId)
+            DeleteItem(i);
+}
+
+void TList_AlterKeyItems::RemoveByAttribute(qint32 attributeId)
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (static_cast<TAlterKeyItem *>(GetBase(i))->ATTRIBUTEID == attributeId)
+            DeleteItem(i);
+}
