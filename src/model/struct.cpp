@@ -73,8 +73,11 @@ void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
         case BRST_DATE: v = TVariant::FromDate(TBRAO::ParamDouble(1)); break;
         default: v = TVariant(TBRAO::ParamString(1)); break;
         }
-        TIdentityGuard guard(b);
-        SetFieldValue(*f, b, v);
+        {
+            TIdentityGuard guard(b);
+            SetFieldValue(*f, b, v);
+        }
+        b.MarkModelChanged();
     };
     reg.AddProperty(f->ScriptMember, type, std::move(setter), std::move(getter));
 }
@@ -144,15 +147,21 @@ void RegisterTypeLib(TMemberRegistrar &reg, const TClassLayout &layout)
                 setter = [p = t.Put, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    TIdentityGuard guard(Self(o));
-                    p(Self(o), v);
+                    {
+                        TIdentityGuard guard(Self(o));
+                        p(Self(o), v);
+                    }
+                    Self(o).MarkModelChanged();
                 };
             else if (f)
                 setter = [f, guarded](TBRAO &o, const TVariant &v) {
                     if (guarded)
                         Self(o).CheckWritable();
-                    TIdentityGuard guard(Self(o));
-                    SetFieldValue(*f, Self(o), v);
+                    {
+                        TIdentityGuard guard(Self(o));
+                        SetFieldValue(*f, Self(o), v);
+                    }
+                    Self(o).MarkModelChanged();
                 };
         }
         reg.AddTypeLibProperty(t.DispId, t.Name, type, std::move(getter), std::move(setter));
@@ -182,11 +191,20 @@ const TClassLayout &TBase::StaticLayout()
                         QStringLiteral("CountUserEditors"), QStringLiteral("UserEditors")},
         .Members = {
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_STRING},
-                            [](TBase &b, TVariant &) { b.UserVars.SetString(ParamString(1), ParamString(2)); }),
+                            [](TBase &b, TVariant &) {
+                                b.UserVars.SetString(ParamString(1), ParamString(2));
+                                b.MarkModelChanged();
+                            }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_BOOL},
-                            [](TBase &b, TVariant &) { b.UserVars.SetBoolean(ParamString(1), ParamBoolean(2)); }),
+                            [](TBase &b, TVariant &) {
+                                b.UserVars.SetBoolean(ParamString(1), ParamBoolean(2));
+                                b.MarkModelChanged();
+                            }),
             ProcedureMember("SetUserVariable", {BRST_STRING, BRST_INT},
-                            [](TBase &b, TVariant &) { b.UserVars.SetInteger(ParamString(1), ParamInteger(2)); }),
+                            [](TBase &b, TVariant &) {
+                                b.UserVars.SetInteger(ParamString(1), ParamInteger(2));
+                                b.MarkModelChanged();
+                            }),
             // Counted after the stored lines are read, so a script sees the
             // variables of an object right after it was loaded.
             ReadOnlyMember("CountUserVariables", BRST_INT,
@@ -377,6 +395,12 @@ TBase *TBase::GetUserEditorOfLevel(quint32 levelSet, int index) const
 
 bool TBase::IsReadOnly() const { return Model && Model->IsReadOnly(); }
 
+void TBase::MarkModelChanged()
+{
+    if (Model)
+        Model->SetModified();
+}
+
 void TBase::CheckWritable() const
 {
     if (IsReadOnly())
@@ -421,8 +445,12 @@ HRESULT TBase::Invoke(int dispId, quint16 flags, const TVariantList &args, TVari
         return TBRAO::Invoke(dispId, flags, args, result);
     if (dispId < BraoDispId::VariableFirst)
         return S_OK;
-    if (dispId <= BraoDispId::VariableLast)
-        return UserVars.InvokeVariable(dispId, flags, args, result);
+    if (dispId <= BraoDispId::VariableLast) {
+        const HRESULT hr = UserVars.InvokeVariable(dispId, flags, args, result);
+        if (hr == S_OK && flags == DISPATCH_PROPERTYPUT)
+            MarkModelChanged();
+        return hr;
+    }
     return InvokeClassMember(dispId, flags, args, result);
 }
 

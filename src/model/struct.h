@@ -110,6 +110,9 @@ public:
     // ---- the read-only guard of scripts and automation
     bool IsReadOnly() const;
     void CheckWritable() const;  // "Property je readonly"
+    // Tells the owning model that saved data changed: every script or
+    // automation member that changes a stored value calls it.
+    void MarkModelChanged();
 
     static bool NamesMatch(const TBase &a, const TBase &b);
     static bool CaptionsMatch(const TBase &a, const TBase &b);
