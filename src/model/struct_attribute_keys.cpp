@@ -215,11 +215,12 @@ void TList_atrib::CopyEntityAttributes(qint32 entityId, TNewList &target) const
         TAttribute *a = At(*this, i);
         if (a->ENTITYID != entityId)
             continue;
-        TBase *copy = NewItem(Model);
+        // An owning list takes the copy over, for its own model, through its
+        // own Add, which keeps its lookups; a plain list just holds it.
+        auto *owning = dynamic_cast<TListCleared *>(&target);
+        TBase *copy = NewItem(owning ? owning->Model : Model);
         copy->Assign(*a);
-        // An owning list takes the copy over through its own Add, which keeps
-        // its lookups; a plain list just holds it.
-        if (auto *owning = dynamic_cast<TListCleared *>(&target))
+        if (owning)
             owning->Add(copy);
         else
             target.Add(copy);
