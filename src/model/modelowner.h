@@ -5,13 +5,16 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
+class TAttribute;
 class TBase;
 class TDictType;
 class TList_ToDo;
 class TList_indexitems;
 class TList_AlterKeyItems;
 class TVariant;
+class TList_atrib;
 
 class IModelOwner
 {
@@ -50,6 +53,31 @@ public:
     // with: a boolean or a text, or an empty value when the editor's kind
     // gives no variable.
     virtual TVariant GetUserEditorDefault(const TBase &editor) const = 0;
+    // ---- what entities and attributes ask of their model
+    enum TEntityObjects { eoRelations, eoIndexes, eoAlterKeys, eoTriggers, eoToDoItems };
+    // The colour of new entities.
+    virtual qint32 DefaultEntityColor() const = 0;
+    // True while the generation dialog is open on the model; an entity's
+    // Generate then answers whether it is ticked there.
+    virtual bool IsGenerationDialogOpen() const = 0;
+    // The objects of the entity, in the order of their list: relations whose
+    // parent or child it is (a relation to itself once), its indexes, its
+    // alternate keys, its triggers of kind 0, the to-do items of object kind 2
+    // that name it.
+    virtual std::vector<TBase *> EntityObjects(TEntityObjects kind, qint32 entityId) const = 0;
+    // The model's attribute list; null for a model without one.
+    virtual TList_atrib *AttributeList() = 0;
+    // The default data type of the model's database definition.
+    virtual qint32 DefaultDataTypeId() const = 0;
+    // The table name of the entity with the ID; false when there is none.
+    virtual bool EntityTableName(qint32 entityId, QString &tableName) const = 0;
+    // DEFAULT, CHECK and USERDATATYPE of the dictionary type with the ID;
+    // false when there is none.
+    virtual bool DictTypeTexts(qint32 dictTypeId, QString &defaultText, QString &check,
+                               QString &userDataType) const = 0;
+    // The attribute's full SQL type text (its dictionary type's, or its data
+    // type's with its length and decimals).
+    virtual QString AttributeTypeFullText(const TAttribute &attribute) const = 0;
 
 protected:
     ~IModelOwner() = default;

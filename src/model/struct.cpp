@@ -466,8 +466,12 @@ HRESULT TBase::Invoke(int dispId, quint16 flags, const TVariantList &args, TVari
         return TBRAO::Invoke(dispId, flags, args, result);
     if (dispId < BraoDispId::VariableFirst)
         return S_OK;
-    if (dispId <= BraoDispId::VariableLast)
-        return UserVars.InvokeVariable(dispId, flags, args, result);
+    if (dispId <= BraoDispId::VariableLast) {
+        const HRESULT hr = UserVars.InvokeVariable(dispId, flags, args, result);
+        if (hr == S_OK && flags == DISPATCH_PROPERTYPUT)
+            ModelChanged();
+        return hr;
+    }
     return InvokeClassMember(dispId, flags, args, result);
 }
 

@@ -8,6 +8,10 @@
 #include "model/modelowner.h"
 #include "model/struct.h"
 
+#include <QHash>
+#include <map>
+#include <memory>
+
 class TFakeModel : public IModelOwner
 {
 public:
@@ -67,6 +71,56 @@ public:
         return nullptr;
     }
     TVariant GetUserEditorDefault(const TBase &editor) const override { return editorDefaults.value(&editor); }
+    // ---- entities and attributes
+    qint32 entityColor = 0xFFFFFF;
+    bool generationDialogOpen = false;
+    // Per kind, what EntityObjects answers for an entity ID.
+    std::map<TEntityObjects, std::map<qint32, std::vector<TBase *>>> entityObjects;
+    std::unique_ptr<TList_atrib> attributes;  // made on first use
+    qint32 defaultTypeId = 0;
+    struct DictTexts
+    {
+        QString defaultText, check, userDataType;
+    };
+    QHash<qint32, DictTexts> dictTypes;
+    QString typeText = QStringLiteral("VARCHAR(10)");
+
+    qint32 DefaultEntityColor() const override { return entityColor; }
+    bool IsGenerationDialogOpen() const override { return generationDialogOpen; }
+    std::vector<TBase *> EntityObjects(TEntityObjects kind, qint32 entityId) const override
+    {
+        const auto k = entityObjects.find(kind);
+        if (k == entityObjects.end())
+            return {};
+        const auto e = k->second.find(entityId);
+        return e == k->second.end() ? std::vector<TBase *>() : e->second;
+    }
+    TList_atrib *AttributeList() override
+    {
+        if (!attributes)
+            attributes = std::make_unique<TList_atrib>(this);
+        return attributes.get();
+    }
+    qint32 DefaultDataTypeId() const override { return defaultTypeId; }
+    bool EntityTableName(qint32 entityId, QString &tableName) const override
+    {
+        const auto it = tableNames.constFind(entityId);
+        if (it == tableNames.cend())
+            return false;
+        tableName = *it;
+        return true;
+    }
+    bool DictTypeTexts(qint32 id, QString &defaultText, QString &check, QString &userDataType) const override
+    {
+        const auto it = dictTypes.constFind(id);
+        if (it == dictTypes.cend())
+            return false;
+        defaultText = it->defaultText;
+        check = it->check;
+        userDataType = it->userDataType;
+        return true;
+    }
+    QString AttributeTypeFullText(const TAttribute &) const override { return typeText; }
 };
 
 // Fields of every storage type, written in an order of their own by each
