@@ -109,7 +109,7 @@ void ReadFieldXml(const TFieldDesc &f, TBase &o, const TXmlElement &e)
     }
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = e.AsInteger(); return;
-    case ftByte: f.Ref<quint8>(o) = quint8(e.AsInteger()); return;
+    case ftByte: f.Ref<quint8>(o) = quint8(XmlIntegerInRange(e, 0, 255)); return;
     case ftBool: f.Ref<bool>(o) = e.AsBoolean(); return;
     case ftString: f.Ref<QString>(o) = e.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(e.AsString()); return;
@@ -216,7 +216,7 @@ void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
 {
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = v.AsInt(); return;
-    case ftByte: f.Ref<quint8>(o) = quint8(v.AsInt()); return;
+    case ftByte: f.Ref<quint8>(o) = quint8(ScriptIntegerInRange(v.AsInt(), 0, 255)); return;
     case ftBool: f.Ref<bool>(o) = v.AsBool(); return;
     case ftString: f.Ref<QString>(o) = v.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(v.AsString()); return;
@@ -231,4 +231,22 @@ void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
     case ftDateTime: f.Ref<double>(o) = v.AsReal(); return;
     default: return;
     }
+}
+
+// A byte or word field that took the low bits of a larger value would store
+// another value than the one given, silently: such values are refused.
+qint32 ScriptIntegerInRange(qint32 value, qint32 low, qint32 high)
+{
+    if (value < low || value > high)
+        throw BRAO_Exception(QStringLiteral("Hodnota %1 je mimo rozsah %2..%3").arg(value).arg(low).arg(high));
+    return value;
+}
+
+qint32 XmlIntegerInRange(const TXmlElement &element, qint32 low, qint32 high)
+{
+    const qint32 value = element.AsInteger();
+    if (value < low || value > high)
+        throw EXmlParserError(
+            QStringLiteral("Hodnota %1 prvku %2 je mimo rozsah %3..%4").arg(value).arg(element.Name).arg(low).arg(high));
+    return value;
 }

@@ -262,3 +262,9 @@ quint8 FieldScriptType(const TFieldDesc &field);
 TVariant GetFieldValue(const TFieldDesc &field, TBase &object);
 // value is of FieldScriptType (a byte takes the low byte of the integer).
 void SetFieldValue(const TFieldDesc &field, TBase &object, const TVariant &value);
+
+// Values a field cannot hold are refused, never cut to their low bits: a
+// script setter raises BRAO_Exception "Hodnota %d je mimo rozsah %d..%d", an
+// XML reader EXmlParserError naming the element.  Both return the value.
+qint32 ScriptIntegerInRange(qint32 value, qint32 low, qint32 high);
+qint32 XmlIntegerInRange(const TXmlElement &element, qint32 low, qint32 high);

@@ -73,8 +73,13 @@ void RegisterFieldMember(TMemberRegistrar &reg, const TFieldDesc *f)
         case BRST_DATE: v = TVariant::FromDate(TBRAO::ParamDouble(1)); break;
         default: v = TVariant(TBRAO::ParamString(1)); break;
         }
-        TIdentityGuard guard(b);
-        SetFieldValue(*f, b, v);
+        {
+            TIdentityGuard guard(b);
+            SetFieldValue(*f, b, v);
+        }
+        // A stored field changed: the model has something new to save.
+        if (b.Model && (f->Tag || !f->Xml.isEmpty()))
+            b.Model->SetModified();
     };
     reg.AddProperty(f->ScriptMember, type, std::move(setter), std::move(getter));
 }
