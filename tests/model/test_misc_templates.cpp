@@ -65,6 +65,16 @@ TEST(MiscTemplates, TemplateScriptMembers)
     EXPECT_FALSE(t.Enabled);
     EXPECT_EQ(model.modified, 2);
 
+    // The base's Name changes saved data too; a refused change marks nothing.
+    CallByName(t, QStringLiteral("Name"), DISPATCH_PROPERTYPUT, {TVariant(QStringLiteral("Main"))});
+    EXPECT_EQ(t.Name(), QStringLiteral("Main"));
+    EXPECT_EQ(model.modified, 3);
+    model.readOnly = true;
+    EXPECT_THROW(CallByName(t, QStringLiteral("Name"), DISPATCH_PROPERTYPUT, {TVariant(QStringLiteral("X"))}),
+                 BRAO_Exception);
+    EXPECT_EQ(model.modified, 3);
+    model.readOnly = false;
+
     try {
         CallByName(t, QStringLiteral("Level"), DISPATCH_PROPERTYPUT, {TVariant(3)});
         ADD_FAILURE();
