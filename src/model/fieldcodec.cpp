@@ -247,3 +247,21 @@ void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
     default: return;
     }
 }
+
+// A byte or word field that took the low bits of a larger value would store
+// another value than the one given, silently: such values are refused.
+qint32 ScriptIntegerInRange(qint32 value, qint32 low, qint32 high)
+{
+    if (value < low || value > high)
+        throw BRAO_Exception(QStringLiteral("Hodnota %1 je mimo rozsah %2..%3").arg(value).arg(low).arg(high));
+    return value;
+}
+
+qint32 XmlIntegerInRange(const TXmlElement &element, qint32 low, qint32 high)
+{
+    const qint32 value = element.AsInteger();
+    if (value < low || value > high)
+        throw EXmlParserError(
+            QStringLiteral("Hodnota %1 položky %2 je mimo rozsah %3..%4").arg(value).arg(element.Name).arg(low).arg(high));
+    return value;
+}

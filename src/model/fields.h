@@ -266,3 +266,9 @@ void SetFieldValue(const TFieldDesc &field, TBase &object, const TVariant &value
 // "Hodnota 300 položky ORDINAL je mimo rozsah 0..255": the error of a byte
 // field given a value it cannot hold.
 QString ByteRangeMessage(const TFieldDesc &field, qint64 value);
+
+// Values a field cannot hold are refused, never cut to their low bits: a
+// script setter raises BRAO_Exception "Hodnota %d je mimo rozsah %d..%d", an
+// XML reader EXmlParserError naming the element.  Both return the value.
+qint32 ScriptIntegerInRange(qint32 value, qint32 low, qint32 high);
+qint32 XmlIntegerInRange(const TXmlElement &element, qint32 low, qint32 high);

@@ -156,11 +156,15 @@ class TList_Triggry : public TListCleared
 class TList_DefaultDict : public TListCleared
 {
     BRINDLE_TYPED_LIST(TList_DefaultDict)
+    // Not in the older files; lets the XML form carry them.
+    QString GetXmlTag() const override { return QStringLiteral("DEFAULTDICTS"); }
 };
 
 class TList_CheckDict : public TListCleared
 {
     BRINDLE_TYPED_LIST(TList_CheckDict)
+    // Not in the older files; lets the XML form carry them.
+    QString GetXmlTag() const override { return QStringLiteral("CHECKDICTS"); }
 };
 
 class TList_DataStore : public TListCleared

@@ -15,6 +15,9 @@ class TList_indexitems;
 class TList_AlterKeyItems;
 class TVariant;
 class TList_atrib;
+class TListCleared;
+struct TViewDefaults;
+enum class TViewOption : quint8;
 
 class IModelOwner
 {
@@ -78,6 +81,26 @@ public:
     // The attribute's full SQL type text (its dictionary type's, or its data
     // type's with its length and decimals).
     virtual QString AttributeTypeFullText(const TAttribute &attribute) const = 0;
+    // ---- what submodels and data-flow objects reach of the model
+    // The model's lists (never null for a model): a submodel's members walk
+    // the entities, relations and placements; data-flow copies find their
+    // originals and processes list what lies in their diagrams.
+    virtual TListCleared *EntityList() const = 0;
+    virtual TListCleared *RelationList() const = 0;
+    virtual TListCleared *SubmodelItemList() const = 0;
+    virtual TListCleared *ProcessList() const = 0;
+    virtual TListCleared *DataStoreList() const = 0;
+    virtual TListCleared *TerminatorList() const = 0;
+    virtual TListCleared *DataFlowList() const = 0;
+    // The settings' view of a new submodel ("DefaultValues", "defaultcolor").
+    virtual void GetDefaultView(TViewDefaults &view) const = 0;
+    // The settings' "DFDDefaultMinispec": a new process is a mini-specification.
+    virtual bool DefaultProcessMinispec() const = 0;
+    // The diagram window: whether there is one, the submodel it shows, and
+    // bringing it in line with a view option that a script changed.
+    virtual bool HasDiagramWindow() const = 0;
+    virtual qint32 CurrentSubmodelId() const = 0;
+    virtual void ApplyViewOption(TViewOption option, qint32 value) = 0;
 
 protected:
     ~IModelOwner() = default;

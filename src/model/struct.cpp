@@ -61,7 +61,9 @@ void SetFieldMarkingChange(const TFieldDesc &f, TBase &b, const TVariant &v)
         TIdentityGuard guard(b);
         SetFieldValue(f, b, v);
     }
-    if (GetFieldValue(f, b) != before)
+    // Only a stored field gives the model something new to save.
+    const bool stored = f.Tag || !f.Xml.isEmpty();
+    if (stored && GetFieldValue(f, b) != before)
         b.ModelChanged();
 }
 

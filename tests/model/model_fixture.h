@@ -11,6 +11,9 @@
 #include <QHash>
 #include <map>
 #include <memory>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class TFakeModel : public IModelOwner
 {
@@ -121,6 +124,32 @@ public:
         return true;
     }
     QString AttributeTypeFullText(const TAttribute &) const override { return typeText; }
+    // ---- submodels and data-flow objects: lists the test hands in, the
+    // settings' view defaults, and a window that records what reached it.
+    TListCleared *entities = nullptr, *relations = nullptr, *submodelItems = nullptr, *processes = nullptr,
+                 *dataStores = nullptr, *terminators = nullptr, *dataFlows = nullptr;
+    std::function<void(TViewDefaults &)> defaultView;  // none: the built-in defaults
+    bool defaultMinispec = true;
+    bool hasWindow = false;
+    qint32 currentSubmodel = 0;
+    std::vector<std::pair<int, qint32>> viewOptions;  // (option, value) in call order
+
+    TListCleared *EntityList() const override { return entities; }
+    TListCleared *RelationList() const override { return relations; }
+    TListCleared *SubmodelItemList() const override { return submodelItems; }
+    TListCleared *ProcessList() const override { return processes; }
+    TListCleared *DataStoreList() const override { return dataStores; }
+    TListCleared *TerminatorList() const override { return terminators; }
+    TListCleared *DataFlowList() const override { return dataFlows; }
+    void GetDefaultView(TViewDefaults &view) const override
+    {
+        if (defaultView)
+            defaultView(view);
+    }
+    bool DefaultProcessMinispec() const override { return defaultMinispec; }
+    bool HasDiagramWindow() const override { return hasWindow; }
+    qint32 CurrentSubmodelId() const override { return currentSubmodel; }
+    void ApplyViewOption(TViewOption option, qint32 value) override { viewOptions.emplace_back(int(option), value); }
 };
 
 // Fields of every storage type, written in an order of their own by each
