@@ -166,10 +166,10 @@ TSqlResult RunSqlClient(const QString &program, const QStringList &arguments, co
         return result;
     }
     result.Output = QString::fromUtf8(process.readAllStandardOutput());
-    const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    result.ErrorOutput = QString::fromUtf8(process.readAllStandardError()).trimmed();
     result.Ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!result.Ok)
-        result.Error = QStringLiteral("%1 ended with status %2: %3").arg(program).arg(process.exitCode()).arg(errors);
+        result.Error = QStringLiteral("%1 ended with status %2: %3").arg(program).arg(process.exitCode()).arg(result.ErrorOutput);
     const QStringList lines = result.Output.split(u'\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         if (line.trimmed().isEmpty())

@@ -53,6 +53,7 @@ struct TSqlResult
     bool Ok = false;
     QStringList Rows;
     QString Output; // the client's standard output as it stands
+    QString ErrorOutput; // the client's error output, also when Ok
     QString Error; // the client's error output and exit status when not Ok
 };
 
