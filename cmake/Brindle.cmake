@@ -17,8 +17,10 @@ endfunction()
 # WIDGETS: the program tests widgets and gets a QApplication.
 # GUI: the program paints and measures text (no widgets) and gets a
 # QGuiApplication.
+# SERVERS: the program's tests use the private database servers
+# (tests/servers/client/scratch_database.h): CTest starts them first.
 function(brindle_test_program target)
-  cmake_parse_arguments(ARG "WIDGETS;GUI" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;GUI;SERVERS" "" "LINK" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   if(ARG_WIDGETS)
@@ -33,6 +35,10 @@ function(brindle_test_program target)
   target_compile_definitions(${target} PRIVATE
     BRINDLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     BRINDLE_SHIPPED_DATA="${CMAKE_SOURCE_DIR}/data")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_SERVERS)
+    target_link_libraries(${target} PRIVATE brindle_test_servers)
+    list(APPEND _props FIXTURES_REQUIRED brindle_servers)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props})
 endfunction()
