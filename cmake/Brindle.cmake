@@ -40,5 +40,8 @@ function(brindle_test_program target)
     target_link_libraries(${target} PRIVATE brindle_test_servers)
     list(APPEND _props FIXTURES_REQUIRED brindle_servers)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props})
+  # The whole program is one CTest test: starting a process (and a Qt
+  # application) per case would cost more than most cases take.
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES ${_props})
 endfunction()
