@@ -1,5 +1,7 @@
 #include "document/DefinitionStore.h"
 
+#include "model/errors.h"
+
 #include <QFileInfo>
 
 TDefinitionStore::TDefinitionStore() = default;
@@ -39,4 +41,25 @@ bool TDefinitionStore::IsEnabled(qint32 definitionId) const
 {
     const TModelDef *def = Definitions.FindDefinition(definitionId);
     return def && IsDefinitionEnabled(*def, Overrides.FindById(definitionId));
+}
+
+void TDefinitionStore::SaveSystemDefinitions(const QString &fileName, bool saveAppended, const QString &xmlHeader)
+{
+    Definitions.SaveToFile(fileName);
+    if (saveAppended)
+        Definitions.SaveAppendedDefinitions(xmlHeader);
+}
+
+bool TDefinitionStore::SetEnabled(qint32 definitionId, bool enabled, const QString &userFileName)
+{
+    const TModelDef *def = Definitions.FindDefinition(definitionId);
+    if (!def)
+        return true;
+    Overrides.ProvideFor(*def)->SetDefinitionEnabled(*def, enabled);
+    try {
+        Overrides.SaveToFile(userFileName);
+    } catch (const EBrindleError &) {
+        return false;
+    }
+    return true;
 }

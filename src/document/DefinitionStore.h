@@ -31,6 +31,17 @@ public:
     // Writes the overrides to the user file.
     void SaveUserDefinitions(const QString &fileName) { Overrides.SaveToFile(fileName); }
 
+    // The system file rewritten whole, without the definitions of extra
+    // files; those go back to their own files only when saveAppended is set
+    // (the setting "SaveAlterTemplates").
+    void SaveSystemDefinitions(const QString &fileName, bool saveAppended,
+                               const QString &xmlHeader = QString::fromLatin1(DefaultXmlHeader));
+
     // The enabled rule for the definition of the ID (false when unknown).
     bool IsEnabled(qint32 definitionId) const;
+    // The user switched the definition on or off in the list of enabled
+    // definitions: its override records it and the user file is written.
+    // False when the file could not be written (the choice stays in force
+    // for the run); unknown IDs change nothing.
+    bool SetEnabled(qint32 definitionId, bool enabled, const QString &userFileName);
 };

@@ -102,6 +102,9 @@ TEST(DefinitionFiles, SystemFileRoundTripsFieldByField)
         tlist_sady first;
         first.LoadFromFile(source);
         first.Packages.AddNew()->SetName(QStringLiteral("Balíček"));
+        // Characters outside the code page travel as references.
+        first.GetDefinition(0)->Description += QStringLiteral(" ✓ 漢字");
+        first.GetDefinition(0)->Keywords << QStringLiteral("ŁÓDŹ") << QStringLiteral("→");
         // A version that needs escaping must not break the file.
         first.Version = QStringLiteral("2.15.0 <beta> & co");
         const QString path = dir.filePath(QStringLiteral("copy.TS2"));

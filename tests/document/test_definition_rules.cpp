@@ -352,4 +352,58 @@ TEST(DefinitionRules, ExtraFilesComeBeforeTheUserFileAndGetOverridesToo)
     EXPECT_EQ(store.Definitions.GetById(9100)->Templates.GetTemplate(0)->Level, tlDatabase);
 }
 
+TEST(DefinitionRules, SwitchingADefinitionWritesTheUserFileAndSurvivesAFailedWrite)
+{
+    QTemporaryDir dir;
+    const QString userFile = dir.filePath(QStringLiteral("Brindle.TU2"));
+    TDefinitionStore store;
+    store.LoadSystemDefinitions(FixturePath());
+    store.LoadUserDefinitions(userFile);
+
+    EXPECT_TRUE(store.SetEnabled(5002, true, userFile));
+    EXPECT_TRUE(store.SetEnabled(100, false, userFile));
+    TCustomList_Sady saved;
+    saved.LoadFromFile(userFile);
+    EXPECT_EQ(saved.FindById(5002)->Disabled, TCustomModelDef::dsEnabled);
+    EXPECT_EQ(saved.FindById(100)->Disabled, TCustomModelDef::dsDisabled);
+
+    // A folder in the way of the file: the choice holds, the caller hears of it.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked")));
+    EXPECT_FALSE(store.SetEnabled(100, true, blocked));
+    EXPECT_TRUE(store.IsEnabled(100));
+}
+
+TEST(DefinitionRules, RewritingTheSystemFileSendsExtraDefinitionsBackOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString extraFile = dir.filePath(QStringLiteral("extra.ta2"));
+    TModelDef extra;
+    extra.SetID(9100);
+    extra.SetName(QStringLiteral("Extra"));
+    extra.SaveToOwnFile(extraFile);
+    const QByteArray before = ReadBytes(extraFile);
+
+    for (bool saveAppended : {false, true}) {
+        SCOPED_TRACE(saveAppended);
+        TDefinitionStore store;
+        store.LoadSystemDefinitions(FixturePath());
+        store.AppendTemplateSet(extraFile);
+        store.Definitions.GetById(9100)->Description = QStringLiteral("changed");
+        const QString systemFile = dir.filePath(QStringLiteral("system.TS2"));
+        store.SaveSystemDefinitions(systemFile, saveAppended, QStringLiteral("<?xml version=\"1.0\"?>"));
+
+        tlist_sady system;
+        system.LoadFromFile(systemFile);
+        EXPECT_EQ(system.Count(), 3);
+        EXPECT_EQ(system.FindDefinition(9100), nullptr);
+        const QString extraText = ReadCp1250(extraFile);
+        EXPECT_EQ(extraText.contains(QStringLiteral("changed")), saveAppended);
+        if (saveAppended)
+            EXPECT_TRUE(extraText.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\n<SERVERS>\n<SERVER>\n")));
+        else
+            EXPECT_EQ(ReadBytes(extraFile), before);
+    }
+}
+
 } // namespace
