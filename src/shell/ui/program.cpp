@@ -8,6 +8,7 @@
 #include "shell/glob.h"
 #include "shell/handover.h"
 
+#include "document/DefinitionStore.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
@@ -59,6 +60,7 @@ int ProgramMain(int argc, char **argv)
         options.automationStart = automation;
         options.arguments = args;
         options.services.printer = std::make_unique<TQtPrinterAccess>();
+        options.services.definitions = std::make_unique<TDefinitionStore>();
         Tf_mdimain mainWindow(std::move(options));
         TDataModule1 dataModule;
         THandOverServer handOver;
