@@ -495,3 +495,56 @@ TEST(ModelTypes, ColumnLists)
 }
 
 } // namespace
+
+// ------------------------------------------- definitions read from a file
+
+TEST(ModelWithDefinitionFile, BindsAndLooksUpThroughTheLoadedDefinitions)
+{
+    tlist_sady definitions;
+    TCustomList_Sady overrides;
+    definitions.LoadFromFile(QStringLiteral(BRINDLE_TEST_DATA "/Brindle.TS2"));
+    definitions.RefreshVariables();
+    BindOverrides(definitions, overrides);
+    TDefaultDocumentSettings settings;
+    settings.DefinitionList = &definitions;
+    settings.CustomList = &overrides;
+
+    TModel m(nullptr, &settings);
+    m.SetDatabaseId(100);
+    ASSERT_NE(m.Definition, nullptr);
+    EXPECT_EQ(m.Definition->Name(), QLatin1String("Fixture SQL A"));
+    EXPECT_EQ(m.DataTypes->Count(), 4);
+    EXPECT_TRUE(m.GetDRISupp());
+    EXPECT_FALSE(m.GetCardinalitySupp());
+    EXPECT_TRUE(m.IsKeyword(QStringLiteral("order")));
+    EXPECT_EQ(m.CountUserEdits(1u << ulEntity), 1);
+
+    TEntity *e = build::Entity(m, QStringLiteral("T"));
+    TAttribute *a = e->AddAttribute();
+    QString text;
+    a->LENGTH = 30;
+    m.GetAttributeTypeFullText(*a, text);
+    EXPECT_EQ(text, QLatin1String("VARCHAR(30)"));
+
+    // The definition's templates are level 2 once the overrides are bound.
+    quint8 level = tlAll;
+    TTemplate *verification = m.FindTemplate(QStringLiteral("Verification"), 0, level);
+    ASSERT_NE(verification, nullptr);
+    EXPECT_EQ(level, tlDatabase);
+    EXPECT_EQ(m.FindTemplateForLanguage(QStringLiteral("Verification"), QStringLiteral("csy"), 0, 1u << 7),
+              verification);
+    level = tlAll;
+    EXPECT_NE(m.FindTemplate(QStringLiteral("Header"), 0, level), nullptr);
+    EXPECT_EQ(level, tlSystem);
+
+    m.ApplyDefinitionRiDefaults();
+    EXPECT_TRUE(m.LDRIPARDELRESTRICT);
+    EXPECT_TRUE(m.LDRIPARDELCASCADE);
+    EXPECT_FALSE(m.LDRIPARUPDCASCADE);
+
+    // A model moves to another definition and back.
+    m.SetDatabaseId(5001);
+    EXPECT_EQ(m.Definition->Name(), QLatin1String("Fixture SQL B"));
+    EXPECT_TRUE(m.IsKeyword(QStringLiteral("LIMIT")));
+    EXPECT_FALSE(m.IsKeyword(QStringLiteral("ORDER")));
+}
