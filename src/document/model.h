@@ -307,8 +307,8 @@ public:
     // The found template's own lines, or nullptr.
     QStringList *GetTemplateLines(const QString &name, qint32 objectId, quint8 &level) const;
     TUserEdit *FindUserEditAt(int position, quint32 levelSet) const;
-    // The definition's keyword lines (empty without a definition).
-    QStringList GetKeywords() const;
+    // The definition's own keyword lines (an empty list without a definition).
+    const QStringList &GetKeywords() const;
     bool IsKeyword(const QString &name) const;
 
     // Capability flags of the bound database, through the option chain.

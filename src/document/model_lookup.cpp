@@ -235,13 +235,15 @@ TBase *TModel::FindUserEdit(quint32 levelSet, int index) const { return FindUser
 
 // ----------------------------------------------------------------- keywords
 
-QStringList TModel::GetKeywords() const { return Definition ? Definition->Keywords : QStringList(); }
+const QStringList &TModel::GetKeywords() const
+{
+    static const QStringList none;
+    return Definition ? Definition->Keywords : none;
+}
 
 bool TModel::IsKeyword(const QString &name) const
 {
-    if (!Definition)
-        return false;
-    for (const QString &line : Definition->Keywords)
+    for (const QString &line : GetKeywords())
         if (SameTextTrimmed(line, name))
             return true;
     return false;

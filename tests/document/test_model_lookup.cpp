@@ -336,7 +336,7 @@ TEST(ModelLookup, KeywordsOfTheDefinition)
     EXPECT_TRUE(m->IsKeyword(QStringLiteral("table")));
     EXPECT_FALSE(m->IsKeyword(QStringLiteral("sel")));
     EXPECT_FALSE(m->IsKeyword(QString()));
-    EXPECT_EQ(m->GetKeywords(), f.Def->Keywords);
+    EXPECT_EQ(&m->GetKeywords(), &f.Def->Keywords);
     TModel unbound(nullptr, &f.Settings);
     EXPECT_FALSE(unbound.IsKeyword(QStringLiteral("SELECT")));
 }
