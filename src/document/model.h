@@ -1,0 +1,414 @@
+#pragma once
+// TModel: the model document.  One entity-relationship model with its
+// data-flow diagram: everything one model file holds.  It owns one list
+// per kind of model object, the title block, the model-wide settings, its
+// user variables and the root process of the data-flow diagram; it is
+// bound to one target-database definition by DATABASEID.
+//
+// Every change goes through SetModified, which fires OnChange once, when
+// the model becomes changed.  The model reaches its diagram window only
+// through its TProxyDesign.
+//
+// The class is split by concern:
+//   model.cpp          creation, copy, destruction, change events, binding
+//   model_types.cpp    type texts and column lists
+//   model_objects.cpp  adding and deleting objects with their cascades
+//   model_keys.cpp     the entities' run-time links and foreign-key sources
+//   model_owner.cpp    what the model's objects ask of it (IModelOwner)
+//   model_lookup.cpp   options, templates, user editors, keywords
+
+#include "document/ModelDefs.h"
+#include "document/modelparts.h"
+#include "model/BRAO.h"
+#include "model/Variables.h"
+#include "model/fontdata.h"
+#include "model/lists_typed.h"
+#include "model/modelowner.h"
+#include "model/struct_razitko.h"
+#include "model/structDFD.h"
+
+#include <QStringList>
+#include <QUuid>
+#include <array>
+#include <functional>
+#include <memory>
+
+class IDocumentSettings;
+class QObject;
+class TAttribute;
+class TDataType;
+class TDictType;
+class TEntity;
+class TListModels;
+class TSubmodel;
+class TTrigger;
+class TVerze;
+class Tsubmod_item;
+
+// What GetAttributeTypeDetails gives of an attribute.
+struct TAttributeTypeDetails
+{
+    QString TypeName;  // the data type's name
+    QString Def2, Def, CheckConstraint, Check, Default;
+    QString TypeText;  // the full SQL type text
+    qint32 Decimal = 0;
+    qint32 Length = 0;
+};
+
+class TModel : public TBRAO, public IModelOwner
+{
+public:
+    using TModelEvent = std::function<void(TModel &sender)>;
+
+    // Joins the open-models list (when given).  Without settings the
+    // installed ones (documentSettings()) are read.
+    explicit TModel(TListModels *openModels = nullptr, IDocumentSettings *settings = nullptr);
+    ~TModel() override;
+    TModel(const TModel &) = delete;
+    TModel &operator=(const TModel &) = delete;
+
+    QString ClassName() const override { return QStringLiteral("TModel"); }
+
+    // Copies the content of another model into this one; the copied lists
+    // are appended.  Templates, named checks and defaults, GUIDs, the file
+    // name, the binding and the generation switches are not copied.
+    void Assign(const TModel &other);
+
+    // ---- change and destruction events
+    bool Changed = false;
+    TModelEvent OnChange;
+    TModelEvent OnDestroy;
+    TModelEvent OnBeforeSave;
+    TModelEvent OnAfterSave;
+    void SetModified(bool value);
+    void SetOnChange(TModelEvent handler) { OnChange = std::move(handler); }
+    void SetOnDestroy(TModelEvent handler) { OnDestroy = std::move(handler); }
+    // Rebuilds the diagram through the proxy (nothing without a window).
+    void RedrawDesign();
+
+    TListModels *OpenModels = nullptr;
+    IDocumentSettings &Settings() const { return *m_settings; }
+
+    // ---- identity and file
+    QString FILEVERSION;
+    QUuid ModelGuid;
+    QUuid SecondGuid;
+    QString FileName;
+    QString FileFormatVersion;
+    QString DOCFILENAME;
+
+    // ---- object lists, in the order a new model creates them
+    TList_dict DictTypes{this};
+    TList_entity Entities{this};
+    TList_atrib Attributes{this};
+    TList_index Indexes{this};
+    TList_indexitems IndexItems{this};
+    TList_submodels Submodels{this};
+    Tlist_submod_items SubmodelItems{this};
+    TList_relace Relations{this};
+    TList_razitka TitleItems{this};
+    TList_freetexts FreeTexts{this};
+    TList_Triggry Triggers{this};
+    TList_TextObjects TextObjects{this};
+    TTemplateList Templates{this};  // level 4, and level 5 bound to one entity by IDPARENT
+    TList_CheckDict NamedChecks{this};
+    TList_DefaultDict NamedDefaults{this};
+    TList_poznamky NoteList{this};
+    TList_DataStore DataStores{this};
+    TList_Terminator Terminators{this};
+    TList_Proces Processes{this};
+    TList_DataFlow DataFlows{this};
+    TList_UserEdit UserEdits{this};
+    TList_AlterKeys AlterKeys{this};
+    TList_AlterKeyItems AlterKeyItems{this};
+    TList_UserRole UserRoles{this};
+    TList_UserPermiss UserPermissions{this};
+    TList_Users DbUsers{this};
+    TList_UserRoleUsers UserRoleUsers{this};
+    TList_ToDo ToDoItems{this};
+
+    TTriggerEditorTree TriggerEditorTree;
+    TRazitko TitleBlock{this};
+    QStringList SCRIPTBEFORE;
+    QStringList SCRIPTAFTER;
+    TFont FONT;
+    TFont DfdFont;
+
+    // ---- display defaults and colours
+    quint8 ZOOM = 100;
+    qint32 COLOR = 0xFFFFFF;
+    qint32 DEFAULTINDEPENDENTENTITYCOLOR = 0xFFFFFF;
+    qint32 DEFAULTDEPENDENTENTITYCOLOR = 0xFFFFFF;
+    qint32 DEFAULTIDENTIFYINGRELATIONCOLOR = 0;
+    qint32 DEFAULTNONIDENTIFYINGRELATIONCOLOR = 0;
+    bool LSHADOW = false;
+    quint8 DISPLAYLEVEL = 3;
+    bool DATATYPE = false;  // physical view
+    bool LFULLROLENAME = false;
+    bool DEFAULTALIGNINCOLUMNS = true;
+    bool DEFAULTDISPLAYINDEXES = false;
+    bool DEFAULTDISPLAYRELATIONNAMES = true;
+    bool DEFAULTSYNTAXHIGHLIGHTING = true;
+    bool DEFAULTDISPLAYUSERTYPE = true;
+    bool DEFAULTSTRAIGHTRELATIONLINES = true;
+    bool DEFAULTDISPLAYGRID = false;
+    bool DEFAULTSNAPTOGRID = false;
+    qint32 DEFAULTGRIDSIZEX = 10;
+    qint32 DEFAULTGRIDSIZEY = 10;
+    bool DEFAULTDISPLAYPKINDICATOR = true;
+    bool DEFAULTDISPLAYFKINDICATOR = true;
+    quint8 DfdZoom = 100;
+    qint32 DfdColor = 0xFFFFFF;
+    bool TreePanelVisible = true;
+    qint32 TreePanelWidth = 200;
+
+    // ---- naming, binding, generation
+    quint8 SYNCHRONIZATION = 1;  // 0 copy always, 1 copy only shared values
+    QString RULETABLENAME, RULECOLNAME, RULEDICTNAME, RULEPKCONSTRAINTNAME;
+    qint32 DATABASEID = 0;
+    TModelDef *Definition = nullptr;  // not owned
+    TList_typ *DataTypes = nullptr;   // the definition's; not owned
+    QStringList Messages;
+    qint32 IDSUBMOD = 0;
+    QString DefaultFkName;
+    QString RULERELNAME = QStringLiteral("%relname%");
+    quint8 CaseConversion = 0;  // 0 as written, 1 upper case, 2 lower case
+
+    // How each referential-integrity case is generated: true declaratively.
+    bool LDRIPARUPDRESTRICT = false, LDRIPARUPDCASCADE = false, LDRIPARUPDSETNULL = false,
+         LDRIPARUPDSETDEFAULT = false, LDRIPARDELRESTRICT = false, LDRIPARDELCASCADE = false,
+         LDRIPARDELSETNULL = false, LDRIPARDELSETDEFAULT = false, LDRICHILDINSRESTRICT = false,
+         LDRICHILDUPDRESTRICT = false;
+
+    // What the generator writes.
+    bool LDROPTABLESGENER = false, LTRIGGERSGENER = false, LINDEXESGENER = false, LTABLESGENER = false,
+         LDROPDOMAINSGENER = false, LDOMAINSGENER = false, LDICTASDOMAINSGENER = false, LDRIGENER = false,
+         LDROPINDEXESGENER = false, LDROPTRIGGERSGENER = false, LTRIGGERSUSERGENER = false, LPKGENER = false,
+         LSCRIPTBEFOREGENER = false, LSCRIPTAFTERGENER = false, LALTERKEYGENER = false, LPROCEDURESGENER = false,
+         LVIEWSGENER = false, GenDropProcedures = false, GenDropUserTriggers = false, GenDropViews = false,
+         LPKASCONSTRAINTGENER = false, LFKASCONSTRAINTGENER = false, GenRoles = false, GenRolePermissions = false,
+         GenUserPermissions = false, GenUsersInRoles = false, LENTITYOTHERSGENER = false, GenSelectedOnly = false;
+    qint32 GenerationSubmodelId = 0;
+    QString SCRIPTFILENAME;
+    QString RtfReportFolder;
+    QString HtmlReportFile;
+
+    // ---- window, lock, verification, run-time state
+    QObject *DesignWindow = nullptr;  // not owned
+    int LockHandle = -1;              // descriptor of the file held open while locked
+    bool LockHeld = false;
+    // Closes the locked file, if any.
+    void ReleaseFileLock();
+    bool LockFiles = false;
+    bool BackupAllowed = true;
+    std::array<bool, 8> VerificationSwitches{true, true, true, true, true, false, true, true};
+    bool SYNCHPARCIALITY = true;
+    std::unique_ptr<TProxyDesign> Proxy;
+    TListVars UserVars;  // the model's own user variables
+    bool ReadOnly = true;
+    TProcess RootProcess{this};
+    bool GenerationDialogOpen = false;
+    TVerze *VersionInfo = nullptr;  // not owned
+
+    // ---- binding and type texts (model.cpp, model_types.cpp)
+    // Binds the model to the definition of the ID and returns its data
+    // types.  An ID the model file cannot hold (outside 0..65535) or that no
+    // definition has raises, and the model keeps its binding.
+    TList_typ *SetDatabaseId(qint32 id);
+    // The highest ID the binary model file can hold.
+    static constexpr qint32 MaxDatabaseId = 65535;
+    TSubmodel *GetCurrentSubmodel() const;
+    // The data type of the ID, or of the dictionary type when the ID is 0 or
+    // less; "Chyba pri vraceni typu" and nullptr when neither gives one.
+    TDataType *GetDataType(qint32 dataTypeId, qint32 dictTypeId) const;
+    TDictType *FindDictType(qint32 id) const;
+    TDataType *FindDataType(qint32 id) const;
+    void GetDictTypeShortText(const TDictType &dictType, bool throughExport, QString &text) const;
+    void GetDictTypeFullText(const TDictType &dictType, bool throughExport, QString &text) const;
+    void GetDictTypePhysicalName(qint32 dictTypeId, QString &text) const;
+    void GetAttributeTypeFullText(const TAttribute &attribute, QString &text) const;
+    void GetAttributeTypeShortText(qint32 attributeId, QString &text) const;
+    // False when no attribute has the ID.
+    bool GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &details) const;
+    void GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const;
+    void GetIndexColumnList(qint32 indexId, QString &text) const;
+    void GetRelationParentKeyList(qint32 relationId, QString &text) const;
+    void CloneEntityIndexItems(qint32 entityId, TNewList &target) const;
+    void CloneEntityAlterKeyItems(qint32 entityId, TNewList &target) const;
+
+    // ---- adding objects (model_objects.cpp); each returns the new object
+    TEntity *AddEntity();
+    TRazitko_item *AddTitleItem();
+    TFreetext *AddFreeText();
+    TTemplate *AddTemplate();
+    Tsubmod_item *AddSubmodelItem(TBase *object);
+    void EnsureMainSubmodel();
+    TSubmodel *AddMainSubmodel();
+    // A new submodel with the next ID, not in the list: its editor adds it.
+    TSubmodel *AddSubmodel();
+    void ApplyDisplaySettingsToSubmodel(TSubmodel &submodel) const;
+
+    // ---- deleting objects (model_objects.cpp)
+    void DeleteEntity(qint32 entityId);
+    void DeleteEntityParts(qint32 entityId, bool all);
+    void DeleteRelationsOfEntity(qint32 entityId);
+    void RemoveSubmodelItems(int objectType, qint32 objectId);
+    void DeleteRelation(qint32 relationId);
+    void DeleteTitleItem(qint32 id);
+    void DeleteFreeText(qint32 id);
+    void RemoveEntityFromSubmodel(qint32 submodelId, qint32 entityId);
+    void HideRelationInSubmodel(qint32 submodelId, qint32 relationId);
+    void DeleteAttribute(TAttribute *attribute);
+    // When attributes use the type, asks whether to turn them into their
+    // plain data type.  Yes converts them and deletes the type; No keeps the
+    // type, so that no attribute is left naming a deleted one.  True when
+    // the type was deleted.
+    bool DeleteDictType(TDictType *dictType);
+    void ExpandDictTypeInAttributes(const TDictType &dictType);
+    void DeleteTrigger(TTrigger *trigger);
+    void DeleteProcedures();
+    void DeleteUserTriggers();
+    void DeleteViews();
+    void ClearIndexes();
+    void ClearEntityTriggers();
+    void ClearEntityStorage();
+    void ClearIndexStorage();
+    void ClearReferentialIntegrity();
+
+    // ---- other model-wide operations (model_objects.cpp)
+    void RefreshUserVariables();
+    void RepairAttributeReferences();
+
+    // ---- run-time links and foreign-key sources (model_keys.cpp)
+    void RebuildEntityLinks();
+    // Brings the entity's run-time links up to date (rebuild) before the
+    // keys that migrate from it are refreshed.
+    void PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDependency);
+    void RemoveOrphanForeignKeys();
+    void RemoveFkSourcesFromEntity(qint32 entityId);
+
+    // ---- options and templates (model_lookup.cpp)
+    // The first of the model's variables, the user's override and the
+    // definition that has the variable decides; found false when none has.
+    bool LookupOption(const QString &name, bool &found) const;
+    bool GetOptionFlag(const QString &name) const;
+    TCustomModelDef *GetCustomModelDef() const;
+    qint32 GetDefaultDataTypeId() const;
+    // The definition's default foreign-key name and referential-integrity
+    // switches; does not mark the model changed.
+    void ApplyDefinitionRiDefaults();
+    // Levels 5 down to 0; a level is tried when level is that level or 6
+    // (tlAll).  The level of the hit is written back.
+    TTemplate *FindTemplate(const QString &name, qint32 objectId, quint8 &level) const;
+    // With the language code, then with "---"; categories: bit n for
+    // category n, 0 for any.
+    TTemplate *FindTemplateForLanguage(const QString &name, const QString &languageCode, qint32 objectId,
+                                       quint16 categories) const;
+    // The found template's own lines, or nullptr.
+    QStringList *GetTemplateLines(const QString &name, qint32 objectId, quint8 &level) const;
+    TUserEdit *FindUserEditAt(int position, quint32 levelSet) const;
+    // The definition's own keyword lines (an empty list without a definition).
+    const QStringList &GetKeywords() const;
+    bool IsKeyword(const QString &name) const;
+
+    // Capability flags of the bound database, through the option chain.
+    bool GetIndexDescendSupp() const { return GetOptionFlag(QStringLiteral("lIndexDescendSupp")); }
+    bool GetAtrDefaultSupp() const { return GetOptionFlag(QStringLiteral("lAtrDefaultSupp")); }
+    bool GetAtrCheckSupp() const { return GetOptionFlag(QStringLiteral("lAtrCheckSupp")); }
+    bool GetAtrNotNullSupp() const { return GetOptionFlag(QStringLiteral("lAtrNotNullSupp")); }
+    bool GetAtrUniqueSupp() const { return GetOptionFlag(QStringLiteral("lAtrUniqueSupp")); }
+    bool GetConstraintFkSupp() const { return GetOptionFlag(QStringLiteral("lConstraintFkSupp")); }
+    bool GetConstraintPkSupp() const { return GetOptionFlag(QStringLiteral("lConstraintPkSupp")); }
+    bool GetDomainSupp() const { return GetOptionFlag(QStringLiteral("lDomainSupp")); }
+    bool GetDRISupp() const { return GetOptionFlag(QStringLiteral("lDRISupp")); }
+    bool GetIndexClusterSupp() const { return GetOptionFlag(QStringLiteral("lIndexClusterSupp")); }
+    bool GetIndexExprSupp() const { return GetOptionFlag(QStringLiteral("lIndexExprSupp")); }
+    bool GetIndexFilterSupp() const { return GetOptionFlag(QStringLiteral("lIndexFilterSupp")); }
+    bool GetIndexItDescendSupp() const { return GetOptionFlag(QStringLiteral("lIndexItDescendSupp")); }
+    bool GetIndexNameUnique() const { return GetOptionFlag(QStringLiteral("lIndexNameUnique")); }
+    bool GetIndexStandSupp() const { return GetOptionFlag(QStringLiteral("lIndexStandSupp")); }
+    bool GetIndexUniqueSupp() const { return GetOptionFlag(QStringLiteral("lIndexUniqueSupp")); }
+    bool GetIndexCaseSensitiveSupp() const { return GetOptionFlag(QStringLiteral("lIndexCaseSensitiveSupp")); }
+    bool GetPkNotNull() const { return GetOptionFlag(QStringLiteral("lPkNotNull")); }
+    bool GetTriggerSupp() const { return GetOptionFlag(QStringLiteral("lTriggerSupp")); }
+    bool GetAtrCheckConstraintSupp() const { return GetOptionFlag(QStringLiteral("lAtrCheckConstraintSupp")); }
+    bool GetAtrDefaultConstraintSupp() const { return GetOptionFlag(QStringLiteral("lAtrDefaultConstraintSupp")); }
+    bool GetAtrUniqueConstraintSupp() const { return GetOptionFlag(QStringLiteral("lAtrUniqueConstraintSupp")); }
+    bool GetDriChildInsRestrictSupp() const { return GetOptionFlag(QStringLiteral("lDriChildInsRestrictSupp")); }
+    bool GetDriChildUpdRestrictSupp() const { return GetOptionFlag(QStringLiteral("lDriChildUpdRestrictSupp")); }
+    bool GetDriParDelCascadeSupp() const { return GetOptionFlag(QStringLiteral("lDriParDelCascadeSupp")); }
+    bool GetDriParDelRestrictSupp() const { return GetOptionFlag(QStringLiteral("lDriParDelRestrictSupp")); }
+    bool GetDriParDelSetDefaultSupp() const { return GetOptionFlag(QStringLiteral("lDriParDelSetDefaultSupp")); }
+    bool GetDriParDelSetNullSupp() const { return GetOptionFlag(QStringLiteral("lDriParDelSetNullSupp")); }
+    bool GetDriParUpdCascadeSupp() const { return GetOptionFlag(QStringLiteral("lDriParUpdCascadeSupp")); }
+    bool GetDriParUpdRestrictSupp() const { return GetOptionFlag(QStringLiteral("lDriParUpdRestrictSupp")); }
+    bool GetDriParUpdSetDefaultSupp() const { return GetOptionFlag(QStringLiteral("lDriParUpdSetDefaultSupp")); }
+    bool GetDriParUpdSetNullSupp() const { return GetOptionFlag(QStringLiteral("lDriParUpdSetNullSupp")); }
+    bool GetAlterKeySupp() const { return GetOptionFlag(QStringLiteral("lAlterKeySupp")); }
+    bool GetProceduresSupp() const { return GetOptionFlag(QStringLiteral("lProceduresSupp")); }
+    bool GetViewsSupp() const { return GetOptionFlag(QStringLiteral("lViewsSupp")); }
+    bool GetRoleSupp() const { return GetOptionFlag(QStringLiteral("lRoleSupp")); }
+    bool GetPermissRoleToObjectSupp() const { return GetOptionFlag(QStringLiteral("lPermissRoleToObjectSupp")); }
+    bool GetPermissUserToObjectSupp() const { return GetOptionFlag(QStringLiteral("lPermissUserToObjectSupp")); }
+    bool GetPermissUserToRoleSupp() const { return GetOptionFlag(QStringLiteral("lPermissUserToRoleSupp")); }
+    bool GetUserTypeAttrSupp() const { return GetOptionFlag(QStringLiteral("lUserTypeAttrSupp")); }
+    bool GetUserTypeDomainSupp() const { return GetOptionFlag(QStringLiteral("lUserTypeDomainSupp")); }
+    bool GetAlterKeyItDescendSupp() const { return GetOptionFlag(QStringLiteral("lAlterKeyItDescendSupp")); }
+    bool GetCardinalitySupp() const { return GetOptionFlag(QStringLiteral("lCardinalitySupp")); }
+
+    // ---- name templates, file version, to-do links (model_lookup.cpp)
+    QString ExpandAttributeNameTemplate(const QString &text, const TAttribute &attribute) const;
+    QString ExpandRelationNameTemplate(const QString &text, const TRelace &relation) const;
+    QString ExpandIndexNameTemplate(const QString &text, const TIndex &index) const;
+    qint32 GetFileVersionNumber() const;
+    // To-do items of entities, dictionary types and relations that are gone
+    // lose their link (object 0, kind 0).
+    void ResolveToDoItems();
+
+    // ---- IModelOwner (model_owner.cpp)
+    bool IsReadOnly() const override { return ReadOnly; }
+    void SetModified() override { SetModified(true); }
+    QString GetEntityNameRule() const override;
+    int CountUserEdits(quint32 levelSet) const override;
+    TBase *FindUserEdit(quint32 levelSet, int index) const override;
+    QString GetDictTypeFullText(const TDictType &dictType, bool throughExport) const override;
+    TList_ToDo *ToDoList() const override;
+    QString GetEntityTableName(qint32 entityId) const override;
+    TList_indexitems *GetIndexItems() const override;
+    TList_AlterKeyItems *GetAlterKeyItems() const override;
+    int CountToDoItemsOf(int objectType, qint32 objectId) const override;
+    TBase *GetToDoItemOf(int objectType, qint32 objectId, int index) const override;
+    TVariant GetUserEditorDefault(const TBase &editor) const override;
+    qint32 DefaultEntityColor() const override { return COLOR; }
+    bool IsGenerationDialogOpen() const override { return GenerationDialogOpen; }
+    std::vector<TBase *> EntityObjects(TEntityObjects kind, qint32 entityId) const override;
+    TList_atrib *AttributeList() override { return &Attributes; }
+    qint32 DefaultDataTypeId() const override;
+    bool EntityTableName(qint32 entityId, QString &tableName) const override;
+    bool DictTypeTexts(qint32 dictTypeId, QString &defaultText, QString &check,
+                       QString &userDataType) const override;
+    QString AttributeTypeFullText(const TAttribute &attribute) const override;
+    TListCleared *EntityList() const override;
+    TListCleared *RelationList() const override;
+    TListCleared *SubmodelItemList() const override;
+    TListCleared *ProcessList() const override;
+    TListCleared *DataStoreList() const override;
+    TListCleared *TerminatorList() const override;
+    TListCleared *DataFlowList() const override;
+    void GetDefaultView(TViewDefaults &view) const override;
+    bool DefaultProcessMinispec() const override;
+    bool HasDiagramWindow() const override;
+    qint32 CurrentSubmodelId() const override { return IDSUBMOD; }
+    void ApplyViewOption(TViewOption option, qint32 value) override;
+
+private:
+    // Every user editor of the model, then of the definition, then of the
+    // user's override, in list order.
+    std::vector<TUserEdit *> allUserEdits() const;
+    // The same lists in the order variables are given: model, override,
+    // definition.
+    std::vector<TUserEdit *> userEditsForVariables() const;
+    void deleteAttributeParts(qint32 attributeId);
+
+    IDocumentSettings *m_settings = nullptr;
+};

@@ -1,0 +1,102 @@
+// The entities' run-time links and the foreign-key sources that deletions
+// leave behind.  Attributes and relations name entities by ID; the links
+// are derived from them and rebuilt here.
+
+#include "document/model.h"
+
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_relation.h"
+
+void TModel::RebuildEntityLinks()
+{
+    for (TObject *o : Entities) {
+        auto *e = static_cast<TEntity *>(o);
+        e->AttributeRefs.clear();
+        e->ForeignKeyRefs.clear();
+        e->ParentRelationRefs.clear();
+        e->ChildRelationRefs.clear();
+    }
+    for (TObject *o : Attributes) {
+        auto *a = static_cast<TAttribute *>(o);
+        if (auto *e = static_cast<TEntity *>(Entities.FindById(a->ENTITYID)))
+            e->AttributeRefs.append(a);
+        TEntity *source = a->ATTRFKID != 0 ? static_cast<TEntity *>(Entities.FindById(a->ENTITYFKID)) : nullptr;
+        if (source)
+            source->ForeignKeyRefs.append(a);
+        for (int k = a->CountExtraFkSources() - 1; k >= 0; --k) {
+            if (!Attributes.FindById(a->ATTRFKIDS.at(k))) {
+                a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
+                continue;
+            }
+            if (source && !source->ForeignKeyRefs.contains(a))
+                source->ForeignKeyRefs.append(a);
+        }
+    }
+    for (TObject *o : Relations) {
+        auto *r = static_cast<TRelace *>(o);
+        r->ParentEntity = static_cast<TEntity *>(Entities.FindById(r->PARENTENTITYID));
+        r->ChildEntity = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID));
+        if (r->ParentEntity)
+            r->ParentEntity->ParentRelationRefs.append(r);
+        if (r->ChildEntity)
+            r->ChildEntity->ChildRelationRefs.append(r);
+    }
+    for (TObject *o : Indexes) {
+        auto *index = static_cast<TIndex *>(o);
+        GetIndexColumnList(index->ID(), index->ColumnListText);
+    }
+}
+
+void TModel::PropagateForeignKeys(qint32, bool rebuild, bool)
+{
+    // Keeps the derived links current; the migration of keys along the
+    // entity's relations works on them.
+    if (rebuild)
+        RebuildEntityLinks();
+}
+
+void TModel::RemoveOrphanForeignKeys()
+{
+    for (int i = Attributes.Count() - 1; i >= 0; --i) {
+        auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
+        a->SaveOriginalValues();
+        if (a->IsForeignKey() || !a->Imported)
+            continue;
+        deleteAttributeParts(a->ID());
+        if (auto *e = static_cast<TEntity *>(Entities.FindById(a->ENTITYID)))
+            e->AttributeRefs.removeAll(a);
+        for (TObject *o : Entities)
+            static_cast<TEntity *>(o)->ForeignKeyRefs.removeAll(a);
+        Attributes.DeleteItem(i);
+    }
+}
+
+void TModel::RemoveFkSourcesFromEntity(qint32 entityId)
+{
+    for (int i = Attributes.Count() - 1; i >= 0; --i) {
+        auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
+        bool removed = false;
+        for (int k = a->CountExtraFkSources() - 1; k >= 0; --k)
+            if (a->ENTITYFKIDS.at(k) == entityId) {
+                a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), entityId);
+                removed = true;
+                k = qMin(k, a->CountExtraFkSources());
+            }
+        // Removing the primary source promotes the first further one, which
+        // may name the entity too.
+        while (a->ATTRFKID != 0 && a->ENTITYFKID == entityId) {
+            a->RemoveFkSource(a->ATTRFKID, a->RELATIONFKID, a->ENTITYFKID);
+            removed = true;
+        }
+        if (!removed || a->IsForeignKey())
+            continue;
+        if (a->Imported) {
+            deleteAttributeParts(a->ID());
+            Attributes.DeleteItem(i);
+        } else {
+            a->ClearKeys();
+        }
+    }
+}

@@ -1,0 +1,439 @@
+// Adding and deleting the model's objects.  Objects refer to each other by
+// ID, so deleting one deletes what names it: an entity takes its
+// attributes, indexes, keys, triggers, object templates, permissions,
+// relations and placements with it.  Lists are walked from the last item
+// down while items go.
+
+#include "document/model.h"
+
+#include "document/ModelDefs.h"
+#include "model/prompt.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_relation.h"
+#include "model/struct_submodel.h"
+#include "model/struct_templates.h"
+#include "model/struct_todo.h"
+#include "model/struct_trigger.h"
+#include "model/struct_types.h"
+#include "model/struct_users.h"
+
+#include <QHash>
+
+// ------------------------------------------------------------------- adding
+
+TEntity *TModel::AddEntity()
+{
+    auto *entity = static_cast<TEntity *>(Entities.AddNew());
+    // The rule itself: its macros are expanded when the key is generated.
+    entity->PKCONSTRAINT = RULEPKCONSTRAINTNAME;
+    entity->STORAGE = TitleBlock.Storage;
+    // The main view shows every entity without a placement.
+    if (IDSUBMOD != 0)
+        AddSubmodelItem(entity);
+    SetModified(true);
+    return entity;
+}
+
+TRazitko_item *TModel::AddTitleItem()
+{
+    auto *item = static_cast<TRazitko_item *>(TitleItems.AddNew());
+    AddSubmodelItem(item);
+    SetModified(true);
+    return item;
+}
+
+TFreetext *TModel::AddFreeText()
+{
+    auto *text = static_cast<TFreetext *>(FreeTexts.AddNew());
+    AddSubmodelItem(text);
+    SetModified(true);
+    return text;
+}
+
+TTemplate *TModel::AddTemplate()
+{
+    auto *t = static_cast<TTemplate *>(Templates.AddNew());
+    SetModified(true);
+    return t;
+}
+
+Tsubmod_item *TModel::AddSubmodelItem(TBase *object)
+{
+    auto *item = static_cast<Tsubmod_item *>(SubmodelItems.AddNew());
+    item->SubmodelId = IDSUBMOD;
+    item->ObjectId = object->ID();
+    item->Object = object;
+    if (dynamic_cast<TEntity *>(object)) {
+        item->ObjectType = soEntity;
+        item->Color = DEFAULTINDEPENDENTENTITYCOLOR;
+    } else if (dynamic_cast<TFreetext *>(object)) {
+        item->ObjectType = soNote;
+    } else if (dynamic_cast<TRazitko_item *>(object)) {
+        item->ObjectType = soTitleBlock;
+    } else if (dynamic_cast<TRelace *>(object)) {
+        item->ObjectType = soRelation;
+    }
+    return item;
+}
+
+void TModel::EnsureMainSubmodel()
+{
+    if (!Submodels.FindById(0))
+        AddMainSubmodel();
+}
+
+TSubmodel *TModel::AddMainSubmodel()
+{
+    auto *main = static_cast<TSubmodel *>(Submodels.AddNew());
+    main->SetName(QStringLiteral("Hlavni model"));
+    main->SetID(0);
+    ApplyDisplaySettingsToSubmodel(*main);
+    return main;
+}
+
+TSubmodel *TModel::AddSubmodel()
+{
+    auto *submodel = static_cast<TSubmodel *>(Submodels.CreateItem());
+    ApplyDisplaySettingsToSubmodel(*submodel);
+    return submodel;
+}
+
+void TModel::ApplyDisplaySettingsToSubmodel(TSubmodel &s) const
+{
+    s.Zoom = ZOOM;
+    s.DisplayLevel = DISPLAYLEVEL;
+    s.DisplayGrid = DEFAULTDISPLAYGRID;
+    s.SnapToGrid = DEFAULTSNAPTOGRID;
+    s.GridSizeX = DEFAULTGRIDSIZEX;
+    s.GridSizeY = DEFAULTGRIDSIZEY;
+    s.Shadow = LSHADOW;
+    s.FullRoleName = LFULLROLENAME;
+    s.AlignInColumns = DEFAULTALIGNINCOLUMNS;
+    s.PhysicalView = DATATYPE;
+    s.DisplayIndexes = DEFAULTDISPLAYINDEXES;
+    s.DisplayRelationNames = DEFAULTDISPLAYRELATIONNAMES;
+    s.SyntaxHighlighting = DEFAULTSYNTAXHIGHLIGHTING;
+    s.DisplayUserType = DEFAULTDISPLAYUSERTYPE;
+    s.StraightRelationships = DEFAULTSTRAIGHTRELATIONLINES;
+    s.Color = COLOR;
+    s.DisplayPkIndicator = DEFAULTDISPLAYPKINDICATOR;
+    s.DisplayFkIndicator = DEFAULTDISPLAYFKINDICATOR;
+    s.Font = FONT;
+}
+
+// ------------------------------------------------------- deleting entities
+
+void TModel::DeleteEntity(qint32 entityId)
+{
+    // The children lose the keys that came from the entity; they are
+    // brought up to date once the entity and its relations are gone.
+    QList<qint32> children;
+    for (TObject *o : Relations) {
+        const auto *r = static_cast<const TRelace *>(o);
+        if (r->PARENTENTITYID == entityId && r->CHILDENTITYID != entityId)
+            children << r->CHILDENTITYID;
+    }
+    Entities.RemoveById(entityId);
+    DeleteEntityParts(entityId, true);
+    DeleteRelationsOfEntity(entityId);
+    RemoveFkSourcesFromEntity(entityId);
+    RemoveSubmodelItems(soEntity, entityId);
+    for (qint32 child : children)
+        PropagateForeignKeys(child, true, true);
+    SetModified(true);
+}
+
+void TModel::DeleteEntityParts(qint32 entityId, bool all)
+{
+    for (int i = Attributes.Count() - 1; i >= 0; --i) {
+        const TBase *a = Attributes.GetBase(i);
+        if (static_cast<const TAttribute *>(a)->ENTITYID == entityId) {
+            deleteAttributeParts(a->ID());
+            Attributes.DeleteItem(i);
+        }
+    }
+    if (all)
+        UserPermissions.RemoveEntityPermissions(entityId);
+    for (int i = Indexes.Count() - 1; i >= 0; --i) {
+        const TBase *index = Indexes.GetBase(i);
+        if (static_cast<const TIndex *>(index)->ENTITYID == entityId) {
+            IndexItems.RemoveByIndex(index->ID());
+            Indexes.DeleteItem(i);
+        }
+    }
+    if (all) {
+        for (int i = Templates.Count() - 1; i >= 0; --i) {
+            const auto *t = static_cast<const TTemplate *>(Templates.GetBase(i));
+            if (t->Level == tlEntity && t->IdParent == entityId)
+                Templates.DeleteItem(i);
+        }
+        for (int i = Triggers.Count() - 1; i >= 0; --i) {
+            auto *t = static_cast<TTrigger *>(Triggers.GetBase(i));
+            if (t->TYPE == TTrigger::tTypeTrig && t->ENTITYID == entityId)
+                DeleteTrigger(t);
+        }
+    }
+    for (int i = AlterKeys.Count() - 1; i >= 0; --i) {
+        const TBase *key = AlterKeys.GetBase(i);
+        if (static_cast<const TAlterKey *>(key)->ENTITYID == entityId) {
+            AlterKeyItems.RemoveByAlterKey(key->ID());
+            AlterKeys.DeleteItem(i);
+        }
+    }
+}
+
+void TModel::DeleteRelationsOfEntity(qint32 entityId)
+{
+    for (int i = Relations.Count() - 1; i >= 0; --i) {
+        const auto *r = static_cast<const TRelace *>(Relations.GetBase(i));
+        if (r->PARENTENTITYID == entityId || r->CHILDENTITYID == entityId) {
+            SubmodelItems.RemoveByObject(r->ID(), soRelation);
+            Relations.DeleteItem(i);
+        }
+    }
+}
+
+void TModel::RemoveSubmodelItems(int objectType, qint32 objectId) { SubmodelItems.RemoveByObject(objectId, objectType); }
+
+// ------------------------------------------------------ deleting the rest
+
+void TModel::DeleteRelation(qint32 relationId)
+{
+    if (const auto *r = static_cast<const TRelace *>(Relations.FindById(relationId))) {
+        const qint32 parent = r->PARENTENTITYID;
+        const qint32 child = r->CHILDENTITYID;
+        SubmodelItems.RemoveByObject(relationId, soRelation);
+        Relations.RemoveById(relationId);
+        PropagateForeignKeys(parent, true, true);
+        PropagateForeignKeys(child, true, true);
+    }
+    SetModified(true);
+}
+
+void TModel::DeleteTitleItem(qint32 id)
+{
+    if (TitleItems.FindById(id)) {
+        TitleItems.RemoveById(id);
+        RemoveSubmodelItems(soTitleBlock, id);
+    }
+    SetModified(true);
+}
+
+void TModel::DeleteFreeText(qint32 id)
+{
+    if (FreeTexts.FindById(id)) {
+        FreeTexts.RemoveById(id);
+        RemoveSubmodelItems(soNote, id);
+    }
+    SetModified(true);
+}
+
+void TModel::RemoveEntityFromSubmodel(qint32 submodelId, qint32 entityId)
+{
+    for (int i = SubmodelItems.Count() - 1; i >= 0; --i) {
+        const auto *p = static_cast<const Tsubmod_item *>(SubmodelItems.GetBase(i));
+        if (p->SubmodelId == submodelId && p->ObjectType == soEntity && p->ObjectId == entityId)
+            SubmodelItems.DeleteItem(i);
+    }
+    for (int i = SubmodelItems.Count() - 1; i >= 0; --i) {
+        const auto *p = static_cast<const Tsubmod_item *>(SubmodelItems.GetBase(i));
+        if (p->SubmodelId != submodelId || p->ObjectType != soRelation)
+            continue;
+        const auto *r = static_cast<const TRelace *>(Relations.FindById(p->ObjectId));
+        if (r && (r->PARENTENTITYID == entityId || r->CHILDENTITYID == entityId))
+            SubmodelItems.DeleteItem(i);
+    }
+    SetModified(true);
+}
+
+void TModel::HideRelationInSubmodel(qint32 submodelId, qint32 relationId)
+{
+    for (TObject *o : SubmodelItems) {
+        auto *p = static_cast<Tsubmod_item *>(o);
+        if (p->SubmodelId == submodelId && p->ObjectType == soRelation && p->ObjectId == relationId)
+            p->Shown = false;
+    }
+}
+
+void TModel::deleteAttributeParts(qint32 attributeId)
+{
+    IndexItems.RemoveByAttribute(attributeId);
+    AlterKeyItems.RemoveByAttribute(attributeId);
+}
+
+void TModel::DeleteAttribute(TAttribute *attribute)
+{
+    // Only an attribute of this model: another model's attribute may share
+    // the ID of one of ours.
+    if (!attribute || attribute->OwnerList() != &Attributes)
+        return;
+    const qint32 id = attribute->ID();
+    const qint32 entityId = attribute->ENTITYID;
+    deleteAttributeParts(id);
+    Attributes.RemoveById(id);
+    PropagateForeignKeys(entityId, true, false);
+    RemoveOrphanForeignKeys();
+}
+
+bool TModel::DeleteDictType(TDictType *dictType)
+{
+    if (!dictType || dictType->OwnerList() != &DictTypes)
+        return false;
+    if (Attributes.LastIndexOfDictType(dictType->ID()) >= 0) {
+        const QString text = QStringLiteral("Slovnikova položka ") + dictType->Name() + QStringLiteral("se používá") +
+                             QStringLiteral("\r") + QStringLiteral("Mám převést atributy, které tuto položku používají,") +
+                             QStringLiteral("\r") + QStringLiteral("do standardní formy ?") + QStringLiteral("\r") +
+                             QStringLiteral("Tato změna je nevratná !!");
+        if (userPrompt().ask(text, IUserPrompt::YesNo, IUserPrompt::Warning) != IUserPrompt::Yes)
+            return false;
+        ExpandDictTypeInAttributes(*dictType);
+    }
+    DictTypes.RemoveById(dictType->ID());
+    return true;
+}
+
+void TModel::ExpandDictTypeInAttributes(const TDictType &dict)
+{
+    for (TObject *o : Attributes) {
+        auto *a = static_cast<TAttribute *>(o);
+        if (a->DICTTYPEID != dict.ID())
+            continue;
+        a->DICTTYPEID = 0;
+        a->DATATYPEID = dict.DATATYPEID;
+        a->LENGTH = dict.LENGTH;
+        a->DECIMAL = dict.DECIMAL;
+    }
+}
+
+namespace {
+int permissionObjectType(quint8 triggerKind)
+{
+    switch (triggerKind) {
+    case TTrigger::tTypeProc:
+        return TUserPermiss::otProcedure;
+    case TTrigger::tTypeView:
+        return TUserPermiss::otView;
+    default:
+        return TUserPermiss::otTrigger;
+    }
+}
+} // namespace
+
+void TModel::DeleteTrigger(TTrigger *trigger)
+{
+    if (!trigger || trigger->OwnerList() != &Triggers)
+        return;
+    UserPermissions.RemoveObjectPermissions(permissionObjectType(trigger->TYPE), trigger->ID());
+    Triggers.RemoveById(trigger->ID());
+}
+
+namespace {
+// Deletes every trigger of the kind with the permissions on it, so that no
+// grant is generated for an object that is gone.
+void deleteTriggersOfKind(TModel &model, quint8 kind)
+{
+    for (int i = model.Triggers.Count() - 1; i >= 0; --i) {
+        auto *t = static_cast<TTrigger *>(model.Triggers.GetBase(i));
+        if (t->TYPE == kind)
+            model.DeleteTrigger(t);
+    }
+}
+} // namespace
+
+void TModel::DeleteProcedures() { deleteTriggersOfKind(*this, TTrigger::tTypeProc); }
+void TModel::DeleteUserTriggers() { deleteTriggersOfKind(*this, TTrigger::tTypeTrig); }
+void TModel::DeleteViews() { deleteTriggersOfKind(*this, TTrigger::tTypeView); }
+
+void TModel::ClearIndexes()
+{
+    Indexes.Clear();
+    IndexItems.Clear();
+}
+
+void TModel::ClearEntityTriggers()
+{
+    for (TObject *o : Entities)
+        static_cast<TEntity *>(o)->USERTRIGGER.clear();
+}
+
+void TModel::ClearEntityStorage()
+{
+    for (TObject *o : Entities)
+        static_cast<TEntity *>(o)->STORAGE.clear();
+}
+
+void TModel::ClearIndexStorage()
+{
+    for (TObject *o : Indexes)
+        static_cast<TIndex *>(o)->STORAGE.clear();
+}
+
+void TModel::ClearReferentialIntegrity()
+{
+    for (TObject *o : Relations) {
+        auto *r = static_cast<TRelace *>(o);
+        r->PARENTUPDATEINTEGRITY = r->PARENTDELETEINTEGRITY = r->PARENTINSERTINTEGRITY = 0;
+        r->CHILDUPDATEINTEGRITY = r->CHILDDELETEINTEGRITY = r->CHILDINSERTINTEGRITY = 0;
+    }
+}
+
+// ------------------------------------------------------- model-wide upkeep
+
+void TModel::RefreshUserVariables()
+{
+    Entities.LoadUserVariables();
+    auto addTo = [](TListCleared &list, TBase &editor) {
+        for (TObject *o : list)
+            AddUserEditorVariable(static_cast<TBase *>(o)->UserVars, editor);
+    };
+    for (TUserEdit *editor : userEditsForVariables()) {
+        switch (editor->Level) {
+        case ulEntity: addTo(Entities, *editor); break;
+        case ulAttribute: addTo(Attributes, *editor); break;
+        case ulIndex: addTo(Indexes, *editor); break;
+        case ulRelation: addTo(Relations, *editor); break;
+        case ulDictType: addTo(DictTypes, *editor); break;
+        case ulAlterKey: addTo(AlterKeys, *editor); break;
+        case ulToDo: addTo(ToDoItems, *editor); break;
+        default:
+            if (editor->Level <= ulToDo)
+                AddUserEditorVariable(UserVars, *editor);
+            break;
+        }
+    }
+    DictTypes.LoadUserVariables();
+    Attributes.LoadUserVariables();
+    Relations.LoadUserVariables();
+    Indexes.LoadUserVariables();
+    UserVars.LoadFromLines();
+}
+
+void TModel::RepairAttributeReferences()
+{
+    for (TObject *o : Attributes) {
+        auto *a = static_cast<TAttribute *>(o);
+        if (a->ENTITYFKID == 0 && a->ATTRFKID == 0 && a->RELATIONFKID == 0)
+            continue;
+        if (!Attributes.FindById(a->ATTRFKID) || !Relations.FindById(a->RELATIONFKID) ||
+            !Entities.FindById(a->ENTITYFKID)) {
+            a->ClearFkSources();
+            userPrompt().showMessage(QStringLiteral("Opravena chyba"), IUserPrompt::Warning);
+        }
+    }
+    // Equal GUIDs, each pair once in list order; grouped so that a large
+    // model is not compared pair by pair.
+    QHash<QUuid, QList<int>> byGuid;
+    for (int i = 0; i < Attributes.Count(); ++i)
+        byGuid[Attributes.GetBase(i)->GUID()] << i;
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        const TBase *first = Attributes.GetBase(i);
+        for (int j : byGuid.value(first->GUID()))
+            if (j > i)
+                userPrompt().showMessage(
+                    QStringLiteral("Chyba 2 %1 %2").arg(first->Name(), Attributes.GetBase(j)->Name()),
+                    IUserPrompt::Warning);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The small classes around the model document: the list of open models,
+// the model's handle on its diagram window, the trigger editor's memory of
+// expanded nodes and the list of the retired note objects.
+
+#include "model/lists.h"
+#include "model/lists2.h"
+
+#include <QList>
+
+class TModel;
+enum class TViewOption : quint8;
+
+// The models open in the program, in the order they were created.  Owns
+// nothing: every model adds itself at creation and removes itself at
+// destruction.
+class TListModels : public TNewList
+{
+public:
+    TModel *Model(int index) const;
+    bool Contains(const TModel *model) const;
+};
+
+// The model's handle on its diagram window.  The diagram editor implements
+// it; every operation does nothing while the model has no window.
+class TProxyDesign : public TObject
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TProxyDesign"); }
+    // Saves the model as the window's Save command does; false when it was
+    // not saved (declined, failed, or no window).
+    virtual bool Save() = 0;
+    // Closes the window without the question about saving.
+    virtual void Close() = 0;
+    // Rebuilds the diagram from the model.
+    virtual void Redraw() = 0;
+    // Whether a window is attached.
+    virtual bool HasWindow() const { return false; }
+    // Brings the window in line with a view option a script changed in the
+    // submodel it shows.
+    virtual void ApplyViewOption(TViewOption, qint32) {}
+};
+
+// The expanded nodes of the trigger editor's tree: entity nodes and the
+// others, compared by identity.  Owns none of them.
+class TTriggerEditorTree
+{
+public:
+    void AddExpandedEntity(const void *entity) { m_entities.append(entity); }
+    void AddExpandedNode(const void *node) { m_nodes.append(node); }
+    void Clear()
+    {
+        m_entities.clear();
+        m_nodes.clear();
+    }
+    bool IsEntityExpanded(const void *entity) const { return m_entities.contains(entity); }
+    bool IsNodeExpanded(const void *node) const { return m_nodes.contains(node); }
+
+private:
+    QList<const void *> m_entities;
+    QList<const void *> m_nodes;
+};
+
+// The notes of the oldest files.  Their item class never had an instance:
+// the list stays empty, its records are read as a list kind and never
+// written.
+class TList_poznamky : public TListCleared
+{
+public:
+    using TListCleared::TListCleared;
+    QString ClassName() const override { return QStringLiteral("TList_poznamky"); }
+    // Raises: there is no item class to make.
+    TBase *NewItem(IModelOwner *model) const override;
+};
