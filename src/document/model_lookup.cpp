@@ -278,27 +278,7 @@ QString TModel::ExpandIndexNameTemplate(const QString &text, const TIndex &index
 
 qint32 TModel::GetFileVersionNumber() const
 {
-    // "a.b.c" gives a * 1000000 + b * 1000 + c; an empty part counts 0 and
-    // a part that is no number makes the whole text 0.
-    const QString text = FILEVERSION.trimmed();
-    if (text.isEmpty())
-        return 0;
-    const QStringList parts = text.split(QLatin1Char('.'));
-    qint64 number = 0;
-    const qint64 weights[3] = {1000000, 1000, 1};
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString part = parts.at(i).trimmed();
-        if (part.isEmpty())
-            continue;
-        bool ok = false;
-        const qint64 value = part.toLongLong(&ok);
-        if (!ok || i >= 3)
-            return 0;
-        number += value * weights[i];
-    }
-    return number > std::numeric_limits<qint32>::max() || number < std::numeric_limits<qint32>::min()
-               ? 0
-               : qint32(number);
+    return ParseVersionNumber(FILEVERSION);
 }
 
 // ----------------------------------------------------------------- to-do links

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -473,3 +474,24 @@ void LimitBlankLines(QStringList &lines, int max)
 }
 
 void DebugTrace(const QString &text) { Q_UNUSED(text); }
+
+int ParseVersionNumber(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const QStringList words = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    qint64 parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3 && i < words.size(); ++i) {
+        const QString w = words.at(i).trimmed();
+        if (w.isEmpty())
+            continue;
+        bool ok = false;
+        parts[i] = w.toInt(&ok, 10);
+        if (!ok)
+            return 0;
+    }
+    const qint64 number = parts[0] * 1000000 + parts[1] * 1000 + parts[2];
+    if (number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
+        return 0;
+    return int(number);
+}

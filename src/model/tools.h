@@ -163,3 +163,8 @@ void LimitBlankLines(QStringList &lines, int max);
 
 // Trace hook of the template engine; traces nothing.
 void DebugTrace(const QString &text);
+
+// A dotted version text as a number: the first three runs between dots
+// (empty runs do not count), trimmed, a missing one 0: "2.15.3" is 2015003.
+// 0 for blank or malformed text and for numbers too large to hold.
+int ParseVersionNumber(const QString &text);

@@ -11,6 +11,7 @@
 
 #include "definitionstore.h"
 #include "printersetup.h"
+#include "model/tools.h"  // ParseVersionNumber
 
 #include <QString>
 #include <memory>
@@ -267,9 +268,6 @@ TGlobal *GlobalSettingsIfAny();
 TGlobal &CreateGlobalSettings(TGlobalServices services = {});
 void FreeGlobalSettings();
 
-// A dotted version text as a number: "2.15.3" is 2015003; 0 for blank or
-// malformed text and for numbers too large to hold.
-int ParseVersionNumber(const QString &text);
 
 // The program's version text, written into the files it saves.
 QString ProgramVersionText();
