@@ -1,0 +1,146 @@
+// A small ER diagram and a small data-flow diagram painted into an image
+// at 100 %: every shape leaves ink where it lies.
+
+#include "shape_fixture.h"
+
+#include <QImage>
+
+namespace {
+
+class Render : public ShapeTest
+{
+protected:
+    Render() : image(900, 700, QImage::Format_ARGB32_Premultiplied)
+    {
+        settings.PageVisible = false;
+        ctx.SetDisplayGrid(false);
+        // The font's own metrics, so that boxes fit the texts painted.
+        ctx.SetTextMetrics(nullptr);
+    }
+    void Paint()
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ctx.SetPaintRect({0, 0, image.width(), image.height()});
+        ctx.PaintTo(&painter, true);
+    }
+    // Pixels that are not the white background inside the rectangle.
+    int Ink(const TGrRect &r) const
+    {
+        int n = 0;
+        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, image.height()); ++y)
+            for (int x = std::max(r.Left, 0); x < std::min(r.Right, image.width()); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++n;
+        return n;
+    }
+    int Colored(const TGrRect &r, QRgb color) const
+    {
+        int n = 0;
+        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, image.height()); ++y)
+            for (int x = std::max(r.Left, 0); x < std::min(r.Right, image.width()); ++x)
+                if (image.pixel(x, y) == color)
+                    ++n;
+        return n;
+    }
+    static TGrRect Box(const TGrBase *s) { return {s->X(), s->Y(), s->X() + s->Width(), s->Y() + s->Height()}; }
+    // The middle of a route, away from the boxes it joins.
+    static TGrRect Middle(const TGrRelationAbs *r)
+    {
+        return TGrRect::Spanned(r->RoutePoint(1), r->RoutePoint(3)).Inflated(3);
+    }
+
+    QImage image;
+};
+
+TEST_F(Render, EntityRelationDiagram)
+{
+    src.view.AlignInColumns = true;
+    TGREntity *a = Entity(1, {40, 40}, {}, QStringLiteral("ZAKAZNIK"));
+    src.AddAttribute(1, 11, QStringLiteral("ID"), true);
+    src.AddAttribute(1, 12, QStringLiteral("JMENO"));
+    TGREntity *b = Entity(2, {400, 40}, {}, QStringLiteral("OBJEDNAVKA"));
+    src.AddAttribute(2, 21, QStringLiteral("CISLO"), true);
+    src.AddAttribute(2, 22, QStringLiteral("ZAKAZNIK_ID"), true, true);
+    src.FindEntity(2)->DEPENDENT = true;
+    TGREntity *c = Entity(3, {400, 400}, {}, QStringLiteral("ZBOZI"));
+    TGREntity *d = Entity(4, {40, 400}, {}, QStringLiteral("KATEGORIE"));
+    TGrRelation *identifying = Relation(10, 1, 2, RelationCode::Identifying);
+    TGrRelation *nonIdentifying = Relation(11, 2, 3, RelationCode::NonIdentifying);
+    src.FindRelation(11)->PARCIALITYPARENT = RelationCode::Optional;
+    src.FindRelation(11)->CARDINALITYNVALUE = 5;
+    TGrRelation *informational = Relation(12, 4, 3, RelationCode::Informational);
+    src.FindRelation(12)->COLOR = 0x0000FF; // red
+    TGrRelation *self = Relation(13, 4, 4, RelationCode::NonIdentifying);
+    src.AddNote(1, {QStringLiteral("Poznámka k modelu"), QStringLiteral("druhý řádek")});
+    Tsubmod_item *notePlace = src.AddPlacement(90, soNote, 1, {700, 40});
+    notePlace->Color = 0xC0FFFF;
+    auto *note = ctx.NewShape<TGrNote>(src, 1, 90);
+    src.title.Project = QStringLiteral("Obchod");
+    auto *title = ctx.NewShape<TGrTitle>(src, 1, src.AddPlacement(80, soTitleBlock, 1, {650, 400})->ID());
+    ctx.SetShadows(true);
+    for (TGREntity *e : {a, b, c, d})
+        e->RefreshRows();
+    ctx.Selection().Select(b);
+
+    Paint();
+    EXPECT_EQ(image.size(), QSize(900, 700));
+    for (const TGrBase *s : std::initializer_list<const TGrBase *>{a, b, c, d, note, title})
+        EXPECT_GT(Ink(Box(s)), 0) << "kind " << s->Kind() << " at " << s->X() << "," << s->Y();
+    for (const TGrRelation *r : {identifying, nonIdentifying, informational, self}) {
+        ASSERT_TRUE(r->IsRoutable());
+        EXPECT_GT(Ink(Middle(r)), 0) << "relation " << r->ObjectId();
+    }
+    EXPECT_GT(Colored(Middle(informational), qRgb(255, 0, 0)), 0);
+    // The note is filled with its placement's colour; the selected entity's
+    // caption is drawn on black.
+    EXPECT_GT(Colored(Box(note), qRgb(255, 255, 192)), 0);
+    EXPECT_GT(Colored({b->X() + 5, b->Y() + 2, b->X() + 40, b->Y() + 14}, qRgb(0, 0, 0)), 50);
+    // Nothing is drawn far from every shape.
+    EXPECT_EQ(Ink({250, 250, 350, 330}), 0);
+}
+
+TEST_F(Render, DataFlowDiagram)
+{
+    src.AddBox(src.processes, 1, QStringLiteral("Vyřízení objednávky"), {300, 250})->ProcessNoText =
+        QStringLiteral("1");
+    auto *process = ctx.NewShape<TGrProcess>(src, 1);
+    src.AddBox(src.terminators, 2, QStringLiteral("Zákazník"), {40, 260});
+    auto *terminator = ctx.NewShape<TGrTerminator>(src, 2);
+    src.AddBox(src.stores, 3, QStringLiteral("Objednávky"), {600, 270})->Color = 0xFFE0E0;
+    auto *store = ctx.NewShape<TGrDataStore>(src, 3);
+    src.AddFlow(10, QStringLiteral("objednávka"), dkTerminator, 2, dkProcess, 1);
+    auto *in = ctx.NewShape<TGrDataFlow>(src, 10);
+    src.AddFlow(11, QStringLiteral("záznam"), dkProcess, 1, dkDataStore, 3);
+    src.FindDataFlow(11)->Type = TDataFlow::dfControl;
+    auto *out = ctx.NewShape<TGrDataFlow>(src, 11);
+    src.AddFlow(12, QStringLiteral("potvrzení"), dkProcess, 1, dkNone, 0);
+    src.FindDataFlow(12)->ToPosition = QPoint(400, 600);
+    auto *free = ctx.NewShape<TGrDataFlow>(src, 12);
+
+    Paint();
+    for (const TGrBase *s : std::initializer_list<const TGrBase *>{process, terminator, store})
+        EXPECT_GT(Ink(Box(s)), 0) << "kind " << s->Kind();
+    for (const TGrDataFlow *f : {in, out, free})
+        EXPECT_GT(Ink(Middle(f)), 0) << "flow " << f->ObjectId();
+    // The store's bands are solid black across its width.
+    EXPECT_EQ(image.pixel(store->X() + 10, store->Y() + 2), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(store->X() + 10, store->Y() + store->Height() - 2), qRgb(0, 0, 0));
+    EXPECT_EQ(free->RoutePoint(4), QPoint(400, 600));
+}
+
+TEST_F(Render, PrintingWithoutColourDrawsBlackOnWhite)
+{
+    Entity(1, {40, 40}, {}, QStringLiteral("A"));
+    src.FindEntity(1)->COLOR = 0x00FF00;
+    Entity(2, {300, 40}, {}, QStringLiteral("B"));
+    TGrRelation *r = Relation(10, 1, 2);
+    src.FindRelation(10)->COLOR = 0x0000FF;
+    ctx.SetPrintMode(true);
+    Paint();
+    EXPECT_EQ(Colored({0, 0, 900, 700}, qRgb(0, 255, 0)), 0);
+    EXPECT_EQ(Colored(Middle(r), qRgb(255, 0, 0)), 0);
+    EXPECT_GT(Ink(Middle(r)), 0);
+}
+
+} // namespace
