@@ -1,6 +1,7 @@
 #include "diagram/graph_dfd.h"
 
 #include "diagram/diagram_source.h"
+#include "diagram/graph_clip.h"
 #include "diagram/graph_lib.h"
 #include "diagram/graph_relation.h"
 #include "diagram/graph_routing.h"
@@ -174,7 +175,7 @@ void TGrDataStore::Paint()
     TGrShapeDFD::Paint();
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
-    if (!p || !Object())
+    if (!p || !Object() || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
         return;
     const QColor fill = FillColor();
     const QColor savedFont = c.FontColor();
@@ -219,7 +220,7 @@ void TGrTerminator::Paint()
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
     const TDfdObject *o = Object();
-    if (!p || !o)
+    if (!p || !o || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
         return;
     const QColor line = o->ParentId != 0 ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black);
     const QColor fill = FillColor();
@@ -320,7 +321,7 @@ void TGrProcess::Paint()
     TGrShapeDFD::Paint();
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
-    if (!p || !Object())
+    if (!p || !Object() || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
         return;
     const QColor savedFont = c.FontColor();
     if (!IsOriginal()) {
@@ -528,7 +529,7 @@ void TGrDataFlow::Paint()
     QPainter *p = c.Canvas();
     const TDataFlow *f = Flow();
     const TDataFlow *original = OriginalFlow();
-    if (!p || !f || !original)
+    if (!p || !f || !original || GrOutsidePaintClip(c, TGrRect::Union(GetBounds().Inflated(25), GetLabelRect())))
         return;
     const bool noColor = c.PrintMode() && !m_source->Colors().PrintColor;
     const QColor color = noColor ? QColor(Qt::black) : GrColor(quint32(f->Color));

@@ -1,6 +1,7 @@
 #include "diagram/graph_entity.h"
 
 #include "diagram/diagram_source.h"
+#include "diagram/graph_clip.h"
 #include "diagram/graph_lib.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
@@ -229,7 +230,7 @@ void TGREntity::Paint()
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
     const TEntity *entity = Entity();
-    if (!p || !entity)
+    if (!p || !entity || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 5, m_y + m_height + 5}))
         return;
     const TDiagramViewOptions &view = m_source->ViewOptions();
     const TDiagramColors &colors = m_source->Colors();

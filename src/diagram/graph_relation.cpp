@@ -2,6 +2,7 @@
 
 #include "diagram/diagram_source.h"
 #include "diagram/graph_entity.h"
+#include "diagram/graph_clip.h"
 #include "diagram/graph_lib.h"
 #include "diagram/graph_routing.h"
 #include "model/struct_relation.h"
@@ -191,6 +192,12 @@ void TGrRelation::Paint()
     QPainter *p = c.Canvas();
     const TRelace *relation = Relation();
     if (!p || !relation || !IsRoutable())
+        return;
+    // End marks reach 20 units beyond the route, the cardinality and the
+    // label may lie farther.
+    TGrRect area = TGrRect::Union(GetBounds().Inflated(25), GetLabelRectOf(m_route));
+    area = TGrRect::Union(area, GetCardinalityRect(GetCardinalityPos(m_childSide), m_childSide).Inflated(20));
+    if (GrOutsidePaintClip(c, area))
         return;
     const TDiagramViewOptions &view = m_source->ViewOptions();
     const bool noColor = c.PrintMode() && !m_source->Colors().PrintColor;

@@ -1,6 +1,7 @@
 #include "diagram/graph_texts.h"
 
 #include "diagram/diagram_source.h"
+#include "diagram/graph_clip.h"
 #include "diagram/graph_lib.h"
 #include "model/datetime.h"
 #include "model/struct_razitko.h"
@@ -121,7 +122,7 @@ void TGrTitle::Paint()
     tgraph_razitko_abs::Paint();
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
-    if (!p)
+    if (!p || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 5, m_y + m_height + 5}))
         return;
     const int x = m_x, y = m_y, w = m_width, h = m_height;
     const QColor savedFont = c.FontColor();
@@ -215,7 +216,7 @@ void TGrNote::Paint()
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
     const TFreetext *note = Note();
-    if (!p || !note)
+    if (!p || !note || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
         return;
     const QColor savedFont = c.FontColor();
     const Tsubmod_item *placement = Placement();

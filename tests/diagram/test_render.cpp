@@ -144,3 +144,42 @@ TEST_F(Render, PrintingWithoutColourDrawsBlackOnWhite)
 }
 
 } // namespace
+
+namespace {
+
+// A repaint of a few areas draws the shapes there and skips the others,
+// at any zoom.
+class ClippedRepaint : public Render, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ClippedRepaint, OnlyShapesInTheAreaAreDrawn)
+{
+    const int zoom = GetParam();
+    ctx.SetZoom(zoom);
+    TGREntity *inside = Entity(1, {100, 100}, {100, 80});
+    TGREntity *outside = Entity(2, {350, 100}, {80, 80});
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    auto device = [&](int v) { return v * zoom / 100; };
+    painter.setClipRect(QRect(device(90), device(90), device(150), device(120)));
+    TGrCanvasScope scope(ctx, &painter);
+    ctx.PaintDiagram(false);
+    painter.end();
+    auto deviceBox = [&](const TGrBase *s) {
+        return TGrRect{device(s->X()), device(s->Y()), device(s->X() + s->Width()), device(s->Y() + s->Height())};
+    };
+    EXPECT_GT(Ink(deviceBox(inside)), 0);
+    EXPECT_EQ(Ink(deviceBox(outside)), 0);
+    // Drawn without the clip, the other shape appears too.
+    image.fill(Qt::white);
+    QPainter full(&image);
+    TGrCanvasScope fullScope(ctx, &full);
+    ctx.PaintDiagram(false);
+    full.end();
+    EXPECT_GT(Ink(deviceBox(outside)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagram, ClippedRepaint, ::testing::Values(100, 50, 200));
+
+} // namespace
