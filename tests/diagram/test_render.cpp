@@ -183,3 +183,55 @@ TEST_P(ClippedRepaint, OnlyShapesInTheAreaAreDrawn)
 INSTANTIATE_TEST_SUITE_P(Diagram, ClippedRepaint, ::testing::Values(100, 50, 200));
 
 } // namespace
+
+namespace {
+
+struct NotationCase
+{
+    const char *name;
+    quint8 type;
+    quint8 parentPartiality;
+    qint32 cardinality;
+    bool bar;       // a bar 10 units out from the parent end
+    bool oval;      // a white oval 10 to 20 units out
+    bool crowsFoot; // at the child end
+};
+
+void PrintTo(const NotationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Notation : public Render, public ::testing::WithParamInterface<NotationCase>
+{
+};
+
+TEST_P(Notation, EndMarks)
+{
+    const NotationCase &c = GetParam();
+    // Parent side 2 with P0 (200, 150); child side 0 with P4 (400, 150).
+    Entity(1, {100, 100}, {100, 100});
+    Entity(2, {400, 100}, {100, 100});
+    src.view.ShowRelationNames = false;
+    TGrRelation *r = Relation(10, 1, 2, c.type);
+    src.FindRelation(10)->PARCIALITYPARENT = c.parentPartiality;
+    src.FindRelation(10)->CARDINALITYNVALUE = c.cardinality;
+    Paint();
+    ASSERT_EQ(r->RoutePoint(0), QPoint(200, 150));
+    ASSERT_EQ(r->RoutePoint(4), QPoint(400, 150));
+    EXPECT_EQ(Ink({209, 145, 212, 148}) > 0, c.bar);
+    EXPECT_EQ(Ink({214, 145, 217, 148}) > 0, c.oval);
+    // The line itself is covered by the oval's white inside.
+    EXPECT_EQ(Ink({214, 149, 217, 152}) > 0, !c.oval);
+    EXPECT_EQ(Ink({394, 151, 397, 153}) > 0, c.crowsFoot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Diagram, Notation,
+    ::testing::Values(NotationCase{"MandatoryMany", RelationCode::Identifying, 0, -1, true, false, true},
+                      NotationCase{"OptionalMany", RelationCode::NonIdentifying, 1, -1, false, true, true},
+                      NotationCase{"MandatoryOne", RelationCode::NonIdentifying, 0, 1, true, false, false},
+                      NotationCase{"Informational", RelationCode::Informational, 1, -1, false, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
