@@ -293,6 +293,15 @@ void TGREntity::Paint()
     p->setBrush(Qt::NoBrush);
     c.SetFontColor(Qt::black);
     const TGrRect box{x, y, x + w, y + h};
+    // Rows are clipped to the box; a text that fits needs no clip, which
+    // spares the painter most of its work on a large diagram.
+    auto drawRow = [&](int tx, int ty, const QString &text) {
+        if (tx + c.TextWidth(text) <= box.Right && ty + c.TextHeight(text) <= box.Bottom && tx >= box.Left
+            && ty >= box.Top)
+            c.DrawText(tx, ty, text);
+        else
+            c.DrawTextRect(box, tx, ty, text);
+    };
     const bool pk = view.DisplayPkIndicator;
     const bool fk = view.DisplayFkIndicator;
     for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -300,7 +309,7 @@ void TGREntity::Paint()
         const int yi = y + (int(i) + 1) * m_rowHeight + 4;
         if (!view.AlignInColumns) {
             c.SetFontColor(keyColor(row.KeyKind));
-            c.DrawTextRect(box, x + 5, yi, row.DisplayText);
+            drawRow(x + 5, yi, row.DisplayText);
         } else if (view.DisplayDepth != 0) {
             QString mark;
             if (row.KeyKind == kkPrimary && pk)
@@ -311,15 +320,15 @@ void TGREntity::Paint()
                 mark = QStringLiteral("(PFK)");
             c.SetFontColor(keyColor(row.KeyKind));
             if (view.PhysicalView) {
-                c.DrawTextRect(box, x + 5, yi, row.ColName);
-                c.DrawTextRect(box, x + 5 + m_typeColumn, yi, row.TypeText);
+                drawRow(x + 5, yi, row.ColName);
+                drawRow(x + 5 + m_typeColumn, yi, row.TypeText);
                 if (row.UniqueOrNotNull)
-                    c.DrawTextRect(box, x + 5 + m_thirdColumn, yi, row.GetFlagsText());
+                    drawRow(x + 5 + m_thirdColumn, yi, row.GetFlagsText());
             } else {
-                c.DrawTextRect(box, x + 5, yi, row.GetRowText(view.FullRoleNames));
+                drawRow(x + 5, yi, row.GetRowText(view.FullRoleNames));
             }
             if (!mark.isEmpty())
-                c.DrawTextRect(box, x + 5 + m_keyColumn, yi, mark);
+                drawRow(x + 5 + m_keyColumn, yi, mark);
         }
     }
     if (view.ShowIndexNames && !m_indexNames.isEmpty()) {
@@ -330,7 +339,7 @@ void TGREntity::Paint()
             c.DrawMoveTo(x + 1, y + (j + 1) * m_rowHeight + 4);
             c.DrawLineTo(x + w - 1, y + (j + 1) * m_rowHeight + 4);
             for (int n = 0; n < m_indexNames.size(); ++n)
-                c.DrawTextRect(box, x + 5, y + (j + n + 1) * m_rowHeight + 5, m_indexNames[n]);
+                drawRow(x + 5, y + (j + n + 1) * m_rowHeight + 5, m_indexNames[n]);
         }
     }
     if (sole) {
