@@ -44,8 +44,10 @@ TEST_F(DfdShape, BoxSizes)
     EXPECT_EQ(QSize(t->Width(), t->Height()), QSize(60, 60));
 
     TGrProcess *p = Process(3, QStringLiteral("Prijem"), {400, 10});
-    EXPECT_GE(p->Width(), 80);
-    EXPECT_GE(p->Height(), 50);
+    // "1", a line break, "Prijem": 56 x 13 in a block of width 70, so the
+    // ellipse through its corners, widened by a tenth, is 88 wide; the
+    // height stays at its minimum 50.
+    EXPECT_EQ(QSize(p->Width(), p->Height()), QSize(88, 50));
     EXPECT_EQ(p->GetText(), QStringLiteral("1\rPrijem"));
     // The text rectangle lies inside the ellipse (a = trunc((w div 2) / sqrt 2)).
     const TGrRect r = p->GetTextRect();
