@@ -88,7 +88,7 @@ TEST(MiscDfd, CopiesAnswerFromTheirOriginalOrThemselvesWhenItIsGone)
     TProcess *original = m.Process(1, 0, 1);
     original->SetName(QStringLiteral("Příjem"));
     original->Description = {QStringLiteral("popis")};
-    original->Specification = {QStringLiteral("spec")};
+    original->Specification = {QStringLiteral("steps")};
     original->LowestLevel = true;
     original->ProcessNoText = QStringLiteral("1");
     original->Notes = {QStringLiteral("orig notes")};
@@ -129,7 +129,7 @@ TEST(MiscDfd, CopiesAnswerFromTheirOriginalOrThemselvesWhenItIsGone)
     } cases[] = {
         {copy, "Name", QStringLiteral("Příjem"), QStringLiteral("kopie")},
         {copy, "Description", QStringLiteral("popis\r\n"), QStringLiteral("vlastní\r\n")},
-        {copy, "Specification", QStringLiteral("spec\r\n"), QString()},
+        {copy, "Specification", QStringLiteral("steps\r\n"), QString()},
         {copy, "LowestLevel", true, false},
         {copy, "ProcessNo", QStringLiteral("1"), QStringLiteral("own")},
         {copy, "Notes", QStringLiteral("copy notes\r\n"), QStringLiteral("copy notes\r\n")},  // always its own
