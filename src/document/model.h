@@ -275,6 +275,30 @@ public:
     void ClearIndexStorage();
     void ClearReferentialIntegrity();
 
+    // ---- naming rules, bulk renames, colour replacement (model_naming.cpp)
+    // The model's rule with its placeholders replaced (any letter case;
+    // values cut to 255 characters), then made valid by the bound
+    // definition; without a definition the expanded rule is returned.
+    QString MakeTableName(const QString &entityName) const;
+    QString MakeColumnName(const QString &attributeName, const QString &entityName) const;
+    QString MakeDictTypeName(const QString &name) const;
+    QString MakeAlterKeyName(const QString &name) const;
+    // Each asks once for all, then per object with Yes, No, Cancel and All
+    // (see askYesNoCancelAll).  The model is marked changed when, and only
+    // when, some object got another value, also when Cancel ends it early.
+    void SetAllRelationNames(const QString &rule);
+    void SetAllForeignKeyConstraintNames(const QString &name);
+    void SetAllPrimaryKeyConstraintNames(const QString &name);
+    void SetAllEntityStorage(const QStringList &lines);
+    // Every occurrence with the old colour gets the new one; for DFD objects
+    // only the copies of an original (a copy given changes nothing).  The
+    // model is marked changed when some colour changed.
+    void ReplaceEntityColor(qint32 entityId, qint32 oldColor, qint32 newColor);
+    void ReplaceRelationColor(qint32 relationId, qint32 oldColor, qint32 newColor);
+    void ReplaceTerminatorColor(const TTerminator &terminator, qint32 oldColor, qint32 newColor);
+    void ReplaceDataStoreColor(const TDataStore &dataStore, qint32 oldColor, qint32 newColor);
+    void ReplaceDataFlowColor(const TDataFlow &dataFlow, qint32 oldColor, qint32 newColor);
+
     // ---- other model-wide operations (model_objects.cpp)
     void RefreshUserVariables();
     void RepairAttributeReferences();
