@@ -5,28 +5,13 @@
 // QString operations; it never reaches a format string.
 
 #include "document/model.h"
-#include "document/prompt_all.h"
+#include "model/prompt.h"
 #include "model/struct_entity.h"
 #include "model/struct_relation.h"
 #include "model/struct_submodel.h"
 #include "model/tools.h"
 
 #include <functional>
-
-IUserPromptWithAll::AllAnswer askYesNoCancelAll(const QString &text, IUserPrompt::Icon icon)
-{
-    IUserPrompt &prompt = userPrompt();
-    if (auto *withAll = dynamic_cast<IUserPromptWithAll *>(&prompt))
-        return withAll->askYesNoCancelAll(text, icon);
-    switch (prompt.ask(text, IUserPrompt::YesNoCancel, icon)) {
-    case IUserPrompt::Yes:
-        return IUserPromptWithAll::Yes;
-    case IUserPrompt::No:
-        return IUserPromptWithAll::No;
-    default:
-        return IUserPromptWithAll::Cancel;
-    }
-}
 
 namespace {
 
@@ -54,12 +39,12 @@ void setAllToDefault(TModel &model, const QString &overall, IUserPrompt::Icon ov
     for (int i = 0; i < list.Count(); ++i) {
         TBase &object = *list.GetBase(i);
         if (!all) {
-            const auto answer = askYesNoCancelAll(question(object));
-            if (answer == IUserPromptWithAll::Cancel)
+            const auto answer = userPrompt().ask(question(object), IUserPrompt::YesNoCancelAll);
+            if (answer == IUserPrompt::Cancel)
                 break;
-            if (answer == IUserPromptWithAll::No)
+            if (answer == IUserPrompt::No)
                 continue;
-            if (answer == IUserPromptWithAll::All)
+            if (answer == IUserPrompt::All)
                 all = true;
         }
         changed |= apply(object);

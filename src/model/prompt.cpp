@@ -16,7 +16,8 @@ public:
         switch (buttons) {
         case OkOnly: return Ok;
         case YesNo: return No;
-        case YesNoCancel: return Cancel;
+        case YesNoCancel:
+        case YesNoCancelAll: return Cancel;
         }
         return Cancel;
     }

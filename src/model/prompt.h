@@ -12,8 +12,10 @@
 class IUserPrompt
 {
 public:
-    enum Answer { Yes, No, Cancel, Ok };
-    enum Buttons { OkOnly, YesNo, YesNoCancel };
+    // All: yes to this object and every one after it, without asking again
+    // (offered by questions that walk many objects).
+    enum Answer { Yes, No, Cancel, Ok, All };
+    enum Buttons { OkOnly, YesNo, YesNoCancel, YesNoCancelAll };
     enum Icon { Information, Warning, Error, Question };
 
     virtual ~IUserPrompt() = default;

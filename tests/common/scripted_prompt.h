@@ -29,7 +29,7 @@ public:
             answers.pop_front();
             return a;
         }
-        return buttons == YesNoCancel ? Cancel : buttons == YesNo ? No : Ok;
+        return buttons == YesNoCancel || buttons == YesNoCancelAll ? Cancel : buttons == YesNo ? No : Ok;
     }
     void processEvents() override { ++eventsProcessed; }
 };

@@ -2,7 +2,6 @@
 // their questions, and colour replacement over all occurrences.
 
 #include "docmodel_fixture.h"
-#include "document/prompt_all.h"
 #include "model/struct_submodel.h"
 #include "scripted_prompt.h"
 
@@ -10,17 +9,20 @@
 
 namespace {
 
-// A scripted prompt that also offers the All button.
-class AllPrompt : public ScriptedPrompt, public IUserPromptWithAll
+// A scripted prompt whose per-object questions (the ones offering All) are
+// answered from their own queue.
+class AllPrompt : public ScriptedPrompt
 {
 public:
-    std::deque<AllAnswer> perObject;  // empty: Cancel
-    AllAnswer askYesNoCancelAll(const QString &text, IUserPrompt::Icon) override
+    std::deque<Answer> perObject;  // empty: Cancel
+    Answer ask(const QString &text, Buttons buttons, Icon icon) override
     {
+        if (buttons != YesNoCancelAll)
+            return ScriptedPrompt::ask(text, buttons, icon);
         questions << text;
         if (perObject.empty())
-            return IUserPromptWithAll::Cancel;
-        AllAnswer a = perObject.front();
+            return Cancel;
+        const Answer a = perObject.front();
         perObject.pop_front();
         return a;
     }
@@ -95,7 +97,7 @@ TEST(ModelNaming, WithoutDefinitionTheExpandedRuleIsReturned)
 
 // ------------------------------------------------------------ bulk renames
 
-using A = IUserPromptWithAll::AllAnswer;
+using A = IUserPrompt::Answer;
 
 struct RenameCase
 {
@@ -210,7 +212,7 @@ TEST(ModelNaming, EverySetToDefaultMarksWhenCancelledAfterAChange)
         build::Relation(*m, *b, *a);
         m->SetModified(false);
         {
-            ScriptedPrompt plain;  // no All button: Yes, No and Cancel still work
+            ScriptedPrompt plain;  // answers Yes, Yes, Cancel without ever choosing All
             plain.answers = {IUserPrompt::Yes, IUserPrompt::Yes, IUserPrompt::Cancel};
             op.run(*m);
             EXPECT_TRUE(op.holdsNew(*m, 0));

@@ -68,6 +68,14 @@ IUserPrompt::Answer TMessageBoxPrompt::ask(const QString &text, Buttons buttons,
         case QMessageBox::No: return No;
         default: return Cancel;
         }
+    case YesNoCancelAll:
+        switch (runBox(text, icon, QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel,
+                       QMessageBox::Cancel)) {
+        case QMessageBox::Yes: return Yes;
+        case QMessageBox::YesToAll: return All;
+        case QMessageBox::No: return No;
+        default: return Cancel;
+        }
     }
     return Cancel;
 }
