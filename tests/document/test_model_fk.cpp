@@ -198,4 +198,37 @@ TEST(ForeignKeys, ALongChainNeedsNoFixedPath)
     EXPECT_EQ(shape(*m, *prev), QStringList{"id*+"});
 }
 
+TEST(ForeignKeys, AnIdentifyingRelationRecoloursOnlyTheDefaultColour)
+{
+    struct Case
+    {
+        qint32 colour, after;
+    };
+    const Case cases[] = {{0x111111, 0x222222}, {0x333333, 0x333333}};
+    for (const Case &c : cases) {
+        Chain k;
+        k.m->DEFAULTINDEPENDENTENTITYCOLOR = 0x111111;
+        k.m->DEFAULTDEPENDENTENTITYCOLOR = 0x222222;
+        k.b->COLOR = c.colour;
+        k.m->AddRelation(k.a->ID(), k.b->ID(), RelationCode::Identifying);
+        EXPECT_EQ(k.b->COLOR, c.after) << c.colour;
+    }
+}
+
+TEST(ForeignKeys, AKeyNamingAVanishedRelationStopsBeforeAnyChange)
+{
+    Chain k;
+    k.m->AddRelation(k.a->ID(), k.b->ID(), RelationCode::NonIdentifying);
+    // C claims a key of B through a relation that no longer exists.
+    TRelace *gone = build::Relation(*k.m, *k.b, *k.c);
+    TAttribute *stray = build::ForeignKey(*k.m, *k.c, *k.bId, *gone);
+    stray->SetName(QStringLiteral("stray"));
+    k.m->Relations.RemoveById(gone->ID());
+    k.aNo->SetPK(false);
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(k.m->PropagateForeignKeys(k.a->ID(), true, true));
+    EXPECT_EQ(prompt.messages, QStringList{"Interni chyba v kontrole atributu, Atribut stray, Entita C"});
+    EXPECT_EQ(shape(*k.m, *k.b), (QStringList{"b_id*", "a_id+", "a_no+"}));
+}
+
 }  // namespace
