@@ -305,9 +305,27 @@ public:
 
     // ---- run-time links and foreign-key sources (model_keys.cpp)
     void RebuildEntityLinks();
-    // Brings the entity's run-time links up to date (rebuild) before the
-    // keys that migrate from it are refreshed.
-    void PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDependency);
+    // Refreshes every key that migrates from the entity, then along its
+    // identifying relations (each entity after all its identifying
+    // parents).  The identifying relations below the entity are checked
+    // first: a cycle, or a key attribute naming a relation that is gone, is
+    // reported and nothing is changed; false then.
+    bool PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDependency);
+    // A new relation of the kind, named by RULERELNAME, its keys migrated.
+    TRelace *AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8 kind);
+    // Index in Attributes of the child's attribute taking the key from the
+    // source attribute through the relation; -1 when none.
+    int FindMigratedAttribute(qint32 sourceAttributeId, qint32 relationId, qint32 childEntityId) const;
+    void CopyKeyAttributeProperties(const TAttribute &source, TAttribute &fk, bool isNew, bool copyNotNull);
+    bool IsFkSourceValid(qint32 sourceAttributeId, qint32 relationId) const;
+    bool IsAlterKeyMember(qint32 attributeId, qint32 alterKeyId) const;
+    bool IsDependentEntity(qint32 entityId) const;
+    void UpdateEntityDependency(TEntity &entity, bool dependent);
+    bool HasNoIdentifyingCycles() const;
+    bool IsFreeOfIdentifyingCycle(qint32 entityId) const;
+    // Whether identifying relations lead from one entity to the other,
+    // leaving out the ignored relation.
+    bool HasIdentifyingPath(qint32 fromEntityId, qint32 toEntityId, qint32 ignoredRelationId) const;
     void RemoveOrphanForeignKeys();
     void RemoveFkSourcesFromEntity(qint32 entityId);
 
@@ -433,6 +451,12 @@ private:
     // definition.
     std::vector<TUserEdit *> userEditsForVariables() const;
     void deleteAttributeParts(qint32 attributeId);
+    // The entity and every entity below it along identifying relations,
+    // each after all its identifying parents; false on a cycle.
+    bool identifyingOrder(qint32 entityId, QList<qint32> &order) const;
+    void propagateFromEntity(TEntity &entity, bool markDependency);
+    void checkMigratedAttribute(TAttribute *attribute);
+    void removeMigratedAttribute(TAttribute *attribute);
 
     IDocumentSettings *m_settings = nullptr;
 };

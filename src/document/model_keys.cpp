@@ -49,14 +49,6 @@ void TModel::RebuildEntityLinks()
     }
 }
 
-void TModel::PropagateForeignKeys(qint32, bool rebuild, bool)
-{
-    // Keeps the derived links current; the migration of keys along the
-    // entity's relations works on them.
-    if (rebuild)
-        RebuildEntityLinks();
-}
-
 void TModel::RemoveOrphanForeignKeys()
 {
     for (int i = Attributes.Count() - 1; i >= 0; --i) {

@@ -1,0 +1,441 @@
+// Foreign keys: a relation makes its child carry copies of the parent's key
+// attributes.  Identifying relations put them into the child's key and
+// pass them further down, so their walks are checked for cycles before
+// anything is changed.
+
+#include "document/model.h"
+
+#include "document/docsettings.h"
+
+#include "model/prompt.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_relation.h"
+#include "model/struct_types.h"
+#include "model/tools.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// Children of every entity along identifying relations.
+QHash<qint32, QList<std::pair<qint32, qint32>>> identifyingChildren(const TList_relace &relations)
+{
+    QHash<qint32, QList<std::pair<qint32, qint32>>> children;  // parent -> (relation, child)
+    for (TObject *o : relations) {
+        const auto *r = static_cast<const TRelace *>(o);
+        if (r->TYPE == RelationCode::Identifying)
+            children[r->PARENTENTITYID].append({r->ID(), r->CHILDENTITYID});
+    }
+    return children;
+}
+
+// The attribute a key is first taken from, following primary sources up.
+qint32 originOf(const TList_atrib &attributes, const TAttribute &a)
+{
+    const TAttribute *at = &a;
+    for (int guard = attributes.Count(); at->ATTRFKID != 0 && guard > 0; --guard) {
+        const auto *up = static_cast<const TAttribute *>(attributes.FindById(at->ATTRFKID));
+        if (!up)
+            break;
+        at = up;
+    }
+    return at->ID();
+}
+
+// A migrated attribute of the child whose key comes from the same origin
+// as the attribute.
+TAttribute *sameOrigin(const TList_atrib &attributes, const TAttribute &a, qint32 childEntityId)
+{
+    if (a.ATTRFKID == 0)
+        return nullptr;
+    const qint32 origin = originOf(attributes, a);
+    for (TObject *o : attributes) {
+        auto *f = static_cast<TAttribute *>(o);
+        if (f->ENTITYID == childEntityId && f->Imported && f->ATTRFKID != 0 && f->ATTRFKID != a.ID() &&
+            originOf(attributes, *f) == origin)
+            return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool TModel::identifyingOrder(qint32 entityId, QList<qint32> &order) const
+{
+    const auto children = identifyingChildren(Relations);
+    // The entities reachable from the entity, with explicit stacks.
+    QSet<qint32> reached{entityId};
+    QList<qint32> stack{entityId};
+    QHash<qint32, int> parentsLeft;
+    while (!stack.isEmpty()) {
+        const qint32 e = stack.takeLast();
+        for (const auto &[rel, child] : children.value(e)) {
+            ++parentsLeft[child];
+            if (!reached.contains(child)) {
+                reached.insert(child);
+                stack.append(child);
+            }
+        }
+    }
+    if (parentsLeft.value(entityId) != 0)
+        return false;  // the entity lies on a cycle
+    order = {entityId};
+    for (int i = 0; i < order.size(); ++i)
+        for (const auto &[rel, child] : children.value(order.at(i)))
+            if (--parentsLeft[child] == 0)
+                order.append(child);
+    return order.size() == reached.size();
+}
+
+bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDependency)
+{
+    QList<qint32> order;
+    if (!identifyingOrder(entityId, order)) {
+        ShowErrorMessage(QStringLiteral("Rekurzivni relace"));
+        return false;
+    }
+    if (rebuild)
+        RebuildEntityLinks();
+    auto *entity = static_cast<TEntity *>(Entities.FindById(entityId));
+    if (!entity)
+        return true;
+    // A key attribute whose relation is gone stops the refresh; the
+    // entity's own migrated keys are repaired first, so only others count.
+    for (TObject *o : Attributes) {
+        const auto *a = static_cast<const TAttribute *>(o);
+        if (a->ATTRFKID == 0 || Relations.FindById(a->RELATIONFKID) || entity->ForeignKeyRefs.contains(a))
+            continue;
+        const auto *owner = static_cast<const TEntity *>(Entities.FindById(a->ENTITYID));
+        ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
+                             .arg(a->Name(), owner ? owner->Name() : QString()));
+        return false;
+    }
+    for (qint32 id : order) {
+        if (auto *e = static_cast<TEntity *>(Entities.FindById(id))) {
+            if (id != entityId)
+                userPrompt().processEvents();
+            propagateFromEntity(*e, markDependency);
+        }
+    }
+    return true;
+}
+
+void TModel::propagateFromEntity(TEntity &entity, bool markDependency)
+{
+    if (markDependency)
+        entity.DEPENDENT = IsDependentEntity(entity.ID());
+    const QList<TAttribute *> fks = entity.ForeignKeyRefs;
+    for (int i = fks.size() - 1; i >= 0; --i)
+        checkMigratedAttribute(fks.at(i));
+
+    // Sources through relations that are gone or carry no key.
+    for (int i = Attributes.Count() - 1; i >= 0; --i) {
+        auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
+        if (!a->IsForeignKey())
+            continue;
+        const auto *primary = static_cast<const TRelace *>(Relations.FindById(a->RELATIONFKID));
+        if (primary && primary->TYPE == RelationCode::Identifying)
+            a->SetPK(true);
+        else if (primary && primary->TYPE == RelationCode::NonIdentifying)
+            a->SetPK(false);
+        for (int k = a->CountExtraFkSources() - 1; k >= 0; k = qMin(k - 1, a->CountExtraFkSources() - 1)) {
+            const auto *r = static_cast<const TRelace *>(Relations.FindById(a->RELATIONFKIDS.at(k)));
+            if (!r || r->TYPE == RelationCode::Informational)
+                a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
+        }
+        while (a->ATTRFKID != 0) {
+            const auto *r = static_cast<const TRelace *>(Relations.FindById(a->RELATIONFKID));
+            if (r && r->TYPE != RelationCode::Informational) {
+                if (r->TYPE == RelationCode::Identifying)
+                    a->SetPK(true);
+                break;
+            }
+            a->RemoveFkSource(a->ATTRFKID, a->RELATIONFKID, a->ENTITYFKID);
+        }
+        if (!a->IsForeignKey()) {
+            if (a->Imported)
+                removeMigratedAttribute(a);
+            else
+                a->ClearKeys();
+        }
+    }
+
+    for (TObject *o : Relations) {
+        auto *r = static_cast<TRelace *>(o);
+        if (r->PARENTENTITYID != entity.ID() || !r->IsNotInformational())
+            continue;
+        const bool identifying = r->TYPE == RelationCode::Identifying;
+        QList<TAttribute *> keys;
+        if (r->KEYTYPE == RelationCode::AlternateKey) {
+            for (TObject *item : AlterKeyItems) {
+                const auto *ki = static_cast<const TAlterKeyItem *>(item);
+                if (ki->ALTERKEYID == r->ATTRIBUTEKEYID)
+                    if (auto *a = static_cast<TAttribute *>(Attributes.FindById(ki->ATTRIBUTEID)))
+                        keys << a;
+            }
+        } else {
+            for (TObject *item : Attributes) {
+                auto *a = static_cast<TAttribute *>(item);
+                if (a->ENTITYID != entity.ID())
+                    continue;
+                if (r->KEYTYPE == RelationCode::PrimaryKey ? a->PK : (a->UNIQUE && a->ID() == r->ATTRIBUTEKEYID))
+                    keys << a;
+            }
+        }
+        for (TAttribute *a : keys) {
+            TAttribute *fk = nullptr;
+            const int own = r->KEYTYPE == RelationCode::AlternateKey ? -1 : Attributes.IndexOfMigrated(a->ID(), r->ID());
+            if (own >= 0) {
+                fk = static_cast<TAttribute *>(Attributes.GetBase(own));
+                CopyKeyAttributeProperties(*a, *fk, false, identifying);
+            } else if (const int g = FindMigratedAttribute(a->ID(), r->ID(), r->CHILDENTITYID); g >= 0) {
+                fk = static_cast<TAttribute *>(Attributes.GetBase(g));
+                if (r->KEYTYPE == RelationCode::AlternateKey)
+                    CopyKeyAttributeProperties(*a, *fk, false, identifying);
+                else if (!fk->IsForeignKey())
+                    fk->SetFkSource(a->ID(), r->ID(), r->PARENTENTITYID);
+                else if (!fk->HasFkSource(a->ID(), r->ID(), a->ENTITYID))
+                    fk->AddExtraFkSource(a->ID(), r->ID(), a->ENTITYID);
+            } else if (TAttribute *same = sameOrigin(Attributes, *a, r->CHILDENTITYID)) {
+                // The key reaches the child along another way already (a
+                // diamond): one attribute takes both sources.
+                fk = same;
+                fk->AddExtraFkSource(a->ID(), r->ID(), a->ENTITYID);
+            } else {
+                fk = static_cast<TAttribute *>(Attributes.CreateItem());
+                fk->Imported = true;
+                fk->ENTITYID = r->CHILDENTITYID;
+                fk->SetFkSource(a->ID(), r->ID(), r->PARENTENTITYID);
+                CopyKeyAttributeProperties(*a, *fk, true, true);
+                if (identifying)
+                    fk->SetPK(true);
+                Attributes.Add(fk);
+                if (auto *child = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID)))
+                    child->AttributeRefs.append(fk);
+                entity.ForeignKeyRefs.append(fk);
+            }
+            if (SYNCHPARCIALITY && !fk->PK && !fk->UNIQUE) {
+                bool inAlterKey = false;
+                for (TObject *item : AlterKeyItems)
+                    inAlterKey = inAlterKey || static_cast<const TAlterKeyItem *>(item)->ATTRIBUTEID == fk->ID();
+                if (!inAlterKey)
+                    fk->NOTNULL = r->PARCIALITYPARENT != RelationCode::Optional;
+            }
+        }
+    }
+}
+
+void TModel::checkMigratedAttribute(TAttribute *a)
+{
+    for (int k = a->CountExtraFkSources() - 1; k >= 0; k = qMin(k - 1, a->CountExtraFkSources() - 1))
+        if (!IsFkSourceValid(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k)))
+            a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
+    while (a->ATTRFKID != 0 && !IsFkSourceValid(a->ATTRFKID, a->RELATIONFKID))
+        a->RemoveFkSource(a->ATTRFKID, a->RELATIONFKID, a->ENTITYFKID);
+    for (TObject *o : Relations) {
+        auto *r = static_cast<TRelace *>(o);
+        if (r->KEYTYPE != RelationCode::UniqueAttribute)
+            continue;
+        const auto *key = static_cast<const TAttribute *>(Attributes.FindById(r->ATTRIBUTEKEYID));
+        if (key && !key->UNIQUE) {
+            r->KEYTYPE = RelationCode::PrimaryKey;
+            r->ATTRIBUTEKEYID = 0;
+        }
+    }
+    if (a->IsForeignKey())
+        return;
+    a->ROLENAME.clear();
+    if (a->Imported)
+        removeMigratedAttribute(a);
+    else
+        a->ClearKeys();
+}
+
+void TModel::removeMigratedAttribute(TAttribute *a)
+{
+    deleteAttributeParts(a->ID());
+    for (TObject *o : Entities) {
+        auto *e = static_cast<TEntity *>(o);
+        e->AttributeRefs.removeAll(a);
+        e->ForeignKeyRefs.removeAll(a);
+    }
+    Attributes.DeleteItem(Attributes.IndexOf(a));
+}
+
+bool TModel::IsFkSourceValid(qint32 sourceAttributeId, qint32 relationId) const
+{
+    const auto *s = static_cast<const TAttribute *>(Attributes.FindById(sourceAttributeId));
+    const auto *r = static_cast<const TRelace *>(Relations.FindById(relationId));
+    if (!s || !r)
+        return false;
+    switch (r->KEYTYPE) {
+    case RelationCode::PrimaryKey: return s->PK;
+    case RelationCode::UniqueAttribute: return s->UNIQUE && s->ID() == r->ATTRIBUTEKEYID;
+    case RelationCode::AlternateKey: return IsAlterKeyMember(s->ID(), r->ATTRIBUTEKEYID);
+    default: return true;
+    }
+}
+
+bool TModel::IsAlterKeyMember(qint32 attributeId, qint32 alterKeyId) const
+{
+    for (TObject *o : AlterKeyItems) {
+        const auto *item = static_cast<const TAlterKeyItem *>(o);
+        if (item->ALTERKEYID == alterKeyId && item->ATTRIBUTEID == attributeId)
+            return true;
+    }
+    return false;
+}
+
+int TModel::FindMigratedAttribute(qint32 sourceAttributeId, qint32 relationId, qint32 childEntityId) const
+{
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        const auto *a = static_cast<const TAttribute *>(Attributes.GetBase(i));
+        if (a->ENTITYID != childEntityId)
+            continue;
+        if (a->ATTRFKID == sourceAttributeId && a->RELATIONFKID == relationId)
+            return i;
+        for (int k = 0; k < a->CountExtraFkSources(); ++k)
+            if (a->ATTRFKIDS.at(k) == sourceAttributeId && a->RELATIONFKIDS.at(k) == relationId)
+                return i;
+    }
+    return -1;
+}
+
+void TModel::CopyKeyAttributeProperties(const TAttribute &s, TAttribute &f, bool isNew, bool copyNotNull)
+{
+    f.SetName(s.GetRoleOrName());
+    if (f.COLNAME.isEmpty() || f.COLNAME == s.OldColName)
+        f.COLNAME = s.COLNAME;
+    if (SYNCHRONIZATION == 0) {
+        f.DEFAULT = s.DEFAULT;
+        f.UNIQUECONSTRAINT = s.UNIQUECONSTRAINT;
+        f.DEFAULTCONSTRAINT = s.DEFAULTCONSTRAINT;
+        f.DEF = s.DEF;
+        f.DEF2 = s.DEF2;
+        f.DEF3 = s.DEF3;
+    } else if (SYNCHRONIZATION == 1) {
+        auto follow = [isNew](auto &field, const auto &value, const auto &oldValue) {
+            if (isNew || field == oldValue)
+                field = value;
+        };
+        follow(f.IDCHECK, s.IDCHECK, s.OldIdCheck);
+        follow(f.IDDEFAULT, s.IDDEFAULT, s.OldIdDefault);
+        follow(f.DEFAULT, s.DEFAULT, s.OldDefault);
+        follow(f.DEFAULTCONSTRAINT, s.DEFAULTCONSTRAINT, s.OldDefaultConstraint);
+        follow(f.UNIQUECONSTRAINT, s.UNIQUECONSTRAINT, s.OldUniqueConstraint);
+        follow(f.DEF, s.DEF, s.OldDef);
+        follow(f.DEF2, s.DEF2, s.OldDef2);
+        follow(f.DEF3, s.DEF3, s.OldDef3);
+    }
+    f.DATATYPEID = s.DATATYPEID;
+    f.DICTTYPEID = s.DICTTYPEID;
+    f.LENGTH = s.LENGTH;
+    f.DECIMAL = s.DECIMAL;
+    if (f.DATATYPEID > 0) {
+        const TDataType *type = FindDataType(f.DATATYPEID);
+        const TDataType *exportType = type && type->HasExportTo() ? FindDataType(type->EXPORTTO) : nullptr;
+        if (exportType) {
+            f.DATATYPEID = exportType->ID();
+            if (exportType->LLENGTH)
+                f.LENGTH = type->EXPORTTOLENGTH;
+            if (exportType->LDECIMAL)
+                f.DECIMAL = type->EXPORTTODECIMAL;
+            exportType->ClampSize(f.LENGTH, f.DECIMAL);
+        }
+    }
+    if (f.COLNAME.trimmed().isEmpty()) {
+        f.COLNAME = f.GetRoleOrName().replace(QLatin1Char(' '), QLatin1Char('_'));
+        f.OldColName = f.COLNAME;
+    }
+    if (copyNotNull)
+        f.NOTNULL = s.NOTNULL;
+}
+
+bool TModel::IsDependentEntity(qint32 entityId) const
+{
+    for (TObject *o : Relations) {
+        const auto *r = static_cast<const TRelace *>(o);
+        if (r->TYPE == RelationCode::Identifying && r->CHILDENTITYID == entityId)
+            return true;
+    }
+    return false;
+}
+
+void TModel::UpdateEntityDependency(TEntity &entity, bool dependent)
+{
+    const qint32 from = dependent ? DEFAULTINDEPENDENTENTITYCOLOR : DEFAULTDEPENDENTENTITYCOLOR;
+    const qint32 to = dependent ? DEFAULTDEPENDENTENTITYCOLOR : DEFAULTINDEPENDENTENTITYCOLOR;
+    if (entity.COLOR == from)
+        entity.COLOR = to;
+}
+
+bool TModel::IsFreeOfIdentifyingCycle(qint32 entityId) const
+{
+    QList<qint32> order;
+    return identifyingOrder(entityId, order);
+}
+
+bool TModel::HasNoIdentifyingCycles() const
+{
+    for (TObject *o : Entities)
+        if (!IsFreeOfIdentifyingCycle(static_cast<const TBase *>(o)->ID()))
+            return false;
+    return true;
+}
+
+bool TModel::HasIdentifyingPath(qint32 fromEntityId, qint32 toEntityId, qint32 ignoredRelationId) const
+{
+    const auto children = identifyingChildren(Relations);
+    QSet<qint32> seen{fromEntityId};
+    QList<qint32> stack{fromEntityId};
+    while (!stack.isEmpty()) {
+        const qint32 e = stack.takeLast();
+        for (const auto &[rel, child] : children.value(e)) {
+            if (rel == ignoredRelationId)
+                continue;
+            if (child == toEntityId)
+                return true;
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                stack.append(child);
+            }
+        }
+    }
+    return false;
+}
+
+TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8 kind)
+{
+    // A relation that would close an identifying cycle is refused before
+    // anything changes.
+    if (kind == RelationCode::Identifying &&
+        (parentEntityId == childEntityId || HasIdentifyingPath(childEntityId, parentEntityId, 0))) {
+        ShowErrorMessage(QStringLiteral("Rekurzivni relace"));
+        return nullptr;
+    }
+    const bool wasDependent = IsDependentEntity(childEntityId);
+    TRelace *r = Relations.AddRelation(parentEntityId, childEntityId);
+    r->TYPE = kind;
+    r->PARENTUPDATEINTEGRITY = quint8(Settings().DocumentSettings().ParentUpdate);
+    r->PARENTDELETEINTEGRITY = quint8(Settings().DocumentSettings().ParentDelete);
+    r->CHILDUPDATEINTEGRITY = quint8(Settings().DocumentSettings().ChildUpdate);
+    r->CHILDINSERTINTEGRITY = quint8(Settings().DocumentSettings().ChildInsert);
+    const auto *parent = static_cast<const TEntity *>(Entities.FindById(parentEntityId));
+    auto *child = static_cast<TEntity *>(Entities.FindById(childEntityId));
+    r->SetName(ReplaceTextPairs(RULERELNAME, {{QStringLiteral("%parententityname%"), parent ? parent->Name().left(255) : QString()},
+                                              {QStringLiteral("%childentityname%"), child ? child->Name().left(255) : QString()},
+                                              {QStringLiteral("%relname%"), r->Name().left(255)}}));
+    if (kind == RelationCode::Identifying)
+        r->COLOR = DEFAULTIDENTIFYINGRELATIONCOLOR;
+    else if (kind == RelationCode::NonIdentifying)
+        r->COLOR = DEFAULTNONIDENTIFYINGRELATIONCOLOR;
+    if (child && IsDependentEntity(childEntityId) != wasDependent)
+        UpdateEntityDependency(*child, !wasDependent);
+    r->FKCONSTRAINT = DefaultFkName;
+    PropagateForeignKeys(parentEntityId, true, true);
+    SetModified(true);
+    return r;
+}
