@@ -379,8 +379,10 @@ public:
     bool LoadFromFile(const QString &fileName);
     // Writes the file (backup first when allowed).  Either the new file is
     // in place, with the previous one as its backup, or nothing changed on
-    // disk and EFileError (or the stream's own error) is raised.
-    void SaveModelToFile(const QString &fileName);
+    // disk and EFileError (or the stream's own error) is raised.  A file
+    // without write permission is saved only when the user answers Yes;
+    // false when it was not saved.
+    bool SaveModelToFile(const QString &fileName);
 
     // ---- IModelOwner (model_owner.cpp)
     bool IsReadOnly() const override { return ReadOnly; }

@@ -339,8 +339,14 @@ std::unique_ptr<TModel> OpenModelFile(const QString &fileName, TListModels *open
     return model;
 }
 
-void TModel::SaveModelToFile(const QString &fileName)
+bool TModel::SaveModelToFile(const QString &fileName)
 {
+    // Permission bits, not access(2): the question is about the file's own
+    // read-only mark, whoever runs the program.
+    if (QFileInfo::exists(fileName) && !(QFile::permissions(fileName) & QFileDevice::WriteOwner)
+        && userPrompt().ask(QStringLiteral("Soubor \"%1\" je pouze pro čtení.\r\n Opravdu uložit ?").arg(fileName),
+                            IUserPrompt::YesNo, IUserPrompt::Warning) != IUserPrompt::Yes)
+        return false;
     // Build the whole file first: a model that cannot be written (a text the
     // code page cannot hold) touches nothing on disk.
     TLargeMemoryStream stream;
@@ -393,4 +399,5 @@ void TModel::SaveModelToFile(const QString &fileName)
     if (OnAfterSave)
         OnAfterSave(*this);
     SetModified(false);
+    return true;
 }

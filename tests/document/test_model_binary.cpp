@@ -274,3 +274,25 @@ TEST(ModelBinaryFile, UnwritableContentOrFolderTouchesNothing)
     auto other = SampleModel(f);
     EXPECT_THROW(other->SaveModelToFile(dir.filePath(QStringLiteral("missing/sales.dm2"))), EFileError);
 }
+
+TEST(ModelBinaryFile, ReadOnlyFileIsSavedOnlyWhenConfirmed)
+{
+    TDocFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sales.dm2"));
+    for (IUserPrompt::Answer answer : {IUserPrompt::No, IUserPrompt::Yes}) {
+        SCOPED_TRACE(int(answer));
+        QFile::remove(path);
+        WriteAll(path, "previous");
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        ScriptedPrompt prompt;
+        prompt.answers.push_back(answer);
+        auto m = SampleModel(f);
+        m->SetModified(true);
+        EXPECT_EQ(m->SaveModelToFile(path), answer == IUserPrompt::Yes);
+        ASSERT_EQ(prompt.questions.size(), 1);
+        EXPECT_TRUE(prompt.questions[0].contains(QStringLiteral("je pouze pro čtení")));
+        EXPECT_EQ(m->Changed, answer != IUserPrompt::Yes);
+        EXPECT_EQ(ReadAll(path) == QByteArray("previous"), answer != IUserPrompt::Yes);
+    }
+}
