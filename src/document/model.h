@@ -34,6 +34,7 @@
 #include <memory>
 
 class IDocumentSettings;
+class TLargeMemoryStream;
 class QObject;
 class TAttribute;
 class TDataType;
@@ -406,6 +407,24 @@ public:
     // To-do items of entities, dictionary types and relations that are gone
     // lose their link (object 0, kind 0).
     void ResolveToDoItems();
+
+    // ---- the binary model file (model_binary.cpp)
+    // Stamps the title block's modified time, then writes the whole file.
+    void SaveToStream(TLargeMemoryStream &stream);
+    // Reads records until the end word.  A damaged stream raises
+    // EStreamError; an unknown kind or header tag is reported and raises
+    // ESilentAbort.  Either way the model is to be thrown away.
+    void LoadFromStream(TLargeMemoryStream &stream);
+    void ReadHeaderTag(TLargeMemoryStream &stream, quint16 tag);
+    void ResetNextIds();
+    // Reads the file; a failure is shown in an error box and raised again.
+    bool LoadFromFile(const QString &fileName);
+    // Writes the file (backup first when allowed).  Either the new file is
+    // in place, with the previous one as its backup, or nothing changed on
+    // disk and EFileError (or the stream's own error) is raised.  A file
+    // without write permission is saved only when the user answers Yes;
+    // false when it was not saved.
+    bool SaveModelToFile(const QString &fileName);
 
     // ---- IModelOwner (model_owner.cpp)
     bool IsReadOnly() const override { return ReadOnly; }
