@@ -284,22 +284,7 @@ bool TGrDataFlow::HitTest(int px, int py) const
 {
     if (!m_routed || !HasFlow())
         return false;
-    const QPoint p(px, py);
-    const auto &r = m_route;
-    const auto &b = m_bendPoints;
-    if (SegmentHit(r[0], r[1], p) || SegmentHit(r[3], r[4], p))
-        return true;
-    if (b.empty()) {
-        if (SegmentHit(r[1], r[2], p) || SegmentHit(r[2], r[3], p))
-            return true;
-    } else {
-        if (SegmentHit(r[1], b.front(), p) || SegmentHit(b.back(), r[3], p))
-            return true;
-        for (size_t i = 0; i + 1 < b.size(); ++i)
-            if (SegmentHit(b[i], b[i + 1], p))
-                return true;
-    }
-    return BendPointAt(px, py) != -1;
+    return RouteHit(m_route, m_bendPoints, QPoint(px, py)) || BendPointAt(px, py) != -1;
 }
 
 bool TGrDataFlow::HitLabel(int px, int py) const

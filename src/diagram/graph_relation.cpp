@@ -39,6 +39,20 @@ bool LineNear(QPoint a, QPoint b, QPoint p)
     return v != 0 && std::abs(GrRound(-(u * p.x() + w) / v) - p.y()) < 4;
 }
 
+bool RouteHit(const TGrRelationAbs::Route &r, const std::vector<QPoint> &b, QPoint p)
+{
+    if (SegmentHit(r[0], r[1], p) || SegmentHit(r[3], r[4], p))
+        return true;
+    if (b.empty())
+        return SegmentHit(r[1], r[2], p) || SegmentHit(r[2], r[3], p);
+    if (SegmentHit(r[1], b.front(), p) || SegmentHit(b.back(), r[3], p))
+        return true;
+    for (size_t i = 0; i + 1 < b.size(); ++i)
+        if (SegmentHit(b[i], b[i + 1], p))
+            return true;
+    return false;
+}
+
 bool SegmentHit(QPoint a, QPoint b, QPoint p)
 {
     if (a.x() == b.x())
@@ -366,22 +380,7 @@ bool TGrRelation::HitTest(int px, int py) const
 {
     if (!IsRoutable() || !m_routed)
         return false;
-    const QPoint p(px, py);
-    const auto &r = m_route;
-    const auto &b = m_bendPoints;
-    if (SegmentHit(r[0], r[1], p) || SegmentHit(r[3], r[4], p))
-        return true;
-    if (b.empty()) {
-        if (SegmentHit(r[1], r[2], p) || SegmentHit(r[2], r[3], p))
-            return true;
-    } else {
-        if (SegmentHit(r[1], b.front(), p) || SegmentHit(b.back(), r[3], p))
-            return true;
-        for (size_t i = 0; i + 1 < b.size(); ++i)
-            if (SegmentHit(b[i], b[i + 1], p))
-                return true;
-    }
-    return BendPointAt(px, py) != -1;
+    return RouteHit(m_route, m_bendPoints, QPoint(px, py)) || BendPointAt(px, py) != -1;
 }
 
 int TGrRelation::SegmentIndexAt(int px, int py) const

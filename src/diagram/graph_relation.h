@@ -18,6 +18,9 @@ bool SegmentHit(QPoint a, QPoint b, QPoint p);
 // The point is less than 4 units from the line through a and b,
 // horizontally or vertically.
 bool LineNear(QPoint a, QPoint b, QPoint p);
+// The point lies on a drawn line: the end stubs, then the middle segments
+// or, with bend points, the segments through them.
+bool RouteHit(const TGrRelationAbs::Route &route, const std::vector<QPoint> &bendPoints, QPoint p);
 // Every point of both routes is equal.
 bool SameRoute(const TGrRelationAbs::Route &a, const TGrRelationAbs::Route &b);
 
