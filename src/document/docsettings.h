@@ -30,7 +30,7 @@ struct TDocumentSettings
 
     // Switches.
     qint32 SynchronAtr = 1;           // a new model's SYNCHRONIZATION
-    bool DFDDefaultMinispec = true;   // a new process is a mini-specification
+    bool DFDDefaultMinispec = true;   // a new process is elementary (described by its steps)
 
     // Folders and files.
     QString ScriptFile = QStringLiteral("script.sql");  // a new model's SCRIPTFILENAME

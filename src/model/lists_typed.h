@@ -182,7 +182,7 @@ class TList_Terminator : public TListCleared
 class TList_Proces : public TListCleared
 {
     BRINDLE_TYPED_LIST(TList_Proces)
-    // Name := "Process%d"; the mini-specification flag from the settings.
+    // Name := "Process%d"; the elementary-process flag from the settings.
     TBase *AddNew() override;
     // "1.2.3" through ProcessNumber (lists.h), which stops at a parent cycle.
     QString GetProcessNumber(qint32 processId) const;

@@ -94,7 +94,7 @@ public:
     virtual TListCleared *DataFlowList() const = 0;
     // The settings' view of a new submodel ("DefaultValues", "defaultcolor").
     virtual void GetDefaultView(TViewDefaults &view) const = 0;
-    // The settings' "DFDDefaultMinispec": a new process is a mini-specification.
+    // The settings' "DFDDefaultMinispec": a new process is elementary.
     virtual bool DefaultProcessMinispec() const = 0;
     // The diagram window: whether there is one, the submodel it shows, and
     // bringing it in line with a view option that a script changed.

@@ -59,7 +59,7 @@ public:
 
     QPoint Position;
     QPoint Correction;         // manual size; (0, 0) automatic
-    bool LowestLevel = false;  // elementary: a mini-specification, no decomposition
+    bool LowestLevel = false;  // elementary: described by its steps, no decomposition
     QStringList Specification;
     QStringList Description;
     QStringList Notes;

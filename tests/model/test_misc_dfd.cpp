@@ -251,7 +251,7 @@ TEST(MiscDfd, NewItemsOfTheLists)
         EXPECT_EQ(second->Name(), QStringLiteral("%1%2").arg(QLatin1String(c.prefix)).arg(2));
         EXPECT_EQ(c.list->FindByName(second->Name()), second);
     }
-    // A new process is a mini-specification as the settings say.
+    // A new process is elementary as the settings say.
     EXPECT_TRUE(static_cast<TProcess *>(m.processes.GetBase(0))->LowestLevel);
     m.model.defaultMinispec = false;
     EXPECT_FALSE(static_cast<TProcess *>(m.processes.AddNew())->LowestLevel);
