@@ -1,0 +1,75 @@
+#pragma once
+// TGeneratorContext: what the template generator knows about "where it is"
+// in the model while it expands templates — the current objects that loops
+// set, the values variables read, the generation switches, the ten flags,
+// the selected entities and the non-owning object lists — together with the
+// commands that move through the model (the FOR loops, IFF, SETFLAG, the
+// permission and membership commands) and every generator variable,
+// member access included.
+//
+// TGenerator owns one and hands it every command and variable it does not
+// handle itself (template inclusion, files and script macros are the
+// generator's own).  The context evaluates command arguments through the
+// generator, seen here only as IGeneratorHost.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TModel;
+class TZasobnik;
+
+// What the context needs of the generator that runs it.
+class IGeneratorHost
+{
+public:
+    virtual ~IGeneratorHost() = default;
+    // The evaluator's text and boolean readings of one expression.
+    virtual QString EvaluateText(const QString &expression) = 0;
+    virtual bool EvaluateBoolean(const QString &expression) = 0;
+    // Caption of the current template level, for the argument-count error.
+    virtual QString LevelCaption() const = 0;
+};
+
+class TGeneratorContext
+{
+public:
+    explicit TGeneratorContext(TModel *model);
+    ~TGeneratorContext();
+    TGeneratorContext(const TGeneratorContext &) = delete;
+    TGeneratorContext &operator=(const TGeneratorContext &) = delete;
+
+    TModel *Model() const;
+
+    // The entities chosen for generation (FORTABLE order); not owned.
+    void ClearSelected();
+    void AddSelectedEntity(class TEntity *entity);
+
+    // Fills the seven non-owning object lists from the model.
+    void LoadModelLists();
+
+    // Values read by variables that come from the model (title block dates,
+    // names, the definition's name); refreshed before every command.
+    void RefreshModelValues();
+
+    // Current entity ID (0 = none), for template lookup at level 5.
+    qint32 CurrentEntityId() const;
+
+    // HTMLFILENAME and HTMLDIRECTORY.
+    void SetHtmlFile(const QString &fileName);
+
+    // Runs one command of the context's family.  name is upper-cased,
+    // args are the argument texts as written.  Returns false when name is
+    // not one of the context's commands (the caller decides what then).
+    bool ExecuteCommand(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
+
+    // Pushes the value of a generator variable (name upper-cased): context
+    // values, escapes, current objects, OBJECT.Member, then the user
+    // variables of the current objects up to the definition.  Returns false
+    // when nothing knows the name.
+    bool GetVariable(const QString &name, TZasobnik &stack);
+
+private:
+    struct TData;
+    std::unique_ptr<TData> d;
+};
