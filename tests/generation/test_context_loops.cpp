@@ -2,7 +2,7 @@
 // which order, and how the first, next, body, separator and last arguments
 // combine; the other commands of the context and their errors.
 
-#include "generator_fixture.h"
+#include "context_fixture.h"
 
 #include "qt_gtest_print.h"
 

@@ -2,7 +2,7 @@
 // referential-integrity flags, switches and escapes, member access and the
 // order in which a name is looked up.
 
-#include "generator_fixture.h"
+#include "context_fixture.h"
 
 #include "model/modelclock.h"
 #include "qt_gtest_print.h"
