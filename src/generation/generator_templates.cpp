@@ -53,7 +53,7 @@ QStringList readTextLines(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         throw EFileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     // Files written here are UTF-8; older ones are windows-1250.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError())
         text = DecodeCp1250(bytes);
@@ -74,7 +74,7 @@ TVariant scriptArgument(const TVariant &value)
     case BRST_REAL: {
         const double v = std::trunc(value.AsReal());
         if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            throw ECalcError(QStringLiteral("Hodnota %1 se nevejde do celého čísla").arg(value.AsReal()));
+            throw ECalcError(QStringLiteral("Hodnota %1 se nevejde do celého čísla").arg(value.AsReal(), 0, 'g', 15));
         return TVariant(static_cast<int>(v));
     }
     case BRST_STRING: return value.AsString().trimmed().isEmpty() ? TVariant(QString()) : value;
