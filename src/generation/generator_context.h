@@ -49,7 +49,8 @@ public:
     void LoadModelLists();
 
     // Values read by variables that come from the model (title block dates,
-    // names, the definition's name); refreshed before every command.
+    // names, the definition's name).  The generator calls it before every
+    // command, its own and the context's.
     void RefreshModelValues();
 
     // Current entity ID (0 = none), for template lookup at level 5.
