@@ -30,6 +30,15 @@ struct duk_hthread;
 class TScriptEngine;
 class TDukBinding;
 
+// An object whose own dispatch IDs (ClassFirst and up) may name methods
+// rather than values: a read of such a member gives a function to call.
+class IDynamicMethods
+{
+public:
+    virtual ~IDynamicMethods() = default;
+    virtual bool IsDynamicMethod(int dispId) const = 0;
+};
+
 // A script-side object (an array, a function, a plain object) handed to a
 // host member that takes any object.  It lives as long as its engine: when
 // the engine goes, so does the wrapper, and whoever kept it (the interface

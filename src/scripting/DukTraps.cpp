@@ -35,6 +35,9 @@ MemberKind memberKind(TBRAO *object, int dispId)
         if (it != cm.TypeLibByDispId.constEnd() && cm.TypeLib[size_t(*it)].Method)
             return MemberKind::Function;
     }
+    if (dispId >= BraoDispId::ClassFirst)
+        if (auto *dyn = dynamic_cast<IDynamicMethods *>(object); dyn && dyn->IsDynamicMethod(dispId))
+            return MemberKind::Function;
     // User variables and the dynamic members of a class's own range are
     // values (variables, object-list properties, other templates).
     return MemberKind::Property;
@@ -208,7 +211,7 @@ int TDukBinding::TrapGet()
             dispId = -1;
         kind = dispId < 0 ? MemberKind::Property : memberKind(object, dispId);
     } catch (const BRAO_Exception &e) {
-        PushHostError(e.message(), BraoUpperName(name));
+        PushHostError(e.message(), e.Source.isEmpty() ? BraoUpperName(name) : e.Source);
         return -1;
     } catch (const std::exception &e) {
         PushHostError(QString::fromUtf8(e.what()), BraoUpperName(name));

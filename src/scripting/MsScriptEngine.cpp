@@ -120,10 +120,16 @@ TScriptEngine::TScriptEngine(const QString &language)
 
 TScriptEngine::~TScriptEngine()
 {
+    ShutdownEngine();
+}
+
+void TScriptEngine::ShutdownEngine()
+{
     if (m_ctx)
         duk_destroy_heap(m_ctx);
     m_ctx = nullptr;
     m_binding.reset();
+    m_created = false;
 }
 
 bool TScriptEngine::IsSupportedLanguage(const QString &language)
@@ -168,6 +174,11 @@ void TScriptEngine::AddNamedItem(const QString &name, TBRAO *object, bool global
 TBRAO *TScriptEngine::FindNamedItem(const QString &name) const
 {
     return m_site ? m_site->GetItemInfo(name) : nullptr;
+}
+
+const TInterfacesList *TScriptEngine::NamedItems() const
+{
+    return m_site ? &m_site->Items : nullptr;
 }
 
 bool TScriptEngine::ParseScript(const QString &text)
