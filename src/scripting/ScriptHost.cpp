@@ -5,6 +5,7 @@
 #include "model/struct_templates.h"
 #include "scripting/ScriptStorage.h"
 #include "scripting/ScriptVariables.h"
+#include "scripting/TemplateRunner.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -15,7 +16,13 @@ struct TDefaultScriptHost::Shared
     TStorageInterface Storage;
 };
 
-TDefaultScriptHost::TDefaultScriptHost() : m_shared(new Shared) {}
+TDefaultScriptHost::TDefaultScriptHost() : m_shared(new Shared)
+{
+    // A menu item added by a script runs its procedure without a model.
+    m_shared->Menu.OnRun = [](const QString &templateName, const QString &procedureName) {
+        RunTemplateScript(templateName, procedureName, nullptr);
+    };
+}
 
 TDefaultScriptHost::~TDefaultScriptHost()
 {
