@@ -30,6 +30,9 @@ public:
     // Whether scripts from model files run without asking (a run without a
     // window that the user configured so).
     virtual bool TrustModelScripts() const = 0;
+    // The settings' "ExpertsOnly" of section "desktop": the model
+    // verification then adds its diagnostic listing.
+    virtual bool ExpertsOnly() const { return false; }
 };
 
 // The built-in host: JScript (1) and VBScript (2), language "csy", its own
