@@ -235,7 +235,7 @@ TEST_F(VerificationScript, OutcomesOfTheRun)
     EXPECT_TRUE(run()) << "no template passes";
     EXPECT_TRUE(lines.isEmpty());
 
-    TTemplate *t = script(QStringLiteral("function Main() { Verify.Writeln('checked ' + Model.ClassName); }"));
+    TTemplate *t = script(QStringLiteral("function Main() { Verify.Writeln('checked ' + Model.InterfaceName); }"));
     const struct
     {
         const char *text;
