@@ -261,8 +261,9 @@ TEST_F(VerificationScript, OutcomesOfTheRun)
             ASSERT_FALSE(lines.isEmpty()) << c.text;
             EXPECT_EQ(lines[0], QString::fromUtf8(c.firstLine)) << c.text;
         }
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Chyba - "))) << c.text;
+        }
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << qPrintable(prompt.messages.join('\n'));
 }
