@@ -45,7 +45,7 @@ TEST_F(MacroRunner, RunsMainOrCallsTheProcedureAndGivesTheResultAsText)
         {"function P(n, s, b) { return n + ':' + s + ':' + b; }", "P", true, "2:x:true"},
         {"function P(n) { return typeof n; }", "P", true, "number"},
         {"function Main() { return Model.InterfaceName + '/' + Template.Name + '/' + Trim('  t '); }", "Main", false,
-         "TModel/Macro/t"},
+         "IModel/Macro/t"},
         {"function Main() { return typeof Rtf + typeof Translator + typeof ExportImage; }", "Main", false,
          "undefinedundefinedundefined"},
     };
