@@ -72,6 +72,15 @@ struct TScriptEngine::Guard : brindle_duk_guard
 
     std::atomic<bool> stop{false};
     std::atomic<int> fired{None};
+    const Guard *parent = nullptr;  // the engine that called this one in, whose stop applies here too
+
+    bool stopRequested() const
+    {
+        for (const Guard *g = this; g; g = g->parent)
+            if (g->stop.load())
+                return true;
+        return false;
+    }
     bool hasDeadline = false;
     std::chrono::steady_clock::time_point deadline;
 
@@ -80,7 +89,7 @@ struct TScriptEngine::Guard : brindle_duk_guard
     static int check(brindle_duk_guard *base)
     {
         auto *g = static_cast<Guard *>(base);
-        if (g->stop.load()) {
+        if (g->stopRequested()) {
             g->fired = Stopped;
             return 1;
         }
@@ -371,7 +380,12 @@ void TScriptEngine::RequestStop()
 
 bool TScriptEngine::StopRequested() const
 {
-    return m_guard->stop.load();
+    return m_guard->stopRequested();
+}
+
+void TScriptEngine::FollowStopOf(const TScriptEngine &caller)
+{
+    m_guard->parent = caller.m_guard.get();
 }
 
 void TScriptEngine::SetDefaultTimeLimit(int milliseconds)

@@ -110,6 +110,9 @@ public:
     // Safe from any thread and from inside a member the script called.
     void RequestStop();
     bool StopRequested() const;
+    // A stop request to the caller stops this engine too (an engine that
+    // runs another template for it).  The caller must outlive this engine.
+    void FollowStopOf(const TScriptEngine &caller);
     // Longest time one outermost call may run, in milliseconds; 0 for none.
     void SetTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
     int TimeLimit() const { return m_timeLimitMs; }

@@ -217,6 +217,7 @@ TScriptEngine2 *TScriptEngine2::subEngineFor(const TNestedMethod &method)
     engine->CopyNamedItems(*this);
     engine->OnScriptError = m_nested > 0 ? m_realHandler : OnScriptError;
     engine->SetTimeLimit(TimeLimit());
+    engine->FollowStopOf(*this);
     TScriptEngine2 *raw = engine.get();
     m_subEngines.emplace_back(method.Name, std::move(engine));
     return raw;

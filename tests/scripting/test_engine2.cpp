@@ -175,3 +175,30 @@ TEST_F(Engine2, AnotherTemplateWithoutAnEngineForItsLanguageCannotBeCalled)
 }
 
 } // namespace
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST_F(Engine2, AStopRequestReachesTheEngineOfAnotherTemplate)
+{
+    Script(System(), QStringLiteral("Spin"), tlSystem, QStringLiteral("function Forever() { for (;;) {} }"));
+    TTemplate *t = Script(User(), QStringLiteral("Caller"), tlUserGlobal,
+                          QStringLiteral("function Main() { Scripting.Spin.Forever(); }"));
+    TScriptEngine2 engine(QStringLiteral("JScript"), t);
+    engine.SetTimeLimit(10000);  // far longer than the stop takes
+    QString error;
+    engine.OnScriptError = [&error](TScriptEngine *, const QString &, const QString &d, int, int) { error = d; };
+    engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
+    std::thread stopper([&engine] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        engine.RequestStop();
+    });
+    const bool ran = engine.RunMain(t->Value.join(QLatin1Char('\n')));
+    stopper.join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(error, QStringLiteral("Skript byl přerušen."));
+}
+
+} // namespace
