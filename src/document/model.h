@@ -426,6 +426,14 @@ public:
     // false when it was not saved.
     bool SaveModelToFile(const QString &fileName);
 
+    // ---- the model as the script object "Model" (model_script.cpp)
+    // The collections of the model's own lists: Count<x> and <x>(position)
+    // for entities, attributes, dictionary types, relations, indexes, index
+    // items, alternate keys and their items, data stores, terminators and
+    // data flows, then Get<x>(ID) for each.
+    void RegisterMembers(TMemberRegistrar &reg) override;
+    QString GetInterfaceName() const override { return QStringLiteral("IModel"); }
+
     // ---- IModelOwner (model_owner.cpp)
     bool IsReadOnly() const override { return ReadOnly; }
     void SetModified() override { SetModified(true); }
