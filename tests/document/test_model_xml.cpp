@@ -152,3 +152,204 @@ TEST(ModelXmlFile, NewModelReadsBackAsCurrentVersionWithItsCounters)
         EXPECT_EQ(list->CurrentId(), highest);
     }
 }
+
+// ------------------------------------------------------- the element tree
+
+TEST(ModelXmlFile, ObjectsStandInsideWhatOwnsThem)
+{
+    TDocFixture f;
+    f.Settings.Values.XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>");
+    auto m = RichModel(f);
+    QStringList lines;
+    m->WriteXml(lines);
+    // The header follows the setting word for word.
+    EXPECT_EQ(lines.first(), f.Settings.Values.XmlHeader);
+
+    TXmlParser parser;
+    parser.Data = lines.join(QStringLiteral("\r\n"));
+    parser.Parse();
+    const TXmlElement *model = parser.Root()->FindChild(u"MODEL");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(ChildNames(*model), (QStringList{"PROPERTIES", "ERD", "DFD"}));
+    const TXmlElement &erd = *model->FindChild(u"ERD");
+    EXPECT_EQ(ChildNames(erd), (QStringList{"SUBMODELS", "DICTTYPES", "ENTITIES", "TRIGGERS", "TEXTOBJECTS", "USERS",
+                                           "USERROLES", "USERROLEUSERS", "USERPERMISSIONS", "TEXTES", "STAMPS",
+                                           "LISTTRIGGERS", "TEMPLATES", "CHECKDICTS", "DEFAULTDICTS", "USEREDITS",
+                                           "TODOITEMS"}));
+    const TXmlElement &customer = *erd.FindChild(u"ENTITIES")->GetChild(0);
+    const TXmlElement &order = *erd.FindChild(u"ENTITIES")->GetChild(1);
+    // The relations of the customer (its child's too) stand in the customer;
+    // the order holds only its relation with itself.
+    EXPECT_EQ(customer.FindChild(u"RELATIONS")->ChildCount(), 1);
+    EXPECT_EQ(order.FindChild(u"RELATIONS")->ChildCount(), 1);
+    // The trigger, the procedure and the view of the entity stand in it; the
+    // procedure of no entity stands under ERD.
+    EXPECT_EQ(customer.FindChild(u"TRIGGERS")->ChildCount(), 3);
+    EXPECT_EQ(erd.FindChild(u"TRIGGERS")->ChildCount(), 1);
+    EXPECT_EQ(erd.FindChild(u"LISTTRIGGERS")->ChildCount(), 4);
+    EXPECT_EQ(customer.FindChild(u"ALTERKEY")->FindChild(u"ALTERKEYITEM") != nullptr, true);
+    EXPECT_EQ(customer.FindChild(u"INDEXES")->GetChild(0)->Name, QStringLiteral("INDEX"));
+    // The inner process's objects stand inside the outer process.
+    const TXmlElement &dfd = *model->FindChild(u"DFD");
+    EXPECT_EQ(ChildNames(dfd), (QStringList{"PROCESS", "TERMINATOR", "DATASTORE", "DATAFLOW"}));
+    const QStringList inTop = ChildNames(*dfd.FindChild(u"PROCESS"));
+    for (const char *name : {"PROCESS", "TERMINATOR", "DATASTORE", "DATAFLOW"})
+        EXPECT_TRUE(inTop.contains(QLatin1String(name))) << name;
+
+    // Read back, every trigger exists once.
+    auto back = LoadXml(f, m->XmlDocumentBytes());
+    EXPECT_EQ(back->Triggers.Count(), 4);
+}
+
+// An older file: keys of the older name, elements and keys this program does
+// not know, the triggers repeated in LISTTRIGGERS, an empty note list, no DFD.
+const char OlderDocument[] = R"(<?xml version="1.0" encoding="windows-1250"?>
+<MODEL>
+<PROPERTIES>
+<MODELNAME>Sklad</MODELNAME>
+<FILEVERSION>2.14.2</FILEVERSION>
+<DATABASEID>7</DATABASEID>
+<ZOOM>80</ZOOM>
+<DEFAULTPHRELNAME>fk_stary</DEFAULTPHRELNAME>
+<FUTURESETTING>1</FUTURESETTING>
+<VARIABLES><![CDATA[Sklad hlavni
+]]></VARIABLES>
+</PROPERTIES>
+<ERD>
+<SUBMODELS>
+<SUBMODEL><PROPERTIES><NAME>Hlavni</NAME><ID>1</ID></PROPERTIES><SUBMODELITEMS>
+<SUBMODELITEM><ID>1</ID><SUBMODELID>1</SUBMODELID><OBJECTID>1</OBJECTID><OBJECTTYPE>0</OBJECTTYPE><FUTUREFIELD>x</FUTUREFIELD></SUBMODELITEM>
+</SUBMODELITEMS></SUBMODEL>
+</SUBMODELS>
+<ENTITIES>
+<ENTITY>
+<NAME>Zboží</NAME><ID>1</ID><TABLENAME>ZBOZI</TABLENAME>
+<ATTRIBUTES>
+<ATTRIBUTE><NAME>Kód</NAME><ID>1</ID><ENTITYID>1</ENTITYID><PK>1</PK></ATTRIBUTE>
+</ATTRIBUTES>
+<FUTUREPART><ATTRIBUTE><ID>9</ID></ATTRIBUTE></FUTUREPART>
+<RELATIONS></RELATIONS>
+<INDEXES></INDEXES>
+<TRIGGERS><TRIGGER><NAME>trg</NAME><ID>1</ID><ENTITYID>1</ENTITYID></TRIGGER></TRIGGERS>
+</ENTITY>
+</ENTITIES>
+<TRIGGERS></TRIGGERS>
+<TEXTES></TEXTES>
+<LISTTRIGGERS><TRIGGER><NAME>trg</NAME><ID>1</ID><ENTITYID>1</ENTITYID></TRIGGER></LISTTRIGGERS>
+<FUTURELIST><ENTITY><ID>5</ID></ENTITY></FUTURELIST>
+</ERD>
+<FUTUREPART/>
+</MODEL>
+)";
+
+TEST(ModelXmlFile, OlderFilesLoadAndUnknownElementsAreSkipped)
+{
+    TDocFixture f;
+    auto m = LoadXml(f, EncodeCp1250(QString::fromUtf8(OlderDocument)));
+    EXPECT_EQ(m->TitleBlock.ModelName, QStringLiteral("Sklad"));
+    EXPECT_EQ(m->FILEVERSION, QStringLiteral("2.14.2"));
+    EXPECT_EQ(m->Definition, f.Def);
+    EXPECT_EQ(m->ZOOM, 80);
+    EXPECT_EQ(m->DefaultFkName, QStringLiteral("fk_stary"));
+    EXPECT_EQ(m->UserVars.GetLines(), QStringList{QStringLiteral("Sklad hlavni")});
+    ASSERT_EQ(m->Entities.Count(), 1);
+    EXPECT_EQ(m->Entities.GetBase(0)->Name(), QStringLiteral("Zboží"));
+    EXPECT_EQ(m->Attributes.Count(), 1);
+    EXPECT_EQ(m->Triggers.Count(), 1);
+    EXPECT_EQ(m->Submodels.Count(), 1);
+    EXPECT_EQ(m->SubmodelItems.Count(), 1);
+    EXPECT_EQ(m->FreeTexts.Count(), 0);
+    EXPECT_EQ(m->Processes.Count(), 0);
+    // Settings the file does not name keep the values of a new model.
+    TModel fresh(&f.OpenModels, &f.Settings);
+    EXPECT_EQ(m->DfdZoom, fresh.DfdZoom);
+    EXPECT_EQ(m->VerificationSwitches, fresh.VerificationSwitches);
+    EXPECT_EQ(m->Attributes.CurrentId(), 1);
+}
+
+TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
+{
+    TDocFixture f;
+    auto m = RichModel(f);
+    // A damaged model: objects whose owner is gone, and processes whose
+    // diagrams hold each other or nest deeper than the file nests them.
+    static_cast<TAttribute *>(m->Attributes.GetBase(0))->ENTITYID = 900;
+    static_cast<TRelace *>(m->Relations.GetBase(1))->PARENTENTITYID = 901;
+    static_cast<TIndex *>(m->Indexes.GetBase(0))->ENTITYID = 902;
+    static_cast<TAlterKeyItem *>(m->AlterKeyItems.GetBase(0))->ALTERKEYID = 903;
+    static_cast<TTrigger *>(m->Triggers.GetBase(1))->ENTITYID = 904;
+    static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(2))->SubmodelId = 905;
+    auto *a = static_cast<TProcess *>(m->Processes.AddNew());
+    auto *b = static_cast<TProcess *>(m->Processes.AddNew());
+    a->ProcessId = b->ID();
+    b->ProcessId = a->ID();
+    auto *self = static_cast<TProcess *>(m->Processes.AddNew());
+    self->ProcessId = self->ID();
+    static_cast<TDfdObject *>(m->DataFlows.GetBase(0))->ProcessId = 906;
+    qint32 parent = 0;
+    for (int depth = 0; depth < 300; ++depth) {
+        auto *p = static_cast<TProcess *>(m->Processes.AddNew());
+        p->ProcessId = parent;
+        parent = p->ID();
+    }
+
+    const QByteArray xml = m->XmlDocumentBytes();
+    auto back = LoadXml(f, xml);
+    ExpectSameModel(*m, *back);
+}
+
+// ---------------------------------------------------------- damaged files
+
+TEST(ModelXmlFile, TruncatedDocumentFailsAtEveryCut)
+{
+    TDocFixture f;
+    const QByteArray whole = EncodeCp1250(QString::fromUtf8(OlderDocument));
+    // Every cut inside the MODEL element leaves an element open or a tag
+    // unfinished.
+    const qsizetype end = whole.lastIndexOf("</MODEL>");
+    for (qsizetype cut = 0; cut <= end; ++cut) {
+        SCOPED_TRACE(cut);
+        TModel target(&f.OpenModels, &f.Settings);
+        EXPECT_THROW(target.LoadFromXmlDocument(whole.left(cut)), EFileError);
+    }
+}
+
+TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
+{
+    TDocFixture f;
+    const QString good = QString::fromUtf8(OlderDocument);
+    auto replaced = [&](const char *from, const char *to) {
+        QString text = good;
+        EXPECT_TRUE(text.contains(QLatin1String(from))) << from;
+        return EncodeCp1250(text.replace(QString::fromUtf8(from), QString::fromUtf8(to)));
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"end tag of another element", replaced("</ATTRIBUTES>", "</ATTRIBUTE>"), "řádek 24: Spatna koncovka"},
+        {"tag without its >", replaced("<RELATIONS>", "<RELATIONS"), "řádek 26: Chybí >"},
+        {"cut before the end", EncodeCp1250(good.left(good.indexOf(QLatin1String("</ERD>")))), "Předčasně ukončené"},
+        {"no MODEL element", "<?xml version=\"1.0\"?>\r\n<SERVERS></SERVERS>\r\n", "chybí element MODEL"},
+        {"empty file", QByteArray(), "chybí element MODEL"},
+        {"an integer that is none", replaced("<ZOOM>80</ZOOM>", "<ZOOM>osmdesát</ZOOM>"), "není platné celé číslo"},
+        {"zoom a byte cannot hold", replaced("<ZOOM>80</ZOOM>", "<ZOOM>300</ZOOM>"), "mimo rozsah 0..255"},
+        {"two entities of one ID", replaced("<FUTURELIST>", "<ENTITIES><ENTITY><ID>1</ID></ENTITY></ENTITIES><X>"),
+         "poškozen"},
+        {"a definition nobody has", replaced("<DATABASEID>7<", "<DATABASEID>8<"), "8"},
+        {"unknown encoding", replaced("windows-1250", "x-unknown-9"), "x-unknown-9"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("damaged.dmx"));
+        WriteAll(path, c.bytes);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
+        ASSERT_FALSE(prompt.messages.isEmpty());
+        EXPECT_TRUE(prompt.messages.last().contains(QString::fromUtf8(c.message))) << prompt.messages.last().toStdString();
+    }
+}
