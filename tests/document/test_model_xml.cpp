@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -351,5 +352,129 @@ TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
         EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
         ASSERT_FALSE(prompt.messages.isEmpty());
         EXPECT_TRUE(prompt.messages.last().contains(QString::fromUtf8(c.message))) << prompt.messages.last().toStdString();
+    }
+}
+
+// -------------------------------------------------------------- encodings
+
+TEST(ModelXmlFile, DocumentIsReadByItsDeclaredEncoding)
+{
+    const QString body = QStringLiteral("<MODEL><X>Žluťoučký kůň</X></MODEL>");
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const QByteArray utf8 = body.toUtf8();
+    const QByteArray cp1250 = EncodeCp1250(body);
+    const std::vector<Case> cases = {
+        {"windows-1250 declared", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + cp1250},
+        {"declared in other letter case", "<?xml version='1.0' encoding='Windows-1250'?>" + cp1250},
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + utf8},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>" + utf8},
+        {"ISO 8859-2 declared", "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>"
+                                    + QByteArray(QStringEncoder("ISO-8859-2").encode(body))},
+        {"nothing declared, UTF-8 bytes", "<?xml version=\"1.0\"?>" + utf8},
+        {"no declaration at all", utf8},
+        // Older programs wrote windows-1250 whatever the header named.
+        {"UTF-8 declared over windows-1250 bytes", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + cp1250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = DecodeXmlDocument(c.bytes);
+        EXPECT_TRUE(text.endsWith(body)) << text.toStdString();
+    }
+    EXPECT_THROW(DecodeXmlDocument("<?xml version=\"1.0\" encoding=\"no-such-code\"?><MODEL/>"), EFileError);
+}
+
+TEST(ModelXmlFile, DocumentIsWrittenInItsDeclaredEncoding)
+{
+    TDocFixture f;
+    auto m = f.NewModel();
+    m->TitleBlock.ModelName = QStringLiteral("Kůň Ω");
+    struct Case
+    {
+        const char *header;
+        QByteArray expected;  // how the name stands in the file
+    };
+    const std::vector<Case> cases = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<MODELNAME>K\xF9\xF2 &#937;</MODELNAME>"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<MODELNAME>K\xC5\xAF\xC5\x88 &#937;</MODELNAME>"},
+        {"<?xml version=\"1.0\"?>", "<MODELNAME>K\xC5\xAF\xC5\x88 &#937;</MODELNAME>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        f.Settings.Values.XmlHeader = QString::fromLatin1(c.header);
+        const QByteArray bytes = m->XmlDocumentBytes();
+        EXPECT_TRUE(bytes.startsWith(c.header));
+        EXPECT_TRUE(bytes.contains(c.expected));
+        EXPECT_EQ(LoadXml(f, bytes)->TitleBlock.ModelName, m->TitleBlock.ModelName);
+    }
+    // An encoding that cannot hold what the writer leaves as it is refuses,
+    // rather than putting question marks in the file.
+    f.Settings.Values.XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+    EXPECT_THROW(m->XmlDocumentBytes(), EEncodingError);
+}
+
+// ------------------------------------------------ opening and saving files
+
+TEST(ModelXmlFile, ExtensionChoosesTheXmlForm)
+{
+    for (const char *name : {"a.dmx", "a.DMX", "dir.dm2/a.Dmx", " a.dmx "})
+        EXPECT_TRUE(IsXmlModelFileName(QString::fromLatin1(name))) << name;
+    for (const char *name : {"a.dm2", "a.dmr", "a.dmx.dm2", "dmx", "a.xml"})
+        EXPECT_FALSE(IsXmlModelFileName(QString::fromLatin1(name))) << name;
+}
+
+TEST(ModelXmlFile, SavingAndOpeningThroughTheModelsFileEntryPoints)
+{
+    TDocFixture f;
+    TFixedModelClock clock(Moment);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sklad.DMX"));
+    WriteAll(path, "previous");
+    auto m = RichModel(f);
+    int before = 0, after = 0;
+    m->OnBeforeSave = [&](TModel &) { ++before; };
+    m->OnAfterSave = [&](TModel &) { ++after; };
+    m->SetModified(true);
+    ASSERT_TRUE(m->SaveModelToFile(path));
+    EXPECT_TRUE(ReadAll(path).startsWith("<?xml"));
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("sklad.~MX"))), QByteArray("previous"));
+    EXPECT_EQ(before, 0);  // the XML form has no before-save step
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(m->Changed);
+
+    ScriptedPrompt prompt;
+    auto back = OpenModelFile(path, &f.OpenModels, &f.Settings);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_TRUE(back->FileName.isEmpty());  // the next save asks where to
+    EXPECT_FALSE(back->Changed);
+    ExpectSameModel(*m, *back);
+}
+
+TEST(ModelXmlFile, FailedSaveLeavesPreviousFileAndBackup)
+{
+    TDocFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sklad.dmx"));
+    const QString backup = dir.filePath(QStringLiteral("sklad.~mx"));
+    for (TModelSaveStep step : {TModelSaveStep::Written, TModelSaveStep::BackedUp}) {
+        SCOPED_TRACE(int(step));
+        WriteAll(path, "previous");
+        WriteAll(backup, "older");
+        SetModelSaveFaultHook([step](TModelSaveStep reached) {
+            if (reached == step)
+                throw EFileError(QStringLiteral("disk full"));
+        });
+        auto m = RichModel(f);
+        m->SetModified(true);
+        EXPECT_THROW(m->SaveModelToFile(path), EFileError);
+        SetModelSaveFaultHook({});
+        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+        EXPECT_TRUE(m->Changed);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 }
