@@ -212,20 +212,54 @@ bool IsXmlModelFileName(const QString &fileName)
     return QFileInfo(fileName.trimmed()).suffix().compare(QLatin1String("dmx"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// Encodes a document piece by piece in the encoding its declaration names,
+// so that a large model is never held as one text besides its bytes.
+class TXmlDocumentEncoder
+{
+public:
+    explicit TXmlDocumentEncoder(const QString &start) : m_name(DeclaredEncoding(QStringView(start).left(200)))
+    {
+        if (m_name.isEmpty() || IsUtf8Name(m_name))
+            m_form = Utf8;
+        else if (IsCp1250Name(m_name))
+            m_form = Cp1250;
+        else {
+            m_form = Other;
+            m_encoder = QStringEncoder(m_name.toLatin1().constData());
+            if (!m_encoder.isValid())
+                throw EFileError(UnknownEncoding(m_name));
+        }
+    }
+
+    void Append(QStringView text, QByteArray &bytes)
+    {
+        switch (m_form) {
+        case Utf8: bytes += text.toUtf8(); return;
+        case Cp1250: bytes += EncodeCp1250(text); return;
+        case Other:
+            bytes += QByteArray(m_encoder.encode(text));
+            if (m_encoder.hasError())
+                throw EEncodingError(
+                    QStringLiteral("Model obsahuje znaky, které kódování \"%1\" z hlavičky XML neumí zapsat.")
+                        .arg(m_name));
+            return;
+        }
+    }
+
+private:
+    enum { Utf8, Cp1250, Other } m_form = Utf8;
+    QString m_name;
+    QStringEncoder m_encoder;
+};
+
+}  // namespace
+
 QByteArray EncodeXmlDocument(const QString &text)
 {
-    const QString name = DeclaredEncoding(QStringView(text).left(200));
-    if (name.isEmpty() || IsUtf8Name(name))
-        return text.toUtf8();
-    if (IsCp1250Name(name))
-        return EncodeCp1250(text);
-    QStringEncoder encoder(name.toLatin1().constData());
-    if (!encoder.isValid())
-        throw EFileError(UnknownEncoding(name));
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        throw EEncodingError(
-            QStringLiteral("Model obsahuje znaky, které kódování \"%1\" z hlavičky XML neumí zapsat.").arg(name));
+    QByteArray bytes;
+    TXmlDocumentEncoder(text).Append(text, bytes);
     return bytes;
 }
 
@@ -379,14 +413,23 @@ QByteArray TModel::XmlDocumentBytes()
     qsizetype size = 0;
     for (const QString &l : lines)
         size += l.size() + lineEnd.size();
-    QString text;
-    text.reserve(size);
+    QByteArray bytes;
+    bytes.reserve(size + size / 16);  // single bytes mostly, a few references
+    TXmlDocumentEncoder encoder(lines.value(0));
+    // Lines go to the encoder in pieces of about a megabyte.
+    constexpr qsizetype Piece = 1 << 20;
+    QString piece;
+    piece.reserve(Piece + 4096);
     for (const QString &l : lines) {
-        text += l;
-        text += lineEnd;
+        piece += l;
+        piece += lineEnd;
+        if (piece.size() >= Piece) {
+            encoder.Append(piece, bytes);
+            piece.resize(0);  // keeps its capacity
+        }
     }
-    lines.clear();
-    return EncodeXmlDocument(text);
+    encoder.Append(piece, bytes);
+    return bytes;
 }
 
 // ================================================================ reading
