@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -32,9 +33,12 @@ double PeakResidentMiB()
     return 0;
 }
 
-// Starts the high-water mark again from the current resident size.
+// Starts the high-water mark again from the current resident size, after
+// memory freed earlier went back to the system (otherwise a benchmark could
+// reuse it unseen).
 void ResetPeakResident()
 {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
@@ -91,8 +95,8 @@ void SaveModel(benchmark::State &state, const char *extension)
 {
     TSharedModel &shared = SharedModel(static_cast<int>(state.range(0)));
     const QString path = shared.Path(extension);
-    const double start = ResidentMiB();
     ResetPeakResident();
+    const double start = ResidentMiB();
     for (auto _ : state)
         benchmark::DoNotOptimize(shared.Large->Model->SaveModelToFile(path));
     Report(state, path, start);
@@ -102,8 +106,8 @@ void OpenModel(benchmark::State &state, const char *extension)
 {
     TSharedModel &shared = SharedModel(static_cast<int>(state.range(0)));
     const QString path = shared.Path(extension);
-    const double start = ResidentMiB();
     ResetPeakResident();
+    const double start = ResidentMiB();
     for (auto _ : state) {
         auto model = OpenModelFile(path, nullptr, &shared.Large->Settings);
         if (!model)
