@@ -266,6 +266,11 @@ TEST(ModelXmlFile, OlderFilesLoadAndUnknownElementsAreSkipped)
     EXPECT_EQ(m->DfdZoom, fresh.DfdZoom);
     EXPECT_EQ(m->VerificationSwitches, fresh.VerificationSwitches);
     EXPECT_EQ(m->Attributes.CurrentId(), 1);
+
+    // A zoom of 0 reads as 100, as in the binary file.
+    const QByteArray zero = EncodeCp1250(QString::fromUtf8(OlderDocument).replace(QStringLiteral("<ZOOM>80<"),
+                                                                                    QStringLiteral("<ZOOM>0<")));
+    EXPECT_EQ(LoadXml(f, zero)->ZOOM, 100);
 }
 
 TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
