@@ -451,7 +451,7 @@ public:
     // removes foreign keys that lost their source.  Damaged input raises
     // EBrindleError (a parser error names the line); the model is then to
     // be thrown away.  The file name is not kept.
-    void LoadFromXmlDocument(const QByteArray &bytes, const QString &fileName = QString());
+    void LoadFromXmlDocument(QByteArray bytes, const QString &fileName = QString());
     void LoadFromXmlFile(const QString &fileName);
     void ReadXml(const TXmlElement &modelElement);
     void ReadXmlProperties(const TXmlElement &properties);

@@ -17,7 +17,6 @@
 #include "model/errors.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
-#include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
 #include "model/struct_submodel.h"
@@ -31,6 +30,7 @@
 #include <QStringEncoder>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -538,10 +538,13 @@ void TModel::ReadXmlDfd(const TXmlElement &element)
     });
 }
 
-void TModel::LoadFromXmlDocument(const QByteArray &bytes, const QString &fileName)
+void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
 {
+    // Only one form of a large document at a time: the bytes go once they
+    // are text, the text once it is a tree.
     TXmlParser parser;
     parser.Data = DecodeXmlDocument(bytes);
+    bytes = QByteArray();
     try {
         parser.Parse();
         parser.Data.clear();
@@ -565,8 +568,9 @@ void TModel::LoadFromXmlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, file.errorString()));
-    LoadFromXmlDocument(bytes, fileName);
+    file.close();
+    LoadFromXmlDocument(std::move(bytes), fileName);
 }

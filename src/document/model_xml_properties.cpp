@@ -259,5 +259,8 @@ void TModel::ReadXmlProperties(const TXmlElement &properties)
             break;
         }
         }
+        // A zoom of 0 draws nothing; the binary file reads it as 100 too.
+        if (field == &ZOOM && ZOOM == 0)
+            ZOOM = 100;
     }
 }

@@ -202,6 +202,22 @@ TEST(ModelXmlFile, ObjectsStandInsideWhatOwnsThem)
     EXPECT_EQ(back->Triggers.Count(), 4);
 }
 
+TEST(ModelXmlFile, RelationLeavesTheLinesBeforeItAlone)
+{
+    TDocFixture f;
+    auto m = f.NewModel();
+    TEntity *a = build::Entity(*m, QStringLiteral("A"));
+    TEntity *b = build::Entity(*m, QStringLiteral("B"));
+    TRelace *r = build::Relation(*m, *a, *b);
+    // The document so far may hold an empty line (a header setting left
+    // empty); the relation drops only its own empty POINTS line.
+    QStringList lines{QString(), QStringLiteral("<ENTITY>")};
+    r->WriteXmlFields(lines);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines[0].isEmpty());
+    EXPECT_FALSE(lines.mid(1).contains(QString()));
+}
+
 // An older file: keys of the older name, elements and keys this program does
 // not know, the triggers repeated in LISTTRIGGERS, an empty note list, no DFD.
 const char OlderDocument[] = R"(<?xml version="1.0" encoding="windows-1250"?>
@@ -266,6 +282,11 @@ TEST(ModelXmlFile, OlderFilesLoadAndUnknownElementsAreSkipped)
     EXPECT_EQ(m->DfdZoom, fresh.DfdZoom);
     EXPECT_EQ(m->VerificationSwitches, fresh.VerificationSwitches);
     EXPECT_EQ(m->Attributes.CurrentId(), 1);
+
+    // A zoom of 0 reads as 100, as in the binary file.
+    const QByteArray zero = EncodeCp1250(QString::fromUtf8(OlderDocument).replace(QStringLiteral("<ZOOM>80<"),
+                                                                                    QStringLiteral("<ZOOM>0<")));
+    EXPECT_EQ(LoadXml(f, zero)->ZOOM, 100);
 }
 
 TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
