@@ -235,6 +235,9 @@ TEST_F(Variables, MemberAccessReadsTheCurrentObjects)
     EXPECT_EQ(AtChildRelation("CUSTOMER", "PARENTTABLE.TABLENAME + '>' + CHILDTABLE.TABLENAME + ' ' + RELATION.NAME"),
               QStringLiteral("CUSTOMER>ORDERS R_CUST_ORD"));
     EXPECT_EQ(AtColumn("EMAIL", "IF(COLUMN.UNIQUE, 'u', 'n') + COLUMN.COLNAME"), QStringLiteral("uEMAIL"));
+    // Integers arrive as reals, objects as objects.
+    EXPECT_EQ(AtColumn("NAME", "COLUMN.LENGTH + 1"), QStringLiteral("41"));
+    EXPECT_EQ(AtTable("ITEM", "FORPARENT('', '', IF(TABLE = CHILDTABLE, 'same', 'other') + IF(TABLE = PARENTTABLE, '!', ''), '', '')"), QStringLiteral("same"));
     EXPECT_EQ(Failure(QStringLiteral("COLUMN.NAME")), QStringLiteral("Volání neinicializovaného COM objektu COLUMN"));
 }
 
