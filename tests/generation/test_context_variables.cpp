@@ -4,6 +4,7 @@
 
 #include "context_fixture.h"
 
+#include "model/datetime.h"
 #include "model/modelclock.h"
 #include "qt_gtest_print.h"
 
@@ -171,6 +172,13 @@ TEST_F(Variables, FixedTextsModelValuesAndFiles)
     // Model values are read afresh by every command.
     EXPECT_EQ(Run(QStringLiteral("FORUSER('', '', '', '', '') + PROJECTNAME + '|' + DATABASETYPE")),
               QStringLiteral("Shop|Fixture SQL A"));
+    // The title block's dates follow the title block from one command to the next.
+    for (const QDate day : {QDate(2020, 1, 2), QDate(2021, 12, 31)}) {
+        M.Model->TitleBlock.Created = EncodeDateTime(day, QTime());
+        M.Model->TitleBlock.Modified = EncodeDateTime(day.addDays(1), QTime());
+        EXPECT_EQ(Run(QStringLiteral("FORUSER('', '', '', '', '') + CREATEDDATE + '|' + MODIFIEDDATE")),
+                  ShortDateText(QDateTime(day, QTime())) + u'|' + ShortDateText(QDateTime(day.addDays(1), QTime())));
+    }
     EXPECT_EQ(Run(QStringLiteral("BEFORESCRIPT")), QStringLiteral("a\r\nb"));
     EXPECT_EQ(Run(QStringLiteral("DATE")), ShortDateText(ModelClock()));
     EXPECT_EQ(Run(QStringLiteral("NOW")), DateTimeText(ModelClock()));
