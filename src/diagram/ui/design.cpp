@@ -153,6 +153,7 @@ void tf_design::FormCreate()
     m_hint = new TMyHintWindow(this);
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &tf_design::Timer1Timer);
+    connect(this, &QMdiSubWindow::aboutToActivate, this, &tf_design::FormActivate);
 }
 
 void tf_design::UpdateCaption()
@@ -186,13 +187,6 @@ void tf_design::FormActivate()
     designHost().SetActiveModel(m_model.get());
     if (!m_timer1.isActive())
         m_timer1.start();
-}
-
-void tf_design::changeEvent(QEvent *event)
-{
-    QMdiSubWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
 }
 
 void tf_design::SetVersionManagerMode(bool on)

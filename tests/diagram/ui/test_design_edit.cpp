@@ -183,6 +183,23 @@ TEST_F(DesignEdit, ARightClickOpensTheMenuOfWhatLiesUnderTheMouse)
     EXPECT_EQ(rightClick(Device(*w, {3000, 3000})), QStringLiteral("PopupMenu_dfd"));
 }
 
+TEST_F(DesignEdit, ActivatingAWindowMakesItsModelTheActiveOne)
+{
+    tf_design *first = OpenExample();
+    tf_design *second = Open(SaveExample(QStringLiteral("second.dm2")));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    area.setActiveSubWindow(first);
+    EXPECT_EQ(host.ActiveModel(), first->Model());
+    area.setActiveSubWindow(second);
+    EXPECT_EQ(host.ActiveModel(), second->Model());
+    // A closed window's model is not left behind as the active one.
+    second->CloseWithoutQuery();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(host.ActiveModel(), nullptr);
+    EXPECT_TRUE(host.openModels.Count() == 1);
+}
+
 TEST_F(DesignEdit, AutoscrollMovesOnlyNearTheEdgeWithTheButtonDown)
 {
     tf_design *w = OpenExample();

@@ -190,6 +190,31 @@ TEST_F(ModelWindows, SlashPWithAFileThatDoesNotOpenPrintsNothingAndStays)
     EXPECT_EQ(prompt.messages.size(), 1);
 }
 
+TEST_F(ModelWindows, TheDesktopRecordsSavedModelsButNotVersionsOrUnsavedOnes)
+{
+    box.writeUser("[config]\ndesktop\\savedesktop=1\n");
+    const QString a = modelFile(QStringLiteral("a.dm2")), b = modelFile(QStringLiteral("b.dm2"));
+    {
+        PrintingMain w(options());
+        w.show();
+        w.OpenFile(a);
+        auto *version = qobject_cast<tf_design *>(w.OpenFile(b));
+        ASSERT_NE(version, nullptr);
+        version->SetVersionManagerMode(true);
+        ASSERT_NE(w.NewModel(Postgres), nullptr); // never saved
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(SettingsSandbox::value(box.userFile(), QStringLiteral("savedesktop/f0/FileName")), a);
+        EXPECT_FALSE(SettingsSandbox::contains(box.userFile(), QStringLiteral("savedesktop/f1/FileName")));
+        EXPECT_FALSE(SettingsSandbox::contains(box.userFile(), QStringLiteral("savedesktop/f2/FileName")));
+    }
+    FreeGlobalSettings();
+    // The next start reopens it.
+    PrintingMain again(options());
+    again.Timer1Timer();
+    ASSERT_EQ(again.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(again.MdiArea()->subWindowList()[0]->windowTitle(), a);
+}
+
 TEST_F(ModelWindows, ANewModelIsBoundToTheDatabaseGiven)
 {
     PrintingMain w(options());
