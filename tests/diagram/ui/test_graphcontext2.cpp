@@ -546,4 +546,22 @@ TEST_F(GraphContextTest, ADoubleClickOpensTheEntityEditorAndShowsItsResult)
     EXPECT_FALSE(ctx.Busy());
 }
 
+TEST_F(GraphContextTest, ImageCoordinatesAreThePixelsOfTheEntityOnItsPage)
+{
+    TEntity *a = Entity("A", {100, 200});
+    Load();
+    ctx.SetZoom(50);
+    TGrBase *shape = ShapeOf(gkEntity, a->ID());
+    const int right = (100 + shape->Width() + 1) / 2;
+    ctx.CalcImageCoordinates();
+    EXPECT_EQ(a->ImageRect.Left, 50);
+    EXPECT_EQ(a->ImageRect.Top, 100);
+    EXPECT_NEAR(a->ImageRect.Right, right, 1);
+    // On the second page column the page's pixel width is taken off.
+    ctx.SetFirstPage(2, 1);
+    ctx.CalcImageCoordinates();
+    EXPECT_EQ(a->ImageRect.Left, 50 - (ctx.PageWidth() + 1) / 2);
+    EXPECT_EQ(a->ImageRect.Top, 100);
+}
+
 } // namespace
