@@ -157,6 +157,27 @@ TEST_F(GraphContextTest, AnIdentifyingRelationBackToAnAncestorIsRefused)
     EXPECT_FALSE(ctx.Busy());
 }
 
+TEST_F(GraphContextTest, ARelationDrawnInASubmodelStaysInIt)
+{
+    TEntity *a = Entity("A", {100, 100});
+    TEntity *b = Entity("B", {400, 100});
+    auto *sub = model->AddSubmodel();
+    model->Submodels.Add(sub);
+    model->IDSUBMOD = sub->ID();
+    model->AddSubmodelItem(a);
+    model->AddSubmodelItem(b);
+    Load();
+    ctx.SetTool(dtNonIdentifying);
+    ctx.ConnectEntities(ShapeOf(gkEntity, a->ID()), ShapeOf(gkEntity, b->ID()));
+    ASSERT_EQ(model->Relations.Count(), 1);
+    const qint32 id = model->Relations.GetBase(0)->ID();
+    const Tsubmod_item *item = model->SubmodelItems.FindInSubmodel(id, soRelation, sub->ID());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(ShapeOf<TGrRelation>(gkRelation, id)->PlacementId(), item->ID());
+    Load();
+    EXPECT_NE(ShapeOf(gkRelation, id), nullptr) << "shown again after a rebuild";
+}
+
 TEST_F(GraphContextTest, TheSelfRelationToolMakesANonIdentifyingRelationOnOneClick)
 {
     TEntity *a = Entity("A", {100, 100});
