@@ -71,9 +71,9 @@ QPoint AutoScrollPosition(QPoint mouse, QPoint scroll, QSize client, int step)
         h = std::max(h - step, 0);
     if (y < v + 15 && y > v && v > 0)
         v = std::max(v - step, 0);
-    if (x > w + scroll.x() - 15 && x < w + scroll.x())
+    if (x > w + h - 15 && x < w + h)
         h = std::max(h + step, 0);
-    if (y > ht + scroll.y() - 15 && y < ht + scroll.y())
+    if (y > ht + v - 15 && y < ht + v)
         v = v + step;
     return {h, v};
 }

@@ -18,6 +18,8 @@
 #include "model/struct_relation.h"
 #include "model/struct_submodel.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -35,6 +37,12 @@ IDiagramEditors *g_editors = nullptr;
 IDiagramEditors &diagramEditors() { return g_editors ? *g_editors : defaultEditors(); }
 
 void setDiagramEditors(IDiagramEditors *editors) { g_editors = editors; }
+
+struct tgraphcontext2::TRowCache
+{
+    QHash<qint32, std::vector<TAttribute *>> Attributes;
+    QHash<qint32, QStringList> IndexNames;
+};
 
 // ---- Binding --------------------------------------------------------------------
 
@@ -179,10 +187,29 @@ TGrShapeDFD *tgraphcontext2::FindDfdShape(qint32 objectId, int dfdKind) const
 
 void tgraphcontext2::RefreshEntityRows()
 {
-    const tlistbase &objects = Objects();
-    for (int i = 0; i < objects.Count(); ++i)
-        if (objects.Item(i)->Kind() == gkEntity)
-            RefreshEntityRow(*static_cast<TGREntity *>(objects.Item(i)));
+    // One pass over the attributes and indexes instead of one per entity.
+    auto cache = std::make_unique<TRowCache>();
+    if (m_model) {
+        for (TObject *o : m_model->Attributes) {
+            auto *a = static_cast<TAttribute *>(o);
+            cache->Attributes[a->ENTITYID].push_back(a);
+        }
+        for (TObject *o : m_model->Indexes) {
+            const auto *index = static_cast<const TIndex *>(o);
+            cache->IndexNames[index->ENTITYID] << index->Name();
+        }
+    }
+    m_rowCache = std::move(cache);
+    try {
+        const tlistbase &objects = Objects();
+        for (int i = 0; i < objects.Count(); ++i)
+            if (objects.Item(i)->Kind() == gkEntity)
+                RefreshEntityRow(*static_cast<TGREntity *>(objects.Item(i)));
+    } catch (...) {
+        m_rowCache.reset();
+        throw;
+    }
+    m_rowCache.reset();
 }
 
 void tgraphcontext2::RefreshEntityRow(TGREntity &shape)
@@ -244,6 +271,8 @@ TAttribute *tgraphcontext2::FindAttribute(qint32 id) const
 
 std::vector<TAttribute *> tgraphcontext2::AttributesOf(qint32 entityId) const
 {
+    if (m_rowCache)
+        return m_rowCache->Attributes.value(entityId);
     std::vector<TAttribute *> result;
     if (!m_model)
         return result;
@@ -258,6 +287,8 @@ std::vector<TAttribute *> tgraphcontext2::AttributesOf(qint32 entityId) const
 
 QStringList tgraphcontext2::IndexNamesOf(qint32 entityId) const
 {
+    if (m_rowCache)
+        return m_rowCache->IndexNames.value(entityId);
     QStringList names;
     if (!m_model)
         return names;

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TBase;
@@ -318,6 +319,10 @@ private:
     qint32 m_dfdLevel = 0;
     bool m_busy = false;
     TShiftState m_lastShift = 0;
+    // While all rows are rebuilt: the attributes and index names of every
+    // entity, taken in one pass over the model's lists.
+    struct TRowCache;
+    std::unique_ptr<TRowCache> m_rowCache;
     qint32 m_dragEntityId = 0;
     qint32 m_dragAttributeId = 0;
 };

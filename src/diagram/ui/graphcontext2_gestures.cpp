@@ -349,6 +349,9 @@ void tgraphcontext2::EditEntity(TGREntity *shape)
     if (!entity || !CheckNotBusy())
         return;
     const bool accepted = diagramEditors().EditEntity(*m_model, *entity);
+    // The dialog may have led the window to rebuild the diagram.
+    if (!Objects().Contains(shape) || !shape->Entity())
+        return;
     TBusyScope busy(*this);
     TFinally done([shape] { shape->CalcSize(); });
     if (!accepted)
@@ -411,7 +414,8 @@ void tgraphcontext2::EditNote(TGrNote *shape)
     if (!note)
         return;
     diagramEditors().EditNote(*m_model, *note);
-    shape->CalcSize();
+    if (Objects().Contains(shape))
+        shape->CalcSize();
 }
 
 void tgraphcontext2::EditTitleBlock(TGrTitle *shape)
