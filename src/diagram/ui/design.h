@@ -147,6 +147,10 @@ public:
     void SetDiagramFont(const QFont &font);
     void SetSubmodelFont(const QFont &font);
     void ApplySubmodelGrid(const TSubmodel &submodel);
+    // The commands: the font or colour of the shown view, which is saved,
+    // so the model is marked changed when it really changed.
+    void ChangeDiagramFont(const QFont &font);
+    void ChangeBackgroundColor(const QColor &color);
     QFont DiagramFont() const { return m_diagramFont; }
 
     // ---- saving and closing

@@ -395,3 +395,25 @@ void tf_design::ApplySubmodelGrid(const TSubmodel &submodel)
     m_context->LoadPageMetrics();
     m_context->View().ColoredAttributes = submodel.SyntaxHighlighting;
 }
+
+void tf_design::ChangeDiagramFont(const QFont &font)
+{
+    const TFont before = m_diagramMode == 0 && m_currentSubmodel ? m_currentSubmodel->Font : m_model->DfdFont;
+    SetDiagramFont(font);
+    const TFont after = m_diagramMode == 0 && m_currentSubmodel ? m_currentSubmodel->Font : m_model->DfdFont;
+    RefreshDiagram();
+    if (!(after == before))
+        m_context->SetModified(true);
+    FireViewChanged();
+}
+
+void tf_design::ChangeBackgroundColor(const QColor &color)
+{
+    const qint32 value = color.red() | (color.green() << 8) | (color.blue() << 16);
+    const qint32 before = m_diagramMode == 0 && m_currentSubmodel ? m_currentSubmodel->Color : m_model->DfdColor;
+    SetBackgroundColor(value);
+    InvalidateCanvas();
+    if (value != before)
+        m_context->SetModified(true);
+    FireViewChanged();
+}

@@ -14,7 +14,9 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -129,6 +131,25 @@ void Tf_mdimain::ConnectModelCommands()
     wire("sb_erd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(0); }); });
     wire("DFD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
     wire("sb_dfd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
+    auto chooseFont = [this] {
+        OnActiveWindow([this](tf_design &w) {
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, w.DiagramFont(), this);
+            if (ok)
+                w.ChangeDiagramFont(font);
+        });
+    };
+    auto chooseColor = [this] {
+        OnActiveWindow([this](tf_design &w) {
+            const QColor color = QColorDialog::getColor(w.BackgroundColor(), this);
+            if (color.isValid())
+                w.ChangeBackgroundColor(color);
+        });
+    };
+    wire("Font1", chooseFont);
+    wire("sb_font", chooseFont);
+    wire("Barva1", chooseColor);
+    wire("sb_color", chooseColor);
     for (const auto &[name, tool] : kToolButtons) {
         QAction *a = Command(QString::fromLatin1(name));
         if (!a)

@@ -216,6 +216,24 @@ TEST_F(DesignWindow, AFontGoesToTheSubmodelAndOnTheMainViewToTheModel)
     EXPECT_EQ(w->Model()->DfdFont.Size, 12);
 }
 
+TEST_F(DesignWindow, TheFontAndColourCommandsMarkTheModelOnlyWhenSomethingChanged)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    w->ChangeBackgroundColor(w->BackgroundColor());
+    w->ChangeDiagramFont(w->DiagramFont());
+    EXPECT_FALSE(w->Model()->Changed);
+    w->ChangeBackgroundColor(QColor(0, 128, 255));
+    EXPECT_EQ(w->CurrentSubmodel()->Color, 0xFF8000);
+    EXPECT_TRUE(w->Model()->Changed);
+    w->Model()->SetModified(false);
+    QFont bigger = w->DiagramFont();
+    bigger.setPointSize(bigger.pointSize() + 4);
+    w->ChangeDiagramFont(bigger);
+    EXPECT_EQ(w->CurrentSubmodel()->Font.Size, bigger.pointSize());
+    EXPECT_TRUE(w->Model()->Changed);
+}
+
 TEST_F(DesignWindow, TheRenderedImageHasInkWhereEveryEntityLies)
 {
     tf_design *w = OpenExample();
