@@ -160,6 +160,25 @@ TEST_F(DesignSave, SaveAsTakesTheNewNameAndExportDoesNot)
     EXPECT_EQ(host.recent, QStringList{other});
 }
 
+TEST_F(DesignSave, AnExportedXmlCopyOpensWithTheXmlReader)
+{
+    tf_design *w = OpenChanged();
+    ASSERT_NE(w, nullptr);
+    for (const char *name : {"copy.dmx", "COPY2.DMX"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        host.saveNames = {path};
+        ASSERT_TRUE(w->ExportModel());
+        EXPECT_TRUE(Bytes(path).startsWith("<?xml"));
+        tf_design *copy = Open(path);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Count(*copy, gkEntity), 4);
+        EXPECT_EQ(Count(*copy, gkRelation), 1);
+        EXPECT_FALSE(copy->Model()->Changed);
+    }
+    EXPECT_TRUE(w->Model()->Changed);
+}
+
 TEST_F(DesignSave, TheCloseQuestion)
 {
     struct Case
