@@ -295,7 +295,6 @@ private:
     bool m_dragCursorsCreated = false;
     QCursor m_copyCursor;
     QCursor m_moveCursor;
-    bool m_leftDown = false;
 };
 
 // ---- unit functions (GUI thread)

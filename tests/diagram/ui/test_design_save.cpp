@@ -209,8 +209,9 @@ TEST_F(DesignSave, TheCloseQuestion)
         w->close();
         EXPECT_EQ(!IsOpen(w), c.closes);
         EXPECT_EQ(prompt.questions.size(), c.questions);
-        if (c.questions > 0)
+        if (c.questions > 0) {
             EXPECT_EQ(prompt.questions[0], QStringLiteral("Uložit změny do %1 ?").arg(path));
+        }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (IsOpen(w))
             w->CloseWithoutQuery();
