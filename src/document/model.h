@@ -39,6 +39,8 @@ class QObject;
 class TAttribute;
 class TDataType;
 class TDictType;
+class TDataFlow;
+class TDfdObject;
 class TEntity;
 class TListModels;
 class TSubmodel;
@@ -428,6 +430,38 @@ public:
     // without write permission is saved only when the user answers Yes;
     // false when it was not saved.
     bool SaveModelToFile(const QString &fileName);
+
+    // ---- data-flow diagrams (model_dfd.cpp)
+    // A flow lies in the decomposition of one process (PROCESSID, 0 the top
+    // diagram).  A flow touching a process that is not elementary has one
+    // counterpart inside that process's decomposition, from or to a copy of
+    // the flow's other end; its inner end stays free until it is attached.
+    // Lookups that find nothing are skipped, never followed.
+    //
+    // A new flow in the decomposition with its counterparts; the caller sets
+    // its start and end.
+    TDataFlow *AddDataFlow(TDfdObject *first, TDfdObject *second, qint32 processId);
+    // Attaches the flow's free end to the object (see model_dfd.cpp).
+    void ConnectDataFlow(TDataFlow *flow, TDfdObject *object);
+    TDataFlow *GetRootDataFlow(qint32 flowId) const;
+    // Kind 1 process, 2 terminator, 3 data store; nullptr for other kinds.
+    TDfdObject *GetRootDfdObject(qint32 id, int kind) const;
+    TDfdObject *FindDfdObject(qint32 id, int kind) const;
+    // Deletes the flow's original and all its counterparts, with the
+    // process copies at their ends.
+    void DeleteDataFlow(qint32 flowId);
+    void DeleteTerminatorWithFlows(qint32 terminatorId);
+    void DeleteDataStoreWithFlows(qint32 dataStoreId);
+    // Empties the process's decomposition (recursively); with `deleteItself`
+    // also its flows and the process.
+    void DeleteProcess(qint32 processId, bool deleteItself);
+    void CopyProcessFlowsToDecomposition(qint32 processId);
+    // Detaches the start (or the end) of the flow with the counterparts it
+    // carries; true when an end was detached.
+    bool MoveDataFlowEnd(TDataFlow *flow, bool startEnd);
+    // Refuse, with a message, while a flow touches the object.
+    bool TryDeleteTerminator(qint32 id);
+    bool TryDeleteDataStore(qint32 id);
 
     // ---- the model as the script object "Model" (model_script.cpp)
     // The collections of the model's own lists: Count<x> and <x>(position)

@@ -1,10 +1,14 @@
 #include "mdi.h"
 
+#include "designbinding.h"
 #include "mdi_rules.h"
 #include "shell/history.h"
 #include "shell/settingskey.h"
 #include "splash.h"
 
+#include "diagram/diagram_settings.h"
+#include "diagram/ui/design.h"
+#include "document/model.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
@@ -12,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -77,6 +82,16 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     }
     // 6. Settings, definition files, printer setup and page metrics.
     TGlobal &g = CreateGlobalSettings(std::move(services));
+    // The models and their windows read the settings through these.
+    m_documentSettings = std::make_unique<TShellDocumentSettings>(g);
+    setDocumentSettings(m_documentSettings.get());
+    m_designHost = std::make_unique<TShellDesignHost>(g);
+    setDesignHost(m_designHost.get());
+    if (g.PrinterParams) {
+        DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
+        DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
+    }
+    DiagramSettings().PageVisible = g.PageVisible;
     // 7.-8.
     setWindowTitle(QStringLiteral("Brindle 2"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
@@ -105,6 +120,7 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     // 16.
     if (m_splash)
         m_splash->StartCloseTimer();
+    ConnectModelCommands();
     UpdateCommandStates();
 }
 
@@ -113,6 +129,12 @@ Tf_mdimain::~Tf_mdimain()
     // FormDestroy
     m_timer1.stop();
     disconnect(m_mdi, nullptr, this, nullptr);
+    // The model windows go before the settings their models read.
+    for (QMdiSubWindow *child : m_mdi->subWindowList())
+        delete child;
+    ActiveModel = nullptr;
+    setDesignHost(nullptr);
+    setDocumentSettings(nullptr);
     if (TGlobal *g = GlobalSettingsIfAny(); g && g->RecentFiles == m_recentFiles.get())
         g->RecentFiles = nullptr;
     m_recentFiles.reset();
@@ -151,37 +173,66 @@ void Tf_mdimain::Timer1Timer()
     UpdateCommandStates();
 }
 
-QWidget *Tf_mdimain::ActiveModelWindow() const
+tf_design *Tf_mdimain::ActiveModelWindow() const
 {
-    return nullptr;
+    // The current child also while the application is not the active one.
+    return qobject_cast<tf_design *>(m_mdi->currentSubWindow());
 }
 
 void Tf_mdimain::UpdateCommandStates()
 {
-    QWidget *w = ActiveModelWindow();
-    ActiveModel = nullptr;
+    tf_design *w = ActiveModelWindow();
+    TModel *model = w ? w->Model() : nullptr;
+    if (w) {
+        SyncToolButtons(w);
+        w->OnViewChanged = [this](tf_design *sender) { DesignNotify(sender); };
+    }
+    ActiveModel = model;
+    const bool er = w && w->DiagramMode() == 0;
+    const bool dfd = w && w->DiagramMode() == 1;
+    const bool multi = w && w->GetSelectedCount() > 1;
     for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it) {
         QAction *action = it.key();
+        const bool works = m_implemented.contains(action);
         bool enabled = false;
         switch (it.value()) {
         case Rule::Always:
-            enabled = m_implemented.contains(action);
+            enabled = works;
             break;
         case Rule::Model:
+            enabled = w && works;
+            break;
         case Rule::ModelEr:
+            enabled = er && works;
+            break;
         case Rule::ModelDfd:
+            enabled = dfd && works;
+            break;
         case Rule::Save:
+            // Saving needs the model's database definition: a model without
+            // one could not be read back.
+            enabled = w && model->Definition && works;
+            break;
         case Rule::Align:
+            enabled = multi && works;
+            break;
         case Rule::Paste:
         case Rule::CutCopy:
-            // Every one of these needs a model window.
-            enabled = w != nullptr && m_implemented.contains(action);
+            enabled = er && works;
             break;
         }
         if (action->isEnabled() != enabled)
             action->setEnabled(enabled);
     }
-    if (!w) {
+    if (w) {
+        m_updatingControls = true;
+        m_zoom->setValue(w->Zoom());
+        if (QAction *a = Command(w->DiagramMode() == 0 ? QStringLiteral("sb_erd") : QStringLiteral("sb_dfd")))
+            a->setChecked(true);
+        if (QAction *a = Command(w->DiagramMode() == 0 ? QStringLiteral("ERD1") : QStringLiteral("DFD1")))
+            a->setChecked(true);
+        m_updatingControls = false;
+    } else {
         m_submodels->setCurrentIndex(-1);
         m_databasePanel->clear();
     }
@@ -191,8 +242,13 @@ void Tf_mdimain::UpdateCommandStates()
 
 void Tf_mdimain::UpdateViewControls()
 {
-    if (!ActiveModelWindow())
+    tf_design *w = ActiveModelWindow();
+    if (!w) {
         m_databasePanel->clear();
+        return;
+    }
+    m_databasePanel->setText(w->GetDatabaseName());
+    FillSubmodelCombo(w);
 }
 
 void Tf_mdimain::ActiveFormChanged()

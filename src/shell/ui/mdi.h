@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -28,6 +29,9 @@ class QToolBar;
 class QToolButton;
 class THistoryStringList;
 class Tf_splash;
+class tf_design;
+class TShellDesignHost;
+class TShellDocumentSettings;
 
 // An MDI child that the desktop record reopens at the next start: the file
 // of its model, or empty when it is not recorded (a model never saved, a
@@ -89,11 +93,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The shutdown's questions: false keeps the window open.
     bool CloseQuery();
-    // Opens a model file in a new model window.  The model windows come with
-    // the diagram editor; until then the request is recorded and shown.
+    // Opens a model file in a new model window; none when it could not be
+    // read (the user has been told).
     virtual QMdiSubWindow *OpenModelWindow(const QString &fileName);
+    // Prints every page of the window's diagram without the print dialog
+    // (the "/P" command line).
+    virtual void PrintModelWindow(tf_design *window);
     // Ends the run after a failed start.
     virtual void TerminateApplication();
+
+public:
+    // The active child when it is a model window.
+    tf_design *ActiveModelWindow() const;
+    // "Nový model": a new model for a target database (0 asks).
+    tf_design *NewModel(qint32 databaseId = 0);
+    // A model window's notification of a changed tool, view, zoom or submodel.
+    void DesignNotify(tf_design *sender);
+    void SyncToolButtons(tf_design *window);
 
 private:
     enum class Rule;
@@ -117,9 +133,11 @@ private:
     void RunCommandLine(const QStringList &restored);
     void RestoreToolbarLayout();
     void SaveToolbarLayout();
-    // The active child when it is a model window (the model windows come
-    // with the diagram editor, so there is none yet).
-    QWidget *ActiveModelWindow() const;
+    void ConnectModelCommands();
+    // Runs `command` on the active model window, when there is one.
+    void OnActiveWindow(const std::function<void(tf_design &)> &command);
+    void FillSubmodelCombo(tf_design *window);
+    void ToolButtonClicked(QAction *button, int tool);
 
     QMdiArea *m_mdi = nullptr;
     QLabel *m_databasePanel = nullptr; // status panel 1
@@ -144,4 +162,8 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     QPointer<Tf_splash> m_splash;
+    std::unique_ptr<TShellDocumentSettings> m_documentSettings;
+    std::unique_ptr<TShellDesignHost> m_designHost;
+    QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
+    bool m_updatingControls = false;
 };

@@ -7,6 +7,7 @@
 #include "shell/history.h"
 #include "shell/settingskey.h"
 
+#include "diagram/ui/design.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
@@ -61,13 +62,6 @@ QMdiSubWindow *Tf_mdimain::OpenFile(const QString &fileName)
     return nullptr;
 }
 
-QMdiSubWindow *Tf_mdimain::OpenModelWindow(const QString &fileName)
-{
-    m_openRequests << fileName;
-    statusBar()->showMessage(fileName);
-    return nullptr;
-}
-
 QMdiSubWindow *Tf_mdimain::OpenFileKeepActive(const QString &fileName)
 {
     QMdiSubWindow *before = m_mdi->activeSubWindow();
@@ -87,10 +81,13 @@ void Tf_mdimain::RunCommandLine(const QStringList &restored)
         OpenFile(action.file);
         break;
     case TCommandLineAction::Print:
-        // Opened directly: no project files, no recent-files entry.  Once
-        // the model window exists, its pages are printed here without the
-        // print dialog and the main window is asked to close.
-        OpenModelWindow(action.file);
+        // Opened directly: no project files, no recent-files entry.  The
+        // pages are printed without the print dialog and the main window is
+        // asked to close (its model windows are asked as at any close).
+        if (auto *window = qobject_cast<tf_design *>(OpenModelWindow(action.file))) {
+            PrintModelWindow(window);
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
         break;
     case TCommandLineAction::Error:
         userPrompt().showMessage(action.message, IUserPrompt::Error);
@@ -128,12 +125,19 @@ void Tf_mdimain::SaveDesktop()
     const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (int i = int(children.size()) - 1; i >= 0; --i) {
         QMdiSubWindow *child = children[i];
-        const auto *window = dynamic_cast<const IDesktopWindow *>(child->widget());
-        if (!window || window->DesktopFileName().trimmed().isEmpty())
+        QString fileName;
+        if (const auto *design = qobject_cast<const tf_design *>(child)) {
+            // A version shown by the version manager belongs to its project.
+            if (!design->VersionManagerMode())
+                fileName = design->GetModelFileName();
+        } else if (const auto *window = dynamic_cast<const IDesktopWindow *>(child->widget())) {
+            fileName = window->DesktopFileName();
+        }
+        if (fileName.trimmed().isEmpty())
             continue;
         const QString section = QStringLiteral("f%1").arg(i);
         const QRect r = child->isMinimized() || child->isMaximized() ? child->normalGeometry() : child->geometry();
-        key.WriteString(section, QStringLiteral("FileName"), window->DesktopFileName());
+        key.WriteString(section, QStringLiteral("FileName"), fileName);
         key.WriteInteger(section, QStringLiteral("Left"), r.left());
         key.WriteInteger(section, QStringLiteral("Top"), r.top());
         key.WriteInteger(section, QStringLiteral("Right"), r.left() + r.width());

@@ -9,6 +9,10 @@
 #include "shell/ui/mdi.h"
 #include "shell/ui/splash.h"
 
+#include "diagram/ui/design.h"
+#include "document/DefinitionStore.h"
+#include "document/model.h"
+
 #include "model/errors.h"
 
 #include <QAction>
@@ -56,9 +60,12 @@ public:
     bool terminated = false;
     QStringList closeLog;
     QStringList refusing;
+    QStringList requests; // every file that reached OpenModelWindow
+    QStringList printed;  // the model windows printed without the dialog
 
     QMdiSubWindow *OpenModelWindow(const QString &file) override
     {
+        requests << file;
         if (!opensWindows)
             return Tf_mdimain::OpenModelWindow(file);
         auto *w = new FakeModelWindow(file, &closeLog, refusing.contains(file));
@@ -70,6 +77,7 @@ public:
 
 protected:
     void TerminateApplication() override { terminated = true; }
+    void PrintModelWindow(tf_design *window) override { printed << window->GetModelFileName(); }
 };
 
 class RecordingStore : public IDefinitionStore
@@ -102,11 +110,30 @@ protected:
         o.services.definitions = std::move(store);
         return o;
     }
+    // A file that is not a model: opening it fails.
     QString file(const QString &name)
     {
         const QString path = box.root() + QStringLiteral("/models/") + name;
         SettingsSandbox::write(path, "model");
         return path;
+    }
+    // An empty model file for a database of the shipped definitions, which
+    // the run then loads.
+    QString modelFile(const QString &name)
+    {
+        QFile shipped(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
+        box.writeData(QStringLiteral("Brindle.TS2"), shipped.readAll());
+        const QString path = box.root() + QStringLiteral("/models/") + name;
+        QDir().mkpath(box.root() + QStringLiteral("/models"));
+        TModel model;
+        model.DATABASEID = 500;
+        EXPECT_TRUE(model.SaveModelToFile(path));
+        return path;
+    }
+    Tf_mdimain::Options optionsWithDefinitions(QStringList args)
+    {
+        return options(std::move(args), std::make_unique<TDefinitionStore>());
     }
 
     SettingsSandbox box;
@@ -159,14 +186,14 @@ TEST_F(MainWindow, WithoutAModelWindowOnlyTheCommandsThatWorkAreEnabled)
     w.show();
     w.UpdateCommandStates();
     const char *enabled[] = {"Open1", "m_OpenAgain", "Printsetup1", "Exit1", "sb_open", "sb_end", "sb_RecentMenu",
-                             "Soubory1", "Typmodelu1"};
+                             "Soubory1", "Typmodelu1", "New1", "sb_new"};
     const char *disabled[] = {
         // they need a model window
         "Close1", "Print1", "m_Save", "m_SaveAs", "m_export", "HTMLreport1", "m_ExportGraph", "Tile1", "Closeall1",
         "Typmodelu2", "Barva1", "m_tree", "Atributy1", "sb_save", "sb_print", "sb_cut", "sb_paste", "sb_entita",
         "sb_nic2", "sb_align1", "sb_erd", "sp_zoom", "cb1", "cb_DruhPohledu", "sb_html", "RxSpeedButton1",
         // their dialogs and windows come later
-        "New1", "sb_new", "Nastavenprosted1", "sb_options", "Univerzlnreverseengineering1", "Paradox1", "Index1",
+        "Nastavenprosted1", "sb_options", "Univerzlnreverseengineering1", "Paradox1", "Index1",
         "sb_help", "m_tips", "About1", "Zobrazitgalerii1"};
     for (const char *name : enabled) {
         QAction *a = w.Command(QString::fromLatin1(name));
@@ -203,22 +230,24 @@ TEST_F(MainWindow, ToolbarItemsFollowTheToolbarsVisibility)
 
 TEST_F(MainWindow, TheFirstTickRunsTheCommandLineOnce)
 {
-    const QString model = file(QStringLiteral("Účetnictví 2.dm2"));
-    TestMain w(options({model}));
-    EXPECT_TRUE(w.OpenRequests().isEmpty());
+    const QString model = modelFile(QStringLiteral("Účetnictví 2.dm2"));
+    TestMain w(optionsWithDefinitions({model}));
+    EXPECT_TRUE(w.requests.isEmpty());
     w.Timer1Timer();
     EXPECT_TRUE(w.StartupDone());
-    EXPECT_EQ(w.OpenRequests(), QStringList{model});
+    EXPECT_EQ(w.requests, QStringList{model});
     w.Timer1Timer();
-    EXPECT_EQ(w.OpenRequests(), QStringList{model});
-    // Nothing opened a window, so nothing enters the recent files.
-    EXPECT_EQ(w.RecentFiles().Count(), 0);
+    EXPECT_EQ(w.requests, QStringList{model});
+    // The model window is open and its file heads the recent files.
+    ASSERT_EQ(w.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w.MdiArea()->subWindowList()[0]->windowTitle(), model);
+    EXPECT_EQ(w.RecentFiles().Names(), QStringList{model});
     EXPECT_TRUE(prompt.messages.isEmpty());
 }
 
 TEST_F(MainWindow, WrongCommandLinesAreTold)
 {
-    const QString model = file(QStringLiteral("a.dm2"));
+    const QString model = modelFile(QStringLiteral("a.dm2"));
     const QString missing = box.root() + QStringLiteral("/models/none.dm2");
     struct Case
     {
@@ -235,10 +264,11 @@ TEST_F(MainWindow, WrongCommandLinesAreTold)
     };
     for (const Case &c : cases) {
         prompt.messages.clear();
-        TestMain w(options(c.args));
+        TestMain w(optionsWithDefinitions(c.args));
         w.Timer1Timer();
         EXPECT_EQ(prompt.messages, c.messages) << qPrintable(c.args.join(QLatin1Char(' ')));
-        EXPECT_EQ(w.OpenRequests(), c.requests) << qPrintable(c.args.join(QLatin1Char(' ')));
+        EXPECT_EQ(w.requests, c.requests) << qPrintable(c.args.join(QLatin1Char(' ')));
+        // "/P" opens the model directly, without the recent files.
         EXPECT_EQ(w.RecentFiles().Count(), 0);
     }
 }

@@ -1,0 +1,316 @@
+#pragma once
+// tf_design: the window in which one model is shown and edited, an MDI
+// child of the main window, one per open model.  It owns its model and the
+// model-bound drawing context, which paints on a panel inside a scroll
+// area, and shows the model either as the ER diagram of one submodel or as
+// the data-flow diagram of one process level.
+//
+// The class is split by concern:
+//   design.cpp         creation, binding to the model, the unit functions
+//   design_view.cpp    rebuilding, submodel, mode and level, zoom, scrolling,
+//                      fonts and colour
+//   design_save.cpp    Save, Save As, Export, the close question, the proxy
+//   design_canvas.cpp  mouse and keyboard on the canvas, placement tools,
+//                      autoscroll, context menus, hints, drag cursors
+
+#include "diagram/ui/graphcontext2.h"
+#include "document/modelparts.h"
+
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QHash>
+#include <QMdiSubWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class IDiagramSource;
+class IDiagramView;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QPagedPaintDevice;
+class QPainter;
+class QScrollArea;
+class QSplitter;
+class QTreeWidget;
+class TDataFlow;
+class TDataStore;
+class TEntity;
+class TFreetext;
+class TGrBase;
+class TGREntity;
+class TModel;
+class TMvpanel2;
+class TProcess;
+class TRazitko_item;
+class TSubmodel;
+class TTerminator;
+class TMyHintWindow;
+class tf_design;
+class tgraphcontext2;
+struct TFont;
+
+// The model's handle on its window.  Every operation does nothing once the
+// window is gone.
+class TProxyDesign2 : public TProxyDesign
+{
+public:
+    explicit TProxyDesign2(tf_design *window = nullptr);
+    QString ClassName() const override { return QStringLiteral("TProxyDesign2"); }
+    bool Save() override;
+    void Close() override;
+    void Redraw() override;
+    bool HasWindow() const override;
+
+    void SetWindow(tf_design *window);
+    tf_design *Window() const;
+
+private:
+    QPointer<tf_design> m_window;
+};
+
+class tf_design : public QMdiSubWindow, public IDesignWindow
+{
+    Q_OBJECT
+public:
+
+    // Takes the model; the window owns it from here on.  Use the unit
+    // functions below rather than this constructor.
+    tf_design(QWidget *owner, std::unique_ptr<TModel> model);
+    ~tf_design() override;
+
+    TModel *Model() const { return m_model.get(); }
+    tgraphcontext2 *Context() const { return m_context.get(); }
+    TMvpanel2 *Panel() const { return m_panel; }
+    QScrollArea *ScrollBox() const { return m_scroll; }
+    TSubmodel *CurrentSubmodel() const { return m_currentSubmodel; }
+
+    // ---- building from the model
+    void LoadFromModel();
+    void RebuildDiagram() override;
+    void RefreshDiagram();
+    void InvalidateCanvas() override;
+
+    // ---- submodel, mode, level
+    void ShowSubmodel(TSubmodel *submodel, bool refreshTree);
+    void ShowSubmodelById(qint32 id, bool refreshTree);
+    int DiagramMode() const { return m_diagramMode; }
+    void SetDiagramMode(int mode);
+    void SwitchDiagramMode(int mode);
+    qint32 DfdLevel() const { return m_dfdLevel; }
+    void SetDfdLevel(qint32 processId);
+
+    // ---- tools
+    int Tool() const { return m_tool; }
+    bool StickyTool() const { return m_stickyTool; }
+    void SetTool(int tool);
+    // A toolbar button: sticky with a shift-click.
+    void SelectTool(int tool, bool sticky);
+    // After a placement: back to the pointer unless the tool is sticky (or
+    // the return-to-pointer setting is off).
+    void ToolUsed() override;
+    // Whether the tool is offered in the current mode.
+    bool IsToolEnabled(int tool) const;
+
+    // ---- view state (the state setters store and set marks only)
+    int DisplayDepth() const { return m_displayDepth; }
+    void SetDisplayDepthState(int depth);
+    void SetShadowsState(bool on);
+    void SetPhysicalViewState(bool on);
+    void SetFullRoleNamesState(bool on);
+
+    // ---- zoom and scrolling
+    int Zoom() const { return m_zoom; }
+    void SetZoomState(int percent);
+    void SetZoom(int percent);
+    void ZoomIn();
+    void ZoomOut();
+    void ScrollUp(int n);
+    void ScrollDown(int n);
+    void ScrollLeft(int n);
+    void ScrollRight(int n);
+    void SetScrollTracking(bool on);
+    QRect GetVisibleRect() const;
+
+    // ---- fonts and colour
+    QColor BackgroundColor() const { return m_backgroundColor; }
+    void SetBackgroundColor(qint32 color);
+    // mode 0: the current submodel's font (and the model's ER font on the
+    // main submodel); mode 1: the data-flow font.
+    void ApplyFont(const QFont &font, int mode);
+    void SetDiagramFont(const QFont &font);
+    void SetSubmodelFont(const QFont &font);
+    void ApplySubmodelGrid(const TSubmodel &submodel);
+    // The commands: the font or colour of the shown view, which is saved,
+    // so the model is marked changed when it really changed.
+    void ChangeDiagramFont(const QFont &font);
+    void ChangeBackgroundColor(const QColor &color);
+    QFont DiagramFont() const { return m_diagramFont; }
+
+    // ---- saving and closing
+    bool Save();
+    bool SaveAs();
+    // Writes a copy under another name; the model keeps its name, its
+    // changed flag and its lock.  False when nothing was written.
+    bool ExportModel();
+    void AddToRecentFiles(const QString &fileName);
+    void CloseWithoutQuery();
+    // Closes after the main window's own question round.
+    void CloseAndRelease();
+    bool VersionManagerMode() const { return m_versionManagerMode; }
+    void SetVersionManagerMode(bool on);
+    bool SkipCloseQuery() const { return m_skipCloseQuery; }
+    // Whether an operation is running on the model: the window refuses to
+    // close until it ends.
+    bool IsBusy() const;
+    // A close was refused because the model was busy; the window asks
+    // again once the operation has ended.
+    bool ClosePending() const { return m_closePending; }
+
+    QString GetModelFileName() const;
+    QString GetDatabaseName() const;
+    int GetSelectedCount() const;
+
+    // ---- canvas input (panel pixels)
+    void CanvasMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos);
+    void CanvasMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint pos);
+    void CanvasMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos);
+    void CanvasDblClick();
+    void CancelDrag(int key);
+    void UpdateDragCursor(Qt::KeyboardModifiers keys);
+    // The scroll box moves by the autoscroll rule while the left button
+    // drags at `pos` (panel pixels).
+    void AutoScroll(QPoint pos);
+    void CreateDragCursors(const QString &attributeName);
+    void DestroyDragCursors();
+    bool DragCursorsCreated() const { return m_dragCursorsCreated; }
+    QCursor CopyCursor() const { return m_copyCursor; }
+    QCursor MoveCursor() const { return m_moveCursor; }
+    void HoverChanged(TGrBase *shape, QPoint panelPos, QPoint logicalPos);
+    void Timer1Timer();
+
+    // ---- IDesignWindow
+    void SetBusyCursor(bool busy) override;
+    void UpdateTree(int code, TBase *object) override;
+    void BeginAttributeDragCursor(const QString &attributeName) override;
+    void EndAttributeDragCursor() override;
+    void ShowDfdLevel(qint32 processId) override;
+
+    // The popup shown last (its object name) and where; tests read it, the
+    // screen shows the menu itself.
+    QMenu *LastPopup() const { return m_lastPopup; }
+    // Shows popups without running them (tests).
+    void SetPopupsSilent(bool silent) { m_popupsSilent = silent; }
+    QMenu *Popup(const QString &name) const;
+    TProcess *PopupProcess() const { return m_popupProcess; }
+    TMyHintWindow *HintWindow() const { return m_hint; }
+
+    // The diagram painted into an image at the current zoom, from the
+    // canvas origin to a little past the last shape.
+    QImage RenderImage();
+    // Prints every page that holds part of the diagram, at 100 %; the
+    // number of pages printed.
+    int PrintAllPages(QPagedPaintDevice &device);
+
+    // Fired when the tool, a view option, the submodel, the tree or the
+    // zoom changed, so that the main window refreshes its controls.
+    std::function<void(tf_design *)> OnViewChanged;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TProxyDesign2;
+    friend tf_design *CreateDesignWindow(QWidget *owner, std::unique_ptr<TModel> model);
+    friend tf_design *OpenModelWindow(QWidget *owner, const QString &fileName);
+    friend tf_design *NewModelWindow(QWidget *owner, qint32 databaseId);
+
+    void FormCreate();
+    void FormActivate();
+    // The close question; false keeps the window open.
+    bool FormCloseQuery();
+    void BuildPopups();
+    void PaintPanel(QPainter &painter, const QRect &area);
+    void FireViewChanged();
+    void ResizePanel();
+    void UpdateCaption();
+    // Writes the model under the name; false when nothing was written
+    // (declined, or the write failed and the user was told).
+    bool WriteModel(const QString &fileName);
+    void SetTreeVisible(bool on);
+    void ShowPopup(QMenu *menu, QPoint panelPos);
+    void PrepareFlowMenu(TGrBase *shape);
+    void PrepareDataStoreMenu(TGrBase *shape);
+    void PrepareProcessMenu(TGrBase *shape);
+    void PrepareTerminatorMenu(TGrBase *shape);
+    TGrBase *ShapeAt(QPoint logical) const;
+
+    std::unique_ptr<TModel> m_model;
+    std::unique_ptr<tgraphcontext2> m_context;
+    std::unique_ptr<IDiagramView> m_view;
+    QSplitter *m_panel1 = nullptr;
+    QWidget *m_panel2 = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    TMvpanel2 *m_panel = nullptr;
+    TSubmodel *m_currentSubmodel = nullptr;
+    int m_diagramMode = 0;
+    qint32 m_dfdLevel = 0;
+    int m_tool = dtPointer;
+    bool m_stickyTool = false;
+    int m_displayDepth = 3;
+    bool m_shadows = false;
+    bool m_physicalView = false;
+    bool m_fullRoleNames = false;
+    int m_zoom = 100;
+    QColor m_backgroundColor = QColor(240, 251, 255);
+    QFont m_diagramFont;
+    bool m_treeVisible = true;
+    int m_treeWidth = 158;
+    bool m_versionManagerMode = false;
+    bool m_skipCloseQuery = false;
+    bool m_closePending = false;
+    bool m_scrollTracking = false;
+    bool m_paintSuspended = false;
+    // A ".dmr" file was opened under its ".DM2" name; the first save must
+    // not replace an existing file of that name unasked.
+    bool m_renamedFromDmr = false;
+    // Scroll positions of the submodels shown in this window (not saved).
+    QHash<qint32, QPoint> m_scrollPositions;
+    QTimer m_timer1;
+    QHash<QString, QMenu *> m_popups;
+    QMenu *m_lastPopup = nullptr;
+    bool m_popupsSilent = false;
+    TProcess *m_popupProcess = nullptr;
+    TMyHintWindow *m_hint = nullptr;
+    bool m_dragCursorsCreated = false;
+    QCursor m_copyCursor;
+    QCursor m_moveCursor;
+};
+
+// ---- unit functions (GUI thread)
+// Creates the window for the model and shows its current submodel.
+tf_design *CreateDesignWindow(QWidget *owner, std::unique_ptr<TModel> model);
+// Loads a model file into a new model and opens its window; none when the
+// file is missing or could not be read (the user has been told).
+tf_design *OpenModelWindow(QWidget *owner, const QString &fileName);
+// A window for a model built in memory; none on failure, the caller then
+// keeps the model (`model` is left holding it).
+tf_design *ShowModelWindow(QWidget *owner, std::unique_ptr<TModel> &model);
+// A new empty model for the target database; 0 asks with the
+// target-database dialog.  None when cancelled.
+tf_design *NewModelWindow(QWidget *owner, qint32 databaseId);
+
+// The drag cursor masks: the AND mask white with a black band (0, 0)-(w,
+// 15), the XOR mask black with the band white, a black frame and the name;
+// with `plus` also the small box with a plus sign below the band.
+void DrawDragCursorMasks(QImage &andMask, QImage &xorMask, const QString &name, bool plus);

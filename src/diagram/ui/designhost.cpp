@@ -1,0 +1,43 @@
+#include "designhost.h"
+
+#include <QFileDialog>
+
+namespace {
+
+IDesignHost *g_host = nullptr;
+
+IDesignHost &builtIn()
+{
+    static IDesignHost host;
+    return host;
+}
+
+} // namespace
+
+QFont IDesignHost::DefaultModelFont() const
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    return font;
+}
+
+QString IDesignHost::AskSaveFileName(QWidget *owner, const QString &title, const QString &folder,
+                                     const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(owner, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+IDesignHost &designHost()
+{
+    return g_host ? *g_host : builtIn();
+}
+
+void setDesignHost(IDesignHost *host)
+{
+    g_host = host;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What a diagram window needs of the application around it: a few user
+// settings, the recent-files list, the target-database dialog, the active
+// model reference, the save dialogs and the list of open models.
+//
+// The diagram editor sits below the shell, so it cannot call the shell's
+// settings object or dialogs directly.  The shell installs its host at
+// start-up; without one the defaults below apply (a fresh installation, no
+// recent files, no target-database choice), which is what tests build on.
+
+#include <QFont>
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+class TListModels;
+class TModel;
+
+class IDesignHost
+{
+public:
+    virtual ~IDesignHost() = default;
+
+    // ---- settings
+    // "defaultcolor": background of a new model (0x00BBGGRR).
+    virtual qint32 DefaultColor() const { return 0xFFFFFF; }
+    // The settings' default model font.
+    virtual QFont DefaultModelFont() const;
+    // "ExpertsOnly": expert-only commands are shown.
+    virtual bool ExpertsOnly() const { return false; }
+    // "tracking": scroll bars move the view while dragged.
+    virtual bool ScrollTracking() const { return true; }
+    // "dScroll": the autoscroll step in pixels.
+    virtual int AutoScrollStep() const { return 3; }
+    // "ShowHint": the hint window over diagram objects.
+    virtual bool ShowHints() const { return true; }
+    // A placement tool returns to the pointer after one use.
+    virtual bool ReturnToPointer() const { return true; }
+    // "files": the folder the save dialog starts in.
+    virtual QString ModelFolder() const { return {}; }
+
+    // ---- services
+    // Puts the name at the top of the recent files.
+    virtual void AddRecentFile(const QString &) {}
+    // The target-database dialog: the chosen definition's ID, 0 cancelled.
+    virtual qint32 SelectTargetDatabase(QWidget *) { return 0; }
+    // A save dialog; an empty name when cancelled.  `filter` lists the
+    // filters separated by ";;", `suffix` is added to a name without one.
+    virtual QString AskSaveFileName(QWidget *owner, const QString &title, const QString &folder,
+                                    const QString &filter, const QString &suffix);
+    // The one active-model reference of the program.
+    virtual void SetActiveModel(TModel *model) { m_activeModel = model; }
+    virtual TModel *ActiveModel() const { return m_activeModel; }
+    // The open models every new model joins (none: models join no list).
+    virtual TListModels *OpenModels() { return nullptr; }
+
+private:
+    TModel *m_activeModel = nullptr;
+};
+
+// The host in force; never null.
+IDesignHost &designHost();
+// Installs a host (nullptr restores the default).  The caller keeps ownership.
+void setDesignHost(IDesignHost *host);

@@ -1,0 +1,54 @@
+#pragma once
+// What the shell lends the model document and the diagram windows: the
+// settings object's values as the document reads them, the definitions of
+// the run, and the diagram windows' host (recent files, target-database
+// dialog, active model, open models).  The main window installs both for
+// its lifetime.
+
+#include "diagram/ui/designhost.h"
+#include "document/docsettings.h"
+#include "document/modelparts.h"
+
+class TGlobal;
+
+// The document's view of TGlobal, refreshed from it on every read (the
+// settings dialog changes TGlobal's fields directly).
+class TShellDocumentSettings : public IDocumentSettings
+{
+public:
+    explicit TShellDocumentSettings(TGlobal &global) : m_global(global) {}
+    const TDocumentSettings &DocumentSettings() const override;
+    tlist_sady *Definitions() const override;
+    TCustomList_Sady *CustomDefinitions() const override;
+
+private:
+    TGlobal &m_global;
+    mutable TDocumentSettings m_values;
+};
+
+class TShellDesignHost : public IDesignHost
+{
+public:
+    explicit TShellDesignHost(TGlobal &global) : m_global(global) {}
+
+    qint32 DefaultColor() const override;
+    QFont DefaultModelFont() const override;
+    bool ExpertsOnly() const override;
+    bool ScrollTracking() const override;
+    int AutoScrollStep() const override;
+    bool ShowHints() const override;
+    bool ReturnToPointer() const override;
+    QString ModelFolder() const override;
+    void AddRecentFile(const QString &fileName) override;
+    qint32 SelectTargetDatabase(QWidget *owner) override;
+    void SetActiveModel(TModel *model) override;
+    TModel *ActiveModel() const override;
+    TListModels *OpenModels() override { return &m_openModels; }
+
+private:
+    TGlobal &m_global;
+    TListModels m_openModels;
+};
+
+// Fills the document's values from the settings object.
+void FillDocumentSettings(const TGlobal &global, TDocumentSettings &values);

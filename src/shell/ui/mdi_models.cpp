@@ -1,0 +1,201 @@
+// The main window's commands that work on model windows: new model, save,
+// save as, export, close, the zoom controls, the diagram tools, the diagram
+// kind and the submodel choice, and printing for the "/P" command line.
+
+#include "mdi.h"
+
+#include "mdi_rules.h"
+#include "qtprinter.h"
+
+#include "diagram/ui/design.h"
+#include "document/model.h"
+#include "model/prompt.h"
+#include "model/struct_submodel.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QSpinBox>
+
+namespace {
+
+// Tool buttons by the tool code they select.
+const std::pair<const char *, int> kToolButtons[] = {
+    {"sb_nic", dtPointer},
+    {"sb_nic2", dtPointer},
+    {"sb_entita", dtEntity},
+    {"sb_relaceID", dtIdentifying},
+    {"sb_relaceNID", dtNonIdentifying},
+    {"sb_RelaceInfo", dtInformational},
+    {"sb_relaceM2N", dtManyToMany},
+    {"sb_razitko", dtTitle},
+    {"sb_freetext", dtNote},
+    {"sb_datastor", dtDataStore},
+    {"sb_extern", dtTerminator},
+    {"sb_proces", dtProcess},
+    {"sb_dataflow", dtDataFlow},
+    {"sb_SelfRelace", dtSelfRelation},
+};
+
+} // namespace
+
+QMdiSubWindow *Tf_mdimain::OpenModelWindow(const QString &fileName)
+{
+    tf_design *window = ::OpenModelWindow(m_mdi, fileName);
+    if (window)
+        window->OnViewChanged = [this](tf_design *sender) { DesignNotify(sender); };
+    return window;
+}
+
+void Tf_mdimain::OnActiveWindow(const std::function<void(tf_design &)> &command)
+{
+    if (tf_design *w = ActiveModelWindow())
+        command(*w);
+    UpdateCommandStates();
+}
+
+tf_design *Tf_mdimain::NewModel(qint32 databaseId)
+{
+    tf_design *window = NewModelWindow(m_mdi, databaseId);
+    if (window) {
+        window->OnViewChanged = [this](tf_design *sender) { DesignNotify(sender); };
+        m_mdi->setActiveSubWindow(window);
+    }
+    ActiveFormChanged();
+    return window;
+}
+
+void Tf_mdimain::DesignNotify(tf_design *)
+{
+    ActiveFormChanged();
+}
+
+void Tf_mdimain::SyncToolButtons(tf_design *window)
+{
+    const auto found = m_toolButtons.constFind(window->Tool());
+    if (found == m_toolButtons.cend())
+        return;
+    for (QAction *button : *found) {
+        if (!button->isChecked())
+            button->setChecked(true);
+    }
+}
+
+void Tf_mdimain::ToolButtonClicked(QAction *button, int tool)
+{
+    Q_UNUSED(button);
+    // A shift-click keeps the tool for more than one placement.
+    const bool sticky = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    OnActiveWindow([tool, sticky](tf_design &w) { w.SelectTool(tool, sticky); });
+}
+
+void Tf_mdimain::FillSubmodelCombo(tf_design *window)
+{
+    TModel *model = window->Model();
+    m_updatingControls = true;
+    m_submodels->clear();
+    for (int i = 0; i < model->Submodels.Count(); ++i) {
+        const TBase *submodel = model->Submodels.GetBase(i);
+        m_submodels->addItem(submodel->Name(), submodel->ID());
+    }
+    m_submodels->setCurrentIndex(window->CurrentSubmodel() ? m_submodels->findData(window->CurrentSubmodel()->ID()) : -1);
+    m_updatingControls = false;
+}
+
+void Tf_mdimain::ConnectModelCommands()
+{
+    auto wire = [this](const char *name, auto handler) {
+        QAction *a = Command(QString::fromLatin1(name));
+        if (!a)
+            return;
+        connect(a, &QAction::triggered, this, handler);
+        Implemented(a);
+    };
+    wire("New1", [this] { NewModel(0); });
+    wire("sb_new", [this] { NewModel(0); });
+    wire("m_Save", [this] { OnActiveWindow([](tf_design &w) { w.Save(); }); });
+    wire("sb_save", [this] { OnActiveWindow([](tf_design &w) { w.Save(); }); });
+    wire("m_SaveAs", [this] { OnActiveWindow([](tf_design &w) { w.SaveAs(); }); });
+    wire("m_export", [this] { OnActiveWindow([](tf_design &w) { w.ExportModel(); }); });
+    wire("Close1", [this] {
+        if (QMdiSubWindow *w = m_mdi->currentSubWindow())
+            w->close();
+        ActiveFormChanged();
+    });
+    wire("ERD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(0); }); });
+    wire("sb_erd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(0); }); });
+    wire("DFD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
+    wire("sb_dfd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
+    auto chooseFont = [this] {
+        OnActiveWindow([this](tf_design &w) {
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, w.DiagramFont(), this);
+            if (ok)
+                w.ChangeDiagramFont(font);
+        });
+    };
+    auto chooseColor = [this] {
+        OnActiveWindow([this](tf_design &w) {
+            const QColor color = QColorDialog::getColor(w.BackgroundColor(), this);
+            if (color.isValid())
+                w.ChangeBackgroundColor(color);
+        });
+    };
+    wire("Font1", chooseFont);
+    wire("sb_font", chooseFont);
+    wire("Barva1", chooseColor);
+    wire("sb_color", chooseColor);
+    for (const auto &[name, tool] : kToolButtons) {
+        QAction *a = Command(QString::fromLatin1(name));
+        if (!a)
+            continue;
+        m_toolButtons[tool].append(a);
+        const int code = tool;
+        connect(a, &QAction::triggered, this, [this, a, code] { ToolButtonClicked(a, code); });
+        Implemented(a);
+    }
+
+    // The zoom: the spin box and its drop-down set the active window's.
+    for (const char *name : {"sp_zoom", "RxSpeedButton1"}) {
+        if (QAction *a = Command(QString::fromLatin1(name)))
+            Implemented(a);
+    }
+    connect(m_zoom, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_updatingControls)
+            return;
+        OnActiveWindow([value](tf_design &w) {
+            if (w.Zoom() != value) {
+                w.SetZoom(value);
+                if (w.OnViewChanged)
+                    w.OnViewChanged(&w);
+            }
+        });
+    });
+
+    // The submodel of the ER view.
+    if (QAction *a = Command(QStringLiteral("cb1")))
+        Implemented(a);
+    connect(m_submodels, &QComboBox::activated, this, [this](int index) {
+        if (m_updatingControls || index < 0)
+            return;
+        const qint32 id = m_submodels->itemData(index).toInt();
+        OnActiveWindow([id](tf_design &w) { w.ShowSubmodelById(id, true); });
+    });
+}
+
+void Tf_mdimain::PrintModelWindow(tf_design *window)
+{
+    auto *access = dynamic_cast<TQtPrinterAccess *>(GlobalSettings().Printer());
+    QPrinter *printer = access ? access->Printer() : nullptr;
+    if (!printer || !printer->isValid()) {
+        userPrompt().showMessage(QStringLiteral("Chyba tiskárny"), IUserPrompt::Error);
+        return;
+    }
+    printer->setDocName(window->GetModelFileName());
+    window->PrintAllPages(*printer);
+}
