@@ -276,8 +276,9 @@ TEST_F(GraphContextTest, ACommittedBendPointIsStoredInThePlacementOrTheRelation)
         ctx.MouseUp(TGrMouseButton::Left, 0, 260, 80);
         const QList<QPoint> expected{QPoint(260, 80)};
         EXPECT_EQ(inSubmodel ? item->Points : ab->BendPoints, expected) << inSubmodel;
-        if (inSubmodel)
+        if (inSubmodel) {
             EXPECT_EQ(ab->BendPoints, (QList<QPoint>{QPoint(250, 60)})) << "the main view keeps its own";
+        }
         EXPECT_TRUE(model->Changed);
     }
 }
@@ -315,8 +316,8 @@ TEST_F(GraphContextTest, DroppingAnAttributeRowMovesOrCopiesIt)
         ctx.StartAttributeDrag(source, source->X() + row->X + 5, source->Y() + row->Y + 2);
         ASSERT_EQ(ctx.DragState(), dsAttribute);
         EXPECT_EQ(window.dragCursor, dragged);
-        ctx.MouseUp(TGrMouseButton::Left, c.shift ? GrShift::Shift : 0, 110, 410);
-        EXPECT_EQ(AttributesOf(*target).contains(dragged), true) << c.shift << c.foreignKey;
+        ctx.MouseUp(TGrMouseButton::Left, c.shift ? TShiftState(GrShift::Shift) : TShiftState(0), 110, 410);
+        EXPECT_TRUE(AttributesOf(*target).contains(dragged)) << c.shift << c.foreignKey;
         EXPECT_EQ(AttributesOf(*a).contains(dragged), c.sourceKeeps) << c.shift << c.foreignKey;
         EXPECT_TRUE(window.dragCursor.isEmpty());
         EXPECT_TRUE(model->Changed);
