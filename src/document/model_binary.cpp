@@ -314,6 +314,9 @@ bool TModel::LoadFromFile(const QString &fileName)
     if (capacity > 0)
         stream.setCapacity(capacity);
     try {
+        // Another model or copy of the program holding the file open.
+        if (IsFileLockedElsewhere(fileName))
+            throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
         stream.loadFromFile(fileName);
         LoadFromStream(stream);
         RemoveOrphanForeignKeys();
@@ -324,6 +327,12 @@ bool TModel::LoadFromFile(const QString &fileName)
         ShowErrorMessage(e.message());
         throw;
     }
+    // ---- after the records
+    SetFileLock(true);
+    CleanUpAfterLoad();
+    ResolveSubmodelItems(nullptr);
+    NormalizeAfterLoad();
+    // ----
     SetModified(false);
     return true;
 }
@@ -341,6 +350,18 @@ std::unique_ptr<TModel> OpenModelFile(const QString &fileName, TListModels *open
 
 bool TModel::SaveModelToFile(const QString &fileName)
 {
+    // ---- the lock is let go for the write and taken again on whatever
+    // file the model has afterwards (the new one, or the old one when the
+    // save failed or was declined).
+    SetFileLock(false);
+    struct TRelock
+    {
+        TModel &m;
+        ~TRelock() { m.SetFileLock(true); }
+    } relock{*this};
+    if (IsFileLockedElsewhere(fileName))
+        throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
+    // ----
     // Permission bits, not access(2): the question is about the file's own
     // read-only mark, whoever runs the program.
     if (QFileInfo::exists(fileName) && !(QFile::permissions(fileName) & QFileDevice::WriteOwner)
@@ -353,6 +374,7 @@ bool TModel::SaveModelToFile(const QString &fileName)
     const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
     if (capacity > 0)
         stream.setCapacity(capacity);
+    PrepareAttributesForSave();
     if (OnBeforeSave)
         OnBeforeSave(*this);
     SaveToStream(stream);

@@ -12,6 +12,7 @@
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_relation.h"
+#include "model/struct_submodel.h"
 #include "model/struct_types.h"
 #include "model/tools.h"
 
@@ -370,6 +371,11 @@ void TModel::UpdateEntityDependency(TEntity &entity, bool dependent)
     const qint32 to = dependent ? DEFAULTDEPENDENTENTITYCOLOR : DEFAULTINDEPENDENTENTITYCOLOR;
     if (entity.COLOR == from)
         entity.COLOR = to;
+    for (TObject *o : SubmodelItems) {
+        auto *p = static_cast<Tsubmod_item *>(o);
+        if (p->ObjectType == soEntity && p->ObjectId == entity.ID() && p->Color == from)
+            p->Color = to;
+    }
 }
 
 bool TModel::IsFreeOfIdentifyingCycle(qint32 entityId) const
@@ -435,6 +441,29 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
     if (child && IsDependentEntity(childEntityId) != wasDependent)
         UpdateEntityDependency(*child, !wasDependent);
     r->FKCONSTRAINT = DefaultFkName;
+    r->InitUserVariables();
+    // Every submodel showing both entities shows the relation too.
+    QSet<qint32> withParent, withChild;
+    for (TObject *o : SubmodelItems) {
+        const auto *p = static_cast<const Tsubmod_item *>(o);
+        if (p->ObjectType == soEntity && p->SubmodelId != 0) {
+            if (p->ObjectId == parentEntityId)
+                withParent.insert(p->SubmodelId);
+            if (p->ObjectId == childEntityId)
+                withChild.insert(p->SubmodelId);
+        }
+    }
+    for (TObject *o : Submodels) {
+        const qint32 submodelId = static_cast<const TBase *>(o)->ID();
+        if (submodelId == 0 || !withParent.contains(submodelId) || !withChild.contains(submodelId))
+            continue;
+        auto *p = static_cast<Tsubmod_item *>(SubmodelItems.AddNew());
+        p->SubmodelId = submodelId;
+        p->ObjectType = soRelation;
+        p->ObjectId = r->ID();
+        p->Object = r;
+        p->Color = r->COLOR;
+    }
     PropagateForeignKeys(parentEntityId, true, true);
     SetModified(true);
     return r;
