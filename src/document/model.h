@@ -41,6 +41,7 @@ class TDataType;
 class TDictType;
 class TEntity;
 class TListModels;
+struct TFkLookup;
 class TSubmodel;
 class TTrigger;
 class TVerze;
@@ -525,7 +526,11 @@ private:
     // The entity and every entity below it along identifying relations,
     // each after all its identifying parents; false on a cycle.
     bool identifyingOrder(qint32 entityId, QList<qint32> &order) const;
-    void propagateFromEntity(TEntity &entity, bool markDependency);
+    // The refresh of the entities in the order given (each after its
+    // identifying parents): sources checked, then keys migrated.
+    void propagateInOrder(const QList<qint32> &order, bool markDependency);
+    void reconcileFkSources();
+    void migrateKeys(TEntity &entity, TFkLookup &lookup);
     void checkMigratedAttribute(TAttribute *attribute);
     void removeMigratedAttribute(TAttribute *attribute);
 

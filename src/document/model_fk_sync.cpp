@@ -150,8 +150,6 @@ bool TModel::PropagateAllForeignKeys(bool markDependency)
         return false;
     }
     RebuildEntityLinks();
-    for (qint32 id : order)
-        if (auto *e = static_cast<TEntity *>(Entities.FindById(id)))
-            propagateFromEntity(*e, markDependency);
+    propagateInOrder(order, markDependency);
     return true;
 }
