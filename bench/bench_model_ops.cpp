@@ -8,29 +8,51 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_PropagateAllForeignKeys(benchmark::State &state)
+namespace {
+
+// Building the large model costs far more than the operations measured
+// here, so the benchmarks of one size share one model.
+TLargeModel &modelOf(int entities)
 {
-    auto large = MakeLargeModel(static_cast<int>(state.range(0)));
-    TModel &m = *large->Model;
+    static std::unique_ptr<TLargeModel> model;
+    static int size = 0;
+    if (!model || size != entities) {
+        model.reset();
+        model = MakeLargeModel(entities, 500);
+        size = entities;
+    }
+    return *model;
+}
+
+void BM_PropagateAllForeignKeys(benchmark::State &state)
+{
+    TModel &m = *modelOf(static_cast<int>(state.range(0))).Model;
     for (auto _ : state)
         benchmark::DoNotOptimize(m.PropagateAllForeignKeys());
     state.counters["attributes"] = static_cast<double>(m.Attributes.Count());
     state.counters["relations"] = static_cast<double>(m.Relations.Count());
 }
-BENCHMARK(BM_PropagateAllForeignKeys)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
-// PostgreSQL to MySQL/MariaDB and back in turns, binding the model to the
-// target after each run as the caller does.
-static void BM_ConvertToDatabase(benchmark::State &state)
+// To the other of PostgreSQL and MySQL/MariaDB in turns, binding the model
+// to the target after each run as the caller does.
+void BM_ConvertToDatabase(benchmark::State &state)
 {
-    auto large = MakeLargeModel(static_cast<int>(state.range(0)), 500);
-    TModel &m = *large->Model;
+    TLargeModel &large = modelOf(static_cast<int>(state.range(0)));
+    TModel &m = *large.Model;
     QStringList log;
     for (auto _ : state) {
         const qint32 target = m.DATABASEID == 500 ? 410 : 500;
-        m.ConvertToDatabase(*large->Store.Definitions.GetById(target), log);
+        m.ConvertToDatabase(*large.Store.Definitions.GetById(target), log);
         m.SetDatabaseId(target);
     }
     state.counters["attributes"] = static_cast<double>(m.Attributes.Count());
 }
-BENCHMARK(BM_ConvertToDatabase)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK(BM_PropagateAllForeignKeys)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToDatabase)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropagateAllForeignKeys)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToDatabase)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropagateAllForeignKeys)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToDatabase)->Arg(8000)->Unit(benchmark::kMillisecond);

@@ -101,10 +101,14 @@ struct TFkLookup
 
     static quint64 key(qint32 source, qint32 relation) { return (quint64(quint32(source)) << 32) | quint32(relation); }
 
-    explicit TFkLookup(const TModel &m)
+    // Only the attributes of the entities in scope (all without one): a
+    // refresh below one entity touches its entities and their children.
+    TFkLookup(const TModel &m, const QSet<qint32> *scope)
     {
         for (TObject *o : m.Attributes) {
             auto *a = static_cast<TAttribute *>(o);
+            if (scope && !scope->contains(a->ENTITYID))
+                continue;
             ofEntity[a->ENTITYID].append(a);
             if (a->ATTRFKID != 0)
                 bySource[key(a->ATTRFKID, a->RELATIONFKID)].append(a);
@@ -193,7 +197,16 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
                 checkMigratedAttribute(fks.at(i));
     }
     reconcileFkSources();
-    TFkLookup lookup(*this);
+    QSet<qint32> scope;
+    const bool whole = entities.size() == Entities.Count();
+    if (!whole) {
+        for (TEntity *e : entities)
+            scope.insert(e->ID());
+        for (TObject *o : Relations)
+            if (const auto *r = static_cast<const TRelace *>(o); scope.contains(r->PARENTENTITYID))
+                scope.insert(r->CHILDENTITYID);
+    }
+    TFkLookup lookup(*this, whole ? nullptr : &scope);
     for (int i = 0; i < entities.size(); ++i) {
         if (i > 0)
             userPrompt().processEvents();
