@@ -306,3 +306,15 @@ TEST(Conversion, EveryPairOfShippedDefinitions)
             EXPECT_TRUE(to.IsValidName(e->TABLENAME)) << e->TABLENAME.toStdString();
         }
 }
+
+TEST(Conversion, ATargetWithoutItsDefaultTypeFallsBackToItsFirstType)
+{
+    Defs d(testDefinitions());
+    d.Def(B).DefaultTypeId = 42;
+    auto m = d.Model(A);
+    TEntity *e = build::Entity(*m, QStringLiteral("T"));
+    TAttribute *date = typed(*m, *e, QStringLiteral("d"), 4);
+    QStringList log;
+    m->ConvertToDatabase(d.Def(B), log);
+    EXPECT_EQ(date->DATATYPEID, d.Def(B).DataTypes.GetType(0)->ID());
+}
