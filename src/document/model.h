@@ -528,7 +528,8 @@ private:
     bool identifyingOrder(qint32 entityId, QList<qint32> &order) const;
     // The refresh of the entities in the order given (each after its
     // identifying parents): sources checked, then keys migrated.
-    void propagateInOrder(const QList<qint32> &order, bool markDependency);
+    // linksCurrent: the run-time lists were just rebuilt.
+    void propagateInOrder(const QList<qint32> &order, bool markDependency, bool linksCurrent);
     void reconcileFkSources();
     void migrateKeys(TEntity &entity, TFkLookup &lookup);
     void checkMigratedAttribute(TAttribute *attribute);

@@ -103,17 +103,16 @@ struct TFkLookup
 
     // Only the attributes of the entities in scope (all without one): a
     // refresh below one entity touches its entities and their children.
-    TFkLookup(const TModel &m, const QSet<qint32> *scope)
+    // Their run-time lists must be current.
+    TFkLookup(const TModel &m, const QList<TEntity *> *scope)
     {
-        for (TObject *o : m.Attributes) {
-            auto *a = static_cast<TAttribute *>(o);
-            if (scope && !scope->contains(a->ENTITYID))
-                continue;
-            ofEntity[a->ENTITYID].append(a);
-            if (a->ATTRFKID != 0)
-                bySource[key(a->ATTRFKID, a->RELATIONFKID)].append(a);
-            for (int k = 0; k < a->CountExtraFkSources(); ++k)
-                noteSource(a, a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k));
+        if (scope) {
+            for (const TEntity *e : *scope)
+                for (TAttribute *a : e->AttributeRefs)
+                    note(a);
+        } else {
+            for (TObject *o : m.Attributes)
+                note(static_cast<TAttribute *>(o));
         }
         for (TObject *o : m.Relations) {
             const auto *r = static_cast<const TRelace *>(o);
@@ -124,6 +123,14 @@ struct TFkLookup
             alterKeyItems[item->ALTERKEYID].append(item->ATTRIBUTEID);
             inAlterKey.insert(item->ATTRIBUTEID);
         }
+    }
+    void note(TAttribute *a)
+    {
+        ofEntity[a->ENTITYID].append(a);
+        if (a->ATTRFKID != 0)
+            bySource[key(a->ATTRFKID, a->RELATIONFKID)].append(a);
+        for (int k = 0; k < a->CountExtraFkSources(); ++k)
+            noteSource(a, a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k));
     }
     void noteSource(TAttribute *a, qint32 source, qint32 relation)
     {
@@ -172,11 +179,11 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
                              .arg(a->Name(), owner ? owner->Name() : QString()));
         return false;
     }
-    propagateInOrder(order, markDependency);
+    propagateInOrder(order, markDependency, rebuild);
     return true;
 }
 
-void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
+void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency, bool linksCurrent)
 {
     QSet<qint32> dependent;
     for (TObject *o : Relations)
@@ -197,14 +204,24 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
                 checkMigratedAttribute(fks.at(i));
     }
     reconcileFkSources();
-    QSet<qint32> scope;
-    const bool whole = entities.size() == Entities.Count();
+    // With current run-time lists only the entities refreshed and their
+    // children are looked at.
+    QList<TEntity *> scope;
+    const bool whole = !linksCurrent || entities.size() == Entities.Count();
     if (!whole) {
+        QSet<qint32> seen;
         for (TEntity *e : entities)
-            scope.insert(e->ID());
-        for (TObject *o : Relations)
-            if (const auto *r = static_cast<const TRelace *>(o); scope.contains(r->PARENTENTITYID))
-                scope.insert(r->CHILDENTITYID);
+            if (!seen.contains(e->ID())) {
+                seen.insert(e->ID());
+                scope.append(e);
+            }
+        for (TEntity *e : entities)
+            for (TBase *b : e->ParentRelationRefs)
+                if (const auto *r = static_cast<const TRelace *>(b); !seen.contains(r->CHILDENTITYID))
+                    if (auto *child = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID))) {
+                        seen.insert(child->ID());
+                        scope.append(child);
+                    }
     }
     TFkLookup lookup(*this, whole ? nullptr : &scope);
     for (int i = 0; i < entities.size(); ++i) {
