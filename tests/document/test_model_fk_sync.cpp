@@ -252,3 +252,34 @@ TEST(RelationUpkeep, PropagatingAllRefusesACycleAndChangesNothing)
     EXPECT_EQ(k.m->Attributes.Count(), before);
     EXPECT_EQ(prompt.messages, QStringList{QStringLiteral("Rekurzivni relace")});
 }
+
+TEST(RelationUpkeep, PropagatingAllRepairsKeysOfMissingRelationsOrRefusesWhenItCannot)
+{
+    ScriptedPrompt prompt;
+    {
+        // The source entity still exists: the key loses its source and goes.
+        Pair k;
+        TRelace *r = k.m->AddRelation(k.parent->ID(), k.child->ID(), RelationCode::NonIdentifying);
+        k.m->Relations.RemoveById(r->ID());
+        EXPECT_TRUE(k.m->PropagateAllForeignKeys());
+        EXPECT_TRUE(k.Keys(*k.child).isEmpty());
+        EXPECT_EQ(k.m->Attributes.Count(), 3);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    {
+        // Neither the relation nor the source entity: reported, nothing changed.
+        Pair k;
+        TEntity *gone = build::Entity(*k.m, QStringLiteral("G"));
+        TAttribute *key = build::Attribute(*k.m, *gone, QStringLiteral("g_id"), true);
+        TRelace *r = build::Relation(*k.m, *gone, *k.child);
+        TAttribute *fk = build::ForeignKey(*k.m, *k.child, *key, *r);
+        k.m->Relations.RemoveById(r->ID());
+        k.m->Entities.RemoveById(gone->ID());
+        const int before = k.m->Attributes.Count();
+        EXPECT_FALSE(k.m->PropagateAllForeignKeys());
+        EXPECT_EQ(k.m->Attributes.Count(), before);
+        EXPECT_TRUE(fk->IsForeignKey());
+        ASSERT_EQ(prompt.messages.size(), 1);
+        EXPECT_TRUE(prompt.messages[0].startsWith(QStringLiteral("Interni chyba v kontrole atributu")));
+    }
+}
