@@ -16,6 +16,9 @@
 //   model_keys.cpp     the entities' run-time links and foreign-key sources
 //   model_owner.cpp    what the model's objects ask of it (IModelOwner)
 //   model_lookup.cpp   options, templates, user editors, keywords
+//   model_convert.cpp  conversion to another target database
+//   model_fk_sync.cpp  relation colours, partiality, whole-model key refresh
+//   model_load.cpp     after loading, before saving, the file lock
 
 #include "document/ModelDefs.h"
 #include "document/modelparts.h"
