@@ -1,7 +1,10 @@
 // The script host on the path of every generation, report and reverse-
 // engineering step: a fresh engine, the standard objects registered, one
 // function called; and the cost of member calls from a script.
+#include "large_model.h"
+#include "model/struct_templates.h"
 #include "scripting/MsScriptEngine.h"
+#include "scripting/ScriptEngine2.h"
 #include "scripting/StandardObjects.h"
 
 #include <benchmark/benchmark.h>
@@ -45,5 +48,67 @@ void BM_HostMemberCalls(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * calls * 4);
 }
 BENCHMARK(BM_HostMemberCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// A script that walks the large model through "Model": every entity,
+// attribute and relation, reading a name of each.
+namespace {
+
+void BM_ScriptWalksLargeModel(benchmark::State &state)
+{
+    auto large = MakeLargeModel(int(state.range(0)));
+    TModel &model = *large->Model;
+    TScriptEngine engine(QStringLiteral("JScript"));
+    engine.AddNamedItem(QStringLiteral("Model"), &model);
+    if (!engine.ParseScript(QStringLiteral(
+            "function Walk() { var n = 0;"
+            " for (var i = 0; i < Model.CountEntities; i++) n += Model.Entities(i).Name.length;"
+            " for (var i = 0; i < Model.CountAttributes; i++) n += Model.Attributes(i).Name.length;"
+            " for (var i = 0; i < Model.CountRelations; i++) n += Model.Relations(i).Name.length;"
+            " return n; }")))
+        state.SkipWithError("script failed");
+    const int objects = model.Entities.Count() + model.Attributes.Count() + model.Relations.Count();
+    for (auto _ : state) {
+        TVariant result;
+        if (!engine.CallFunction(QStringLiteral("Walk"), {}, &result))
+            state.SkipWithError("script failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_ScriptWalksLargeModel)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The template-bound engine as the runners make it, calling a procedure
+// of another template through "Scripting".
+void BM_TemplateEngineCallsAnotherTemplate(benchmark::State &state)
+{
+    auto large = MakeLargeModel(10);
+    TModel &model = *large->Model;
+    auto *other = static_cast<TTemplate *>(model.Templates.AddNew());
+    other->SetName(QStringLiteral("Helper"));
+    other->Level = tlModel;
+    other->Language = 1;
+    other->Value = QStringList{QStringLiteral("function Twice(x) { return x * 2; }")};
+    auto *caller = static_cast<TTemplate *>(model.Templates.AddNew());
+    caller->SetName(QStringLiteral("Caller"));
+    caller->Level = tlModel;
+    caller->Language = 1;
+    const QString script = QStringLiteral("function Main() { return Scripting.Helper.Twice(21); }");
+    TStorageInterface storage;
+    TMenuManager menu;
+    for (auto _ : state) {
+        TStandardScriptObjects objects;
+        TScriptEngine2 engine(QStringLiteral("JScript"), caller);
+        engine.Model = &model;
+        engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
+        objects.Register(engine, &storage, QStringLiteral("InterfaceList"), &menu);
+        TVariant result;
+        if (!engine.RunMain(script, &result) || result.AsInt() != 42)
+            state.SkipWithError("script failed");
+    }
+}
+BENCHMARK(BM_TemplateEngineCallsAnotherTemplate)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -182,7 +182,7 @@ void TModel::NormalizeAfterLoad()
 
 void TModel::SetFileLock(bool on)
 {
-    if (!LockFiles)
+    if (!LockFiles || FileName.isEmpty())
         on = false;
     if (on == LockHeld)
         return;

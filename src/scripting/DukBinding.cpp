@@ -1,5 +1,6 @@
 #include "scripting/DukBinding.h"
 
+#include "model/ObjectLifetime.h"
 #include "scripting/DukInternal.h"
 #include "scripting/DukText.h"
 #include "scripting/MsScriptEngine.h"
@@ -111,11 +112,56 @@ duk_ret_t markRef(duk_context *ctx, void *udata)
 
 // ---------------------------------------------------------------------------
 
-TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context()) {}
+TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context())
+{
+    m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) { m_live.erase(freed); });
+}
 
 TDukBinding::~TDukBinding()
 {
+    TBraoLifetime::RemoveListener(m_lifetimeListener);
     unregisterBinding(this);
+}
+
+double TDukBinding::serialOf(TBRAO *object)
+{
+    auto it = m_live.find(object);
+    if (it == m_live.end())
+        it = m_live.emplace(object, m_nextSerial++).first;
+    return it->second;
+}
+
+void TDukBinding::pushSerial(TBRAO *object)
+{
+    duk_push_number(m_ctx, serialOf(object));
+    duk_put_prop_string(m_ctx, -2, KEY_SERIAL);
+}
+
+TBRAO *TDukBinding::HostAt(int idx, const char *key, bool *freed)
+{
+    if (freed)
+        *freed = false;
+    idx = duk_normalize_index(m_ctx, idx);
+    duk_get_prop_string(m_ctx, idx, key);
+    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
+    duk_get_prop_string(m_ctx, idx, KEY_SERIAL);
+    const double serial = duk_get_number_default(m_ctx, -1, 0);
+    duk_pop_2(m_ctx);
+    if (!object)
+        return nullptr;
+    const auto it = m_live.find(object);
+    if (it == m_live.end() || it->second != serial) {
+        if (freed)
+            *freed = true;
+        return nullptr;
+    }
+    return object;
+}
+
+int TDukBinding::FreedHost()
+{
+    PushHostError(QStringLiteral("Objekt už neexistuje: byl uvolněn"), QString());
+    return -1;
 }
 
 bool TDukBinding::Install()
@@ -183,6 +229,7 @@ void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
                 duk_set_magic(m_ctx, -1, magicOf(dispId, false));
                 duk_push_pointer(m_ctx, object);
                 duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
+                pushSerial(object);
             }
             duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
         } else {
@@ -217,6 +264,7 @@ void TDukBinding::PushHost(TBRAO *object)
     }
     duk_push_pointer(m_ctx, object);
     duk_put_prop_string(m_ctx, -2, KEY_HOST);
+    pushSerial(object);
     duk_push_heapptr(m_ctx, m_handler);
     duk_push_proxy(m_ctx, 0);
 }
@@ -281,11 +329,12 @@ TVariant TDukBinding::ToVariant(int idx)
             return {};
         return TVariant(dukt::getString(m_ctx, idx));
     case DUK_TYPE_OBJECT: {
-        duk_get_prop_string(m_ctx, idx, KEY_HOST);
-        auto *host = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-        duk_pop(m_ctx);
+        bool freed = false;
+        TBRAO *host = HostAt(idx, KEY_HOST, &freed);
         if (host)
             return TVariant(host);
+        if (freed)
+            return TVariant::Null();  // never hand a freed object to a member
         duk_push_heapptr(m_ctx, m_dateCtor);
         const bool isDate = duk_instanceof(m_ctx, idx, -1);
         duk_pop(m_ctx);
@@ -374,6 +423,7 @@ void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
     duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
     duk_push_pointer(m_ctx, object);
     duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
+    pushSerial(object);
 }
 
 TVariantList TDukBinding::collectArgs(int first, int count)

@@ -30,6 +30,15 @@ struct duk_hthread;
 class TScriptEngine;
 class TDukBinding;
 
+// An object whose own dispatch IDs (ClassFirst and up) may name methods
+// rather than values: a read of such a member gives a function to call.
+class IDynamicMethods
+{
+public:
+    virtual ~IDynamicMethods() = default;
+    virtual bool IsDynamicMethod(int dispId) const = 0;
+};
+
 // A script-side object (an array, a function, a plain object) handed to a
 // host member that takes any object.  It lives as long as its engine: when
 // the engine goes, so does the wrapper, and whoever kept it (the interface
@@ -85,6 +94,14 @@ public:
     // An Error value for a host failure: message, `source` and `description`.
     void PushHostError(const QString &message, const QString &source);
 
+    // The host object that the proxy target or member function at idx
+    // stands for (its pointer under key).  Null when there is none, and
+    // also when the object has been freed since it was handed to the
+    // script; *freed then tells the two apart.
+    TBRAO *HostAt(int idx, const char *key, bool *freed);
+    // Leaves the error for a script touching a freed object; returns -1.
+    int FreedHost();
+
     // Bodies of the trampolines: each returns the number of values it left
     // (0 or 1), or -1 with an error value on the stack top.
     int TrapGet();
@@ -108,6 +125,16 @@ private:
     static QString registeredName(TBRAO *object, int dispId);
     TVariantList collectArgs(int first, int count);
     TBRAO *wrapScriptObject(int idx);
+
+    // Every host object handed to the script, with the serial its proxies
+    // carry.  A freed object leaves the map (TBraoLifetime), so a proxy
+    // kept by the script finds no match, also when a new object later
+    // takes the same address.
+    double serialOf(TBRAO *object);
+    void pushSerial(TBRAO *object);
+    std::unordered_map<TBRAO *, double> m_live;
+    double m_nextSerial = 1;
+    int m_lifetimeListener = 0;
 
     TScriptEngine *m_engine;
     duk_hthread *m_ctx;

@@ -15,6 +15,7 @@ class TDukBinding;
 #define KEY_OBJECT DUK_HIDDEN_SYMBOL("obj")    // member function -> TBRAO*
 #define KEY_CACHE DUK_HIDDEN_SYMBOL("cache")   // target -> what names gave (out of scripts' reach)
 #define KEY_REF DUK_HIDDEN_SYMBOL("ref")       // script object -> its TScriptObjectRef key
+#define KEY_SERIAL DUK_HIDDEN_SYMBOL("serial") // target or member function -> the host's life serial
 
 namespace dukb {
 

@@ -35,6 +35,9 @@ MemberKind memberKind(TBRAO *object, int dispId)
         if (it != cm.TypeLibByDispId.constEnd() && cm.TypeLib[size_t(*it)].Method)
             return MemberKind::Function;
     }
+    if (dispId >= BraoDispId::ClassFirst)
+        if (auto *dyn = dynamic_cast<IDynamicMethods *>(object); dyn && dyn->IsDynamicMethod(dispId))
+            return MemberKind::Function;
     // User variables and the dynamic members of a class's own range are
     // values (variables, object-list properties, other templates).
     return MemberKind::Property;
@@ -99,9 +102,8 @@ duk_ret_t memberSetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->Se
 duk_ret_t hostToString(duk_context *ctx)
 {
     duk_push_this(ctx);
-    duk_get_prop_string(ctx, -1, KEY_HOST);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(ctx, -1));
-    duk_pop_2(ctx);
+    TBRAO *object = duk_is_object(ctx, -1) ? bindingOf(ctx)->HostAt(-1, KEY_HOST, nullptr) : nullptr;
+    duk_pop(ctx);
     if (!object) {
         duk_push_string(ctx, "[object Object]");
         return 1;
@@ -193,9 +195,10 @@ int TDukBinding::TrapGet()
             cachedProperty = duk_get_int(m_ctx, -1);
         duk_pop(m_ctx);
     }
-    duk_get_prop_string(m_ctx, 0, KEY_HOST);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_pop(m_ctx);
+    bool freed = false;
+    auto *object = HostAt(0, KEY_HOST, &freed);
+    if (freed)
+        return FreedHost();
     if (!object)
         return 0;
     if (cachedProperty >= 0)
@@ -208,7 +211,7 @@ int TDukBinding::TrapGet()
             dispId = -1;
         kind = dispId < 0 ? MemberKind::Property : memberKind(object, dispId);
     } catch (const BRAO_Exception &e) {
-        PushHostError(e.message(), BraoUpperName(name));
+        PushHostError(e.message(), e.Source.isEmpty() ? BraoUpperName(name) : e.Source);
         return -1;
     } catch (const std::exception &e) {
         PushHostError(QString::fromUtf8(e.what()), BraoUpperName(name));
@@ -262,9 +265,10 @@ int TDukBinding::TrapSet()
         duk_push_false(m_ctx);
         return 1;
     }
-    duk_get_prop_string(m_ctx, 0, KEY_HOST);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_pop(m_ctx);
+    bool freed = false;
+    auto *object = HostAt(0, KEY_HOST, &freed);
+    if (freed)
+        return FreedHost();
     const QString name = dukt::getString(m_ctx, 1);
     int dispId = -1;
     try {
@@ -292,9 +296,10 @@ int TDukBinding::TrapHas()
         duk_push_false(m_ctx);
         return 1;
     }
-    duk_get_prop_string(m_ctx, 0, KEY_HOST);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_pop(m_ctx);
+    bool freed = false;
+    auto *object = HostAt(0, KEY_HOST, &freed);
+    if (freed)
+        return FreedHost();
     bool found = false;
     if (object) {
         const QString name = dukt::getString(m_ctx, 1);
@@ -312,9 +317,10 @@ int TDukBinding::TrapHas()
 int TDukBinding::TrapApply()
 {
     // [target thisArg argArray]
-    duk_get_prop_string(m_ctx, 0, KEY_HOST);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_pop(m_ctx);
+    bool freed = false;
+    auto *object = HostAt(0, KEY_HOST, &freed);
+    if (freed)
+        return FreedHost();
     if (!object)
         return 0;
     const int argc = int(duk_get_length(m_ctx, 2));
@@ -332,9 +338,10 @@ int TDukBinding::TrapApply()
 
 int TDukBinding::TrapOwnKeys()
 {
-    duk_get_prop_string(m_ctx, 0, KEY_HOST);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_pop(m_ctx);
+    bool freed = false;
+    auto *object = HostAt(0, KEY_HOST, &freed);
+    if (freed)
+        return FreedHost();
     QStringList names;
     if (object) {
         try {
@@ -361,16 +368,17 @@ struct MemberFn
     TBRAO *object;
     int dispId;
     bool procedure;
+    bool freed;
 };
 
-MemberFn currentMember(duk_context *ctx)
+MemberFn currentMember(TDukBinding *binding, duk_context *ctx)
 {
     duk_push_current_function(ctx);
     const int magic = duk_get_current_magic(ctx);
-    duk_get_prop_string(ctx, -1, KEY_OBJECT);
-    MemberFn m{static_cast<TBRAO *>(duk_get_pointer(ctx, -1)), magic < 0 ? -magic - 1 : magic, magic < 0};
-    duk_pop_2(ctx);
-    return m;
+    bool freed = false;
+    TBRAO *object = binding->HostAt(-1, KEY_OBJECT, &freed);
+    duk_pop(ctx);
+    return MemberFn{object, magic < 0 ? -magic - 1 : magic, magic < 0, freed};
 }
 } // namespace
 
@@ -386,7 +394,9 @@ QString TDukBinding::registeredName(TBRAO *object, int dispId)
 
 int TDukBinding::CallMember()
 {
-    const MemberFn m = currentMember(m_ctx);
+    const MemberFn m = currentMember(this, m_ctx);
+    if (m.freed)
+        return FreedHost();
     if (!m.object)
         return 0;
     const int argc = duk_get_top(m_ctx);
@@ -400,7 +410,9 @@ int TDukBinding::CallMember()
 
 int TDukBinding::GetMemberProperty()
 {
-    const MemberFn m = currentMember(m_ctx);
+    const MemberFn m = currentMember(this, m_ctx);
+    if (m.freed)
+        return FreedHost();
     if (!m.object)
         return 0;
     return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYGET, {}, true, QString());
@@ -408,7 +420,9 @@ int TDukBinding::GetMemberProperty()
 
 int TDukBinding::SetMemberProperty()
 {
-    const MemberFn m = currentMember(m_ctx);
+    const MemberFn m = currentMember(this, m_ctx);
+    if (m.freed)
+        return FreedHost();
     if (!m.object)
         return 0;
     const TVariantList args{ToVariant(0)};

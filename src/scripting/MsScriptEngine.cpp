@@ -72,6 +72,15 @@ struct TScriptEngine::Guard : brindle_duk_guard
 
     std::atomic<bool> stop{false};
     std::atomic<int> fired{None};
+    const Guard *parent = nullptr;  // the engine that called this one in, whose stop applies here too
+
+    bool stopRequested() const
+    {
+        for (const Guard *g = this; g; g = g->parent)
+            if (g->stop.load())
+                return true;
+        return false;
+    }
     bool hasDeadline = false;
     std::chrono::steady_clock::time_point deadline;
 
@@ -80,7 +89,7 @@ struct TScriptEngine::Guard : brindle_duk_guard
     static int check(brindle_duk_guard *base)
     {
         auto *g = static_cast<Guard *>(base);
-        if (g->stop.load()) {
+        if (g->stopRequested()) {
             g->fired = Stopped;
             return 1;
         }
@@ -120,10 +129,16 @@ TScriptEngine::TScriptEngine(const QString &language)
 
 TScriptEngine::~TScriptEngine()
 {
+    ShutdownEngine();
+}
+
+void TScriptEngine::ShutdownEngine()
+{
     if (m_ctx)
         duk_destroy_heap(m_ctx);
     m_ctx = nullptr;
     m_binding.reset();
+    m_created = false;
 }
 
 bool TScriptEngine::IsSupportedLanguage(const QString &language)
@@ -168,6 +183,11 @@ void TScriptEngine::AddNamedItem(const QString &name, TBRAO *object, bool global
 TBRAO *TScriptEngine::FindNamedItem(const QString &name) const
 {
     return m_site ? m_site->GetItemInfo(name) : nullptr;
+}
+
+const TInterfacesList *TScriptEngine::NamedItems() const
+{
+    return m_site ? &m_site->Items : nullptr;
 }
 
 bool TScriptEngine::ParseScript(const QString &text)
@@ -360,7 +380,12 @@ void TScriptEngine::RequestStop()
 
 bool TScriptEngine::StopRequested() const
 {
-    return m_guard->stop.load();
+    return m_guard->stopRequested();
+}
+
+void TScriptEngine::FollowStopOf(const TScriptEngine &caller)
+{
+    m_guard->parent = caller.m_guard.get();
 }
 
 void TScriptEngine::SetDefaultTimeLimit(int milliseconds)

@@ -31,6 +31,7 @@
 
 struct duk_hthread;
 class TActiveScriptSite;
+class TInterfacesList;
 class TDukBinding;
 
 // Raised when a called procedure does not exist in the script.
@@ -65,6 +66,9 @@ public:
     // The object of a named item: trimmed name, letter case ignored; null
     // when none.
     TBRAO *FindNamedItem(const QString &name) const;
+    // The named items in the order added (null when the engine is not
+    // Created).
+    const TInterfacesList *NamedItems() const;
 
     // Compiles the text and runs its global code; false after an error.
     // An empty text succeeds without reaching the engine.  Sets Parsed.
@@ -106,6 +110,9 @@ public:
     // Safe from any thread and from inside a member the script called.
     void RequestStop();
     bool StopRequested() const;
+    // A stop request to the caller stops this engine too (an engine that
+    // runs another template for it).  The caller must outlive this engine.
+    void FollowStopOf(const TScriptEngine &caller);
     // Longest time one outermost call may run, in milliseconds; 0 for none.
     void SetTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
     int TimeLimit() const { return m_timeLimitMs; }
@@ -131,6 +138,11 @@ public:
     private:
         TScriptEngine *m_engine;
     };
+
+protected:
+    // Frees the script engine and its binding: the engine is not Created
+    // afterwards and every later call fails.
+    void ShutdownEngine();
 
 private:
     friend class TDukBinding;

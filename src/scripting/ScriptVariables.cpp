@@ -12,33 +12,6 @@ TVariables &vars(TBRAO &o) { return static_cast<TVariables &>(o); }
 TMenuManager &menu(TBRAO &o) { return static_cast<TMenuManager &>(o); }
 } // namespace
 
-// ----------------------------------------------------------- variable list
-
-TTemplateVariable *TTemplateVariableList::AddVariable(const QString &name, const QString &caption, quint8 type)
-{
-    auto v = std::make_unique<TTemplateVariable>();
-    v->Name = name;
-    v->Caption = caption;
-    v->Type = type;
-    m_items.push_back(std::move(v));
-    return m_items.back().get();
-}
-
-int TTemplateVariableList::IndexOfName(const QString &name) const
-{
-    const QString wanted = name.trimmed();
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i]->Name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-TTemplateVariable *TTemplateVariableList::FindByName(const QString &name) const
-{
-    const int i = IndexOfName(name);
-    return i < 0 ? nullptr : m_items[size_t(i)].get();
-}
-
 // -------------------------------------------------------------- Variables
 
 TTemplateVariable &TVariables::Require(const QString &name)
@@ -57,7 +30,7 @@ int TVariables::chosenIndex(TTemplateVariable &var)
     int index = 0;
     if (!var.Value.ToInt(index))
         throw BRAO_Exception(QStringLiteral("Proměnná \"%1\" nemá za hodnotu číslo položky").arg(var.Name));
-    if (index != -1 && (index < 0 || index >= var.Items.size()))
+    if (index != -1 && (index < 0 || index >= int(var.Items.size())))
         throw BRAO_Exception(QStringLiteral("Index seznamu mimo rozsah (%1)").arg(index));
     return index;
 }
@@ -66,14 +39,14 @@ QString TVariables::GetNameFromCombo(const QString &name)
 {
     TTemplateVariable &v = Require(name);
     const int i = chosenIndex(v);
-    return i < 0 ? QString() : v.Items[i];
+    return i < 0 ? QString() : v.Items[size_t(i)].Text;
 }
 
 int TVariables::GetValueFromCombo(const QString &name)
 {
     TTemplateVariable &v = Require(name);
     const int i = chosenIndex(v);
-    return i < 0 ? 0 : v.ItemValues[size_t(i)];
+    return i < 0 ? 0 : v.Items[size_t(i)].Value;
 }
 
 void TVariables::StoreValue(TTemplateVariable &var, const TVariant &value)
@@ -96,7 +69,7 @@ void TVariables::StoreValue(TTemplateVariable &var, const TVariant &value)
                                  .arg(d, 0, 'g', 17));
     }
     case BRST_DATE:
-        if (var.Type == TTemplateVariable::vtDate) {
+        if (var.Type == TTemplateVariable::tvDate) {
             var.Value = value;
             return;
         }
@@ -150,8 +123,7 @@ void TVariables::RegisterMembers(TMemberRegistrar &reg)
     });
     reg.AddProcedureTyped(QStringLiteral("AddItemToCombo"), {BRST_STRING, BRST_STRING, BRST_INT}, [](TBRAO &o, TVariant &) {
         TTemplateVariable &v = vars(o).Require(ParamString(1));
-        v.Items << ParamString(2);
-        v.ItemValues.push_back(ParamInteger(3));
+        v.Items.push_back({ParamString(2), ParamInteger(3)});
     });
     reg.AddFunctionTyped(QStringLiteral("GetNameFromCombo"), {BRST_STRING},
                          [](TBRAO &o, TVariant &v) { v = vars(o).GetNameFromCombo(ParamString(1)); });

@@ -11,41 +11,13 @@
 // template.  The menu itself is the shell's: it implements IAddInMenu and
 // hands it over; without one (no window) the entries are still kept.
 
+#include "model/struct_templates.h"
 #include "scripting/ScriptObject.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class TTemplateVariable
-{
-public:
-    enum Types : quint8 { vtText = 0, vtBoolean = 1, vtInteger = 2, vtDate = 3, vtList = 4 };
-
-    QString Name;
-    QString Caption;
-    quint8 Type = vtText;
-    TVariant Value;  // empty until set; the chosen index for a list
-    QStringList Items;
-    std::vector<int> ItemValues;  // the integer each item carries
-};
-
-class TTemplateVariableList
-{
-public:
-    TTemplateVariable *AddVariable(const QString &name, const QString &caption, quint8 type);
-    // First variable whose name equals the given one trimmed, letter case
-    // ignored; -1 when none.
-    int IndexOfName(const QString &name) const;
-    TTemplateVariable *FindByName(const QString &name) const;
-    void Clear() { m_items.clear(); }
-    int Count() const { return int(m_items.size()); }
-    TTemplateVariable *Item(int index) const { return m_items[size_t(index)].get(); }
-
-private:
-    std::vector<std::unique_ptr<TTemplateVariable>> m_items;
-};
 
 class TVariables : public TScriptObject
 {

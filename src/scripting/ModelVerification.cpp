@@ -1,0 +1,518 @@
+#include "scripting/ModelVerification.h"
+
+#include "document/ModelDefs.h"
+#include "document/docsettings.h"
+#include "document/model.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_relation.h"
+#include "model/struct_templates.h"
+#include "model/struct_types.h"
+#include "model/structDFD.h"
+#include "model/tools.h"
+#include "scripting/ObjectLists.h"
+#include "scripting/ScriptEngine2.h"
+#include "scripting/ScriptHost.h"
+#include "scripting/ScriptStorage.h"
+#include "scripting/ScriptSysUtils.h"
+#include "scripting/ScriptText.h"
+#include "scripting/ScriptVariables.h"
+#include "scripting/ScriptVerify.h"
+
+#include <vector>
+
+namespace {
+
+template <class T>
+std::vector<T *> itemsOf(const TListCleared &list)
+{
+    std::vector<T *> out;
+    out.reserve(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(static_cast<T *>(list.GetBase(i)));
+    return out;
+}
+
+// The checks of one run: the model, the object reported into and the
+// lists they walk, read once.
+class Checker
+{
+public:
+    Checker(TModel &model, TVerify &verify) : m(model), v(verify) {}
+
+    void erd();
+    void dfd();
+    void dataStores();
+    void expertListing();
+
+private:
+    void warn(const QString &text)
+    {
+        if (v.ShowWarnings)
+            v.AddWarning(text);
+    }
+    bool keyword(const QString &text) const { return !text.trimmed().isEmpty() && m.IsKeyword(text); }
+    TEntity *entity(qint32 id) const { return static_cast<TEntity *>(m.Entities.FindById(id)); }
+    QString pkPattern(const TEntity &e) const
+    {
+        return ReplaceTextPairs(e.PKCONSTRAINT, {{QStringLiteral("%tablename%"), e.TABLENAME},
+                                                 {QStringLiteral("%entname%"), e.Name()}});
+    }
+    QString fkPattern(const TRelace &r, const TEntity &parent, const TEntity &child) const
+    {
+        return ReplaceTextPairs(r.FKCONSTRAINT, {{QStringLiteral("%parenttablename%"), parent.TABLENAME},
+                                                 {QStringLiteral("%childtablename%"), child.TABLENAME},
+                                                 {QStringLiteral("%relname%"), r.Name()}});
+    }
+    void dictTypes();
+    void entityRules(TEntity &e, const std::vector<TEntity *> &entities, size_t index);
+    void attributeRules(TEntity &e);
+    void indexRules(TEntity &e);
+    void relationRulesOfEntity(TEntity &e);
+    void relationRules();
+    void uniqueIndexNames();
+    QString processText(qint32 processId) const
+    {
+        auto *p = static_cast<TProcess *>(m.Processes.FindById(processId));
+        return p ? p->GetNumberAndName() : QString::number(processId);
+    }
+    static bool mainDiagram(const TDfdObject &o) { return o.ProcessId == 0; }
+    bool hasFlow(quint8 kind, qint32 id, bool starts, bool ends) const;
+    void unconnected(const TListCleared &list, quint8 kind, const QString &inProcess, const QString &inMain);
+
+    TModel &m;
+    TVerify &v;
+};
+
+void Checker::dictTypes()
+{
+    const auto types = itemsOf<TDictType>(m.DictTypes);
+    for (size_t i = 0; i < types.size(); ++i) {
+        const TDictType &a = *types[i];
+        // Once per type: inside the pair loop it would repeat for every
+        // later type and never come for the last one.
+        if (keyword(a.DICTNAME))
+            warn(QStringLiteral("Položka slovníku \"%1\"  je klíčové slovo").arg(a.DICTNAME));
+        for (size_t j = i + 1; j < types.size(); ++j) {
+            const TDictType &b = *types[j];
+            if (a.Name() == b.Name())
+                v.AddError(QStringLiteral("Stejný název položek slovníku %1").arg(a.Name()));
+            if (a.DICTNAME == b.DICTNAME)
+                v.AddError(QStringLiteral("Stejný název fyzických názvu položek slovníku %1").arg(a.Name()));
+        }
+    }
+}
+
+void Checker::erd()
+{
+    dictTypes();
+    const auto entities = itemsOf<TEntity>(m.Entities);
+    for (size_t i = 0; i < entities.size(); ++i)
+        entityRules(*entities[i], entities, i);
+    relationRules();
+    if (m.GetIndexNameUnique())
+        uniqueIndexNames();
+}
+
+void Checker::entityRules(TEntity &e, const std::vector<TEntity *> &entities, size_t index)
+{
+    if (keyword(e.TABLENAME))
+        warn(QStringLiteral("Název tabulky \"%1\"  je klíčovým slovem.").arg(e.TABLENAME));
+    if (keyword(e.PKCONSTRAINT))
+        warn(QStringLiteral("Název PK constraint \"%1\" v entitě \"%2\" je klíčovým slovem.").arg(e.PKCONSTRAINT, e.Name()));
+    const QString myPk = v.CheckPkConstraint ? pkPattern(e) : QString();
+    for (size_t j = index + 1; j < entities.size(); ++j) {
+        const TEntity &o = *entities[j];
+        if (v.DuplicateEntities && TVerify::SameName(e.Name(), o.Name()))
+            v.AddError(QStringLiteral("Stejný název entit \"%1\"").arg(e.Name()));
+        if (TVerify::SameName(e.TABLENAME, o.TABLENAME))
+            v.AddError(QStringLiteral("Stejný název tabulek \"%1\" v entitách \"%2\" a \"%3\"").arg(e.TABLENAME, e.Name(), o.Name()));
+        if (v.CheckPkConstraint && !myPk.trimmed().isEmpty() && TVerify::SameName(myPk, pkPattern(o)))
+            v.AddError(QStringLiteral("Stejný název constraintu primárního klíče \"%1\" v entitách \"%2\" a \"%3\"")
+                           .arg(myPk, e.Name(), o.Name()));
+    }
+    attributeRules(e);
+    indexRules(e);
+    if (m.GetDRISupp() || m.GetTriggerSupp())
+        relationRulesOfEntity(e);
+}
+
+void Checker::attributeRules(TEntity &e)
+{
+    std::vector<TAttribute *> attrs;
+    for (TAttribute *a : itemsOf<TAttribute>(m.Attributes))
+        if (a->ENTITYID == e.ID())
+            attrs.push_back(a);
+    const bool pkNotNull = m.GetPkNotNull();
+    bool hasPk = false;
+    auto role = [](const TAttribute &a) { return a.ROLENAME.trimmed().isEmpty() ? a.Name() : a.ROLENAME; };
+    for (size_t i = 0; i < attrs.size(); ++i) {
+        const TAttribute &a = *attrs[i];
+        hasPk = hasPk || a.PK;
+        if (keyword(a.COLNAME))
+            warn(QStringLiteral("Název sloupce \"%1\" v entitě \"%2\" je klíčovým slovem").arg(a.COLNAME, e.Name()));
+        const struct
+        {
+            const QString &name;
+            const char *text;
+        } constraints[] = {
+            {a.UNIQUECONSTRAINT, "Název unique constraint \"%1\" atributu \"%2\" v entitě \"%3\" je klíčovým slovem"},
+            {a.DEFAULTCONSTRAINT, "Název default constraint \"%1\" atributu \"%2\" v entitě \"%3\" je klíčovým slovem"},
+            {a.CHECKCONSTRAINT, "Název check constraint \"%1\" atributu \"%2\" v entitě \"%3\" je klíčovým slovem"},
+        };
+        for (const auto &c : constraints)
+            if (keyword(c.name))
+                warn(QString::fromUtf8(c.text).arg(c.name, a.Name(), e.Name()));
+        if (!a.ATTRFKIDS.isEmpty())
+            warn(QStringLiteral("Atribut \"%1\" v entitě \"%2\" je cizím klíčem pro více primárních klíčů").arg(a.Name(), e.Name()));
+        if (a.PK && !a.NOTNULL && pkNotNull)
+            v.AddError(QStringLiteral("Klíčový atribut \"%1\" v entitě \"%2\" není NOT NULL").arg(a.Name(), e.Name()));
+        for (size_t j = i + 1; j < attrs.size(); ++j) {
+            const TAttribute &b = *attrs[j];
+            if (TVerify::SameName(a.COLNAME, b.COLNAME))
+                v.AddError(QStringLiteral("Stejný název sloupce \"%1\" v entitě \"%2\"").arg(a.COLNAME, e.Name()));
+            if (TVerify::SameName(role(a), role(b)))
+                v.AddError(QStringLiteral("Stejný název atributu \"%1\" v entitě \"%2\"").arg(a.Name(), e.Name()));
+        }
+    }
+    if (!hasPk)
+        warn(QStringLiteral("V entitě \"%1\" není primární klíč").arg(e.Name()));
+    if (attrs.empty())
+        v.AddError(QStringLiteral("Entita \"%1\" je prázdná").arg(e.Name()));
+}
+
+void Checker::indexRules(TEntity &e)
+{
+    std::vector<TIndex *> indexes;
+    for (TIndex *x : itemsOf<TIndex>(m.Indexes))
+        if (x->ENTITYID == e.ID())
+            indexes.push_back(x);
+    const auto items = itemsOf<TIndex_item>(m.IndexItems);
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const TIndex &x = *indexes[i];
+        if (keyword(x.Name()))
+            warn(QStringLiteral("Název indexu \"%1\" v entitě \"%2\" je klíčovým slovem.").arg(x.Name(), e.Name()));
+        for (size_t j = i + 1; j < indexes.size(); ++j) {
+            const TIndex &y = *indexes[j];
+            if (TVerify::SameName(x.Name(), y.Name()))
+                v.AddError(QStringLiteral("Stejný název indexu \"%1\" v entitě \"%2\"").arg(x.Name(), e.Name()));
+            if (x.CLUSTERED && y.CLUSTERED)
+                warn(QStringLiteral("V entitě \"%1\" dva CLUSTERED indexy (%2 + %3)").arg(e.Name(), x.Name(), y.Name()));
+        }
+        if (x.STAND) {
+            bool hasItem = false;
+            for (const TIndex_item *it : items)
+                if (it->INDEXID == x.ID()) {
+                    hasItem = true;
+                    break;
+                }
+            if (!hasItem)
+                v.AddError(QStringLiteral("Index \"%1\" v entitě \"%2\" je prázdný").arg(x.Name(), e.Name()));
+        }
+    }
+}
+
+void Checker::relationRulesOfEntity(TEntity &e)
+{
+    const auto attrs = itemsOf<TAttribute>(m.Attributes);
+    for (const TRelace *r : itemsOf<TRelace>(m.Relations)) {
+        if (r->PARENTENTITYID == e.ID()) {
+            if (r->TYPE == RelationCode::Identifying && r->PARCIALITYPARENT == RelationCode::Optional)
+                warn(QStringLiteral("V relaci \"%1\" je nesprávná parcialita vůči entitě \"%2\"").arg(r->Name(), e.Name()));
+            const quint8 actions[] = {r->PARENTUPDATEINTEGRITY, r->PARENTDELETEINTEGRITY, r->PARENTINSERTINTEGRITY};
+            const bool setNull = std::find(std::begin(actions), std::end(actions), 1) != std::end(actions);
+            const bool setDefault = std::find(std::begin(actions), std::end(actions), 4) != std::end(actions);
+            for (const TAttribute *a : attrs) {
+                if (a->RELATIONFKID != r->ID())
+                    continue;
+                if (setNull && a->NOTNULL)
+                    warn(QStringLiteral("V relaci \"%1\" je integrita SET NULL na atribut \"%2\" v entitě \"%3\", ktery je NOT NULL")
+                             .arg(r->Name(), a->Name(), e.Name()));
+                if (setDefault && a->DEFAULT.trimmed().isEmpty())
+                    v.AddError(QStringLiteral("V relaci \"%1\" je integrita SET DEFAULT na atribut \"%2\" v entitě \"%3\", který nemá DEFAULT hodnotu")
+                                   .arg(r->Name(), a->Name(), e.Name()));
+            }
+        }
+        if (r->CHILDENTITYID == e.ID() && r->TYPE == RelationCode::NonIdentifying) {
+            for (const TAttribute *a : attrs)
+                if (a->PK && a->RELATIONFKID == r->ID())
+                    warn(QStringLiteral("Atribut \"%1\" v entitě \"%2\" je součástí primárního klíče, ale je cizím klíče neidentifikační relace \"%3\"")
+                             .arg(a->Name(), e.Name(), r->Name()));
+        }
+    }
+}
+
+void Checker::relationRules()
+{
+    if (!(m.GetDRISupp() || m.GetTriggerSupp()))
+        return;
+    const auto relations = itemsOf<TRelace>(m.Relations);
+    for (size_t i = 0; i < relations.size(); ++i) {
+        const TRelace &r = *relations[i];
+        TEntity *parent = entity(r.PARENTENTITYID);
+        TEntity *child = entity(r.CHILDENTITYID);
+        // A relation naming an entity that is gone is the reference
+        // check's finding, not something to follow here.
+        if (!parent || !child)
+            continue;
+        if (r.Name().trimmed().isEmpty())
+            warn(QStringLiteral("Relace mezi \"%1\" a \"%2\" nemá název").arg(parent->Name(), child->Name()));
+        if (keyword(r.FKCONSTRAINT))
+            warn(QStringLiteral("Název constraint fk \"%1\" v relaci \"%2\" je klíčové slovo").arg(r.FKCONSTRAINT, r.Name()));
+        if (!v.CheckDuplFKConstraints)
+            continue;
+        const QString mine = fkPattern(r, *parent, *child);
+        for (size_t j = i + 1; j < relations.size(); ++j) {
+            const TRelace &o = *relations[j];
+            TEntity *op = entity(o.PARENTENTITYID);
+            TEntity *oc = entity(o.CHILDENTITYID);
+            if (!op || !oc)
+                continue;
+            const QString theirs = fkPattern(o, *op, *oc);
+            if (!mine.trimmed().isEmpty() && TVerify::SameName(mine, theirs))
+                v.AddError(QStringLiteral("duplicitni constraint relace \"%1\"").arg(theirs));
+            if (v.DuplicateRelations && !r.Name().trimmed().isEmpty() && TVerify::SameName(r.Name(), o.Name()))
+                v.AddError(QStringLiteral("Duplicitni relace \"%1\"").arg(r.Name()));
+        }
+    }
+}
+
+void Checker::uniqueIndexNames()
+{
+    const auto indexes = itemsOf<TIndex>(m.Indexes);
+    auto entityName = [this](qint32 id) {
+        TEntity *e = entity(id);
+        return e ? e->Name() : QString();
+    };
+    for (size_t i = 0; i < indexes.size(); ++i)
+        for (size_t j = i + 1; j < indexes.size(); ++j)
+            if (TVerify::SameName(indexes[i]->Name(), indexes[j]->Name()))
+                v.AddError(QStringLiteral("Stejné indexy \"%1\" v entitách \"%2\" a \"%3\"")
+                               .arg(indexes[i]->Name(), entityName(indexes[i]->ENTITYID), entityName(indexes[j]->ENTITYID)));
+}
+
+bool Checker::hasFlow(quint8 kind, qint32 id, bool starts, bool ends) const
+{
+    for (const TDataFlow *f : itemsOf<TDataFlow>(m.DataFlows)) {
+        if (starts && f->FromObjType == kind && f->FromId == id)
+            return true;
+        if (ends && f->ToObjType == kind && f->ToId == id)
+            return true;
+    }
+    return false;
+}
+
+void Checker::dfd()
+{
+    const auto flows = itemsOf<TDataFlow>(m.DataFlows);
+    for (const TProcess *p : itemsOf<TProcess>(m.Processes)) {
+        if (!p->IsOriginal())
+            continue;
+        const QString name = p->GetNumberAndName();
+        if (p->LowestLevel && p->Specification.join(QString()).trimmed().isEmpty())
+            v.AddError(QStringLiteral("V procesu \"%1\" je text specifikace prázdný").arg(name));
+        for (const TDataFlow *f : flows) {
+            if (f->ProcessId != p->ID() || (f->FromObjType != dkNone && f->ToObjType != dkNone))
+                continue;
+            const TDfdObject *original = f->GetOriginal();
+            v.AddError(QStringLiteral("V procesu \"%1\" je dataflow \"%2\", který nikam nemíří")
+                           .arg(name, original ? original->Name() : f->Name()));
+        }
+        if (!hasFlow(dkProcess, p->ID(), true, false))
+            v.AddError(QStringLiteral("Z procesu \"%1\" nevede žádný datový tok").arg(name));
+        if (!hasFlow(dkProcess, p->ID(), false, true))
+            v.AddError(QStringLiteral("Do procesu \"%1\" nevede žádný datový tok").arg(name));
+    }
+    unconnected(m.Terminators, dkTerminator,
+                QStringLiteral("V procesu \"%1\" nevedou z nebo do terminátoru \"%2\" žádné datové toky"),
+                QStringLiteral("V hlavním procesu nevedou do nebo z terminátoru \"%1\" žádné datové toky"));
+    unconnected(m.DataStores, dkDataStore,
+                QStringLiteral("V procesu \"%1\" nevedou z nebo do datastoru \"%2\" žádné datové toky"),
+                QStringLiteral("V hlavním procesu nevedou do nebo z datastoru \"%1\" žádné datové toky"));
+}
+
+void Checker::unconnected(const TListCleared &list, quint8 kind, const QString &inProcess, const QString &inMain)
+{
+    for (const TDfdObject *o : itemsOf<TDfdObject>(list)) {
+        if (hasFlow(kind, o->ID(), true, true))
+            continue;
+        const TDfdObject *original = o->GetOriginal();
+        const QString name = original ? original->Name() : o->Name();
+        if (mainDiagram(*o))
+            v.AddError(inMain.arg(name));
+        else
+            v.AddError(inProcess.arg(processText(o->ProcessId), name));
+    }
+}
+
+void Checker::dataStores()
+{
+    for (const TDataStore *s : itemsOf<TDataStore>(m.DataStores))
+        if (s->IsOriginal() && s->EntityId == 0 && !s->SkipEntityCheck)
+            v.AddError(QStringLiteral("Datastoru \"%1\" není přiřazena entita").arg(s->Name()));
+}
+
+void Checker::expertListing()
+{
+    v.WriteLine(QStringLiteral("Tady se objevi pripadne chyby zpusobene chybnou funkci verzi 0.98 a 0.981"));
+    const struct
+    {
+        const TListCleared &list;
+        const char *text;
+    } lists[] = {
+        {m.Entities, "Duplicitni ID v Entitach"},
+        {m.Attributes, "Duplicitni ID v Atributech"},
+        {m.Indexes, "Duplicitni ID v Indexech"},
+        {m.IndexItems, "Duplicitni ID v polozkach indexu"},
+        {m.Relations, "Duplicitni ID v relacich"},
+        {m.TitleItems, "Duplicitni ID v razitcich"},
+        {m.DictTypes, "Duplicitni ID ve slovniku"},
+        {m.Submodels, "Duplicitni ID v submodelech"},
+        {m.SubmodelItems, "Duplicitni ID v polozkach submodelu"},
+        {m.NoteList, "Duplicitni ID v poznamkach"},
+        {m.UserPermissions, "duplicitni ListUserPermiss"},
+        {m.UserRoles, "duplicitni ListUserRole"},
+    };
+    for (const auto &l : lists)
+        if (!l.list.IdsUnique())
+            v.WriteLine(QString::fromUtf8(l.text));
+    v.WriteLine(QStringLiteral("Konci vypis problemu z verzi 0.98 a 0.981"));
+    v.WriteLine(QString(50, QLatin1Char('=')));
+    const struct
+    {
+        const char *text;
+        int count;
+    } counts[] = {
+        {"Entity   %1 ", m.Entities.Count()},
+        {"Relace   %1 ", m.Relations.Count()},
+        {"Atributy %1 ", m.Attributes.Count()},
+        {"Indexy   %1 ", m.Indexes.Count()},
+        {"Index it. %1 ", m.IndexItems.Count()},
+        {"Submodely %1 ", m.Submodels.Count()},
+        {"Submod_it %1 ", m.SubmodelItems.Count()},
+        {"Razitka   %1 ", m.TitleItems.Count()},
+        {"Freetexty %1 ", m.FreeTexts.Count()},
+        {"Projekt.AlterKeys     %1", m.AlterKeys.Count()},
+        {"Projekt.AlterKeyItems %1", m.AlterKeyItems.Count()},
+        {"Projekt.Listvars      %1", m.UserVars.Count()},
+        {"Projekt.Sada.ListVars %1", m.Definition ? m.Definition->Variables.Count() : 0},
+        {"Projekt.Sada.ListUserEditd %1", m.Definition ? m.Definition->UserEdits.Count() : 0},
+        {"Projekt.DataFlows %1", m.DataFlows.Count()},
+        {"Projekt.Procesy %1", m.Processes.Count()},
+        {"Projekt.Terminatory %1", m.Terminators.Count()},
+        {"Projekt.DataStory %1", m.DataStores.Count()},
+        {"Projekt.Permissions %1", m.UserPermissions.Count()},
+        {"Projekt.UserRoleUser %1", m.UserRoleUsers.Count()},
+    };
+    for (const auto &c : counts)
+        v.WriteLine(QString::fromUtf8(c.text).arg(c.count));
+    v.WriteLine(QStringLiteral("Naposledy uloženo ve verzi %1").arg(m.FILEVERSION));
+    v.WriteLine(QString::number(double(ParseVersionNumber(m.FILEVERSION))));
+}
+
+} // namespace
+
+bool RunBasicVerification(TModel &model, TVerify &verify)
+{
+    model.Messages.clear();
+    Checker checker(model, verify);
+    if (verify.CheckERD)
+        checker.erd();
+    if (verify.CheckDFD)
+        checker.dfd();
+    if (verify.CheckDFDvsERD)
+        checker.dataStores();
+    const bool result = verify.ErrorCount == 0;
+    if (scriptHost().ExpertsOnly())
+        checker.expertListing();
+    return result;
+}
+
+TTemplate *FindVerificationTemplate(const QString &name, const QString &languageCode, TModel *model)
+{
+    constexpr quint16 verificationCategory = 1u << 7;
+    if (model)
+        if (TTemplate *t = model->FindTemplateForLanguage(name, languageCode, 0, verificationCategory))
+            return t;
+    IDocumentSettings &settings = model ? model->Settings() : documentSettings();
+    if (tlist_sady *system = settings.Definitions())
+        if (TTemplate *t = system->Templates.FindTemplate(name, languageCode, 0, verificationCategory))
+            return t;
+    if (TCustomList_Sady *user = settings.CustomDefinitions())
+        if (TTemplate *t = user->Templates.FindTemplate(name, languageCode, 0, verificationCategory))
+            return t;
+    return nullptr;
+}
+
+bool RunVerificationScript(TModel &model, QStringList &lines)
+{
+    TTemplate *t = FindVerificationTemplate(QStringLiteral("Verification"), QStringLiteral("csy"), &model);
+    if (!t)
+        return true;
+    auto failed = [&lines](const QString &text) {
+        lines << QStringLiteral("Chyba - %1").arg(text);
+        return false;
+    };
+    if (!ConfirmScriptTemplateRun(*t, &model))
+        return failed(QStringLiteral("Spuštění verifikačního skriptu šablony %1 nebylo povoleno").arg(t->Name()));
+
+    IScriptHost &host = scriptHost();
+    const QString language = host.GetScriptLanguageName(t->Language);
+    // The run's objects outlive the engine: declared first, freed last.
+    TTextStream textStream;
+    TSysUtils sysUtils;
+    TConsoleStringList log;
+    TSystemInterface system;
+    TVariables variables;
+    TVerify verify(&model);
+    verify.LoadOptionsFromModel();
+    TCustomListFactory objectLists;
+    TScriptEngine2 engine(language, t);
+    engine.Model = &model;
+    if (!engine.Created())
+        return failed(QStringLiteral("Skriptovací jazyk %1 není podporován").arg(language));
+
+    QStringList errors;
+    engine.OnScriptError = [&errors](TScriptEngine *sender, const QString &, const QString &, int, int) {
+        errors << sender->ErrorText();
+    };
+    engine.AddNamedItem(QStringLiteral("Template"), t);
+    engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
+    engine.AddNamedItem(QStringLiteral("TextStream"), &textStream);
+    engine.AddNamedItem(QStringLiteral("Log"), &log);
+    engine.AddNamedItem(QStringLiteral("SysUtils"), &sysUtils, true);
+    engine.AddNamedItem(QStringLiteral("MenuManager"), host.MenuManager());
+    engine.AddNamedItem(QStringLiteral("InterfaceList"), host.InterfaceStorage());
+    engine.AddNamedItem(QStringLiteral("System"), &system);
+    engine.AddNamedItem(QStringLiteral("Variables"), &variables);
+    engine.AddNamedItem(QStringLiteral("Model"), &model);
+    engine.AddNamedItem(QStringLiteral("ObjectLists"), &objectLists);
+    engine.AddNamedItem(QStringLiteral("Verify"), &verify);
+
+    // A failing step does not stop the next one, but it fails the run.
+    const QString text = t->Value.join(QStringLiteral("\r\n"));
+    bool scriptOk = true;
+    auto step = [&](const QString &procedure, bool optional) {
+        try {
+            if (!engine.ParseScript(text)) {
+                scriptOk = false;
+                return;
+            }
+            if (optional && !engine.HasProcedure(procedure))
+                return;
+            if (!engine.CallProcedure(procedure))
+                scriptOk = false;
+        } catch (const EBrindleError &e) {
+            errors << e.message();
+            scriptOk = false;
+        }
+    };
+    step(QStringLiteral("DefineVariables"), true);
+    step(QStringLiteral("Main"), false);
+
+    lines << verify.Lines;
+    for (const QString &error : std::as_const(errors))
+        lines << QStringLiteral("Chyba - %1").arg(error);
+    return scriptOk && verify.ErrorCount == 0;
+}
