@@ -564,9 +564,9 @@ private:
     // each after all its identifying parents; false on a cycle.
     bool identifyingOrder(qint32 entityId, QList<qint32> &order) const;
     // The refresh of the entities in the order given (each after its
-    // identifying parents): sources checked, then keys migrated.
-    // linksCurrent: the run-time lists were just rebuilt.
-    void propagateInOrder(const QList<qint32> &order, bool markDependency, bool linksCurrent);
+    // identifying parents): sources checked, then keys migrated.  The
+    // run-time lists must be current.
+    void propagateInOrder(const QList<qint32> &order, bool markDependency);
     void reconcileFkSources();
     void migrateKeys(TEntity &entity, TFkLookup &lookup);
     void checkMigratedAttribute(TAttribute *attribute);

@@ -179,11 +179,11 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
                              .arg(a->Name(), owner ? owner->Name() : QString()));
         return false;
     }
-    propagateInOrder(order, markDependency, rebuild);
+    propagateInOrder(order, markDependency);
     return true;
 }
 
-void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency, bool linksCurrent)
+void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
 {
     QSet<qint32> dependent;
     for (TObject *o : Relations)
@@ -204,10 +204,11 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency, b
                 checkMigratedAttribute(fks.at(i));
     }
     reconcileFkSources();
-    // With current run-time lists only the entities refreshed and their
-    // children are looked at.
+    // Only the entities refreshed and their children are looked at, through
+    // their run-time lists (current after a rebuild, and kept so by every
+    // change made here).
     QList<TEntity *> scope;
-    const bool whole = !linksCurrent || entities.size() == Entities.Count();
+    const bool whole = entities.size() == Entities.Count();
     if (!whole) {
         QSet<qint32> seen;
         for (TEntity *e : entities)

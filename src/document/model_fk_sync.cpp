@@ -150,6 +150,6 @@ bool TModel::PropagateAllForeignKeys(bool markDependency)
         return false;
     }
     RebuildEntityLinks();
-    propagateInOrder(order, markDependency, true);
+    propagateInOrder(order, markDependency);
     return true;
 }
