@@ -16,6 +16,9 @@
 //   model_keys.cpp     the entities' run-time links and foreign-key sources
 //   model_owner.cpp    what the model's objects ask of it (IModelOwner)
 //   model_lookup.cpp   options, templates, user editors, keywords
+//   model_convert.cpp  conversion to another target database
+//   model_fk_sync.cpp  relation colours, partiality, whole-model key refresh
+//   model_load.cpp     after loading, before saving, the file lock
 
 #include "document/ModelDefs.h"
 #include "document/modelparts.h"
@@ -43,6 +46,7 @@ class TDataFlow;
 class TDfdObject;
 class TEntity;
 class TListModels;
+struct TFkLookup;
 class TSubmodel;
 class TTrigger;
 class TVerze;
@@ -463,6 +467,58 @@ public:
     bool TryDeleteTerminator(qint32 id);
     bool TryDeleteDataStore(qint32 id);
 
+    // ---- conversion to another target database (model_convert.cpp)
+    // Moves every data type to the target's (the user's map for the pair of
+    // definitions first, then the types' transform codes, then the
+    // target's default type), makes table, column and index names valid
+    // there and takes out what the target cannot hold.  The model stays
+    // bound to its definition: the caller binds it to the target after.
+    // The converted model gets new GUIDs and is marked changed.  log: the
+    // steps done, as the user sees them.
+    void ConvertToDatabase(TModelDef &target, QStringList &log);
+
+    // ---- foreign-key upkeep (model_fk_sync.cpp)
+    // Every entity's keys refreshed in one pass over the model, parents
+    // along identifying relations before their children.  Cycles and keys
+    // naming relations that are gone are reported before anything changes;
+    // false then.
+    bool PropagateAllForeignKeys(bool markDependency = true);
+    void UpdateEntityDependencyById(qint32 entityId, bool dependent);
+    // A relation that changed kind takes the default colour of the new kind
+    // where it had the default of the old one, on every placement too.
+    void UpdateRelationColorForKind(TRelace &relation, quint8 oldKind, quint8 newKind);
+    // Non-identifying relations into the entity: the parent end is optional
+    // unless every foreign key they give is not null.
+    void SyncRelationPartiality(qint32 entityId);
+    // Every relation: the child end is optional unless every foreign key it
+    // gives is not null.
+    void UpdateRelationPartiality();
+    // A plain copy of the attribute (no key flags or sources, new ID and
+    // GUID) in the target entity; move deletes the original unless it is a
+    // foreign key.  Does not mark the model changed.
+    TAttribute *CopyAttributeToEntity(TAttribute &source, qint32 targetEntityId, bool move);
+
+    // ---- after loading, before saving, the file lock (model_load.cpp)
+    void PrepareAttributesForSave();
+    // Title-block items and free texts without a placement go, placement IDs
+    // are made unique, placements of missing submodels go.
+    void CleanUpAfterLoad();
+    // Links placements to their objects; relation placements are added
+    // where both entities are placed and removed where they are not (one
+    // submodel, or every submodel but the main one for nullptr).
+    void ResolveSubmodelItems(TSubmodel *submodel);
+    // Attribute clean-up, types the definition lacks, and the migrations of
+    // files written by older program versions.
+    void NormalizeAfterLoad();
+    // Holds FileName with an advisory lock while on (only when LockFiles is
+    // set).  Another copy of the program holding the lock makes loading and
+    // saving that file fail.
+    void SetFileLock(bool on);
+    void LockFile();
+    void UnlockFile();
+    // True when another holder has the file locked.
+    static bool IsFileLockedElsewhere(const QString &fileName);
+
     // ---- the model as the script object "Model" (model_script.cpp)
     // The collections of the model's own lists: Count<x> and <x>(position)
     // for entities, attributes, dictionary types, relations, indexes, index
@@ -541,7 +597,12 @@ private:
     // The entity and every entity below it along identifying relations,
     // each after all its identifying parents; false on a cycle.
     bool identifyingOrder(qint32 entityId, QList<qint32> &order) const;
-    void propagateFromEntity(TEntity &entity, bool markDependency);
+    // The refresh of the entities in the order given (each after its
+    // identifying parents): sources checked, then keys migrated.  The
+    // run-time lists must be current.
+    void propagateInOrder(const QList<qint32> &order, bool markDependency);
+    void reconcileFkSources();
+    void migrateKeys(TEntity &entity, TFkLookup &lookup);
     void checkMigratedAttribute(TAttribute *attribute);
     void removeMigratedAttribute(TAttribute *attribute);
 

@@ -315,6 +315,9 @@ bool TModel::LoadFromFile(const QString &fileName)
     if (capacity > 0)
         stream.setCapacity(capacity);
     try {
+        // Another model or copy of the program holding the file open.
+        if (IsFileLockedElsewhere(fileName))
+            throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
         if (IsXmlModelFileName(fileName)) {
             // A model read from XML keeps no file name: saving it asks
             // where to.
@@ -331,6 +334,12 @@ bool TModel::LoadFromFile(const QString &fileName)
         ShowErrorMessage(e.message());
         throw;
     }
+    // ---- after the records
+    SetFileLock(true);
+    CleanUpAfterLoad();
+    ResolveSubmodelItems(nullptr);
+    NormalizeAfterLoad();
+    // ----
     SetModified(false);
     return true;
 }
@@ -348,6 +357,18 @@ std::unique_ptr<TModel> OpenModelFile(const QString &fileName, TListModels *open
 
 bool TModel::SaveModelToFile(const QString &fileName)
 {
+    // ---- the lock is let go for the write and taken again on whatever
+    // file the model has afterwards (the new one, or the old one when the
+    // save failed or was declined).
+    SetFileLock(false);
+    struct TRelock
+    {
+        TModel &m;
+        ~TRelock() { m.SetFileLock(true); }
+    } relock{*this};
+    if (IsFileLockedElsewhere(fileName))
+        throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
+    // ----
     // Permission bits, not access(2): the question is about the file's own
     // read-only mark, whoever runs the program.
     if (QFileInfo::exists(fileName) && !(QFile::permissions(fileName) & QFileDevice::WriteOwner)
@@ -359,6 +380,7 @@ bool TModel::SaveModelToFile(const QString &fileName)
     TLargeMemoryStream stream;
     QByteArray xmlBytes;
     const bool xml = IsXmlModelFileName(fileName);
+    PrepareAttributesForSave();
     if (xml) {
         // The XML form: no before-save event and no modified stamp.
         xmlBytes = XmlDocumentBytes();

@@ -12,6 +12,7 @@
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_relation.h"
+#include "model/struct_submodel.h"
 #include "model/struct_types.h"
 #include "model/tools.h"
 
@@ -45,19 +46,16 @@ qint32 originOf(const TList_atrib &attributes, const TAttribute &a)
     return at->ID();
 }
 
-// A migrated attribute of the child whose key comes from the same origin
-// as the attribute.
-TAttribute *sameOrigin(const TList_atrib &attributes, const TAttribute &a, qint32 childEntityId)
+// A migrated attribute of the child (its attributes given) whose key comes
+// from the same origin as the attribute.
+TAttribute *sameOrigin(const TList_atrib &attributes, const QList<TAttribute *> &childAttributes, const TAttribute &a)
 {
     if (a.ATTRFKID == 0)
         return nullptr;
     const qint32 origin = originOf(attributes, a);
-    for (TObject *o : attributes) {
-        auto *f = static_cast<TAttribute *>(o);
-        if (f->ENTITYID == childEntityId && f->Imported && f->ATTRFKID != 0 && f->ATTRFKID != a.ID() &&
-            originOf(attributes, *f) == origin)
+    for (TAttribute *f : childAttributes)
+        if (f->Imported && f->ATTRFKID != 0 && f->ATTRFKID != a.ID() && originOf(attributes, *f) == origin)
             return f;
-    }
     return nullptr;
 }
 
@@ -90,6 +88,74 @@ bool TModel::identifyingOrder(qint32 entityId, QList<qint32> &order) const
     return order.size() == reached.size();
 }
 
+// What step 5 of a refresh looks up, built once per refresh so that the
+// whole model is refreshed in time linear in its size.  Sources are only
+// added while it is in use, never removed.
+struct TFkLookup
+{
+    QHash<qint32, QList<TAttribute *>> ofEntity;         // in list order
+    QHash<quint64, QList<TAttribute *>> bySource;        // (source, relation): primary or extra
+    QHash<qint32, QList<const TRelace *>> relationsFrom; // parent: relations in list order
+    QHash<qint32, QList<qint32>> alterKeyItems;          // alternate key: attribute IDs in item order
+    QSet<qint32> inAlterKey;
+
+    static quint64 key(qint32 source, qint32 relation) { return (quint64(quint32(source)) << 32) | quint32(relation); }
+
+    // Only the attributes of the entities in scope (all without one): a
+    // refresh below one entity touches its entities and their children.
+    // Their run-time lists must be current.
+    TFkLookup(const TModel &m, const QList<TEntity *> *scope)
+    {
+        if (scope) {
+            for (const TEntity *e : *scope)
+                for (TAttribute *a : e->AttributeRefs)
+                    note(a);
+        } else {
+            for (TObject *o : m.Attributes)
+                note(static_cast<TAttribute *>(o));
+        }
+        for (TObject *o : m.Relations) {
+            const auto *r = static_cast<const TRelace *>(o);
+            relationsFrom[r->PARENTENTITYID].append(r);
+        }
+        for (TObject *o : m.AlterKeyItems) {
+            const auto *item = static_cast<const TAlterKeyItem *>(o);
+            alterKeyItems[item->ALTERKEYID].append(item->ATTRIBUTEID);
+            inAlterKey.insert(item->ATTRIBUTEID);
+        }
+    }
+    void note(TAttribute *a)
+    {
+        ofEntity[a->ENTITYID].append(a);
+        if (a->ATTRFKID != 0)
+            bySource[key(a->ATTRFKID, a->RELATIONFKID)].append(a);
+        for (int k = 0; k < a->CountExtraFkSources(); ++k)
+            noteSource(a, a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k));
+    }
+    void noteSource(TAttribute *a, qint32 source, qint32 relation)
+    {
+        QList<TAttribute *> &list = bySource[key(source, relation)];
+        if (!list.contains(a))
+            list.append(a);
+    }
+    // The attribute whose primary source is (source, relation).
+    TAttribute *primaryTaking(qint32 source, qint32 relation) const
+    {
+        for (TAttribute *a : bySource.value(key(source, relation)))
+            if (a->ATTRFKID == source && a->RELATIONFKID == relation)
+                return a;
+        return nullptr;
+    }
+    // The child's attribute taking (source, relation) as any of its sources.
+    TAttribute *migratedIn(qint32 source, qint32 relation, qint32 childEntityId) const
+    {
+        for (TAttribute *a : bySource.value(key(source, relation)))
+            if (a->ENTITYID == childEntityId)
+                return a;
+        return nullptr;
+    }
+};
+
 bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDependency)
 {
     QList<qint32> order;
@@ -113,25 +179,63 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
                              .arg(a->Name(), owner ? owner->Name() : QString()));
         return false;
     }
-    for (qint32 id : order) {
-        if (auto *e = static_cast<TEntity *>(Entities.FindById(id))) {
-            if (id != entityId)
-                userPrompt().processEvents();
-            propagateFromEntity(*e, markDependency);
-        }
-    }
+    propagateInOrder(order, markDependency);
     return true;
 }
 
-void TModel::propagateFromEntity(TEntity &entity, bool markDependency)
+void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
 {
-    if (markDependency)
-        entity.DEPENDENT = IsDependentEntity(entity.ID());
-    const QList<TAttribute *> fks = entity.ForeignKeyRefs;
-    for (int i = fks.size() - 1; i >= 0; --i)
-        checkMigratedAttribute(fks.at(i));
+    QSet<qint32> dependent;
+    for (TObject *o : Relations)
+        if (const auto *r = static_cast<const TRelace *>(o); r->TYPE == RelationCode::Identifying)
+            dependent.insert(r->CHILDENTITYID);
+    QList<TEntity *> entities;
+    entities.reserve(order.size());
+    for (qint32 id : order)
+        if (auto *e = static_cast<TEntity *>(Entities.FindById(id)))
+            entities.append(e);
+    // Keys that no longer come from where they say.
+    for (TEntity *e : entities) {
+        if (markDependency)
+            e->DEPENDENT = dependent.contains(e->ID());
+        const QList<TAttribute *> fks = e->ForeignKeyRefs;
+        for (int i = fks.size() - 1; i >= 0; --i)
+            if (e->ForeignKeyRefs.contains(fks.at(i)))
+                checkMigratedAttribute(fks.at(i));
+    }
+    reconcileFkSources();
+    // Only the entities refreshed and their children are looked at, through
+    // their run-time lists (current after a rebuild, and kept so by every
+    // change made here).
+    QList<TEntity *> scope;
+    const bool whole = entities.size() == Entities.Count();
+    if (!whole) {
+        QSet<qint32> seen;
+        for (TEntity *e : entities)
+            if (!seen.contains(e->ID())) {
+                seen.insert(e->ID());
+                scope.append(e);
+            }
+        for (TEntity *e : entities)
+            for (TBase *b : e->ParentRelationRefs)
+                if (const auto *r = static_cast<const TRelace *>(b); !seen.contains(r->CHILDENTITYID))
+                    if (auto *child = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID))) {
+                        seen.insert(child->ID());
+                        scope.append(child);
+                    }
+    }
+    TFkLookup lookup(*this, whole ? nullptr : &scope);
+    for (int i = 0; i < entities.size(); ++i) {
+        if (i > 0)
+            userPrompt().processEvents();
+        migrateKeys(*entities.at(i), lookup);
+    }
+}
 
-    // Sources through relations that are gone or carry no key.
+// Sources through relations that are gone or carry no key; the key flag
+// follows the kind of the primary relation.
+void TModel::reconcileFkSources()
+{
     for (int i = Attributes.Count() - 1; i >= 0; --i) {
         auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
         if (!a->IsForeignKey())
@@ -162,48 +266,42 @@ void TModel::propagateFromEntity(TEntity &entity, bool markDependency)
                 a->ClearKeys();
         }
     }
+}
 
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
-        if (r->PARENTENTITYID != entity.ID() || !r->IsNotInformational())
+void TModel::migrateKeys(TEntity &entity, TFkLookup &lookup)
+{
+    for (const TRelace *constRelation : lookup.relationsFrom.value(entity.ID())) {
+        auto *r = const_cast<TRelace *>(constRelation);
+        if (!r->IsNotInformational())
             continue;
         const bool identifying = r->TYPE == RelationCode::Identifying;
         QList<TAttribute *> keys;
         if (r->KEYTYPE == RelationCode::AlternateKey) {
-            for (TObject *item : AlterKeyItems) {
-                const auto *ki = static_cast<const TAlterKeyItem *>(item);
-                if (ki->ALTERKEYID == r->ATTRIBUTEKEYID)
-                    if (auto *a = static_cast<TAttribute *>(Attributes.FindById(ki->ATTRIBUTEID)))
-                        keys << a;
-            }
+            for (qint32 id : lookup.alterKeyItems.value(r->ATTRIBUTEKEYID))
+                if (auto *a = static_cast<TAttribute *>(Attributes.FindById(id)))
+                    keys << a;
         } else {
-            for (TObject *item : Attributes) {
-                auto *a = static_cast<TAttribute *>(item);
-                if (a->ENTITYID != entity.ID())
-                    continue;
+            for (TAttribute *a : lookup.ofEntity.value(entity.ID()))
                 if (r->KEYTYPE == RelationCode::PrimaryKey ? a->PK : (a->UNIQUE && a->ID() == r->ATTRIBUTEKEYID))
                     keys << a;
-            }
         }
         for (TAttribute *a : keys) {
-            TAttribute *fk = nullptr;
-            const int own = r->KEYTYPE == RelationCode::AlternateKey ? -1 : Attributes.IndexOfMigrated(a->ID(), r->ID());
-            if (own >= 0) {
-                fk = static_cast<TAttribute *>(Attributes.GetBase(own));
+            TAttribute *fk = r->KEYTYPE == RelationCode::AlternateKey ? nullptr : lookup.primaryTaking(a->ID(), r->ID());
+            if (fk) {
                 CopyKeyAttributeProperties(*a, *fk, false, identifying);
-            } else if (const int g = FindMigratedAttribute(a->ID(), r->ID(), r->CHILDENTITYID); g >= 0) {
-                fk = static_cast<TAttribute *>(Attributes.GetBase(g));
+            } else if ((fk = lookup.migratedIn(a->ID(), r->ID(), r->CHILDENTITYID))) {
                 if (r->KEYTYPE == RelationCode::AlternateKey)
                     CopyKeyAttributeProperties(*a, *fk, false, identifying);
                 else if (!fk->IsForeignKey())
                     fk->SetFkSource(a->ID(), r->ID(), r->PARENTENTITYID);
                 else if (!fk->HasFkSource(a->ID(), r->ID(), a->ENTITYID))
                     fk->AddExtraFkSource(a->ID(), r->ID(), a->ENTITYID);
-            } else if (TAttribute *same = sameOrigin(Attributes, *a, r->CHILDENTITYID)) {
+            } else if (TAttribute *same = sameOrigin(Attributes, lookup.ofEntity.value(r->CHILDENTITYID), *a)) {
                 // The key reaches the child along another way already (a
                 // diamond): one attribute takes both sources.
                 fk = same;
                 fk->AddExtraFkSource(a->ID(), r->ID(), a->ENTITYID);
+                lookup.noteSource(fk, a->ID(), r->ID());
             } else {
                 fk = static_cast<TAttribute *>(Attributes.CreateItem());
                 fk->Imported = true;
@@ -216,28 +314,32 @@ void TModel::propagateFromEntity(TEntity &entity, bool markDependency)
                 if (auto *child = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID)))
                     child->AttributeRefs.append(fk);
                 entity.ForeignKeyRefs.append(fk);
+                lookup.ofEntity[r->CHILDENTITYID].append(fk);
             }
-            if (SYNCHPARCIALITY && !fk->PK && !fk->UNIQUE) {
-                bool inAlterKey = false;
-                for (TObject *item : AlterKeyItems)
-                    inAlterKey = inAlterKey || static_cast<const TAlterKeyItem *>(item)->ATTRIBUTEID == fk->ID();
-                if (!inAlterKey)
-                    fk->NOTNULL = r->PARCIALITYPARENT != RelationCode::Optional;
-            }
+            lookup.noteSource(fk, a->ID(), r->ID());
+            if (SYNCHPARCIALITY && !fk->PK && !fk->UNIQUE && !lookup.inAlterKey.contains(fk->ID()))
+                fk->NOTNULL = r->PARCIALITYPARENT != RelationCode::Optional;
         }
     }
 }
 
 void TModel::checkMigratedAttribute(TAttribute *a)
 {
+    QList<qint32> dropped;  // relations of the sources taken away
     for (int k = a->CountExtraFkSources() - 1; k >= 0; k = qMin(k - 1, a->CountExtraFkSources() - 1))
-        if (!IsFkSourceValid(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k)))
+        if (!IsFkSourceValid(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k))) {
+            dropped << a->RELATIONFKIDS.at(k);
             a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
-    while (a->ATTRFKID != 0 && !IsFkSourceValid(a->ATTRFKID, a->RELATIONFKID))
+        }
+    while (a->ATTRFKID != 0 && !IsFkSourceValid(a->ATTRFKID, a->RELATIONFKID)) {
+        dropped << a->RELATIONFKID;
         a->RemoveFkSource(a->ATTRFKID, a->RELATIONFKID, a->ENTITYFKID);
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
-        if (r->KEYTYPE != RelationCode::UniqueAttribute)
+    }
+    // A relation migrating one unique attribute that is no longer unique
+    // falls back to the primary key.
+    for (qint32 relationId : dropped) {
+        auto *r = static_cast<TRelace *>(Relations.FindById(relationId));
+        if (!r || r->KEYTYPE != RelationCode::UniqueAttribute)
             continue;
         const auto *key = static_cast<const TAttribute *>(Attributes.FindById(r->ATTRIBUTEKEYID));
         if (key && !key->UNIQUE) {
@@ -370,6 +472,11 @@ void TModel::UpdateEntityDependency(TEntity &entity, bool dependent)
     const qint32 to = dependent ? DEFAULTDEPENDENTENTITYCOLOR : DEFAULTINDEPENDENTENTITYCOLOR;
     if (entity.COLOR == from)
         entity.COLOR = to;
+    for (TObject *o : SubmodelItems) {
+        auto *p = static_cast<Tsubmod_item *>(o);
+        if (p->ObjectType == soEntity && p->ObjectId == entity.ID() && p->Color == from)
+            p->Color = to;
+    }
 }
 
 bool TModel::IsFreeOfIdentifyingCycle(qint32 entityId) const
@@ -435,6 +542,29 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
     if (child && IsDependentEntity(childEntityId) != wasDependent)
         UpdateEntityDependency(*child, !wasDependent);
     r->FKCONSTRAINT = DefaultFkName;
+    r->InitUserVariables();
+    // Every submodel showing both entities shows the relation too.
+    QSet<qint32> withParent, withChild;
+    for (TObject *o : SubmodelItems) {
+        const auto *p = static_cast<const Tsubmod_item *>(o);
+        if (p->ObjectType == soEntity && p->SubmodelId != 0) {
+            if (p->ObjectId == parentEntityId)
+                withParent.insert(p->SubmodelId);
+            if (p->ObjectId == childEntityId)
+                withChild.insert(p->SubmodelId);
+        }
+    }
+    for (TObject *o : Submodels) {
+        const qint32 submodelId = static_cast<const TBase *>(o)->ID();
+        if (submodelId == 0 || !withParent.contains(submodelId) || !withChild.contains(submodelId))
+            continue;
+        auto *p = static_cast<Tsubmod_item *>(SubmodelItems.AddNew());
+        p->SubmodelId = submodelId;
+        p->ObjectType = soRelation;
+        p->ObjectId = r->ID();
+        p->Object = r;
+        p->Color = r->COLOR;
+    }
     PropagateForeignKeys(parentEntityId, true, true);
     SetModified(true);
     return r;

@@ -177,7 +177,7 @@ void TListCleared::Insert(int index, TBase *item)
 
 void TListCleared::AddLoaded(TBase *item)
 {
-    if (FindById(item->ID())) {
+    if (!RepairsDuplicateIdsAfterLoad() && FindById(item->ID())) {
         const qint32 id = item->ID();
         delete item;
         throw EStreamError(QStringLiteral("Soubor je poškozený: seznam %1 obsahuje ID %2 dvakrát.").arg(ClassName()).arg(id));

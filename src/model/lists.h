@@ -49,8 +49,10 @@ public:
     // Takes the object over at the index.
     void Insert(int index, TBase *item);
     // The same for an object read from a file: an ID the list already holds
-    // means the file is damaged (EStreamError); the object is then freed.
+    // means the file is damaged (EStreamError); the object is then freed,
+    // unless the list repairs such IDs after loading.
     void AddLoaded(TBase *item);
+    virtual bool RepairsDuplicateIdsAfterLoad() const { return false; }
 
     qint32 NextId();
     void ResetNextId();  // the counter := the largest ID (0 for an empty list)

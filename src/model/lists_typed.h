@@ -137,6 +137,9 @@ class TList_submodels : public TListCleared
 class Tlist_submod_items : public TListCleared
 {
     BRINDLE_TYPED_LIST(Tlist_submod_items)
+    // Older files may hold two placements of one ID; the model gives the
+    // later one a fresh ID after loading.
+    bool RepairsDuplicateIdsAfterLoad() const override { return true; }
     Tsubmod_item *FindByObject(qint32 objectId, int objectType) const;
     Tsubmod_item *FindInSubmodel(qint32 objectId, int objectType, qint32 submodelId) const;
     void RemoveByObject(qint32 objectId, int objectType);

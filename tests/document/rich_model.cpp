@@ -140,13 +140,14 @@ std::unique_ptr<TModel> RichModel(TDocFixture &f, const TRichTexts &texts)
     FillFields(*sales, ++seed, texts);
     M.Submodels.Add(sales);
     const std::vector<std::pair<quint8, qint32>> placed{
-        {0, customer->ID()}, {0, order->ID()}, {1, stamp->ID()}, {2, note->ID()}, {3, owns->ID()}};
+        {0, customer->ID()}, {0, order->ID()}, {1, stamp->ID()}, {2, note->ID()}, {3, owns->ID()}, {3, self->ID()}};
     for (const auto &[kind, objectId] : placed) {
         auto *p = Add<Tsubmod_item>(M.SubmodelItems, seed, texts);
         p->SubmodelId = sales->ID();
         p->ObjectType = kind;
         p->ObjectId = objectId;
-        if (kind == 3)
+        // A relation from an entity to itself is drawn without bend points.
+        if (kind == 3 && objectId == owns->ID())
             p->Points = {QPoint(5, 6), QPoint(7, 8)};
     }
 
