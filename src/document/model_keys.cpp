@@ -9,6 +9,8 @@
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
 
+#include <QHash>
+
 void TModel::RebuildEntityLinks()
 {
     for (TObject *o : Entities) {
@@ -43,9 +45,16 @@ void TModel::RebuildEntityLinks()
         if (r->ChildEntity)
             r->ChildEntity->ChildRelationRefs.append(r);
     }
+    // The column lists of every index in one pass over the items (asking
+    // per index would read all items once for each index).
+    QHash<qint32, QStringList> columns;
+    for (TObject *o : IndexItems) {
+        const auto *item = static_cast<const TIndex_item *>(o);
+        columns[item->INDEXID] << item->Name();
+    }
     for (TObject *o : Indexes) {
         auto *index = static_cast<TIndex *>(o);
-        GetIndexColumnList(index->ID(), index->ColumnListText);
+        index->ColumnListText = columns.value(index->ID()).join(QLatin1Char(','));
     }
 }
 

@@ -58,6 +58,12 @@ public:
     // HTMLFILENAME and HTMLDIRECTORY.
     void SetHtmlFile(const QString &fileName);
 
+    // A generation switch or declarative default of referential integrity
+    // by its variable name (LTABLEGENER, LPARUPDRESTDEKL, ...), or
+    // DICTASDOMAIN for the switch that makes ATRISDICT true.  False for a
+    // name that is none of them.
+    bool SetSwitch(const QString &name, bool value);
+
     // Runs one command of the context's family.  name is upper-cased,
     // args are the argument texts as written.  Returns false when name is
     // not one of the context's commands (the caller decides what then).

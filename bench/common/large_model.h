@@ -1,0 +1,32 @@
+#pragma once
+// The large model every benchmark works on: a realistic schema of N
+// entities bound to one of the shipped definitions (data/Brindle.TS2).
+//
+// Each entity has 15 attributes (a key, names, amounts, dates, texts with
+// descriptions), one index of two columns; every fourth entity has an
+// alternate key.  Relations: about 1.5 per entity (3,000 for 2,000
+// entities), every tenth identifying, so keys migrate along short chains.
+// The same N always gives the same model.
+
+#include "document/DefinitionStore.h"
+#include "document/docsettings.h"
+#include "document/model.h"
+#include "document/modelparts.h"
+
+#include <memory>
+
+struct TLargeModel
+{
+    TDefinitionStore Store;
+    TDefaultDocumentSettings Settings;
+    TListModels OpenModels;
+    std::unique_ptr<TModel> Model;
+
+    TLargeModel();
+    ~TLargeModel();
+};
+
+// Path of the shipped definition file the benchmarks read.
+QString ShippedDefinitionFile();
+
+std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId = 500);
