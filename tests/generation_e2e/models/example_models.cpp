@@ -124,6 +124,7 @@ public:
         index->ENTITYID = e.ID();
         index->SetName(name);
         index->UNIQUE = unique;
+        index->STAND = true;
         for (const auto &[a, descending] : items) {
             auto *item = static_cast<TIndex_item *>(m.IndexItems.AddNew());
             item->INDEXID = index->ID();
@@ -276,7 +277,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     email->UNIQUE = true;
     TAttribute *limit = b.Column(*customer, QStringLiteral("limit"), "DECIMAL", 12, 2);
     limit->DEFAULT = QStringLiteral("0");
-    limit->CHECK = QStringLiteral("%colname% >= 0");
+    limit->CHECK = QStringLiteral("%value% >= 0");
     limit->CHECKCONSTRAINT = QStringLiteral("ck_customer_limit");
     limit->DESCRIPTION = QStringLiteral("Credit limit; it's never below 0");
 
@@ -320,7 +321,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     TAttribute *quantity = b.Column(*item, QStringLiteral("quantity"), "INTEGER");
     quantity->NOTNULL = true;
     quantity->DEFAULT = QStringLiteral("1");
-    quantity->CHECK = QStringLiteral("%colname% > 0");
+    quantity->CHECK = QStringLiteral("%value% > 0");
     TEntity *delivery = b.Entity(QStringLiteral("Delivery"), QStringLiteral("delivery"),
                                  QStringLiteral("Parts of an order line sent together"), {640, 300});
     b.Column(*delivery, QStringLiteral("delivery_no"), "INTEGER", 0, 0, true);
@@ -354,6 +355,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     b.Index(*customer, QStringLiteral("ux_customer_surname_email"), {{surname, false}, {email, false}}, true);
     if (d.ExpressionIndex) {
         TIndex *lower = b.Index(*product, QStringLiteral("ix_product_lower_name"), {});
+        lower->STAND = false;
         lower->EXPRESSION = QStringLiteral("LOWER(") + d.Q(QStringLiteral("name")) + u')';
     }
     if (d.FilteredIndex) {
@@ -545,7 +547,7 @@ std::unique_ptr<TModel> BuildStressModel(TExampleServer server, int tableCount, 
         label->DEFAULT = QStringLiteral("'O''Hara'");
         label->DESCRIPTION = QStringLiteral("Label with 'quotes' and \"doubles\"");
         TAttribute *amount = b.Column(*e, QStringLiteral("amount"), "DECIMAL", 10, 2);
-        amount->CHECK = QStringLiteral("%colname% >= 0");
+        amount->CHECK = QStringLiteral("%value% >= 0");
         if (depth == 0) {
             if (previousRoot) {
                 TRelace *r = b.Relation(*previousRoot, *e, NonIdentifying, QStringLiteral("fk_prev_") + n, ActionCascade,

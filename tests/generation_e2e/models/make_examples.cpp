@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     }
     try {
         TExampleEnvironment env(args.at(1));
+        env.Settings.Values.Backup = false;  // the files are in version control
         const QDir folder(args.at(2));
         auto save = [&](TModel &model, const QString &stem) {
             const QString path = folder.filePath(stem + QStringLiteral(".dm2"));
