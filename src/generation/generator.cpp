@@ -15,7 +15,6 @@
 #include "model/struct_entity.h"
 #include "model/tools.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {

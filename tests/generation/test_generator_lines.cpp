@@ -4,6 +4,8 @@
 
 #include "generator_fixture.h"
 
+#include "model/struct_attribute.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,19 +115,26 @@ TEST(LineSyntax, UnfinishedConstructsNameTheTemplateAndTheLine)
     }
 }
 
+// Reports loop over columns as DDL does: the object lists are loaded.
 TEST(LineSyntax, GenerateTemplateTextGivesTheLinesOfTheWholeModel)
 {
     TGenFixture f;
-    f.AddTable(QStringLiteral("T1"));
-    f.AddTable(QStringLiteral("T2"));
+    for (const char *table : {"T1", "T2"}) {
+        TEntity *e = f.AddTable(QString::fromUtf8(table));
+        auto *a = static_cast<TAttribute *>(f.Model->Attributes.AddNew());
+        a->ENTITYID = e->ID();
+        a->COLNAME = QString::fromUtf8(table).toLower() + QStringLiteral("_id");
+    }
     f.Add(4, QStringLiteral("report"),
-          {QStringLiteral("-- start"), QStringLiteral("@FORTABLE('', '', '%TABLENAME%', '\r', '')"),
-           QStringLiteral("-- end")});
+          {QStringLiteral("-- start"),
+           QStringLiteral("@FORTABLE('', '', '%TABLENAME%(' + FORCOL('', ',', COLNAME, '', '') + ')', CR, '')"),
+           QStringLiteral("-- end%SHOWMESSAGE('done')%")});
     QStringList lines;
     QStringList messages;
     GenerateTemplateText(QStringLiteral("report"), f.Model.get(), lines,
                          [&](TCalc &, const QString &text) { messages << text; }, QStringLiteral("/tmp/r.html"));
-    EXPECT_EQ(lines, (QStringList{"-- start", "T1", "T2", "-- end"}));
+    EXPECT_EQ(lines, (QStringList{"-- start", "T1(t1_id)", "T2(t2_id)", "-- end"}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("done")});
 }
 
 } // namespace
