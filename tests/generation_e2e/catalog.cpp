@@ -133,9 +133,10 @@ TQueries QueriesFor(TServerKind kind)
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"),
             QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m, pragma_table_info(m.name) p"
                            " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%';"),
-            QStringLiteral("SELECT m.name, 'p', group_concat(p.name, ',') FROM sqlite_master m,"
-                           " (SELECT * FROM pragma_table_info(m.name) ORDER BY pk) p"
-                           " WHERE m.type = 'table' AND p.pk > 0 GROUP BY m.name"
+            QStringLiteral("SELECT m.name, 'p', (SELECT group_concat(k.name, ',') FROM"
+                           " (SELECT name FROM pragma_table_info(m.name) WHERE pk > 0 ORDER BY pk) k)"
+                           " FROM sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'"
+                           " AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE pk > 0)"
                            " UNION ALL SELECT m.name, 'u', (SELECT group_concat(ii.name, ',') FROM"
                            " (SELECT name FROM pragma_index_info(il.name) ORDER BY seqno) ii)"
                            " FROM sqlite_master m, pragma_index_list(m.name) il WHERE m.type = 'table' AND il.origin = 'u';"),
@@ -148,8 +149,43 @@ TQueries QueriesFor(TServerKind kind)
                            " FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND f.seq = 0;"),
             QString(),
         };
-    case TServerKind::Firebird:
-        break;
+    case TServerKind::Firebird: {
+        const QString user = QStringLiteral(" COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL");
+        // Column lists of an index in key order.
+        const QString segments = QStringLiteral(
+            "(SELECT CAST(LIST(TRIM(x.RDB$FIELD_NAME), ',') AS VARCHAR(2000)) FROM (SELECT s.RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS s"
+            " WHERE s.RDB$INDEX_NAME = %1 ORDER BY s.RDB$FIELD_POSITION) x)");
+        return {
+            QStringLiteral("SELECT TRIM(r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE") + user + u';',
+            // The type as the catalog codes it, or the domain's name.
+            QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME),"
+                           " IIF(f.RDB$FIELD_NAME STARTING WITH 'RDB$', f.RDB$FIELD_TYPE || '/' || COALESCE(f.RDB$FIELD_SUB_TYPE, 0)"
+                           " || '/' || COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) || '/' || COALESCE(f.RDB$FIELD_PRECISION, 0)"
+                           " || '/' || COALESCE(f.RDB$FIELD_SCALE, 0), TRIM(f.RDB$FIELD_NAME)), COALESCE(rf.RDB$NULL_FLAG, 0)"
+                           " FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+                           " JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME WHERE") + user + u';',
+            QStringLiteral("SELECT TRIM(rc.RDB$RELATION_NAME), IIF(rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY', 'p', 'u'), ") +
+                segments.arg(QStringLiteral("rc.RDB$INDEX_NAME")) +
+                QStringLiteral(" FROM RDB$RELATION_CONSTRAINTS rc JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rc.RDB$RELATION_NAME"
+                               " WHERE rc.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE') AND") + user + u';',
+            QStringLiteral("SELECT TRIM(i.RDB$RELATION_NAME), TRIM(i.RDB$INDEX_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0)"
+                           " FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS"
+                           " (SELECT 1 FROM RDB$RELATION_CONSTRAINTS rc WHERE rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME);"),
+            QStringLiteral("SELECT TRIM(rc.RDB$CONSTRAINT_NAME), TRIM(rc.RDB$RELATION_NAME), ") +
+                segments.arg(QStringLiteral("rc.RDB$INDEX_NAME")) + QStringLiteral(", TRIM(pc.RDB$RELATION_NAME), ") +
+                segments.arg(QStringLiteral("pc.RDB$INDEX_NAME")) +
+                QStringLiteral(", TRIM(ref.RDB$UPDATE_RULE), TRIM(ref.RDB$DELETE_RULE) FROM RDB$RELATION_CONSTRAINTS rc"
+                               " JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME"
+                               " JOIN RDB$RELATION_CONSTRAINTS pc ON pc.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ"
+                               " WHERE rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY';"),
+            // Every column needs a label: the list output names each value.
+            QStringLiteral("SELECT TRIM(r.RDB$RELATION_NAME) AS T, '' AS C, CAST(r.RDB$DESCRIPTION AS VARCHAR(2000)) AS D"
+                           " FROM RDB$RELATIONS r WHERE") + user + QStringLiteral(" AND r.RDB$DESCRIPTION IS NOT NULL"
+                           " UNION ALL SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), CAST(rf.RDB$DESCRIPTION AS VARCHAR(2000))"
+                           " FROM RDB$RELATION_FIELDS rf JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME"
+                           " WHERE") + user + QStringLiteral(" AND rf.RDB$DESCRIPTION IS NOT NULL;"),
+        };
+    }
     }
     return {};
 }
@@ -170,8 +206,13 @@ QString FkFact(TServerKind kind, const QString &name, const QString &table, cons
                const QString &parent, const QString &parentColumns, const QString &update, const QString &del)
 {
     const QString named = kind == TServerKind::SQLite ? QString() : name + u' ';
+    // Firebird and MariaDB record a foreign key without an action as RESTRICT.
+    auto word = [kind](const QString &action) {
+        const bool restrictIsNone = kind == TServerKind::Firebird || kind == TServerKind::MariaDB;
+        return restrictIsNone && action == u"NONE" ? QStringLiteral("RESTRICT") : action;
+    };
     return QStringLiteral("fk %1%2 (%3) -> %4 (%5) update %6 delete %7")
-        .arg(named, table, columns, parent, parentColumns, update, del);
+        .arg(named, table, columns, parent, parentColumns, word(update), word(del));
 }
 
 // The probe table's column types by its column names.
@@ -236,8 +277,14 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db)
     });
     run(q.Comments, [&](const QStringList &f) {
         if (f.size() >= 3)
+        {
+            QString text = f.mid(2).join(u'|');
+            // The MariaDB client's batch output writes a backslash as two.
+            if (db.Kind() == TServerKind::MariaDB)
+                text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
             out.Facts << QStringLiteral("comment ") + f[0] + (f[1].isEmpty() ? QString() : u'.' + f[1]) +
-                             QStringLiteral(": ") + f.mid(2).join(u'|');
+                             QStringLiteral(": ") + text;
+        }
     });
     out.Facts.sort();
     return out;
@@ -267,10 +314,10 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
         if (!probeOf.contains(text)) {
             const QString column = QStringLiteral("c%1").arg(probeOf.size());
             probeOf.insert(text, column);
-            probeColumns << column + u' ' + text;
+            probeColumns << quoted(column) + u' ' + text;
         }
     }
-    const TSqlResult made = db.Run(QStringLiteral("CREATE TABLE %1 (%2);").arg(Probe, probeColumns.join(QStringLiteral(", "))));
+    const TSqlResult made = db.Run(QStringLiteral("CREATE TABLE %1 (%2);").arg(quoted(Probe), probeColumns.join(QStringLiteral(", "))));
     if (!made.Ok) {
         out.Error = made.Error;
         return out;
@@ -319,6 +366,17 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
     }
     for (int i = 0; i < m.Indexes.Count(); ++i) {
         const auto *x = static_cast<const TIndex *>(m.Indexes.GetBase(i));
+        // MariaDB keeps a unique index as a unique constraint.
+        if (kind == TServerKind::MariaDB && x->UNIQUE && x->STAND) {
+            QStringList columns;
+            for (int j = 0; j < m.IndexItems.Count(); ++j) {
+                const auto *item = static_cast<const TIndex_item *>(m.IndexItems.GetBase(j));
+                if (item->INDEXID == x->ID())
+                    columns << attributes.value(item->ATTRIBUTEID)->COLNAME;
+            }
+            out.Facts << QStringLiteral("unique %1 (%2)").arg(entities.value(x->ENTITYID)->TABLENAME, columns.join(u','));
+            continue;
+        }
         out.Facts << QStringLiteral("index %1.%2 %3").arg(entities.value(x->ENTITYID)->TABLENAME, x->Name(),
                                                           x->UNIQUE ? QStringLiteral("UNIQUE") : QStringLiteral("PLAIN"));
     }

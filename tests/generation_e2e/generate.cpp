@@ -56,8 +56,11 @@ QString GenerateScript(TModel &m, const TGenerateOptions &options)
     for (const auto &[name, on] : switches)
         c.SetSwitch(QString::fromLatin1(name), on);
     c.ClearSelected();
-    for (int i = 0; i < m.Entities.Count(); ++i)
-        c.AddSelectedEntity(static_cast<TEntity *>(m.Entities.GetBase(i)));
+    for (int i = 0; i < m.Entities.Count(); ++i) {
+        auto *e = static_cast<TEntity *>(m.Entities.GetBase(i));
+        if (options.Tables.isEmpty() || options.Tables.contains(e->TABLENAME))
+            c.AddSelectedEntity(e);
+    }
     g.LoadModelLists();
     QString text = g.Evaluate(QStringLiteral("template(%1)").arg(options.Template));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

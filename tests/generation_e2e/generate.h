@@ -6,6 +6,7 @@
 // plain line feeds.
 
 #include <QString>
+#include <QStringList>
 
 class TModel;
 
@@ -13,6 +14,8 @@ struct TGenerateOptions
 {
     bool Drops = true;
     QString Template = QStringLiteral("createdatabase");
+    // The tables to generate; empty: every entity of the model.
+    QStringList Tables;
 };
 
 QString GenerateScript(TModel &model, const TGenerateOptions &options = {});

@@ -130,7 +130,58 @@ TEST_P(GeneratedScript, GeneratingTwiceGivesTheSameText)
     EXPECT_EQ(Generate(*model), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, GeneratedScript, ::testing::Values(TExampleServer::PostgreSQL),
+// The entity editor's DDL page: the table alone, with its indexes and
+// triggers, is a script the server runs; the relation editor's page names
+// the foreign key.
+TEST_P(GeneratedScript, PreviewOfOneTableRuns)
+{
+    const QString script = Generate(*model, {.Template = QStringLiteral("PreviewTable"), .Tables = {QStringLiteral("category")}});
+    EXPECT_TRUE(script.contains(QStringLiteral("category"))) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("order_item"))) << script.toStdString();
+    const TSqlResult run = db->Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
+    const TCatalogFacts actual = ReadCatalog(*db);
+    EXPECT_TRUE(actual.Facts.contains(QStringLiteral("table category"))) << actual.Error.toStdString();
+}
+
+TEST_P(GeneratedScript, PreviewOfARelationNamesItsForeignKey)
+{
+    const QString text = Generate(*model, {.Template = QStringLiteral("PreviewRelation"),
+                                           .Tables = {QStringLiteral("order"), QStringLiteral("order_item")}});
+    EXPECT_TRUE(text.contains(QStringLiteral("fk_item_order"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES"))) << text.toStdString();
+}
+
+// A large model: 2,000 tables with composite keys, identifying chains,
+// relations of tables to themselves, keyword and accented names, quotes in
+// descriptions and defaults.  MariaDB and Firebird take longer over this
+// script than their command-line clients are given, so only the two
+// servers that finish it in time run it.
+class LargeModelScript : public GeneratedScript
+{
+};
+
+TEST_P(LargeModelScript, TwoThousandTables)
+{
+    auto stress = BuildStressModel(GetParam(), 2000, &Env().Models, &Env().Settings);
+    const QString script = Generate(*stress, {.Drops = true});
+    ASSERT_FALSE(script.isEmpty());
+    const TSqlResult run = db->Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString();
+    const TCatalogFacts actual = ReadCatalog(*db);
+    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
+    const TCatalogFacts expected = ExpectedCatalog(*stress, *db);
+    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
+    EXPECT_TRUE(actual.Facts == expected.Facts) << "the catalog differs from the model";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GeneratedScript,
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                           TExampleServer::SQLite),
+                         [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Servers, LargeModelScript,
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::SQLite),
                          [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
 
 } // namespace

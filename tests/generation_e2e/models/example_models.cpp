@@ -341,6 +341,8 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     b.Migrated(*customerId, *placed)->NOTNULL = true;
     (void)lines;
     (void)sold;
+    // Nullable, so that the set-null action can do its work.
+    b.Migrated(*categoryId, *inCategory)->NOTNULL = false;
     if (d.SetDefault)
         b.Migrated(*categoryId, *inCategory)->DEFAULT = QStringLiteral("1");
     // A key that comes back into its own table needs a name of its own.
@@ -413,7 +415,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
                                 QStringLiteral("SELECT o.") + d.Q(QStringLiteral("order_id")) + QStringLiteral(", o.") +
                                 d.Q(QStringLiteral("total")) + QStringLiteral(" FROM ") + orderTable +
                                 QStringLiteral(" o WHERE o.") + d.Q(QStringLiteral("status")) +
-                                QStringLiteral(" <> 'sent'") + (server == TExampleServer::Firebird ? QString() : QStringLiteral(";")));
+                                QStringLiteral(" <> 'sent';"));
 
     // Roles, users and what they may do.
     if (d.Roles) {
@@ -555,12 +557,14 @@ std::unique_ptr<TModel> BuildStressModel(TExampleServer server, int tableCount, 
                 TAttribute *fk = b.Migrated(*previousRootKey, *r);
                 fk->SetName(QStringLiteral("prev_k0"));
                 fk->COLNAME = QStringLiteral("prev_k0");
+                fk->NOTNULL = false;  // set null when the previous root goes
             }
             if (i % 8 == 0) {
                 TRelace *self = b.Relation(*e, *e, NonIdentifying, QStringLiteral("fk_self_") + n, ActionNone, ActionNone);
                 TAttribute *fk = b.Migrated(*key, *self);
                 fk->SetName(QStringLiteral("parent_k0"));
                 fk->COLNAME = QStringLiteral("parent_k0");
+                fk->NOTNULL = false;
             }
             previousRoot = e;
             previousRootKey = key;
