@@ -49,6 +49,7 @@ private:
             auto it = m_calls.constFind(call);
             if (it == m_calls.constEnd())
                 it = m_calls.insert(call, split(call));
+            m_context.RefreshModelValues();
             if (!m_context.ExecuteCommand(*this, it->first, it->second, res))
                 throw ECalcError(QStringLiteral("unknown command ") + it->first);
         };

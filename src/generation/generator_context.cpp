@@ -106,7 +106,6 @@ bool TGeneratorContext::ExecuteCommand(IGeneratorHost &host, const QString &name
 {
     if (!Commands().contains(name))
         return false;
-    RefreshModelValues();
     return d->execute(host, name, args, result);
 }
 

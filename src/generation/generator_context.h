@@ -49,7 +49,8 @@ public:
     void LoadModelLists();
 
     // Values read by variables that come from the model (title block dates,
-    // names, the definition's name); refreshed before every command.
+    // names, the definition's name).  The generator calls it before every
+    // command, its own and the context's.
     void RefreshModelValues();
 
     // Current entity ID (0 = none), for template lookup at level 5.
@@ -66,13 +67,16 @@ public:
 
     // Runs one command of the context's family.  name is upper-cased,
     // args are the argument texts as written.  Returns false when name is
-    // not one of the context's commands (the caller decides what then).
+    // not one of the context's commands (the caller decides what then);
+    // names are compared whole, so a spelling the calculator accepted on
+    // its first characters alone is none of them.
     bool ExecuteCommand(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
 
-    // Pushes the value of a generator variable (name upper-cased): context
-    // values, escapes, current objects, OBJECT.Member, then the user
-    // variables of the current objects up to the definition.  Returns false
-    // when nothing knows the name.
+    // Pushes the value of a generator variable (name upper-cased): a name
+    // with one "." as OBJECT.Member of a current object first, then the
+    // fixed variables (context values, switches, escapes, current objects),
+    // then the user variables of the current objects up to the definition.
+    // Returns false when nothing knows the name.
     bool GetVariable(const QString &name, TZasobnik &stack);
 
 private:

@@ -130,6 +130,9 @@ struct TGeneratorContext::TData
     std::array<gen::TValue, gen::SlotCount> values;
     std::array<bool, gen::SwitchCount> switches{};
     std::array<bool, 10> flags{};
+    // The title block's dates behind CREATEDDATE and MODIFIEDDATE.
+    bool datesKnown = false;
+    double createdValue = 0.0, modifiedValue = 0.0;
 
     // The current-object context (nullptr / 0: none).
     TEntity *entity = nullptr;

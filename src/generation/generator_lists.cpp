@@ -34,7 +34,6 @@ const std::vector<T *> &group(const QHash<qint32, std::vector<T *>> &map, qint32
     return it == map.constEnd() ? none : it.value();
 }
 
-template <class T>
 void take(TNewList2 &target, const TListCleared &source)
 {
     for (int i = 0; i < source.Count(); ++i)
@@ -60,13 +59,13 @@ void TGeneratorLists::Clear()
 void TGeneratorLists::Load(TModel &model)
 {
     Clear();
-    take<TEntity>(Entities, model.Entities);
-    take<TAttribute>(Attributes, model.Attributes);
-    take<TAlterKey>(AlterKeys, model.AlterKeys);
-    take<TAlterKeyItem>(AlterKeyItems, model.AlterKeyItems);
-    take<TIndex>(Indexes, model.Indexes);
-    take<TIndex_item>(IndexItems, model.IndexItems);
-    take<TRelace>(Relations, model.Relations);
+    take(Entities, model.Entities);
+    take(Attributes, model.Attributes);
+    take(AlterKeys, model.AlterKeys);
+    take(AlterKeyItems, model.AlterKeyItems);
+    take(Indexes, model.Indexes);
+    take(IndexItems, model.IndexItems);
+    take(Relations, model.Relations);
 
     for (TObject *o : Attributes) {
         auto *a = static_cast<TAttribute *>(o);

@@ -3,6 +3,10 @@
 // Every loop counts its items first, then for item n of N evaluates: the
 // first argument (n = 1) or the second, the body, and the separator (n < N)
 // or the last argument.  Without items nothing is evaluated at all.
+//
+// A loop walks its own copy of the item list: what its arguments do (a
+// nested loop, a reload of the object lists) cannot pull the list from
+// under it.
 
 #include "generator_context_data.h"
 
@@ -433,7 +437,7 @@ bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name
     if (name == QLatin1String("FORALTERKEY")) {
         if (!entity)
             return true;
-        const auto &items = lists.AlterKeysOf(entity->ID());
+        const auto items = lists.AlterKeysOf(entity->ID());
         runItems(host, args, int(items.size()), [&](int i) { setAlterKey(items[size_t(i)]); }, result);
         alterKey = nullptr;
         return true;
@@ -442,7 +446,7 @@ bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name
     if (name == QLatin1String("FORALTERKEYCOL")) {
         if (!alterKey)
             return true;
-        const auto &items = lists.ItemsOfAlterKey(alterKey->ID());
+        const auto items = lists.ItemsOfAlterKey(alterKey->ID());
         runItems(host, args, int(items.size()), [&](int i) {
             alterKeyItem = items[size_t(i)];
             const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(alterKeyItem->ATTRIBUTEID));
@@ -456,7 +460,7 @@ bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name
     if (name == QLatin1String("FORINDEX")) {
         if (!entity)
             return true;
-        const auto &items = lists.IndexesOf(entity->ID());
+        const auto items = lists.IndexesOf(entity->ID());
         runItems(host, args, int(items.size()), [&](int i) { setIndex(items[size_t(i)]); }, result);
         index = nullptr;
         return true;
@@ -465,7 +469,7 @@ bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name
     if (name == QLatin1String("FORINDEXCOL")) {
         if (!index)
             return true;
-        const auto &items = lists.ItemsOfIndex(index->ID());
+        const auto items = lists.ItemsOfIndex(index->ID());
         runItems(host, args, int(items.size()), [&](int i) {
             indexItem = items[size_t(i)];
             const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(indexItem->ATTRIBUTEID));

@@ -219,7 +219,16 @@ void TGeneratorContext::RefreshModelValues()
     d->setS(vAUTHORNAME, title.Author);
     d->setS(vVERSION, title.Version);
     d->setS(vCOMPANY, title.Company);
-    d->setS(vCREATEDDATE, ShortDateText(DateTimeToQDateTime(title.Created)));
-    d->setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
+    // Formatting a local date costs a look at the time-zone files: do it
+    // only when the title block's dates have changed.
+    if (!d->datesKnown || title.Created != d->createdValue) {
+        d->createdValue = title.Created;
+        d->setS(vCREATEDDATE, ShortDateText(DateTimeToQDateTime(title.Created)));
+    }
+    if (!d->datesKnown || title.Modified != d->modifiedValue) {
+        d->modifiedValue = title.Modified;
+        d->setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
+    }
+    d->datesKnown = true;
     d->setS(vDATABASETYPE, d->model->Definition ? d->model->Definition->Name() : QString());
 }

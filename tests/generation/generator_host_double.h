@@ -84,6 +84,7 @@ private:
             QString name;
             QStringList args;
             SplitCall(call, name, args);
+            m_context.RefreshModelValues();
             if (!m_context.ExecuteCommand(*this, name, args, res))
                 throw ECalcError(QStringLiteral("unknown command ") + name);
         };

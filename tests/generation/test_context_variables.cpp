@@ -4,6 +4,7 @@
 
 #include "context_fixture.h"
 
+#include "model/datetime.h"
 #include "model/modelclock.h"
 #include "qt_gtest_print.h"
 
@@ -171,6 +172,13 @@ TEST_F(Variables, FixedTextsModelValuesAndFiles)
     // Model values are read afresh by every command.
     EXPECT_EQ(Run(QStringLiteral("FORUSER('', '', '', '', '') + PROJECTNAME + '|' + DATABASETYPE")),
               QStringLiteral("Shop|Fixture SQL A"));
+    // The title block's dates follow the title block from one command to the next.
+    for (const QDate day : {QDate(2020, 1, 2), QDate(2021, 12, 31)}) {
+        M.Model->TitleBlock.Created = EncodeDateTime(day, QTime());
+        M.Model->TitleBlock.Modified = EncodeDateTime(day.addDays(1), QTime());
+        EXPECT_EQ(Run(QStringLiteral("FORUSER('', '', '', '', '') + CREATEDDATE + '|' + MODIFIEDDATE")),
+                  ShortDateText(QDateTime(day, QTime())) + u'|' + ShortDateText(QDateTime(day.addDays(1), QTime())));
+    }
     EXPECT_EQ(Run(QStringLiteral("BEFORESCRIPT")), QStringLiteral("a\r\nb"));
     EXPECT_EQ(Run(QStringLiteral("DATE")), ShortDateText(ModelClock()));
     EXPECT_EQ(Run(QStringLiteral("NOW")), DateTimeText(ModelClock()));
@@ -235,6 +243,9 @@ TEST_F(Variables, MemberAccessReadsTheCurrentObjects)
     EXPECT_EQ(AtChildRelation("CUSTOMER", "PARENTTABLE.TABLENAME + '>' + CHILDTABLE.TABLENAME + ' ' + RELATION.NAME"),
               QStringLiteral("CUSTOMER>ORDERS R_CUST_ORD"));
     EXPECT_EQ(AtColumn("EMAIL", "IF(COLUMN.UNIQUE, 'u', 'n') + COLUMN.COLNAME"), QStringLiteral("uEMAIL"));
+    // Integers arrive as reals, objects as objects.
+    EXPECT_EQ(AtColumn("NAME", "COLUMN.LENGTH + 1"), QStringLiteral("41"));
+    EXPECT_EQ(AtTable("ITEM", "FORPARENT('', '', IF(TABLE = CHILDTABLE, 'same', 'other') + IF(TABLE = PARENTTABLE, '!', ''), '', '')"), QStringLiteral("same"));
     EXPECT_EQ(Failure(QStringLiteral("COLUMN.NAME")), QStringLiteral("Volání neinicializovaného COM objektu COLUMN"));
 }
 
