@@ -1,0 +1,5 @@
+'ALTER TABLE ' + SQLNAME(CHILDTABLENAME, '`') + ' ADD '
++ IFF(LFKASCONSTRAINT AND NOT EMPTY(FRELNAME), 'CONSTRAINT ' + SQLNAME(FRELNAME, '`') + ' ', '')
++ 'FOREIGN KEY (' + FORRELPK('', '', SQLNAME(PKCHILDNAME, '`'), ', ', '') + ')'
++ ' REFERENCES ' + SQLNAME(PARENTTABLENAME, '`') + ' (' + FORRELPK('', '', SQLNAME(PKPARENTNAME, '`'), ', ', '') + ')'
++ MACRO(ReferentialActions) + ';'

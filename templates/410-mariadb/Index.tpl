@@ -1,0 +1,3 @@
+IFF(LINDEXEXPR, '-- ' + INDEXNAME + ': the server has no expression indexes',
+'CREATE ' + IFF(UNIQUE, 'UNIQUE ', '') + 'INDEX ' + SQLNAME(INDEXNAME, '`') + ' ON ' + SQLNAME(TABLENAME, '`') + ' ('
++ FORINDEXCOL('', '', SQLNAME(COLNAME, '`') + IFF(INDEXCOLDESC OR DESC, ' DESC', ''), ', ', '') + ');')

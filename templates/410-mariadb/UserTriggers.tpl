@@ -1,0 +1,3 @@
+{LTRIGGERSUSERGENER}
+@FORTABLE('', '', FORTABLETRIGGER('', '', TRIGGER + CR, '', ''), '', '')
+@FORTRIGGER('', '', TRIGGER, CR, '')

@@ -1,0 +1,3 @@
+@TEMPLATE(Tables)
+@TEMPLATE(Indexes)
+@TEMPLATE(UserTriggers)

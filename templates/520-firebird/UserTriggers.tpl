@@ -1,0 +1,3 @@
+{LTRIGGERSUSERGENER}
+@FORTABLE('', '', FORTABLETRIGGER('SET TERM ^ ;' + CR, '', TRIGGER + '^', CR, CR + 'SET TERM ; ^' + CR), '', '')
+@FORTRIGGER('SET TERM ^ ;' + CR, '', TRIGGER + '^', CR, CR + 'SET TERM ; ^')

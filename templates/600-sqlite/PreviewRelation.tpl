@@ -1,0 +1,2 @@
+{LREFINTEGGENER}
+@FORTABLE('', '', FORPARENT('', '', '-- ' + CHILDTABLENAME + CR + MACRO(ForeignKey) + CR, '', ''), '', '')

@@ -1,0 +1,26 @@
+#pragma once
+// What a model needs around it outside the program: the shipped definitions
+// (with one user override each, as a start-up without a user file makes
+// them), the settings of a fresh installation and a list of open models.
+
+#include "document/DefinitionStore.h"
+#include "document/docsettings.h"
+#include "document/modelparts.h"
+
+#include <QString>
+
+class TExampleEnvironment
+{
+public:
+    explicit TExampleEnvironment(const QString &definitionFile)
+    {
+        Store.LoadSystemDefinitions(definitionFile);
+        Store.LoadUserDefinitions(QString());
+        Settings.DefinitionList = &Store.Definitions;
+        Settings.CustomList = &Store.Overrides;
+    }
+
+    TDefinitionStore Store;
+    TDefaultDocumentSettings Settings;
+    TListModels Models;
+};

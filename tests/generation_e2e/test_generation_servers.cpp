@@ -1,0 +1,187 @@
+// The shipped templates against the real servers: the shipped example of
+// each definition generates a script that the server executes, and the
+// server's catalog then holds what the model says (tables, columns with
+// their types and nullability, keys, indexes, foreign keys with their
+// actions, comments).  A drop-then-create script runs twice in a row, and
+// generating twice gives the same text.
+#include "qt_gtest_print.h"
+
+#include "catalog.h"
+#include "example_env.h"
+#include "example_models.h"
+#include "generate.h"
+#include "scratch_database.h"
+
+#include "document/model.h"
+
+#include <QFileInfo>
+#include "model/errors.h"
+#include "model/struct_users.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TExampleEnvironment &Env()
+{
+    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    return env;
+}
+
+TServerKind KindOf(TExampleServer server)
+{
+    switch (server) {
+    case TExampleServer::PostgreSQL: return TServerKind::PostgreSQL;
+    case TExampleServer::MariaDB: return TServerKind::MariaDB;
+    case TExampleServer::Firebird: return TServerKind::Firebird;
+    case TExampleServer::SQLite: return TServerKind::SQLite;
+    }
+    return TServerKind::SQLite;
+}
+
+std::unique_ptr<TModel> OpenShippedExample(TExampleServer server)
+{
+    auto model = std::make_unique<TModel>(&Env().Models, &Env().Settings);
+    const QString path = QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/") + ExampleFileStem(server) + QStringLiteral(".dm2");
+    if (!model->LoadFromFile(path))
+        return nullptr;
+    return model;
+}
+
+// Roles and users belong to the whole server, not to one database: each
+// test gives them names of its own.
+void MakeAccountsUnique(TModel &m, const TScratchDatabase &db)
+{
+    const QString suffix = u'_' + QFileInfo(db.Name()).baseName().right(12);
+    for (int i = 0; i < m.UserRoles.Count(); ++i)
+        static_cast<TUserRole *>(m.UserRoles.GetBase(i))->USERROLENAME += suffix;
+    for (int i = 0; i < m.DbUsers.Count(); ++i)
+        static_cast<TUser *>(m.DbUsers.GetBase(i))->USERNAME += suffix;
+}
+
+QString Generate(TModel &m, const TGenerateOptions &options = {})
+{
+    try {
+        return GenerateScript(m, options);
+    } catch (const EBrindleError &e) {
+        ADD_FAILURE() << "generation failed: " << e.message().toStdString();
+    }
+    return QString();
+}
+
+class GeneratedScript : public ::testing::TestWithParam<TExampleServer>
+{
+protected:
+    void SetUp() override
+    {
+        model = OpenShippedExample(GetParam());
+        ASSERT_NE(model, nullptr);
+        db = std::make_unique<TScratchDatabase>(KindOf(GetParam()));
+        ASSERT_TRUE(db->IsReady()) << db->Error().toStdString();
+        MakeAccountsUnique(*model, *db);
+    }
+
+    void ExpectCatalogMatchesModel()
+    {
+        const TCatalogFacts actual = ReadCatalog(*db);
+        ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
+        const TCatalogFacts expected = ExpectedCatalog(*model, *db);
+        ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
+        QStringList missing, unexpected;
+        for (const QString &fact : expected.Facts)
+            if (!actual.Facts.contains(fact))
+                missing << fact;
+        for (const QString &fact : actual.Facts)
+            if (!expected.Facts.contains(fact))
+                unexpected << fact;
+        EXPECT_TRUE(missing.isEmpty() && unexpected.isEmpty())
+            << "missing in the database:\n  " << missing.join(QStringLiteral("\n  ")).toStdString()
+            << "\nnot in the model:\n  " << unexpected.join(QStringLiteral("\n  ")).toStdString();
+        EXPECT_EQ(actual.Facts.size(), expected.Facts.size());
+    }
+
+    std::unique_ptr<TModel> model;
+    std::unique_ptr<TScratchDatabase> db;
+};
+
+TEST_P(GeneratedScript, ServerExecutesItAndHoldsTheModel)
+{
+    const QString script = Generate(*model, {.Drops = false});
+    ASSERT_FALSE(script.isEmpty());
+    const TSqlResult run = db->Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
+    ExpectCatalogMatchesModel();
+}
+
+TEST_P(GeneratedScript, DropThenCreateRunsTwiceInARow)
+{
+    const QString script = Generate(*model, {.Drops = true});
+    for (int run = 1; run <= 2; ++run) {
+        const TSqlResult r = db->Run(script);
+        ASSERT_TRUE(r.Ok) << "run " << run << ": " << r.Error.toStdString() << "\n" << script.toStdString();
+    }
+    ExpectCatalogMatchesModel();
+}
+
+TEST_P(GeneratedScript, GeneratingTwiceGivesTheSameText)
+{
+    const QString first = Generate(*model);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(Generate(*model), first);
+}
+
+// The entity editor's DDL page: the table alone, with its indexes and
+// triggers, is a script the server runs; the relation editor's page names
+// the foreign key.
+TEST_P(GeneratedScript, PreviewOfOneTableRuns)
+{
+    const QString script = Generate(*model, {.Template = QStringLiteral("PreviewTable"), .Tables = {QStringLiteral("category")}});
+    EXPECT_TRUE(script.contains(QStringLiteral("category"))) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("order_item"))) << script.toStdString();
+    const TSqlResult run = db->Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
+    const TCatalogFacts actual = ReadCatalog(*db);
+    EXPECT_TRUE(actual.Facts.contains(QStringLiteral("table category"))) << actual.Error.toStdString();
+}
+
+TEST_P(GeneratedScript, PreviewOfARelationNamesItsForeignKey)
+{
+    const QString text = Generate(*model, {.Template = QStringLiteral("PreviewRelation"),
+                                           .Tables = {QStringLiteral("order"), QStringLiteral("order_item")}});
+    EXPECT_TRUE(text.contains(QStringLiteral("fk_item_order"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES"))) << text.toStdString();
+}
+
+// A large model: 2,000 tables with composite keys, identifying chains,
+// relations of tables to themselves, keyword and accented names, quotes in
+// descriptions and defaults.  MariaDB and Firebird take longer over this
+// script than their command-line clients are given, so only the two
+// servers that finish it in time run it.
+class LargeModelScript : public GeneratedScript
+{
+};
+
+TEST_P(LargeModelScript, TwoThousandTables)
+{
+    auto stress = BuildStressModel(GetParam(), 2000, &Env().Models, &Env().Settings);
+    const QString script = Generate(*stress, {.Drops = true});
+    ASSERT_FALSE(script.isEmpty());
+    const TSqlResult run = db->Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString();
+    const TCatalogFacts actual = ReadCatalog(*db);
+    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
+    const TCatalogFacts expected = ExpectedCatalog(*stress, *db);
+    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
+    EXPECT_TRUE(actual.Facts == expected.Facts) << "the catalog differs from the model";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GeneratedScript,
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                           TExampleServer::SQLite),
+                         [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Servers, LargeModelScript,
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::SQLite),
+                         [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
+
+} // namespace
