@@ -44,6 +44,7 @@ class TListModels;
 class TSubmodel;
 class TTrigger;
 class TVerze;
+class TXmlElement;
 class Tsubmod_item;
 
 // What GetAttributeTypeDetails gives of an attribute.
@@ -417,9 +418,11 @@ public:
     void LoadFromStream(TLargeMemoryStream &stream);
     void ReadHeaderTag(TLargeMemoryStream &stream, quint16 tag);
     void ResetNextIds();
-    // Reads the file; a failure is shown in an error box and raised again.
+    // Reads the file, a ".dmx" one as XML; a failure is shown in an error
+    // box and raised again.
     bool LoadFromFile(const QString &fileName);
-    // Writes the file (backup first when allowed).  Either the new file is
+    // Writes the file (backup first when allowed), as XML for a ".dmx"
+    // name (model_xml.h), otherwise in the binary form.  Either the new file is
     // in place, with the previous one as its backup, or nothing changed on
     // disk and EFileError (or the stream's own error) is raised.  A file
     // without write permission is saved only when the user answers Yes;
@@ -433,6 +436,29 @@ public:
     // data flows, then Get<x>(ID) for each.
     void RegisterMembers(TMemberRegistrar &reg) override;
     QString GetInterfaceName() const override { return QStringLiteral("IModel"); }
+
+    // ---- the XML model file (model_xml.cpp, model_xml_properties.cpp)
+    // The whole document as lines: header, MODEL with its PROPERTIES, ERD
+    // and DFD parts.  It carries everything the binary file carries.
+    void WriteXml(QStringList &lines);
+    void WriteXmlProperties(QStringList &lines);
+    void WriteXmlErd(QStringList &lines);
+    void WriteXmlDfd(QStringList &lines);
+    // The bytes of the ".dmx" file: every line ended by CR LF, in the
+    // encoding the header declares.
+    QByteArray XmlDocumentBytes();
+    // Reads a ".dmx" document into this new model, then binds it and
+    // removes foreign keys that lost their source.  Damaged input raises
+    // EBrindleError (a parser error names the line); the model is then to
+    // be thrown away.  The file name is not kept.
+    void LoadFromXmlDocument(const QByteArray &bytes, const QString &fileName = QString());
+    void LoadFromXmlFile(const QString &fileName);
+    void ReadXml(const TXmlElement &modelElement);
+    void ReadXmlProperties(const TXmlElement &properties);
+    void ReadXmlEntity(const TXmlElement &entity);
+    void ReadXmlSubmodel(const TXmlElement &submodels);
+    void ReadXmlSubmodelItems(const TXmlElement &items);
+    void ReadXmlDfd(const TXmlElement &element);
 
     // ---- IModelOwner (model_owner.cpp)
     bool IsReadOnly() const override { return ReadOnly; }

@@ -4,6 +4,7 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "document/model_binary.h"
+#include "document/model_xml.h"
 #include "model/errors.h"
 #include "model/lists.h"
 #include "model/modelclock.h"
@@ -314,10 +315,16 @@ bool TModel::LoadFromFile(const QString &fileName)
     if (capacity > 0)
         stream.setCapacity(capacity);
     try {
-        stream.loadFromFile(fileName);
-        LoadFromStream(stream);
-        RemoveOrphanForeignKeys();
-        FileName = fileName;
+        if (IsXmlModelFileName(fileName)) {
+            // A model read from XML keeps no file name: saving it asks
+            // where to.
+            LoadFromXmlFile(fileName);
+        } else {
+            stream.loadFromFile(fileName);
+            LoadFromStream(stream);
+            RemoveOrphanForeignKeys();
+            FileName = fileName;
+        }
     } catch (const ESilentAbort &) {
         throw;  // already reported
     } catch (const EBrindleError &e) {
@@ -350,17 +357,25 @@ bool TModel::SaveModelToFile(const QString &fileName)
     // Build the whole file first: a model that cannot be written (a text the
     // code page cannot hold) touches nothing on disk.
     TLargeMemoryStream stream;
-    const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
-    if (capacity > 0)
-        stream.setCapacity(capacity);
-    if (OnBeforeSave)
-        OnBeforeSave(*this);
-    SaveToStream(stream);
+    QByteArray xmlBytes;
+    const bool xml = IsXmlModelFileName(fileName);
+    if (xml) {
+        // The XML form: no before-save event and no modified stamp.
+        xmlBytes = XmlDocumentBytes();
+    } else {
+        const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
+        if (capacity > 0)
+            stream.setCapacity(capacity);
+        if (OnBeforeSave)
+            OnBeforeSave(*this);
+        SaveToStream(stream);
+    }
+    const QByteArray &bytes = xml ? xmlBytes : stream.data();
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, out.errorString()));
-    if (out.write(stream.data()) != stream.size()) {
+    if (out.write(bytes) != bytes.size()) {
         const QString why = out.errorString();
         out.cancelWriting();
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, why));

@@ -49,7 +49,8 @@ public:
     void LoadModelLists();
 
     // Values read by variables that come from the model (title block dates,
-    // names, the definition's name); refreshed before every command.
+    // names, the definition's name).  The generator calls it before every
+    // command, its own and the context's.
     void RefreshModelValues();
 
     // Current entity ID (0 = none), for template lookup at level 5.
@@ -57,6 +58,12 @@ public:
 
     // HTMLFILENAME and HTMLDIRECTORY.
     void SetHtmlFile(const QString &fileName);
+
+    // A generation switch or declarative default of referential integrity
+    // by its variable name (LTABLEGENER, LPARUPDRESTDEKL, ...), or
+    // DICTASDOMAIN for the switch that makes ATRISDICT true.  False for a
+    // name that is none of them.
+    bool SetSwitch(const QString &name, bool value);
 
     // Runs one command of the context's family.  name is upper-cased,
     // args are the argument texts as written.  Returns false when name is

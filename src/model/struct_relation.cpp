@@ -230,9 +230,13 @@ void TRelace::InitUserVariables() { InitUserVariablesOfLevel(*this, UserEditorLe
 
 void TRelace::WriteXmlFields(QStringList &lines)
 {
+    const qsizetype start = lines.size();
     TBase::WriteXmlFields(lines);
-    // A relation without bend points writes no POINTS group.
-    lines.removeAll(QString());
+    // A relation without bend points writes no POINTS group.  Only the
+    // relation's own lines are looked at: the list may hold a whole file.
+    for (qsizetype i = lines.size() - 1; i >= start; --i)
+        if (lines.at(i).isEmpty())
+            lines.removeAt(i);
 }
 
 TVariant TRelace::CountUserEditors() { return TVariant(CountUserEditorsOfLevel(UserEditorLevelSet)); }

@@ -1,0 +1,129 @@
+#pragma once
+// TGenerator: evaluates template-language text over one model.
+//
+// It owns the evaluator (tsablona) and serves its handlers: generator
+// commands, variables, string literals (expanded as one template line) and
+// messages.  Template inclusion, files and script macros are its own
+// commands; everything about the current objects, loops and variables is
+// the context's (TGeneratorContext), which it owns.
+//
+//   TGenerator g(model);
+//   g.Context().AddSelectedEntity(entity);
+//   g.LoadModelLists();
+//   QString ddl = g.Evaluate(QStringLiteral("template(createdatabase)"));
+
+#include "generation/generator_context.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TBRAO;
+class TCalc;
+class TModel;
+class TTemplate;
+class TZasobnik;
+class tsablona;
+
+class TGenerator : public IGeneratorHost
+{
+public:
+    explicit TGenerator(TModel *model);
+    ~TGenerator() override;
+    TGenerator(const TGenerator &) = delete;
+    TGenerator &operator=(const TGenerator &) = delete;
+
+    TModel *Model() const { return m_model; }
+    TGeneratorContext &Context() { return *m_context; }
+    tsablona &Evaluator() { return *m_evaluator; }
+    // The output line list (the evaluator's): callers fill and save it.
+    QStringList &Lines();
+
+    // Fills the context's object lists; FOR commands over attributes, keys,
+    // indexes and relations find nothing before this.
+    void LoadModelLists();
+
+    // Text of one expression, e.g. "template(createdatabase)".
+    QString Evaluate(const QString &expression);
+
+    // Expands template lines: every line that is not a condition line and
+    // is not skipped contributes its expansion and a carriage return.
+    QString ProcessTemplate(const QStringList &lines);
+    // Expands one line; a condition line ("{...}") sets skip and yields
+    // nothing.
+    QString ProcessLine(const QString &line, bool &skip);
+
+    // The evaluator's command handler: the stop question, the generator's
+    // own commands, then the context's; an unknown name is an error.
+    void ExecuteCommand(const QString &name, const QStringList &args, QString &result);
+    // The evaluator's variable handler.
+    void GetVariable(const QString &name, TZasobnik &stack, bool &accept);
+
+    // Asked from outside (the generation dialog) while a run goes on; the
+    // next command asks the user whether to stop.
+    void SetStop(bool stop) { m_stop = stop; }
+    bool StopRequested() const { return m_stop; }
+
+    // Receives SHOWMESSAGE texts.
+    std::function<void(TCalc &sender, const QString &text)> OnMessage;
+
+    // Language code of the script templates to prefer ("---": any), and the
+    // name of a script language by its ID (the application's list; without
+    // one the two built-in languages).
+    QString ScriptLanguageCode = QStringLiteral("---");
+    std::function<QString(qint32 id)> ScriptLanguageName;
+
+    const QString &CurrentTemplateName() const { return m_templateName; }
+    int CurrentTemplateLevel() const { return m_templateLevel; }
+
+    // IGeneratorHost
+    QString EvaluateText(const QString &expression) override;
+    bool EvaluateBoolean(const QString &expression) override;
+    QString LevelCaption() const override;
+
+private:
+    // conditionLines: a leading "{" makes a condition line (template lines);
+    // otherwise it is an inline condition (string literals).
+    QString expandLine(const QString &line, bool &skip, bool conditionLines);
+    QString lineError(const QString &what, const QString &line) const;
+    // Template inclusion, files and script macros; false for another name.
+    bool executeOwnCommand(const QString &name, const QStringList &args, QString &result);
+    QString commandTemplate(const QString &argument);
+    QString commandMacro(const QString &argument);
+    QString commandTemplateToFile(const QStringList &args);
+    QString commandIncludeFromFile(const QString &argument);
+    QString commandTemplateFromFile(const QStringList &args);
+    QString commandScript(const QString &name, const QStringList &args);
+    // Finds a template for TEMPLATE and MACRO (INHERITED: one level down
+    // from the current one) and makes it current; the level actually asked
+    // for comes back in requestedLevel.
+    TTemplate *findTemplate(const QString &argument, int &requestedLevel);
+    QString languageName(qint32 id) const;
+    // Refuses a file command or a script macro in a template that came with
+    // the model file unless the user has agreed to it.
+    void checkTrusted(const QString &command, bool scriptFromModel = false);
+    bool isModelTemplate(const TTemplate *t) const;
+
+    friend class TTemplateScope;
+
+    TModel *m_model;
+    std::unique_ptr<tsablona> m_evaluator;
+    std::unique_ptr<TGeneratorContext> m_context;
+    std::unique_ptr<TBRAO> m_log;
+    bool m_stop = false;
+    QString m_templateName;
+    int m_templateLevel = 0;
+    // How many of the templates being expanded came with the model file.
+    int m_modelTemplateDepth = 0;
+    // The user's answer about model templates using files and scripts.
+    enum Trust { TrustUnasked, TrustGranted, TrustRefused };
+    Trust m_trust = TrustUnasked;
+};
+
+// Generates the named template over the whole model into lines (split at
+// line breaks); used by report writers.  The HTML file name feeds the
+// HTMLFILENAME and HTMLDIRECTORY variables.
+void GenerateTemplateText(const QString &templateName, TModel *model, QStringList &lines,
+                          std::function<void(TCalc &sender, const QString &text)> messageHandler,
+                          const QString &htmlFileName);

@@ -1,0 +1,210 @@
+// TGeneratorContext: creation, the selected entities, the object lists and
+// the commands that are not loops (IFF, EVALCHECK2, SETFLAG, the permission
+// and membership commands).  The loops are in generator_loops.cpp.
+
+#include "generator_context_data.h"
+
+#include "document/ModelDefs.h"
+#include "document/model.h"
+#include "model/errors.h"
+#include "model/struct_entity.h"
+#include "model/struct_users.h"
+#include "model/tools.h"
+
+#include <QFileInfo>
+
+using namespace gen;
+
+namespace {
+
+enum TCommand : int {
+    cmdLoop,  // every FOR command: generator_loops.cpp
+    cmdIff,
+    cmdEvalCheck2,
+    cmdSetFlag,
+    cmdPermissTableRole,
+    cmdPermissTableUser,
+    cmdPermissProcedureRole,
+    cmdPermissProcedureUser,
+    cmdPermissViewRole,
+    cmdPermissViewUser,
+    cmdUserRoleUser,
+};
+
+// The context's commands by their full upper-case names.  Names are
+// compared whole: a spelling the calculator let through on its first
+// characters alone is none of them.
+const QHash<QString, TCommand> &Commands()
+{
+    static const QHash<QString, TCommand> commands = [] {
+        QHash<QString, TCommand> h;
+        for (const char *loop :
+             {"FORTABLE", "FORTABLER", "FORCOL", "FORPKCOL", "FORPFKCOL", "FORALTERKEY", "FORALTERKEYCOL", "FORINDEX",
+              "FORINDEXCOL", "FORCHILD", "FORPARENT", "FORRELPK", "FORDICT", "FORROLE", "FORUSER", "FORTRIGGER",
+              "FORTRIGGERR", "FORTABLETRIGGER", "FORPROCEDURE", "FORPROCEDURER", "FORVIEW", "FORVIEWR",
+              "FORTEXTOBJECT"})
+            h.insert(QString::fromLatin1(loop), cmdLoop);
+        h.insert(QStringLiteral("IFF"), cmdIff);
+        h.insert(QStringLiteral("EVALCHECK2"), cmdEvalCheck2);
+        h.insert(QStringLiteral("SETFLAG"), cmdSetFlag);
+        h.insert(QStringLiteral("PERMISSTABLEROLE"), cmdPermissTableRole);
+        h.insert(QStringLiteral("PERMISSTABLEUSER"), cmdPermissTableUser);
+        h.insert(QStringLiteral("PERMISSPROCEDUREROLE"), cmdPermissProcedureRole);
+        h.insert(QStringLiteral("PERMISSPROCEDUREUSER"), cmdPermissProcedureUser);
+        h.insert(QStringLiteral("PERMISSVIEWROLE"), cmdPermissViewRole);
+        h.insert(QStringLiteral("PERMISSVIEWUSER"), cmdPermissViewUser);
+        h.insert(QStringLiteral("USERROLEUSER"), cmdUserRoleUser);
+        return h;
+    }();
+    return commands;
+}
+
+} // namespace
+
+TGeneratorContext::TGeneratorContext(TModel *model) : d(std::make_unique<TData>())
+{
+    d->model = model;
+    d->setS(vC1, QStringLiteral("@"));
+    d->setS(vC2, QStringLiteral("%"));
+    d->setS(vC3, QStringLiteral("{"));
+    d->setS(vC4, QStringLiteral("}"));
+    d->setS(vC5, QStringLiteral("\""));
+    d->setS(vC6, QStringLiteral("'"));
+    d->setS(vTR, QStringLiteral("'"));
+}
+
+TGeneratorContext::~TGeneratorContext() = default;
+
+TModel *TGeneratorContext::Model() const { return d->model; }
+
+void TGeneratorContext::ClearSelected() { d->selected.clear(); }
+
+void TGeneratorContext::AddSelectedEntity(TEntity *entity)
+{
+    if (entity)
+        d->selected.push_back(entity);
+}
+
+void TGeneratorContext::LoadModelLists()
+{
+    if (d->model)
+        d->lists.Load(*d->model);
+    else
+        d->lists.Clear();
+}
+
+qint32 TGeneratorContext::CurrentEntityId() const { return d->entity ? d->entity->ID() : 0; }
+
+void TGeneratorContext::SetHtmlFile(const QString &fileName)
+{
+    d->setS(vHTMLFILENAME, fileName);
+    d->setS(vHTMLDIRECTORY, fileName.isEmpty() ? QString() : NormalizeDirPath(QFileInfo(fileName).path()));
+}
+
+bool TGeneratorContext::ExecuteCommand(IGeneratorHost &host, const QString &name, const QStringList &args,
+                                       QString &result)
+{
+    if (!Commands().contains(name))
+        return false;
+    return d->execute(host, name, args, result);
+}
+
+QString TGeneratorContext::TData::validConstraintName(const QString &name) const
+{
+    if (IsBlank(name))
+        return QString();
+    return model && model->Definition ? model->Definition->MakeValidConstraintName(name) : name;
+}
+
+void TGeneratorContext::TData::checkArgs(IGeneratorHost &host, const QString &name, const QStringList &args,
+                                         int expected) const
+{
+    if (args.size() != expected)
+        throw ECalcError(host.LevelCaption() + u'.'
+                         + QStringLiteral("V makru %1 je %2 parametru, ma byt %3").arg(name).arg(args.size()).arg(expected));
+}
+
+bool TGeneratorContext::TData::execute(IGeneratorHost &host, const QString &name, const QStringList &args,
+                                       QString &result)
+{
+    const TCommand command = Commands().value(name);
+    if (command == cmdLoop)
+        return runLoop(host, name, args, result);
+
+    switch (command) {
+    case cmdIff:
+        checkArgs(host, name, args, 3);
+        // Only the chosen branch is evaluated: the other may name objects
+        // that do not exist here.
+        result += host.EvaluateText(host.EvaluateBoolean(args[0]) ? args[1] : args[2]);
+        return true;
+
+    case cmdEvalCheck2: {
+        checkArgs(host, name, args, 1);
+        const QString value = host.EvaluateText(args[0]);
+        result += ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), value}, {QStringLiteral("%colname%"), value}});
+        return true;
+    }
+
+    case cmdSetFlag: {
+        checkArgs(host, name, args, 2);
+        const bool value = host.EvaluateBoolean(args[1]);
+        bool ok = false;
+        const int number = args[0].trimmed().toInt(&ok);
+        if (!ok)
+            throw ECalcError(QStringLiteral("Poradi \"flagu\" musi byt numerickeho typu\""));
+        if (number < 1 || number > int(flags.size()))
+            throw ECalcError(QStringLiteral("Flags index %1 out of bounds").arg(number));
+        flags[size_t(number - 1)] = value;
+        return true;
+    }
+
+    case cmdPermissTableRole:
+    case cmdPermissTableUser:
+    case cmdPermissProcedureRole:
+    case cmdPermissProcedureUser:
+    case cmdPermissViewRole:
+    case cmdPermissViewUser: {
+        checkArgs(host, name, args, 1);
+        qint32 objectId = 0;
+        int objectType = TUserPermiss::otEntity;
+        if (command == cmdPermissTableRole || command == cmdPermissTableUser) {
+            objectId = entity ? entity->ID() : 0;
+        } else {
+            objectId = textObjectId;
+            objectType = command == cmdPermissProcedureRole || command == cmdPermissProcedureUser
+                             ? TUserPermiss::otProcedure
+                             : TUserPermiss::otView;
+        }
+        const bool forRole =
+            command == cmdPermissTableRole || command == cmdPermissProcedureRole || command == cmdPermissViewRole;
+        const TUserPermiss *p = model ? model->UserPermissions.FindPermission(
+                                            objectId, forRole ? roleId : userId, objectType,
+                                            forRole ? TUserPermiss::owRole : TUserPermiss::owUser)
+                                      : nullptr;
+        if (!p)
+            return true;
+        setB(vLPERMISSSELECT, p->SELECT);
+        setB(vLPERMISSINSERT, p->INSERT);
+        setB(vLPERMISSUPDATE, p->UPDATE);
+        setB(vLPERMISSDELETE, p->DELETE);
+        setB(vLPERMISSEXEC, p->EXECUTE);
+        setB(vLPERMISSDRI, p->DRI);
+        result += host.EvaluateText(args[0]);
+        return true;
+    }
+
+    case cmdUserRoleUser: {
+        checkArgs(host, name, args, 1);
+        const bool member = model && model->UserRoleUsers.FindMembership(userId, roleId);
+        setB(vLUSERROLEUSER, member);
+        if (member)
+            result += host.EvaluateText(args[0]);
+        return true;
+    }
+
+    case cmdLoop:
+        break;
+    }
+    return false;
+}

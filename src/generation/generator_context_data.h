@@ -1,0 +1,185 @@
+#pragma once
+// The private state of TGeneratorContext, shared by its source files
+// (generator_context.cpp, generator_loops.cpp, generator_variables.cpp,
+// generator_members.cpp).  Not for other users.
+
+#include "generator_context.h"
+#include "generator_lists.h"
+
+#include <QHash>
+#include <QString>
+#include <array>
+
+class TBRAO;
+class TDictType;
+class TTextObject;
+class TTrigger;
+
+// Values the loops store and variables read.  Each has one kind; aliases
+// (ATTRNAME for ATRNAME ...) are extra names of the same slot.
+#define BRINDLE_GEN_SLOTS(X)                                                                                          \
+    /* entity */                                                                                                      \
+    X(TABLENAME, S) X(ENTNAME, S) X(CONSTRAINTPKNAME, S) X(USERTRIGGER, S) X(TABLESTORAGE, S)                         \
+    X(ENTDESCRIPTION, S) X(EXISTPK, B)                                                                                \
+    /* attribute (and dictionary type) */                                                                             \
+    X(ATRNAME, S) X(COLNAME, S) X(ATRDESCRIPTION, S) X(NOTNULL, B) X(UNIQUEATR, B) X(OVERRIDECHECK, B)                \
+    X(OVERRIDEDEFAULT, B) X(TYPE, S) X(TYPSQL, S) X(LENGTH, S) X(DECIMAL, S) X(DEFAULTVALUE, S) X(CHECK, S)           \
+    X(DEFVALUE, S) X(DEF2VALUE, S) X(DEFAULTEXIST, B) X(CHECKEXIST, B) X(DEFEXIST, B) X(DEF2EXIST, B)                 \
+    X(CONSTRAINT, S) X(CONSTRAINTEXIST, B) X(CONSTRAINTDEFAULT, S) X(CONSTRAINTATRUNIQUE, S) X(EVALCHECK, S)          \
+    X(ATRISDICT, B) X(DICTNAME, S) X(USERDATATYPE, S) X(DICTDESCRIPTION, S) X(DEFDICT, S) X(DEF2DICT, S)              \
+    /* key columns of a relation */                                                                                   \
+    X(PKPARENTNAME, S) X(PKCHILDNAME, S) X(PKCHILDDEFAULTVALUE, S)                                                    \
+    /* index */                                                                                                       \
+    X(INDEXNAME, S) X(INDEXEXPR, S) X(LINDEXEXPR, B) X(INDEXFILTER, S) X(INDEXFILTEREXIST, B) X(UNIQUE, B)            \
+    X(CLUSTERED, B) X(DESC, B) X(INDEXSTORAGE, S) X(INDEXCOLDESC, B)                                                  \
+    /* alternate key */                                                                                               \
+    X(ALTERKEYNAME, S) X(ALTERKEYCONSTRAINTNAME, S) X(ALTERKEYKEYS, S) X(ALTERKEYCOLDESC, B)                          \
+    /* relation */                                                                                                    \
+    X(RELNAME, S) X(FRELNAME, S) X(PARENTTABLENAME, S) X(CHILDTABLENAME, S) X(PARENTKEYS, S) X(CHILDKEYS, S)          \
+    X(CARDINALITY, R) X(RELDESCRIPTION, S) X(ISPARENT, B) X(ISCHILD, B)                                               \
+    /* referential integrity of the relation */                                                                       \
+    X(PARUPDNONE, B) X(PARUPDRESTRICT, B) X(PARUPDCASCADE, B) X(PARUPDSETNULL, B) X(PARUPDSETDEFAULT, B)              \
+    X(PARDELNONE, B) X(PARDELRESTRICT, B) X(PARDELCASCADE, B) X(PARDELSETNULL, B) X(PARDELSETDEFAULT, B)              \
+    X(CHILDINSNONE, B) X(CHILDINSRESTRICT, B) X(CHILDINSSETNULL, B) X(CHILDINSSETDEFAULT, B)                          \
+    X(CHILDUPDNONE, B) X(CHILDUPDRESTRICT, B) X(CHILDUPDSETNULL, B) X(CHILDUPDSETDEFAULT, B)                          \
+    X(LRELPARNONE, B) X(LRELPARUPDRESTDEKL, B) X(LRELPARUPDCASCDEKL, B) X(LRELPARUPDSETNULLDEKL, B)                   \
+    X(LRELPARUPDSETDEFAULTDEKL, B) X(LRELPARDELRESTDEKL, B) X(LRELPARDELCASCDEKL, B) X(LRELPARDELSETNULLDEKL, B)      \
+    X(LRELPARDELSETDEFAULTDEKL, B) X(LRELCHILDINSRESTDEKL, B) X(LRELCHILDUPDRESTDEKL, B) X(LRELPARUPDDEKL, B)         \
+    X(LRELPARDELDEKL, B) X(LRELANYDEKL, B) X(LRELUPDTRIG, B) X(LRELDELTRIG, B) X(LRELINSTRIG, B)                      \
+    /* referential-integrity summary of the entity */                                                                 \
+    X(LENTPARUPDREST, B) X(LENTPARUPDCASC, B) X(LENTPARUPDSETNULL, B) X(LENTPARUPDSETDEFAULT, B)                      \
+    X(LENTPARDELREST, B) X(LENTPARDELCASC, B) X(LENTPARDELSETNULL, B) X(LENTPARDELSETDEFAULT, B)                      \
+    X(LENTCHILDUPDREST, B) X(LENTCHILDINSREST, B) X(LENTPARUPD, B) X(LENTPARDEL, B) X(LENTPARUPDTRIG, B)              \
+    X(LENTPARDELTRIG, B) X(LENTCHILDUPDTRIG, B) X(LENTCHILDINSTRIG, B)                                                \
+    /* triggers, procedures, views, text objects */                                                                   \
+    X(TRIGGERNAME, S) X(TRIGGER, S) X(PROCEDURENAME, S) X(PROCEDURE, S) X(VIEWNAME, S) X(VIEW, S)                     \
+    X(TEXTOBJECTNAME, S) X(TEXTOBJECT, S)                                                                             \
+    /* roles, users, permissions */                                                                                   \
+    X(ROLENAME, S) X(USERNAME, S) X(USERORROLENAME, S) X(LROLE, B) X(LUSER, B) X(LPERMISSSELECT, B)                   \
+    X(LPERMISSINSERT, B) X(LPERMISSUPDATE, B) X(LPERMISSDELETE, B) X(LPERMISSEXEC, B) X(LPERMISSDRI, B)               \
+    X(LUSERROLEUSER, B)                                                                                               \
+    /* model, refreshed before every command */                                                                       \
+    X(PROJECTNAME, S) X(MODELNAME, S) X(AUTHORNAME, S) X(VERSION, S) X(COMPANY, S) X(CREATEDDATE, S)                  \
+    X(MODIFIEDDATE, S) X(DATABASETYPE, S)                                                                             \
+    /* output files and escapes */                                                                                    \
+    X(HTMLFILENAME, S) X(HTMLDIRECTORY, S) X(HTMLIMAGESDIRECTORY, S) X(C1, S) X(C2, S) X(C3, S) X(C4, S) X(C5, S)     \
+    X(C6, S) X(TR, S)
+
+// Generation switches and the declarative defaults of referential
+// integrity, set by the caller.  DICTASDOMAIN has no variable of its own.
+#define BRINDLE_GEN_SWITCHES(X)                                                                                       \
+    X(LDOMAINGENER) X(LDROPDOMAINGENER) X(LTABLEGENER) X(LPKGENER) X(LDROPTABLEGENER) X(LDROPINDEXGENER)              \
+    X(LDROPTRIGGERGENER) X(LTRIGGERSGENER) X(LTRIGGERSUSERGENER) X(LDROPTRIGGERSLISTGENER) X(LDROPPROCEDURESGENER)   \
+    X(LDROPVIEWSGENER) X(LROLEGENER) X(LROLEPERMISSGENER) X(LUSERPERMISSGENER) X(LUSERTOROLEGENER) X(LBEFORESCRIPT)   \
+    X(LAFTERSCRIPT) X(LREFINTEGGENER) X(LINDEXGENER) X(LALTERKEYSGENER) X(LPROCEDURESGENER) X(LVIEWSGENER)            \
+    X(LENTITYOTHERS) X(LPKASCONSTRAINT) X(LFKASCONSTRAINT)                                                            \
+    X(LPARUPDRESTDEKL) X(LPARUPDCASCDEKL) X(LPARUPDSETNULLDEKL) X(LPARUPDSETDEFAULTDEKL) X(LPARDELRESTDEKL)           \
+    X(LPARDELCASCDEKL) X(LPARDELSETNULLDEKL) X(LPARDELSETDEFAULTDEKL) X(LCHILDINSRESTDEKL) X(LCHILDUPDRESTDEKL)       \
+    X(DICTASDOMAIN)
+
+// Variables computed when read.
+#define BRINDLE_GEN_COMPUTED(X)                                                                                       \
+    X(DATE) X(TIME) X(NOW) X(FLAG1) X(FLAG2) X(FLAG3) X(LUPDDEKL) X(LUPDTRIG) X(LDELTRIG) X(LINSTRIG) X(LINDEXEXIST)  \
+    X(BEFORESCRIPT) X(AFTERSCRIPT)
+
+// The current objects, as values (TABLE ...) and as member prefixes.
+#define BRINDLE_GEN_OBJECTS(X)                                                                                        \
+    X(TABLE) X(PARENTTABLE) X(CHILDTABLE) X(MODEL) X(COLUMN) X(DICTTYPE) X(ALTERKEY) X(ALTERKEYCOL) X(INDEX)          \
+    X(INDEXCOL) X(RELATION) X(ITRIGGER) X(IPROCEDURE) X(IVIEW)
+
+namespace gen {
+
+#define BRINDLE_GEN_ENUM(name, ...) v##name,
+enum TSlot : int { BRINDLE_GEN_SLOTS(BRINDLE_GEN_ENUM) SlotCount };
+enum TSwitch : int { BRINDLE_GEN_SWITCHES(BRINDLE_GEN_ENUM) SwitchCount };
+enum TComputed : int { BRINDLE_GEN_COMPUTED(BRINDLE_GEN_ENUM) ComputedCount };
+enum TObjectRef : int { BRINDLE_GEN_OBJECTS(BRINDLE_GEN_ENUM) ObjectCount };
+#undef BRINDLE_GEN_ENUM
+
+enum TSlotKind : unsigned char { S, B, R };
+TSlotKind SlotKind(TSlot slot);
+
+// What a variable name stands for.
+struct TVarRef
+{
+    enum Group : unsigned char { Slot, Switch, Computed, Object };
+    Group group;
+    int index;
+};
+
+// Every fixed variable name (aliases included), built once.
+const QHash<QString, TVarRef> &VariableNames();
+// Object prefixes of member access (TABLE, ITABLE, ...), built once.
+const QHash<QString, TObjectRef> &MemberPrefixes();
+
+struct TValue
+{
+    QString s;
+    double r = 0.0;
+    bool b = false;
+};
+
+} // namespace gen
+
+struct TGeneratorContext::TData
+{
+    TModel *model = nullptr;
+    TGeneratorLists lists;
+    std::vector<TEntity *> selected;
+
+    std::array<gen::TValue, gen::SlotCount> values;
+    std::array<bool, gen::SwitchCount> switches{};
+    std::array<bool, 10> flags{};
+
+    // The current-object context (nullptr / 0: none).
+    TEntity *entity = nullptr;
+    TAttribute *attribute = nullptr;
+    TIndex *index = nullptr;
+    TIndex_item *indexItem = nullptr;
+    TAlterKey *alterKey = nullptr;
+    TAlterKeyItem *alterKeyItem = nullptr;
+    TRelace *relation = nullptr;
+    TEntity *parentEntity = nullptr;
+    TEntity *childEntity = nullptr;
+    TDictType *dictType = nullptr;
+    qint32 roleId = 0;
+    qint32 userId = 0;
+    qint32 textObjectId = 0;  // the current trigger, procedure, view or text object
+    TTrigger *trigger = nullptr;
+    TTrigger *procedure = nullptr;
+    TTrigger *view = nullptr;
+    TTextObject *textObject = nullptr;
+
+    void setS(gen::TSlot slot, const QString &value) { values[slot].s = value; }
+    void setB(gen::TSlot slot, bool value) { values[slot].b = value; }
+    const QString &s(gen::TSlot slot) const { return values[slot].s; }
+    bool b(gen::TSlot slot) const { return values[slot].b; }
+    bool sw(gen::TSwitch which) const { return switches[which]; }
+
+    // Object of a reference, nullptr when none.
+    TBRAO *object(gen::TObjectRef ref) const;
+    // A name pattern made a valid constraint name by the model's definition
+    // (as it stands without one).
+    QString validConstraintName(const QString &name) const;
+
+    // Context setters of the loops (generator_loops.cpp).
+    void setEntity(TEntity *e);
+    void setEntityIntegritySummary(const TEntity &e);
+    void setAttribute(TAttribute *a);
+    void setDictType(TDictType *t);
+    void setIndex(TIndex *i);
+    void setAlterKey(TAlterKey *k);
+    void setRelation(TRelace *r);
+    void setRelationIntegrity(const TRelace &r);
+
+    // Variables (generator_variables.cpp, generator_members.cpp).
+    void pushComputed(int which, TZasobnik &stack) const;
+    bool userVariable(const QString &name, TZasobnik &stack);
+    // OBJECT.Member; false when the prefix names no current object.
+    bool memberVariable(const QString &name, TZasobnik &stack);
+
+    // Commands (generator_context.cpp, generator_loops.cpp).
+    bool execute(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
+    void checkArgs(IGeneratorHost &host, const QString &name, const QStringList &args, int expected) const;
+    bool runLoop(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
+};

@@ -1,0 +1,608 @@
+// The FOR commands and the context each loop item sets.
+//
+// Every loop counts its items first, then for item n of N evaluates: the
+// first argument (n = 1) or the second, the body, and the separator (n < N)
+// or the last argument.  Without items nothing is evaluated at all.
+
+#include "generator_context_data.h"
+
+#include "document/ModelDefs.h"
+#include "document/model.h"
+#include "model/errors.h"
+#include "model/fields.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_relation.h"
+#include "model/struct_todo.h"
+#include "model/struct_trigger.h"
+#include "model/struct_types.h"
+#include "model/struct_users.h"
+#include "model/tools.h"
+
+#include <functional>
+
+using namespace gen;
+namespace RC = RelationCode;
+
+namespace {
+
+// Runs the five loop arguments over count items; enter sets the context
+// for item i (from 0).
+void runItems(IGeneratorHost &host, const QStringList &args, int count, const std::function<void(int)> &enter,
+              QString &result)
+{
+    for (int i = 0; i < count; ++i) {
+        enter(i);
+        result += host.EvaluateText(i == 0 ? args[0] : args[1]);
+        result += host.EvaluateText(args[2]);
+        result += host.EvaluateText(i + 1 < count ? args[3] : args[4]);
+    }
+}
+
+// How one case of integrity is carried out: declaratively when the
+// relation says so, or leaves it to the generator's default.
+bool declarative(quint8 choice, bool byDefault)
+{
+    return choice == RC::GenerateDeclarative || (choice == RC::GenerateAsModel && byDefault);
+}
+
+bool byTrigger(quint8 choice, bool byDefault)
+{
+    return choice == RC::GenerateTrigger || (choice == RC::GenerateAsModel && !byDefault);
+}
+
+const TEntity *findEntity(const TModel *model, qint32 id)
+{
+    return model ? static_cast<const TEntity *>(model->Entities.FindById(id)) : nullptr;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ key columns
+
+namespace {
+
+// The parent's key columns a relation refers to, in key order.  forLoop:
+// every unique attribute for a unique-attribute key (the loop pairs them
+// with the child's columns and skips the rest); otherwise the referred one.
+std::vector<TAttribute *> parentKeyColumns(const TModel &model, const TGeneratorLists &lists, const TRelace &r,
+                                           bool forLoop)
+{
+    std::vector<TAttribute *> columns;
+    switch (r.KEYTYPE) {
+    case RC::PrimaryKey:
+        for (TAttribute *a : lists.AttributesOf(r.PARENTENTITYID))
+            if (a->PK)
+                columns.push_back(a);
+        break;
+    case RC::UniqueAttribute:
+        if (forLoop) {
+            for (TAttribute *a : lists.AttributesOf(r.PARENTENTITYID))
+                if (a->UNIQUE)
+                    columns.push_back(a);
+        } else if (auto *a = static_cast<TAttribute *>(model.Attributes.FindById(r.ATTRIBUTEKEYID))) {
+            columns.push_back(a);
+        }
+        break;
+    case RC::AlternateKey:
+        for (TAlterKeyItem *item : lists.ItemsOfAlterKey(r.ATTRIBUTEKEYID))
+            if (auto *a = static_cast<TAttribute *>(model.Attributes.FindById(item->ATTRIBUTEID)))
+                columns.push_back(a);
+        break;
+    }
+    return columns;
+}
+
+// The child column that takes the parent column's value through the relation.
+TAttribute *childColumn(const TGeneratorLists &lists, const TRelace &r, const TAttribute &parent)
+{
+    for (TAttribute *a : lists.AttributesOf(r.CHILDENTITYID))
+        if (a->HasFkSource(parent.ID(), r.ID(), r.PARENTENTITYID))
+            return a;
+    return nullptr;
+}
+
+struct TKeyPair
+{
+    TAttribute *parent;
+    TAttribute *child;
+};
+
+std::vector<TKeyPair> keyPairs(const TModel &model, const TGeneratorLists &lists, const TRelace &r, bool forLoop)
+{
+    std::vector<TKeyPair> pairs;
+    for (TAttribute *p : parentKeyColumns(model, lists, r, forLoop))
+        if (TAttribute *c = childColumn(lists, r, *p))
+            pairs.push_back({p, c});
+    return pairs;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ context setters
+
+void TGeneratorContext::TData::setEntity(TEntity *e)
+{
+    entity = e;
+    setS(vTABLENAME, e->TABLENAME);
+    setS(vENTNAME, e->Name());
+    setS(vCONSTRAINTPKNAME, validConstraintName(e->ExpandNameMacros(e->PKCONSTRAINT)));
+    setS(vUSERTRIGGER, e->ExpandNameMacros(LinesToText(e->USERTRIGGER)));
+    setS(vTABLESTORAGE, e->ExpandNameMacros(LinesToText(e->STORAGE)));
+    setS(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
+    setB(vEXISTPK, lists.HasPrimaryKey(e->ID()));
+}
+
+void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
+{
+    bool updRest = false, updCasc = false, updNull = false, updDefault = false;
+    bool delRest = false, delCasc = false, delNull = false, delDefault = false;
+    bool updTrig = false, delTrig = false, childUpdRest = false, childInsRest = false;
+    bool childUpdTrig = false, childInsTrig = false;
+    for (const TRelace *r : lists.ChildRelationsOf(e.ID())) {
+        const quint8 pu = r->PARENTUPDATEINTEGRITY, pd = r->PARENTDELETEINTEGRITY;
+        updRest |= pu == RC::ActionRestrict;
+        updCasc |= pu == RC::ActionCascade;
+        updNull |= pu == RC::ActionSetNull;
+        updDefault |= pu == RC::ActionSetDefault;
+        delRest |= pd == RC::ActionRestrict;
+        delCasc |= pd == RC::ActionCascade;
+        delNull |= pd == RC::ActionSetNull;
+        delDefault |= pd == RC::ActionSetDefault;
+        updTrig |= (pu == RC::ActionRestrict && byTrigger(r->LDRIPARUPDRESTRICT, sw(vLPARUPDRESTDEKL)))
+                   || (pu == RC::ActionCascade && byTrigger(r->LDRIPARUPDCASCADE, sw(vLPARUPDCASCDEKL)))
+                   || (pu == RC::ActionSetNull && byTrigger(r->LDRIPARUPDSETNULL, sw(vLPARUPDSETNULLDEKL)))
+                   || (pu == RC::ActionSetDefault && byTrigger(r->LDRIPARUPDSETDEFAULT, sw(vLPARUPDSETDEFAULTDEKL)));
+        delTrig |= (pd == RC::ActionRestrict && byTrigger(r->LDRIPARDELRESTRICT, sw(vLPARDELRESTDEKL)))
+                   || (pd == RC::ActionCascade && byTrigger(r->LDRIPARDELCASCADE, sw(vLPARDELCASCDEKL)))
+                   || (pd == RC::ActionSetNull && byTrigger(r->LDRIPARDELSETNULL, sw(vLPARDELSETNULLDEKL)))
+                   || (pd == RC::ActionSetDefault && byTrigger(r->LDRIPARDELSETDEFAULT, sw(vLPARDELSETDEFAULTDEKL)));
+    }
+    for (const TRelace *r : lists.ParentRelationsOf(e.ID())) {
+        const bool cu = r->CHILDUPDATEINTEGRITY == RC::ActionRestrict;
+        const bool ci = r->CHILDINSERTINTEGRITY == RC::ActionRestrict;
+        childUpdRest |= cu;
+        childInsRest |= ci;
+        childUpdTrig |= cu && byTrigger(r->LDRICHILDUPDRESTRICT, sw(vLCHILDUPDRESTDEKL));
+        childInsTrig |= ci && byTrigger(r->LDRICHILDINSRESTRICT, sw(vLCHILDINSRESTDEKL));
+    }
+    setB(vLENTPARUPDREST, updRest);
+    setB(vLENTPARUPDCASC, updCasc);
+    setB(vLENTPARUPDSETNULL, updNull);
+    setB(vLENTPARUPDSETDEFAULT, updDefault);
+    setB(vLENTPARDELREST, delRest);
+    setB(vLENTPARDELCASC, delCasc);
+    setB(vLENTPARDELSETNULL, delNull);
+    setB(vLENTPARDELSETDEFAULT, delDefault);
+    setB(vLENTPARUPD, updRest || updCasc || updNull || updDefault);
+    setB(vLENTPARDEL, delRest || delCasc || delNull || delDefault);
+    setB(vLENTCHILDUPDREST, childUpdRest);
+    setB(vLENTCHILDINSREST, childInsRest);
+    setB(vLENTPARUPDTRIG, updTrig);
+    setB(vLENTPARDELTRIG, delTrig);
+    setB(vLENTCHILDUPDTRIG, childUpdTrig);
+    setB(vLENTCHILDINSTRIG, childInsTrig);
+}
+
+void TGeneratorContext::TData::setAttribute(TAttribute *a)
+{
+    attribute = a;
+    TAttributeTypeDetails type;
+    if (!model || !model->GetAttributeTypeDetails(a->ID(), type)) {
+        type.Default = a->DEFAULT;
+        type.Check = a->CHECK;
+        type.Length = a->LENGTH;
+        type.Decimal = a->DECIMAL;
+    }
+    setS(vATRNAME, a->Name());
+    setS(vCOLNAME, a->COLNAME);
+    setS(vATRDESCRIPTION, a->DESCRIPTION);
+    setB(vNOTNULL, a->NOTNULL);
+    setB(vUNIQUEATR, a->UNIQUE);
+    setB(vOVERRIDECHECK, a->OVERRIDECHECK);
+    setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
+    setS(vTYPE, type.TypeName);
+    setS(vTYPSQL, type.TypeText);
+    setS(vLENGTH, QString::number(type.Length));
+    setS(vDECIMAL, QString::number(type.Decimal));
+
+    const QList<std::pair<QString, QString>> names{{QStringLiteral("%tablename%"), s(vTABLENAME)},
+                                                   {QStringLiteral("%colname%"), a->COLNAME}};
+    setS(vDEFAULTVALUE, ReplaceTextPairs(type.Default, names));
+    setS(vCHECK, ReplaceTextPairs(type.Check, names));
+    setS(vDEFVALUE, a->DEF);
+    setS(vDEF2VALUE, a->DEF2);
+    setB(vDEFAULTEXIST, !IsBlank(s(vDEFAULTVALUE)));
+    setB(vCHECKEXIST, !IsBlank(s(vCHECK)));
+    setB(vDEFEXIST, !IsBlank(a->DEF));
+    setB(vDEF2EXIST, !IsBlank(a->DEF2));
+    setS(vCONSTRAINT, validConstraintName(ReplaceTextPairs(a->CHECKCONSTRAINT, names)));
+    setB(vCONSTRAINTEXIST, !IsBlank(s(vCONSTRAINT)));
+    setS(vCONSTRAINTDEFAULT, validConstraintName(ReplaceTextPairs(a->DEFAULTCONSTRAINT, names)));
+    setS(vCONSTRAINTATRUNIQUE, validConstraintName(ReplaceTextPairs(a->UNIQUECONSTRAINT, names)));
+    setS(vEVALCHECK,
+         ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), a->COLNAME}, {QStringLiteral("%colname%"), a->COLNAME}}));
+
+    const TDictType *dict = a->DICTTYPEID > 0 && model ? model->FindDictType(a->DICTTYPEID) : nullptr;
+    setB(vATRISDICT, dict && sw(vDICTASDOMAIN));
+    setS(vDICTNAME, dict ? dict->DICTNAME : QString());
+    setS(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+}
+
+void TGeneratorContext::TData::setDictType(TDictType *t)
+{
+    dictType = t;
+    setS(vDICTNAME, t->DICTNAME);
+    setS(vDEFAULTVALUE, t->DEFAULT);
+    setS(vCHECK, t->CHECK);
+    setS(vUSERDATATYPE, t->USERDATATYPE);
+    setB(vDEFAULTEXIST, !IsBlank(t->DEFAULT));
+    setB(vCHECKEXIST, !IsBlank(t->CHECK));
+    setS(vDICTDESCRIPTION, t->DESCRIPTION);
+    setS(vDEFDICT, t->DEF);
+    setS(vDEF2DICT, t->DEF2);
+    QString text;
+    if (model)
+        model->GetDictTypeFullText(*t, false, text);
+    setS(vTYPSQL, text);
+}
+
+void TGeneratorContext::TData::setIndex(TIndex *i)
+{
+    index = i;
+    setS(vINDEXNAME, i->Name());
+    setS(vINDEXEXPR, i->EXPRESSION);
+    setB(vLINDEXEXPR, !i->STAND);
+    setS(vINDEXFILTER, i->FILTER);
+    setB(vINDEXFILTEREXIST, !IsBlank(i->FILTER));
+    setB(vUNIQUE, i->UNIQUE);
+    setB(vCLUSTERED, i->CLUSTERED);
+    setB(vDESC, i->DESCENDING);
+    setS(vINDEXSTORAGE, ExpandIndexNameTemplate(LinesToText(i->STORAGE), s(vTABLENAME), i->Name()));
+}
+
+void TGeneratorContext::TData::setAlterKey(TAlterKey *k)
+{
+    alterKey = k;
+    setS(vALTERKEYNAME, k->Name());
+    setS(vALTERKEYCONSTRAINTNAME, validConstraintName(k->ALTERKEYNAME));
+    QStringList columns;
+    for (const TAlterKeyItem *item : lists.ItemsOfAlterKey(k->ID()))
+        if (const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(item->ATTRIBUTEID)))
+            columns << a->COLNAME;
+    setS(vALTERKEYKEYS, columns.join(u','));
+}
+
+void TGeneratorContext::TData::setRelation(TRelace *r)
+{
+    relation = r;
+    parentEntity = const_cast<TEntity *>(findEntity(model, r->PARENTENTITYID));
+    childEntity = const_cast<TEntity *>(findEntity(model, r->CHILDENTITYID));
+    const QString parentTable = parentEntity ? parentEntity->TABLENAME : QString();
+    const QString childTable = childEntity ? childEntity->TABLENAME : QString();
+    setS(vRELNAME, r->Name());
+    setS(vFRELNAME, validConstraintName(ExpandRelationNameTemplate(r->FKCONSTRAINT, parentTable, childTable, r->Name())));
+    setS(vPARENTTABLENAME, parentTable);
+    setS(vCHILDTABLENAME, childTable);
+    QStringList parentKeys, childKeys;
+    for (const TAttribute *p : parentKeyColumns(*model, lists, *r, false)) {
+        parentKeys << p->COLNAME;
+        if (const TAttribute *c = childColumn(lists, *r, *p))
+            childKeys << c->COLNAME;
+    }
+    setS(vPARENTKEYS, parentKeys.join(u','));
+    setS(vCHILDKEYS, childKeys.join(u','));
+    values[vCARDINALITY].r = r->CARDINALITYNVALUE;
+    setS(vRELDESCRIPTION, r->DESCRIPTION);
+}
+
+void TGeneratorContext::TData::setRelationIntegrity(const TRelace &r)
+{
+    const quint8 pu = r.PARENTUPDATEINTEGRITY, pd = r.PARENTDELETEINTEGRITY;
+    const quint8 ci = r.CHILDINSERTINTEGRITY, cu = r.CHILDUPDATEINTEGRITY;
+    setB(vPARUPDNONE, pu == RC::ActionNone);
+    setB(vPARUPDRESTRICT, pu == RC::ActionRestrict);
+    setB(vPARUPDCASCADE, pu == RC::ActionCascade);
+    setB(vPARUPDSETNULL, pu == RC::ActionSetNull);
+    setB(vPARUPDSETDEFAULT, pu == RC::ActionSetDefault);
+    setB(vPARDELNONE, pd == RC::ActionNone);
+    setB(vPARDELRESTRICT, pd == RC::ActionRestrict);
+    setB(vPARDELCASCADE, pd == RC::ActionCascade);
+    setB(vPARDELSETNULL, pd == RC::ActionSetNull);
+    setB(vPARDELSETDEFAULT, pd == RC::ActionSetDefault);
+    setB(vCHILDINSNONE, ci == RC::ActionNone);
+    setB(vCHILDINSRESTRICT, ci == RC::ActionRestrict);
+    setB(vCHILDINSSETNULL, ci == RC::ActionSetNull);
+    setB(vCHILDINSSETDEFAULT, ci == RC::ActionSetDefault);
+    setB(vCHILDUPDNONE, cu == RC::ActionNone);
+    setB(vCHILDUPDRESTRICT, cu == RC::ActionRestrict);
+    setB(vCHILDUPDSETNULL, cu == RC::ActionSetNull);
+    setB(vCHILDUPDSETDEFAULT, cu == RC::ActionSetDefault);
+    setB(vLRELPARNONE, pu == RC::ActionNone && pd == RC::ActionNone);
+
+    struct TCase
+    {
+        bool active;
+        quint8 choice;
+        TSwitch byDefault;
+        TSlot declared;
+    };
+    const TCase upd[] = {
+        {pu == RC::ActionRestrict, r.LDRIPARUPDRESTRICT, vLPARUPDRESTDEKL, vLRELPARUPDRESTDEKL},
+        {pu == RC::ActionCascade, r.LDRIPARUPDCASCADE, vLPARUPDCASCDEKL, vLRELPARUPDCASCDEKL},
+        {pu == RC::ActionSetNull, r.LDRIPARUPDSETNULL, vLPARUPDSETNULLDEKL, vLRELPARUPDSETNULLDEKL},
+        {pu == RC::ActionSetDefault, r.LDRIPARUPDSETDEFAULT, vLPARUPDSETDEFAULTDEKL, vLRELPARUPDSETDEFAULTDEKL},
+    };
+    const TCase del[] = {
+        {pd == RC::ActionRestrict, r.LDRIPARDELRESTRICT, vLPARDELRESTDEKL, vLRELPARDELRESTDEKL},
+        {pd == RC::ActionCascade, r.LDRIPARDELCASCADE, vLPARDELCASCDEKL, vLRELPARDELCASCDEKL},
+        {pd == RC::ActionSetNull, r.LDRIPARDELSETNULL, vLPARDELSETNULLDEKL, vLRELPARDELSETNULLDEKL},
+        {pd == RC::ActionSetDefault, r.LDRIPARDELSETDEFAULT, vLPARDELSETDEFAULTDEKL, vLRELPARDELSETDEFAULTDEKL},
+    };
+    const TCase childUpd{cu == RC::ActionRestrict, r.LDRICHILDUPDRESTRICT, vLCHILDUPDRESTDEKL, vLRELCHILDUPDRESTDEKL};
+    const TCase childIns{ci == RC::ActionRestrict, r.LDRICHILDINSRESTRICT, vLCHILDINSRESTDEKL, vLRELCHILDINSRESTDEKL};
+
+    auto decl = [this](const TCase &c) {
+        const bool value = c.active && declarative(c.choice, sw(c.byDefault));
+        setB(c.declared, value);
+        return value;
+    };
+    auto trig = [this](const TCase &c) { return c.active && byTrigger(c.choice, sw(c.byDefault)); };
+
+    bool anyUpd = false, anyDel = false, updTrig = false, delTrig = false;
+    for (const TCase &c : upd) {
+        anyUpd |= decl(c);
+        updTrig |= trig(c);
+    }
+    for (const TCase &c : del) {
+        anyDel |= decl(c);
+        delTrig |= trig(c);
+    }
+    const bool childUpdDecl = decl(childUpd);
+    const bool childInsDecl = decl(childIns);
+    setB(vLRELPARUPDDEKL, anyUpd);
+    setB(vLRELPARDELDEKL, anyDel);
+    setB(vLRELANYDEKL, anyUpd || anyDel || childUpdDecl || childInsDecl);
+    setB(vLRELUPDTRIG, updTrig || trig(childUpd));
+    setB(vLRELDELTRIG, delTrig);
+    setB(vLRELINSTRIG, trig(childIns));
+}
+
+// ------------------------------------------------------------ the loops
+
+bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name, const QStringList &args,
+                                       QString &result)
+{
+    // A table trigger loop outside a table does nothing, not even count
+    // its arguments.
+    if (name == QLatin1String("FORTABLETRIGGER") && !entity)
+        return true;
+
+    if (name == QLatin1String("FORTEXTOBJECT")) {
+        checkArgs(host, name, args, 6);
+        const int type = StrToIntOrZero(args[0].trimmed());
+        std::vector<TTextObject *> items;
+        if (model)
+            for (TObject *o : model->TextObjects) {
+                auto *t = static_cast<TTextObject *>(o);
+                if (t->ENABLED && (type == 0 || t->TYPE == type))
+                    items.push_back(t);
+            }
+        runItems(host, args.mid(1), int(items.size()), [&](int i) {
+            textObject = items[size_t(i)];
+            textObjectId = textObject->ID();
+            setS(vTEXTOBJECTNAME, textObject->Name());
+            setS(vTEXTOBJECT, LinesToText(textObject->SOURCE));
+        }, result);
+        textObject = nullptr;
+        return true;
+    }
+
+    checkArgs(host, name, args, 5);
+
+    if (name == QLatin1String("FORTABLE") || name == QLatin1String("FORTABLER")) {
+        const bool reversed = name.endsWith(u'R');
+        const std::vector<TEntity *> items = selected;
+        const int n = int(items.size());
+        runItems(host, args, n, [&](int i) {
+            TEntity *e = items[size_t(reversed ? n - 1 - i : i)];
+            setEntityIntegritySummary(*e);
+            setEntity(e);
+        }, result);
+        // After a reversed loop the entity visited last stays current.
+        if (!reversed)
+            entity = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORCOL") || name == QLatin1String("FORPKCOL") || name == QLatin1String("FORPFKCOL")) {
+        if (!entity)
+            return true;
+        std::vector<TAttribute *> items;
+        for (TAttribute *a : lists.AttributesOf(entity->ID()))
+            if (name == QLatin1String("FORCOL") || a->PK
+                || (name == QLatin1String("FORPFKCOL") && a->IsForeignKey()))
+                items.push_back(a);
+        runItems(host, args, int(items.size()), [&](int i) { setAttribute(items[size_t(i)]); }, result);
+        attribute = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORALTERKEY")) {
+        if (!entity)
+            return true;
+        const auto &items = lists.AlterKeysOf(entity->ID());
+        runItems(host, args, int(items.size()), [&](int i) { setAlterKey(items[size_t(i)]); }, result);
+        alterKey = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORALTERKEYCOL")) {
+        if (!alterKey)
+            return true;
+        const auto &items = lists.ItemsOfAlterKey(alterKey->ID());
+        runItems(host, args, int(items.size()), [&](int i) {
+            alterKeyItem = items[size_t(i)];
+            const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(alterKeyItem->ATTRIBUTEID));
+            setS(vCOLNAME, a ? a->COLNAME : QString());
+            setB(vALTERKEYCOLDESC, alterKeyItem->DESCENDING);
+        }, result);
+        alterKeyItem = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORINDEX")) {
+        if (!entity)
+            return true;
+        const auto &items = lists.IndexesOf(entity->ID());
+        runItems(host, args, int(items.size()), [&](int i) { setIndex(items[size_t(i)]); }, result);
+        index = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORINDEXCOL")) {
+        if (!index)
+            return true;
+        const auto &items = lists.ItemsOfIndex(index->ID());
+        runItems(host, args, int(items.size()), [&](int i) {
+            indexItem = items[size_t(i)];
+            const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(indexItem->ATTRIBUTEID));
+            setS(vCOLNAME, a ? a->COLNAME : QString());
+            setB(vINDEXCOLDESC, indexItem->DESCENDING);
+        }, result);
+        indexItem = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORCHILD") || name == QLatin1String("FORPARENT")) {
+        if (!entity)
+            return true;
+        const bool parents = name == QLatin1String("FORPARENT");
+        setB(vISPARENT, parents);
+        setB(vISCHILD, !parents);
+        const auto items = parents ? lists.ParentRelationsOf(entity->ID()) : lists.ChildRelationsOf(entity->ID());
+        runItems(host, args, int(items.size()), [&](int i) {
+            setRelationIntegrity(*items[size_t(i)]);
+            setRelation(items[size_t(i)]);
+        }, result);
+        relation = nullptr;
+        if (parents)
+            parentEntity = childEntity = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORRELPK")) {
+        if (!relation || !model)
+            return true;
+        // Counted by the pairs that are visited, so that the last of them
+        // always gets the closing argument.
+        const std::vector<TKeyPair> pairs = keyPairs(*model, lists, *relation, true);
+        runItems(host, args, int(pairs.size()), [&](int i) {
+            const TKeyPair &p = pairs[size_t(i)];
+            setAttribute(p.parent);
+            setS(vPKCHILDNAME, p.child->COLNAME);
+            setS(vPKPARENTNAME, p.parent->COLNAME);
+            const TDictType *dict = p.parent->DICTTYPEID > 0 ? model->FindDictType(p.parent->DICTTYPEID) : nullptr;
+            setS(vPKCHILDDEFAULTVALUE, dict ? dict->DEFAULT : p.parent->DEFAULT);
+        }, result);
+        return true;
+    }
+
+    if (!model)
+        return true;
+
+    if (name == QLatin1String("FORDICT")) {
+        const TList_dict &items = model->DictTypes;
+        runItems(host, args, items.Count(), [&](int i) { setDictType(static_cast<TDictType *>(items.GetBase(i))); },
+                 result);
+        dictType = nullptr;
+        return true;
+    }
+
+    if (name == QLatin1String("FORROLE")) {
+        const TList_UserRole &items = model->UserRoles;
+        runItems(host, args, items.Count(), [&](int i) {
+            const auto *role = static_cast<const TUserRole *>(items.GetBase(i));
+            roleId = role->ID();
+            setS(vROLENAME, role->USERROLENAME);
+            setS(vUSERORROLENAME, role->USERROLENAME);
+            setB(vLROLE, role->GENERATE);
+        }, result);
+        roleId = 0;
+        return true;
+    }
+
+    if (name == QLatin1String("FORUSER")) {
+        const TList_Users &items = model->DbUsers;
+        runItems(host, args, items.Count(), [&](int i) {
+            const auto *user = static_cast<const TUser *>(items.GetBase(i));
+            userId = user->ID();
+            setS(vUSERNAME, user->USERNAME);
+            setS(vUSERORROLENAME, user->USERNAME);
+            setB(vLUSER, user->GENERATE);
+        }, result);
+        userId = 0;
+        return true;
+    }
+
+    // Triggers, procedures and views: enabled ones of the kind, counted
+    // exactly as they are visited.
+    int kind = -1;
+    bool reversed = false, ofTable = false;
+    if (name == QLatin1String("FORTRIGGER") || name == QLatin1String("FORTRIGGERR")) {
+        kind = TTrigger::tTypeTrig;
+        reversed = name.endsWith(QLatin1String("RR"));
+    } else if (name == QLatin1String("FORTABLETRIGGER")) {
+        kind = TTrigger::tTypeTrig;
+        ofTable = true;
+    } else if (name == QLatin1String("FORPROCEDURE") || name == QLatin1String("FORPROCEDURER")) {
+        kind = TTrigger::tTypeProc;
+        reversed = name.endsWith(u'R');
+    } else if (name == QLatin1String("FORVIEW") || name == QLatin1String("FORVIEWR")) {
+        kind = TTrigger::tTypeView;
+        reversed = name.endsWith(u'R');
+    }
+    if (kind < 0)
+        return false;
+
+    const qint32 owner = ofTable ? entity->ID() : 0;
+    std::vector<TTrigger *> items;
+    for (TObject *o : model->Triggers) {
+        auto *t = static_cast<TTrigger *>(o);
+        if (t->TYPE == kind && t->ENABLED && (kind != TTrigger::tTypeTrig || t->ENTITYID == owner))
+            items.push_back(t);
+    }
+    if (reversed)
+        std::reverse(items.begin(), items.end());
+    runItems(host, args, int(items.size()), [&](int i) {
+        TTrigger *t = items[size_t(i)];
+        textObjectId = t->ID();
+        switch (kind) {
+        case TTrigger::tTypeTrig:
+            trigger = t;
+            setS(vTRIGGERNAME, t->Name());
+            setS(vTRIGGER, ofTable ? ReplaceTextAll(t->GetTriggerSource(), QStringLiteral("%tablename%"), s(vTABLENAME))
+                                   : t->GetTriggerSource());
+            break;
+        case TTrigger::tTypeProc:
+            procedure = t;
+            setS(vPROCEDURENAME, t->Name());
+            setS(vPROCEDURE, t->GetProcedureSource());
+            break;
+        default:
+            view = t;
+            setS(vVIEWNAME, t->Name());
+            setS(vVIEW, t->GetViewSource());
+            break;
+        }
+    }, result);
+    if (kind == TTrigger::tTypeTrig)
+        trigger = nullptr;
+    else if (kind == TTrigger::tTypeProc)
+        procedure = nullptr;
+    else
+        view = nullptr;
+    return true;
+}

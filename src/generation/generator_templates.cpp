@@ -1,0 +1,363 @@
+// The generator's own commands: templates by name along the six levels
+// (with INHERITED one level down), macros, template text from expressions,
+// files, and script macros through the installed runner.
+//
+// Templates that came with a model file may not touch files or run scripts
+// until the user has agreed, once per file for the session.
+
+#include "generation/generator.h"
+
+#include "document/model.h"
+#include "generation/script_macros.h"
+#include "generation/tsablona.h"
+#include "model/BRAO.h"
+#include "model/codepage.h"
+#include "model/errors.h"
+#include "model/konstanty.h"
+#include "model/prompt.h"
+#include "model/struct_templates.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int SearchAllLevels = 6;
+
+QString levelCaption(int level)
+{
+    const QStringList &captions = TemplateGroupCaptions();
+    return level >= 0 && level < captions.size() ? captions.at(level) : captions.last();
+}
+
+// Model files whose templates the user has allowed to use files and run
+// scripts in this session.
+QSet<QString> &consentedModelFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+QStringList readTextLines(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+    // Files written here are UTF-8; older ones are windows-1250.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = DecodeCp1250(bytes);
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(breaks);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A script argument as the script receives it: whole numbers only (a real
+// is cut toward zero), texts, booleans and objects.
+TVariant scriptArgument(const TVariant &value)
+{
+    switch (value.Type()) {
+    case BRST_REAL: {
+        const double v = std::trunc(value.AsReal());
+        if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            throw ECalcError(QStringLiteral("Hodnota %1 se nevejde do celého čísla").arg(value.AsReal(), 0, 'g', 15));
+        return TVariant(static_cast<int>(v));
+    }
+    case BRST_STRING: return value.AsString().trimmed().isEmpty() ? TVariant(QString()) : value;
+    case BRST_BOOL:
+    case BRST_DISP: return value;
+    default: return TVariant();
+    }
+}
+
+} // namespace
+
+// Keeps the current template name and level of the enclosing template:
+// after a nested TEMPLATE, INHERITED in the outer one still means the outer
+// template one level down.
+class TTemplateScope
+{
+public:
+    explicit TTemplateScope(TGenerator &g)
+        : m_g(g), m_name(g.m_templateName), m_level(g.m_templateLevel), m_depth(g.m_modelTemplateDepth)
+    {
+    }
+    ~TTemplateScope()
+    {
+        m_g.m_templateName = m_name;
+        m_g.m_templateLevel = m_level;
+        m_g.m_modelTemplateDepth = m_depth;
+    }
+    TTemplateScope(const TTemplateScope &) = delete;
+    TTemplateScope &operator=(const TTemplateScope &) = delete;
+
+private:
+    TGenerator &m_g;
+    QString m_name;
+    int m_level;
+    int m_depth;
+};
+
+bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args, QString &result)
+{
+    struct Command
+    {
+        const char16_t *name;
+        qsizetype args;
+    };
+    static const Command commands[] = {
+        {u"TEMPLATE", 1}, {u"MACRO", 1},           {u"MACRO2", 1},          {u"VARIABLE", 1},
+        {u"TEMPLATE2", 1}, {u"INCLUDEFROMFILE", 1}, {u"JSCRIPT", 1},         {u"VBSCRIPT", 1},
+        {u"SCRIPT", 1},   {u"TEMPLATETOFILE", 2},  {u"TEMPLATEFROMFILE", 2}, {u"SCRIPTLANG", 2},
+        {u"SCRIPTPROC", -1},
+    };
+    const Command *command = nullptr;
+    for (const Command &c : commands)
+        if (name == QStringView(c.name))
+            command = &c;
+    if (!command)
+        return false;
+    if (command->args >= 0 && args.size() != command->args)
+        throw ECalcError::CreateGroupFmt(m_templateLevel, QStringLiteral("V makru %1 je %2 parametru, ma byt %3")
+                                                              .arg(name)
+                                                              .arg(args.size())
+                                                              .arg(command->args));
+
+    if (name == u"TEMPLATE") {
+        result = commandTemplate(args.at(0));
+    } else if (name == u"MACRO") {
+        result = commandMacro(args.at(0));
+    } else if (name == u"MACRO2") {
+        result = m_evaluator->EvaluateText(args.at(0));
+    } else if (name == u"VARIABLE") {
+        bool skip = false;
+        result = ProcessLine(m_evaluator->EvaluateText(args.at(0)), skip);
+    } else if (name == u"TEMPLATE2") {
+        bool skip = false;
+        result = ProcessLine(args.at(0), skip);
+    } else if (name == u"TEMPLATETOFILE") {
+        result = commandTemplateToFile(args);
+    } else if (name == u"INCLUDEFROMFILE") {
+        result = commandIncludeFromFile(args.at(0));
+    } else if (name == u"TEMPLATEFROMFILE") {
+        result = commandTemplateFromFile(args);
+    } else {
+        result = commandScript(name, args);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ templates
+
+bool TGenerator::isModelTemplate(const TTemplate *t) const
+{
+    for (TObject *o : m_model->Templates)
+        if (o == t)
+            return true;
+    return false;
+}
+
+TTemplate *TGenerator::findTemplate(const QString &argument, int &requestedLevel)
+{
+    if (argument.toUpper() == u"INHERITED") {
+        requestedLevel = m_templateLevel - 1;
+    } else {
+        requestedLevel = SearchAllLevels;
+        m_templateName = argument;
+    }
+    // Below the system level there is nothing to inherit from.
+    if (requestedLevel < 0)
+        return nullptr;
+    quint8 level = static_cast<quint8>(requestedLevel);
+    TTemplate *t = m_model->FindTemplate(m_templateName, m_context->CurrentEntityId(), level);
+    if (!t)
+        return nullptr;
+    m_templateLevel = level;
+    if (isModelTemplate(t))
+        ++m_modelTemplateDepth;
+    return t;
+}
+
+QString TGenerator::commandTemplate(const QString &argument)
+{
+    TTemplateScope scope(*this);
+    int level = SearchAllLevels;
+    try {
+        TTemplate *t = findTemplate(argument, level);
+        if (!t)
+            throw ECalcError(QStringLiteral("Šablona %1 neexistuje").arg(m_templateName));
+        level = m_templateLevel;
+        return ProcessTemplate(t->Value);
+    } catch (const ECalcError &e) {
+        throw ECalcError(e.message() + u'\r' + QStringLiteral("Šablona: %1.%2").arg(levelCaption(level), m_templateName));
+    }
+}
+
+QString TGenerator::commandMacro(const QString &argument)
+{
+    TTemplateScope scope(*this);
+    try {
+        int level = SearchAllLevels;
+        TTemplate *t = findTemplate(argument, level);
+        if (!t)
+            throw ECalcError(QStringLiteral("Makro %1 neexistuje").arg(m_templateName));
+        return m_evaluator->EvaluateText(t->Value.join(QStringLiteral("\r\n")));
+    } catch (const ECalcError &e) {
+        throw ECalcError(e.message() + QStringLiteral("\rMakro: ") + argument);
+    }
+}
+
+// ----------------------------------------------------------------------- files
+
+QString TGenerator::commandTemplateToFile(const QStringList &args)
+{
+    checkTrusted(QStringLiteral("TEMPLATETOFILE"));
+    const QString text = commandTemplate(args.at(0));
+    const QString fileName = Evaluate(args.at(1));
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(breaks);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    // Through a temporary file: a failed write leaves the old file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ECalcError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, file.errorString()));
+    return QString();
+}
+
+QString TGenerator::commandIncludeFromFile(const QString &argument)
+{
+    checkTrusted(QStringLiteral("INCLUDEFROMFILE"));
+    try {
+        const QStringList lines = readTextLines(Evaluate(argument));
+        QString text;
+        for (const QString &line : lines) {
+            text += line;
+            text += QStringLiteral("\r\n");
+        }
+        return text;
+    } catch (const ESilentAbort &) {
+        throw;
+    } catch (const EBrindleError &e) {
+        throw ECalcError(e.message() + QStringLiteral("\rIncludeFromFile: ") + argument);
+    }
+}
+
+QString TGenerator::commandTemplateFromFile(const QStringList &args)
+{
+    checkTrusted(QStringLiteral("TEMPLATEFROMFILE"));
+    // The name as written, a leading space included; the first argument is
+    // not used.
+    QStringList lines;
+    try {
+        lines = readTextLines(args.at(1));
+    } catch (const EFileError &e) {
+        throw ECalcError(e.message());
+    }
+    return ProcessTemplate(lines);
+}
+
+// --------------------------------------------------------------- script macros
+
+QString TGenerator::languageName(qint32 id) const
+{
+    if (ScriptLanguageName)
+        return ScriptLanguageName(id);
+    switch (id) {
+    case 1: return QStringLiteral("JScript");
+    case 2: return QStringLiteral("VBScript");
+    default: return QString();
+    }
+}
+
+QString TGenerator::commandScript(const QString &name, const QStringList &args)
+{
+    const bool isProc = name == u"SCRIPTPROC";
+    if (isProc && args.size() < 2)
+        throw ECalcError(QStringLiteral("Počet parametrů v makru %1 je %2,\r\n minimálně musí být 2")
+                             .arg(name)
+                             .arg(args.size()));
+    TTemplateScope scope(*this);
+    const QString templateName = args.at(0).trimmed();
+    const QString procedure = isProc ? args.at(1).trimmed() : QStringLiteral("Main");
+    m_templateName = templateName;
+    TTemplate *t = m_model->FindTemplateForLanguage(templateName, ScriptLanguageCode, m_context->CurrentEntityId(), 0);
+    if (!t)
+        throw ECalcError(QStringLiteral("Šablona %1 nebyla nalezena").arg(templateName));
+    m_templateLevel = SearchAllLevels;
+
+    QString language;
+    if (name == u"JSCRIPT")
+        language = QStringLiteral("JScript");
+    else if (name == u"VBSCRIPT")
+        language = QStringLiteral("VbScript");
+    else if (name == u"SCRIPTLANG")
+        language = args.at(1);
+    if (language.trimmed().isEmpty())
+        language = languageName(t->Language);
+
+    checkTrusted(name, isModelTemplate(t));
+    IScriptMacroRunner *runner = ScriptMacroRunner();
+    if (!runner)
+        throw ECalcError(QStringLiteral("Skriptovací jazyk %1 není podporován").arg(language));
+
+    QList<TVariant> values;
+    if (isProc)
+        for (qsizetype i = 2; i < args.size(); ++i)
+            values << scriptArgument(m_evaluator->EvaluateVariant(args.at(i)));
+    if (!m_log)
+        m_log.reset(runner->CreateLog());
+    return runner->RunScriptMacro(m_model, t, language, procedure, isProc ? &values : nullptr, m_log.get());
+}
+
+// ----------------------------------------------------------------------- trust
+
+void TGenerator::checkTrusted(const QString &command, bool scriptFromModel)
+{
+    if (m_modelTemplateDepth == 0 && !scriptFromModel)
+        return;
+    const QString refused =
+        QStringLiteral("Šablony ze souboru modelu nemají povolení pracovat se soubory ani spouštět skripty (%1)")
+            .arg(command);
+    if (m_trust == TrustRefused)
+        throw ECalcError(refused);
+    if (m_trust == TrustGranted)
+        return;
+    // A saved model is asked about once per file for the session; an unsaved
+    // one once per generator.
+    const QString file = m_model->FileName.isEmpty() ? QString() : QFileInfo(m_model->FileName).absoluteFilePath();
+    if (!file.isEmpty() && consentedModelFiles().contains(file)) {
+        m_trust = TrustGranted;
+        return;
+    }
+    const QString question =
+        QStringLiteral("Šablona %1 uložená v modelu %2 chce pracovat se soubory nebo spustit skript (%3).\n"
+                       "Povolit to šablonám tohoto modelu až do ukončení programu?")
+            .arg(m_templateName, file.isEmpty() ? QStringLiteral("(neuložený)") : file, command);
+    if (userPrompt().ask(question, IUserPrompt::YesNo, IUserPrompt::Warning) != IUserPrompt::Yes) {
+        m_trust = TrustRefused;
+        throw ECalcError(refused);
+    }
+    m_trust = TrustGranted;
+    if (!file.isEmpty())
+        consentedModelFiles().insert(file);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// tsablona: the template evaluator between the generator and the
+// calculator.  Every expression of the template language (a command
+// argument, a "%...%" insert, a macro) is evaluated here with a calculator
+// of its own, so that a command may evaluate further expressions while the
+// outer one is still running.
+//
+// The compiled form of each expression text is kept (per evaluator), so a
+// template line evaluated for every column is read only once.
+
+#include "model/variant.h"
+
+#include <QChar>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TCalc;
+class TCalcProgram;
+class TZasobnik;
+
+class tsablona
+{
+public:
+    tsablona();
+    ~tsablona();
+    tsablona(const tsablona &) = delete;
+    tsablona &operator=(const tsablona &) = delete;
+
+    // Opens and closes string literals in every expression.
+    QChar StringTerm() const { return m_stringTerm; }
+    void SetStringTerm(QChar term);
+
+    // Runs a generator command: upper- or mixed-case name as written, the
+    // argument texts as written; appends nothing itself, result is pushed.
+    std::function<void(const QString &name, const QStringList &args, QString &result)> OnMacro;
+    // Resolves a variable (name upper-cased): push one value, set accept.
+    std::function<void(TCalc &sender, const QString &name, TZasobnik &stack, bool &accept)> OnVariable;
+    // May rewrite a string literal before it is pushed.
+    std::function<void(QString &value)> OnString;
+    // Receives SHOWMESSAGE texts.
+    std::function<void(TCalc &sender, const QString &text)> OnMessage;
+
+    // The generator's output lines; callers fill and save them.
+    QStringList Lines;
+
+    // text: the string result (empty for any other kind); boolean: the
+    // boolean result (false for any other kind).
+    void Evaluate(const QString &expression, QString &text, bool &boolean);
+    QString EvaluateText(const QString &expression);
+    // True for a true boolean; a text reads "TRUE" (any case), "1" and "-1"
+    // as true, anything else as false.
+    bool EvaluateBoolean(const QString &expression);
+    // The result in its own kind: double, string, bool or object.
+    TVariant EvaluateVariant(const QString &expression);
+
+    // Splits a command call text "NAME(a, b)" into the name and the argument
+    // texts as written between the separators (spaces kept).  A terminator
+    // character toggles a literal in which "(", ")" and "," do not count.
+    static QString SplitCommand(const QString &call, QChar term, QStringList &args);
+
+private:
+    void run(TCalc &calc, const QString &expression);
+    std::shared_ptr<const TCalcProgram> compiled(const QString &expression);
+
+    QChar m_stringTerm = u'\'';
+    QHash<QString, std::shared_ptr<const TCalcProgram>> m_programs;
+};

@@ -1,0 +1,480 @@
+// The model's XML file: round trips with the binary file in both
+// directions, characters the binary file cannot hold, the element tree older
+// files use, damaged documents, encodings and saving through the model's
+// file entry points.
+
+#include "document/model_binary.h"
+#include "document/model_xml.h"
+#include "model/XmlParser.h"
+#include "model/codepage.h"
+#include "model/errors.h"
+#include "model/modelclock.h"
+#include "model/streamy.h"
+#include "model/struct_submodel.h"
+#include "model/structDFD.h"
+#include "rich_model.h"
+#include "scripted_prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime Moment(QDate(2024, 3, 5), QTime(10, 20, 30));
+
+QByteArray SaveBinary(TModel &m)
+{
+    TLargeMemoryStream s;
+    m.SaveToStream(s);
+    return s.data();
+}
+
+std::unique_ptr<TModel> LoadBinary(TDocFixture &f, const QByteArray &bytes)
+{
+    TLargeMemoryStream s;
+    s.write(bytes.constData(), bytes.size());
+    s.setPosition(0);
+    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
+    m->LoadFromStream(s);
+    m->RemoveOrphanForeignKeys();
+    return m;
+}
+
+std::unique_ptr<TModel> LoadXml(TDocFixture &f, const QByteArray &bytes)
+{
+    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
+    m->LoadFromXmlDocument(bytes);
+    return m;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The names of the child elements, in document order.
+QStringList ChildNames(const TXmlElement &e)
+{
+    QStringList names;
+    for (const auto &c : e.Children)
+        if (c->Kind == TXmlElement::xkElement)
+            names << c->Name;
+    return names;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ round trips
+
+TEST(ModelXmlFile, BinaryToXmlToBinaryKeepsEveryField)
+{
+    TDocFixture f;
+    TFixedModelClock clock(Moment);
+    auto original = RichModel(f);
+    const QByteArray binary = SaveBinary(*original);
+    auto fromBinary = LoadBinary(f, binary);
+    auto fromXml = LoadXml(f, fromBinary->XmlDocumentBytes());
+
+    ExpectSameModel(*fromBinary, *fromXml);
+    // The binary file written again holds the same bytes: nothing the
+    // binary form keeps was lost on the way through XML.
+    EXPECT_EQ(SaveBinary(*fromXml), binary);
+}
+
+TEST(ModelXmlFile, XmlToBinaryToXmlKeepsEveryField)
+{
+    TDocFixture f;
+    TFixedModelClock clock(Moment);
+    auto original = RichModel(f);
+    const QByteArray xml = original->XmlDocumentBytes();
+    auto fromXml = LoadXml(f, xml);
+    ExpectSameModel(*original, *fromXml);
+
+    // Saving the binary file stamps the modified time, so the second XML
+    // document is compared with the model as it was saved.
+    auto throughBinary = LoadBinary(f, SaveBinary(*fromXml));
+    ExpectSameModel(*fromXml, *throughBinary);
+    EXPECT_EQ(throughBinary->XmlDocumentBytes(), fromXml->XmlDocumentBytes());
+}
+
+TEST(ModelXmlFile, CharactersTheCodePageLacksSurviveAsReferences)
+{
+    TDocFixture f;
+    auto original = RichModel(f, TRichTexts{.Wide = true});
+    original->DEFAULTIDENTIFYINGRELATIONCOLOR = 0x00FF00;
+    original->DEFAULTNONIDENTIFYINGRELATIONCOLOR = 0x0000FF;
+    const QByteArray xml = original->XmlDocumentBytes();
+
+    // The declared windows-1250 bytes: accents as single bytes, the rest as
+    // numeric references.
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<MODEL>\r\n"));
+    EXPECT_TRUE(xml.contains(EncodeCp1250(u"Žluťoučký kůň")));
+    EXPECT_TRUE(xml.contains("&#937;")) << "Omega";
+    EXPECT_TRUE(xml.contains("&#128512;")) << "a character outside the basic plane";
+    EXPECT_EQ(xml.indexOf("\n"), xml.indexOf("\r\n") + 1);
+
+    auto back = LoadXml(f, xml);
+    ExpectSameModel(*original, *back);
+    EXPECT_EQ(back->DEFAULTIDENTIFYINGRELATIONCOLOR, 0x00FF00);
+    EXPECT_EQ(back->DEFAULTNONIDENTIFYINGRELATIONCOLOR, 0x0000FF);
+    EXPECT_EQ(back->XmlDocumentBytes(), xml);
+}
+
+TEST(ModelXmlFile, NewModelReadsBackAsCurrentVersionWithItsCounters)
+{
+    TDocFixture f;
+    f.Settings.Values.ProgramVersion = QStringLiteral("2.15.3");
+    auto m = RichModel(f);
+    ASSERT_TRUE(m->FILEVERSION.isEmpty());
+    auto back = LoadXml(f, m->XmlDocumentBytes());
+    // Stamped with the program that wrote it: the loader's adjustments of
+    // older files leave it alone.
+    EXPECT_EQ(back->FILEVERSION, QStringLiteral("2.15.3"));
+    EXPECT_EQ(back->FileFormatVersion, QStringLiteral("2.15"));
+    EXPECT_GE(back->GetFileVersionNumber(), 2015000);
+    EXPECT_EQ(back->Definition, f.Def);
+    EXPECT_FALSE(back->Changed);
+    for (const auto &[name, list] : ModelLists(*back)) {
+        SCOPED_TRACE(name);
+        qint32 highest = 0;
+        for (int i = 0; i < list->Count(); ++i)
+            highest = qMax(highest, list->GetBase(i)->ID());
+        EXPECT_EQ(list->CurrentId(), highest);
+    }
+}
+
+// ------------------------------------------------------- the element tree
+
+TEST(ModelXmlFile, ObjectsStandInsideWhatOwnsThem)
+{
+    TDocFixture f;
+    f.Settings.Values.XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>");
+    auto m = RichModel(f);
+    QStringList lines;
+    m->WriteXml(lines);
+    // The header follows the setting word for word.
+    EXPECT_EQ(lines.first(), f.Settings.Values.XmlHeader);
+
+    TXmlParser parser;
+    parser.Data = lines.join(QStringLiteral("\r\n"));
+    parser.Parse();
+    const TXmlElement *model = parser.Root()->FindChild(u"MODEL");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(ChildNames(*model), (QStringList{"PROPERTIES", "ERD", "DFD"}));
+    const TXmlElement &erd = *model->FindChild(u"ERD");
+    EXPECT_EQ(ChildNames(erd), (QStringList{"SUBMODELS", "DICTTYPES", "ENTITIES", "TRIGGERS", "TEXTOBJECTS", "USERS",
+                                           "USERROLES", "USERROLEUSERS", "USERPERMISSIONS", "TEXTES", "STAMPS",
+                                           "LISTTRIGGERS", "TEMPLATES", "CHECKDICTS", "DEFAULTDICTS", "USEREDITS",
+                                           "TODOITEMS"}));
+    const TXmlElement &customer = *erd.FindChild(u"ENTITIES")->GetChild(0);
+    const TXmlElement &order = *erd.FindChild(u"ENTITIES")->GetChild(1);
+    // The relations of the customer (its child's too) stand in the customer;
+    // the order holds only its relation with itself.
+    EXPECT_EQ(customer.FindChild(u"RELATIONS")->ChildCount(), 1);
+    EXPECT_EQ(order.FindChild(u"RELATIONS")->ChildCount(), 1);
+    // The trigger, the procedure and the view of the entity stand in it; the
+    // procedure of no entity stands under ERD.
+    EXPECT_EQ(customer.FindChild(u"TRIGGERS")->ChildCount(), 3);
+    EXPECT_EQ(erd.FindChild(u"TRIGGERS")->ChildCount(), 1);
+    EXPECT_EQ(erd.FindChild(u"LISTTRIGGERS")->ChildCount(), 4);
+    EXPECT_EQ(customer.FindChild(u"ALTERKEY")->FindChild(u"ALTERKEYITEM") != nullptr, true);
+    EXPECT_EQ(customer.FindChild(u"INDEXES")->GetChild(0)->Name, QStringLiteral("INDEX"));
+    // The inner process's objects stand inside the outer process.
+    const TXmlElement &dfd = *model->FindChild(u"DFD");
+    EXPECT_EQ(ChildNames(dfd), (QStringList{"PROCESS", "TERMINATOR", "DATASTORE", "DATAFLOW"}));
+    const QStringList inTop = ChildNames(*dfd.FindChild(u"PROCESS"));
+    for (const char *name : {"PROCESS", "TERMINATOR", "DATASTORE", "DATAFLOW"})
+        EXPECT_TRUE(inTop.contains(QLatin1String(name))) << name;
+
+    // Read back, every trigger exists once.
+    auto back = LoadXml(f, m->XmlDocumentBytes());
+    EXPECT_EQ(back->Triggers.Count(), 4);
+}
+
+// An older file: keys of the older name, elements and keys this program does
+// not know, the triggers repeated in LISTTRIGGERS, an empty note list, no DFD.
+const char OlderDocument[] = R"(<?xml version="1.0" encoding="windows-1250"?>
+<MODEL>
+<PROPERTIES>
+<MODELNAME>Sklad</MODELNAME>
+<FILEVERSION>2.14.2</FILEVERSION>
+<DATABASEID>7</DATABASEID>
+<ZOOM>80</ZOOM>
+<DEFAULTPHRELNAME>fk_stary</DEFAULTPHRELNAME>
+<FUTURESETTING>1</FUTURESETTING>
+<VARIABLES><![CDATA[Sklad hlavni
+]]></VARIABLES>
+</PROPERTIES>
+<ERD>
+<SUBMODELS>
+<SUBMODEL><PROPERTIES><NAME>Hlavni</NAME><ID>1</ID></PROPERTIES><SUBMODELITEMS>
+<SUBMODELITEM><ID>1</ID><SUBMODELID>1</SUBMODELID><OBJECTID>1</OBJECTID><OBJECTTYPE>0</OBJECTTYPE><FUTUREFIELD>x</FUTUREFIELD></SUBMODELITEM>
+</SUBMODELITEMS></SUBMODEL>
+</SUBMODELS>
+<ENTITIES>
+<ENTITY>
+<NAME>Zboží</NAME><ID>1</ID><TABLENAME>ZBOZI</TABLENAME>
+<ATTRIBUTES>
+<ATTRIBUTE><NAME>Kód</NAME><ID>1</ID><ENTITYID>1</ENTITYID><PK>1</PK></ATTRIBUTE>
+</ATTRIBUTES>
+<FUTUREPART><ATTRIBUTE><ID>9</ID></ATTRIBUTE></FUTUREPART>
+<RELATIONS></RELATIONS>
+<INDEXES></INDEXES>
+<TRIGGERS><TRIGGER><NAME>trg</NAME><ID>1</ID><ENTITYID>1</ENTITYID></TRIGGER></TRIGGERS>
+</ENTITY>
+</ENTITIES>
+<TRIGGERS></TRIGGERS>
+<TEXTES></TEXTES>
+<LISTTRIGGERS><TRIGGER><NAME>trg</NAME><ID>1</ID><ENTITYID>1</ENTITYID></TRIGGER></LISTTRIGGERS>
+<FUTURELIST><ENTITY><ID>5</ID></ENTITY></FUTURELIST>
+</ERD>
+<FUTUREPART/>
+</MODEL>
+)";
+
+TEST(ModelXmlFile, OlderFilesLoadAndUnknownElementsAreSkipped)
+{
+    TDocFixture f;
+    auto m = LoadXml(f, EncodeCp1250(QString::fromUtf8(OlderDocument)));
+    EXPECT_EQ(m->TitleBlock.ModelName, QStringLiteral("Sklad"));
+    EXPECT_EQ(m->FILEVERSION, QStringLiteral("2.14.2"));
+    EXPECT_EQ(m->Definition, f.Def);
+    EXPECT_EQ(m->ZOOM, 80);
+    EXPECT_EQ(m->DefaultFkName, QStringLiteral("fk_stary"));
+    EXPECT_EQ(m->UserVars.GetLines(), QStringList{QStringLiteral("Sklad hlavni")});
+    ASSERT_EQ(m->Entities.Count(), 1);
+    EXPECT_EQ(m->Entities.GetBase(0)->Name(), QStringLiteral("Zboží"));
+    EXPECT_EQ(m->Attributes.Count(), 1);
+    EXPECT_EQ(m->Triggers.Count(), 1);
+    EXPECT_EQ(m->Submodels.Count(), 1);
+    EXPECT_EQ(m->SubmodelItems.Count(), 1);
+    EXPECT_EQ(m->FreeTexts.Count(), 0);
+    EXPECT_EQ(m->Processes.Count(), 0);
+    // Settings the file does not name keep the values of a new model.
+    TModel fresh(&f.OpenModels, &f.Settings);
+    EXPECT_EQ(m->DfdZoom, fresh.DfdZoom);
+    EXPECT_EQ(m->VerificationSwitches, fresh.VerificationSwitches);
+    EXPECT_EQ(m->Attributes.CurrentId(), 1);
+}
+
+TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
+{
+    TDocFixture f;
+    auto m = RichModel(f);
+    // A damaged model: objects whose owner is gone, and processes whose
+    // diagrams hold each other or nest deeper than the file nests them.
+    static_cast<TAttribute *>(m->Attributes.GetBase(0))->ENTITYID = 900;
+    static_cast<TRelace *>(m->Relations.GetBase(1))->PARENTENTITYID = 901;
+    static_cast<TIndex *>(m->Indexes.GetBase(0))->ENTITYID = 902;
+    static_cast<TAlterKeyItem *>(m->AlterKeyItems.GetBase(0))->ALTERKEYID = 903;
+    static_cast<TTrigger *>(m->Triggers.GetBase(1))->ENTITYID = 904;
+    static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(2))->SubmodelId = 905;
+    auto *a = static_cast<TProcess *>(m->Processes.AddNew());
+    auto *b = static_cast<TProcess *>(m->Processes.AddNew());
+    a->ProcessId = b->ID();
+    b->ProcessId = a->ID();
+    auto *self = static_cast<TProcess *>(m->Processes.AddNew());
+    self->ProcessId = self->ID();
+    static_cast<TDfdObject *>(m->DataFlows.GetBase(0))->ProcessId = 906;
+    qint32 parent = 0;
+    for (int depth = 0; depth < 300; ++depth) {
+        auto *p = static_cast<TProcess *>(m->Processes.AddNew());
+        p->ProcessId = parent;
+        parent = p->ID();
+    }
+
+    const QByteArray xml = m->XmlDocumentBytes();
+    auto back = LoadXml(f, xml);
+    ExpectSameModel(*m, *back);
+}
+
+// ---------------------------------------------------------- damaged files
+
+TEST(ModelXmlFile, TruncatedDocumentFailsAtEveryCut)
+{
+    TDocFixture f;
+    const QByteArray whole = EncodeCp1250(QString::fromUtf8(OlderDocument));
+    // Every cut inside the MODEL element leaves an element open or a tag
+    // unfinished.
+    const qsizetype end = whole.lastIndexOf("</MODEL>");
+    for (qsizetype cut = 0; cut <= end; ++cut) {
+        SCOPED_TRACE(cut);
+        TModel target(&f.OpenModels, &f.Settings);
+        EXPECT_THROW(target.LoadFromXmlDocument(whole.left(cut)), EFileError);
+    }
+}
+
+TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
+{
+    TDocFixture f;
+    const QString good = QString::fromUtf8(OlderDocument);
+    auto replaced = [&](const char *from, const char *to) {
+        QString text = good;
+        EXPECT_TRUE(text.contains(QLatin1String(from))) << from;
+        return EncodeCp1250(text.replace(QString::fromUtf8(from), QString::fromUtf8(to)));
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"end tag of another element", replaced("</ATTRIBUTES>", "</ATTRIBUTE>"), "řádek 24: Spatna koncovka"},
+        {"tag without its >", replaced("<RELATIONS>", "<RELATIONS"), "řádek 26: Chybí >"},
+        {"cut before the end", EncodeCp1250(good.left(good.indexOf(QLatin1String("</ERD>")))), "Předčasně ukončené"},
+        {"no MODEL element", "<?xml version=\"1.0\"?>\r\n<SERVERS></SERVERS>\r\n", "chybí element MODEL"},
+        {"empty file", QByteArray(), "chybí element MODEL"},
+        {"an integer that is none", replaced("<ZOOM>80</ZOOM>", "<ZOOM>osmdesát</ZOOM>"), "není platné celé číslo"},
+        {"zoom a byte cannot hold", replaced("<ZOOM>80</ZOOM>", "<ZOOM>300</ZOOM>"), "mimo rozsah 0..255"},
+        {"two entities of one ID", replaced("<FUTURELIST>", "<ENTITIES><ENTITY><ID>1</ID></ENTITY></ENTITIES><X>"),
+         "poškozen"},
+        {"a definition nobody has", replaced("<DATABASEID>7<", "<DATABASEID>8<"), "8"},
+        {"unknown encoding", replaced("windows-1250", "x-unknown-9"), "x-unknown-9"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("damaged.dmx"));
+        WriteAll(path, c.bytes);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
+        ASSERT_FALSE(prompt.messages.isEmpty());
+        EXPECT_TRUE(prompt.messages.last().contains(QString::fromUtf8(c.message))) << prompt.messages.last().toStdString();
+    }
+}
+
+// -------------------------------------------------------------- encodings
+
+TEST(ModelXmlFile, DocumentIsReadByItsDeclaredEncoding)
+{
+    const QString body = QStringLiteral("<MODEL><X>Žluťoučký kůň</X></MODEL>");
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const QByteArray utf8 = body.toUtf8();
+    const QByteArray cp1250 = EncodeCp1250(body);
+    const std::vector<Case> cases = {
+        {"windows-1250 declared", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + cp1250},
+        {"declared in other letter case", "<?xml version='1.0' encoding='Windows-1250'?>" + cp1250},
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + utf8},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>" + utf8},
+        {"ISO 8859-2 declared", "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>"
+                                    + QByteArray(QStringEncoder("ISO-8859-2").encode(body))},
+        {"nothing declared, UTF-8 bytes", "<?xml version=\"1.0\"?>" + utf8},
+        {"no declaration at all", utf8},
+        // Older programs wrote windows-1250 whatever the header named.
+        {"UTF-8 declared over windows-1250 bytes", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + cp1250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = DecodeXmlDocument(c.bytes);
+        EXPECT_TRUE(text.endsWith(body)) << text.toStdString();
+    }
+    EXPECT_THROW(DecodeXmlDocument("<?xml version=\"1.0\" encoding=\"no-such-code\"?><MODEL/>"), EFileError);
+}
+
+TEST(ModelXmlFile, DocumentIsWrittenInItsDeclaredEncoding)
+{
+    TDocFixture f;
+    auto m = f.NewModel();
+    m->TitleBlock.ModelName = QStringLiteral("Kůň Ω");
+    struct Case
+    {
+        const char *header;
+        QByteArray expected;  // how the name stands in the file
+    };
+    const std::vector<Case> cases = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<MODELNAME>K\xF9\xF2 &#937;</MODELNAME>"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<MODELNAME>K\xC5\xAF\xC5\x88 &#937;</MODELNAME>"},
+        {"<?xml version=\"1.0\"?>", "<MODELNAME>K\xC5\xAF\xC5\x88 &#937;</MODELNAME>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        f.Settings.Values.XmlHeader = QString::fromLatin1(c.header);
+        const QByteArray bytes = m->XmlDocumentBytes();
+        EXPECT_TRUE(bytes.startsWith(c.header));
+        EXPECT_TRUE(bytes.contains(c.expected));
+        EXPECT_EQ(LoadXml(f, bytes)->TitleBlock.ModelName, m->TitleBlock.ModelName);
+    }
+    // An encoding that cannot hold what the writer leaves as it is refuses,
+    // rather than putting question marks in the file.
+    f.Settings.Values.XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+    EXPECT_THROW(m->XmlDocumentBytes(), EEncodingError);
+}
+
+// ------------------------------------------------ opening and saving files
+
+TEST(ModelXmlFile, ExtensionChoosesTheXmlForm)
+{
+    for (const char *name : {"a.dmx", "a.DMX", "dir.dm2/a.Dmx", " a.dmx "})
+        EXPECT_TRUE(IsXmlModelFileName(QString::fromLatin1(name))) << name;
+    for (const char *name : {"a.dm2", "a.dmr", "a.dmx.dm2", "dmx", "a.xml"})
+        EXPECT_FALSE(IsXmlModelFileName(QString::fromLatin1(name))) << name;
+}
+
+TEST(ModelXmlFile, SavingAndOpeningThroughTheModelsFileEntryPoints)
+{
+    TDocFixture f;
+    TFixedModelClock clock(Moment);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sklad.DMX"));
+    WriteAll(path, "previous");
+    auto m = RichModel(f);
+    int before = 0, after = 0;
+    m->OnBeforeSave = [&](TModel &) { ++before; };
+    m->OnAfterSave = [&](TModel &) { ++after; };
+    m->SetModified(true);
+    ASSERT_TRUE(m->SaveModelToFile(path));
+    EXPECT_TRUE(ReadAll(path).startsWith("<?xml"));
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("sklad.~MX"))), QByteArray("previous"));
+    EXPECT_EQ(before, 0);  // the XML form has no before-save step
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(m->Changed);
+
+    ScriptedPrompt prompt;
+    auto back = OpenModelFile(path, &f.OpenModels, &f.Settings);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_TRUE(back->FileName.isEmpty());  // the next save asks where to
+    EXPECT_FALSE(back->Changed);
+    ExpectSameModel(*m, *back);
+}
+
+TEST(ModelXmlFile, FailedSaveLeavesPreviousFileAndBackup)
+{
+    TDocFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sklad.dmx"));
+    const QString backup = dir.filePath(QStringLiteral("sklad.~mx"));
+    for (TModelSaveStep step : {TModelSaveStep::Written, TModelSaveStep::BackedUp}) {
+        SCOPED_TRACE(int(step));
+        WriteAll(path, "previous");
+        WriteAll(backup, "older");
+        SetModelSaveFaultHook([step](TModelSaveStep reached) {
+            if (reached == step)
+                throw EFileError(QStringLiteral("disk full"));
+        });
+        auto m = RichModel(f);
+        m->SetModified(true);
+        EXPECT_THROW(m->SaveModelToFile(path), EFileError);
+        SetModelSaveFaultHook({});
+        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+        EXPECT_TRUE(m->Changed);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+}

@@ -1,0 +1,175 @@
+// Script macros through the installed runner: which template, language,
+// procedure and arguments reach it, what comes back, and what happens
+// without a runner.
+
+#include "generator_fixture.h"
+#include "scripted_prompt.h"
+
+#include "generation/script_macros.h"
+#include "model/BRAO.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every call and answers with a fixed text.
+class FakeRunner : public IScriptMacroRunner
+{
+public:
+    struct Call
+    {
+        QString templateName, language, procedure;
+        bool withArgs = false;
+        QList<TVariant> args;
+        TBRAO *log = nullptr;
+        QString currentName;  // the generator's current template during the call
+        int currentLevel = -1;
+    };
+    TGenerator *generator = nullptr;
+    QList<Call> calls;
+    int logsCreated = 0;
+    QString answer = QStringLiteral("ran");
+
+    FakeRunner() { SetScriptMacroRunner(this); }
+    ~FakeRunner() override { SetScriptMacroRunner(nullptr); }
+
+    TBRAO *CreateLog() override
+    {
+        ++logsCreated;
+        return new TBRAO();
+    }
+    QString RunScriptMacro(TModel *, TTemplate *t, const QString &language, const QString &procedure,
+                           const QList<TVariant> *args, TBRAO *log) override
+    {
+        Call c{t->Name(), language, procedure, args != nullptr, args ? *args : QList<TVariant>(), log};
+        if (generator) {
+            c.currentName = generator->CurrentTemplateName();
+            c.currentLevel = generator->CurrentTemplateLevel();
+        }
+        calls << c;
+        return answer;
+    }
+};
+
+TTemplate *addScript(TGenFixture &f, int level, const QString &name, qint32 language)
+{
+    TTemplate *t = f.Add(level, name, {QStringLiteral("function Main() {}")});
+    t->Language = language;
+    return t;
+}
+
+struct MacroCase
+{
+    const char *expression;
+    const char *language;
+    const char *procedure;
+    bool withArgs;
+};
+
+class ScriptMacros : public ::testing::TestWithParam<MacroCase>
+{
+};
+
+TEST_P(ScriptMacros, RunTheTemplateInTheLanguageTheCommandNames)
+{
+    const MacroCase &c = GetParam();
+    TGenFixture f;
+    addScript(f, 2, QStringLiteral("gen"), 1);
+    FakeRunner runner;
+    TGenerator g(f.Model.get());
+    runner.generator = &g;
+    EXPECT_EQ(g.Evaluate(QString::fromUtf8(c.expression)), QStringLiteral("ran"));
+    ASSERT_EQ(runner.calls.size(), 1);
+    const FakeRunner::Call &call = runner.calls.at(0);
+    EXPECT_EQ(call.templateName, QStringLiteral("gen"));
+    EXPECT_EQ(call.language, QString::fromUtf8(c.language));
+    EXPECT_EQ(call.procedure, QString::fromUtf8(c.procedure));
+    EXPECT_EQ(call.withArgs, c.withArgs);
+    EXPECT_EQ(call.currentName, QStringLiteral("gen"));
+    EXPECT_EQ(call.currentLevel, 6);
+    EXPECT_EQ(g.CurrentTemplateName(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ScriptMacros,
+                         ::testing::Values(MacroCase{"JSCRIPT(gen)", "JScript", "Main", false},
+                                           MacroCase{"VBSCRIPT( gen )", "VbScript", "Main", false},
+                                           MacroCase{"SCRIPT(gen)", "JScript", "Main", false},
+                                           MacroCase{"SCRIPTLANG(gen,Perl)", "Perl", "Main", false},
+                                           MacroCase{"SCRIPTLANG(gen, )", "JScript", "Main", false},
+                                           MacroCase{"SCRIPTPROC(gen, Build )", "JScript", "Build", true}));
+
+TEST(ScriptMacros, ProcedureArgumentsAreEvaluatedAndConverted)
+{
+    TGenFixture f;
+    addScript(f, 2, QStringLiteral("t"), 1);
+    FakeRunner runner;
+    TGenerator g(f.Model.get());
+    g.Evaluate(QStringLiteral("SCRIPTPROC(t, P, 2.9, 'x', 1=1, -2.9, '  ')"));
+    ASSERT_EQ(runner.calls.size(), 1);
+    const QList<TVariant> expected{TVariant(2), TVariant(QStringLiteral("x")), TVariant(true), TVariant(-2),
+                                   TVariant(QString())};
+    EXPECT_EQ(runner.calls.at(0).args, expected);
+    EXPECT_EQ(ErrorOf([&] { g.Evaluate(QStringLiteral("SCRIPTPROC(t, P, 9999999999)")); }),
+              QStringLiteral("Hodnota 9999999999 se nevejde do celého čísla"));
+}
+
+TEST(ScriptMacros, OneLogServesEveryMacroOfAGenerator)
+{
+    TGenFixture f;
+    addScript(f, 2, QStringLiteral("t"), 1);
+    FakeRunner runner;
+    TGenerator g(f.Model.get());
+    g.Evaluate(QStringLiteral("JSCRIPT(t) + SCRIPT(t)"));
+    ASSERT_EQ(runner.calls.size(), 2);
+    EXPECT_EQ(runner.logsCreated, 1);
+    EXPECT_NE(runner.calls.at(0).log, nullptr);
+    EXPECT_EQ(runner.calls.at(0).log, runner.calls.at(1).log);
+}
+
+TEST(ScriptMacros, ErrorsAndTheMissingRunner)
+{
+    struct Case
+    {
+        const char *expression;
+        bool runner;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"JSCRIPT(t)", false, "Skriptovací jazyk JScript není podporován"},
+        {"SCRIPT(t)", false, "Skriptovací jazyk JScript není podporován"},
+        {"JSCRIPT(nic)", true, "Šablona nic nebyla nalezena"},
+        // A template of the template language is no script.
+        {"JSCRIPT(plain)", true, "Šablona plain nebyla nalezena"},
+        {"SCRIPTPROC(t)", true, "Počet parametrů v makru SCRIPTPROC je 1,\r\n minimálně musí být 2"},
+        {"SCRIPTLANG(t)", true, "Systémové šablony.V makru SCRIPTLANG je 1 parametru, ma byt 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        TGenFixture f;
+        addScript(f, 2, QStringLiteral("t"), 1);
+        f.Add(2, QStringLiteral("plain"), {"x"});
+        std::unique_ptr<FakeRunner> runner;
+        if (c.runner)
+            runner = std::make_unique<FakeRunner>();
+        TGenerator g(f.Model.get());
+        EXPECT_EQ(ErrorOf([&] { g.Evaluate(QString::fromUtf8(c.expression)); }), QString::fromUtf8(c.error));
+    }
+}
+
+TEST(ScriptMacros, AScriptThatCameWithTheModelRunsOnlyWithConsent)
+{
+    for (IUserPrompt::Answer answer : {IUserPrompt::Yes, IUserPrompt::No}) {
+        TGenFixture f;
+        addScript(f, 4, QStringLiteral("own"), 1);
+        FakeRunner runner;
+        ScriptedPrompt prompt;
+        prompt.answers = {answer};
+        TGenerator g(f.Model.get());
+        const QString error = ErrorOf([&] { g.Evaluate(QStringLiteral("JSCRIPT(own) + JSCRIPT(own)")); });
+        EXPECT_EQ(prompt.questions.size(), 1);
+        EXPECT_EQ(runner.calls.size(), answer == IUserPrompt::Yes ? 2 : 0);
+        EXPECT_EQ(error.isEmpty(), answer == IUserPrompt::Yes) << error.toStdString();
+    }
+}
+
+} // namespace

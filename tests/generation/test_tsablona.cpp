@@ -1,0 +1,158 @@
+// The template evaluator: command-call splitting, the three readings of a
+// result, and its handlers.
+
+#include "calc_outcome.h"
+
+#include "generation/compil4_stack.h"
+#include "generation/tsablona.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SplitCase
+{
+    const char *call;
+    QChar term;
+    const char *name;
+    QStringList args;
+};
+
+class CommandSplit : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(CommandSplit, ArgumentsAreTheTextsAsWrittenBetweenSeparators)
+{
+    const SplitCase &c = GetParam();
+    QStringList args;
+    EXPECT_EQ(tsablona::SplitCommand(QString::fromUtf8(c.call), c.term, args), QString::fromUtf8(c.name));
+    EXPECT_EQ(args, c.args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CommandSplit,
+    ::testing::Values(
+        SplitCase{"IFF('a,b', (1,2), c)", u'\'', "IFF", {"'a,b'", " (1,2)", " c"}},
+        SplitCase{"MACRO()", u'\'', "MACRO", {""}},
+        SplitCase{"X(a,,b)", u'\'', "X", {"a", "", "b"}},
+        SplitCase{"X(')', b)", u'\'', "X", {"')'", " b"}},
+        SplitCase{"X(F(a,(b,c)),d)", u'\'', "X", {"F(a,(b,c))", "d"}},
+        // Another terminator: the apostrophe is an ordinary character then.
+        SplitCase{"X(\"a,b\",'c,d')", u'"', "X", {"\"a,b\"", "'c", "d'"}},
+        SplitCase{"FORCOL('(', '', '%COLNAME%', ', ', ')')", u'\'', "FORCOL",
+                  {"'('", " ''", " '%COLNAME%'", " ', '", " ')'"}}));
+
+struct ReadingCase
+{
+    const char *expression;
+    const char *text;
+    bool boolean;  // EvaluateBoolean
+    Outcome variant;
+};
+
+class Readings : public ::testing::TestWithParam<ReadingCase>
+{
+};
+
+Outcome outcomeOf(const TVariant &v)
+{
+    switch (v.Type()) {
+    case BRST_REAL: return R(v.AsReal());
+    case BRST_STRING: return S(v.AsString());
+    case BRST_BOOL: return B(v.AsBool());
+    default: return E("other kind");
+    }
+}
+
+TEST_P(Readings, TextBooleanAndVariantOfOneExpression)
+{
+    const ReadingCase &c = GetParam();
+    tsablona t;
+    const QString e = QString::fromUtf8(c.expression);
+    EXPECT_EQ(t.EvaluateText(e), QString::fromUtf8(c.text));
+    EXPECT_EQ(t.EvaluateBoolean(e), c.boolean);
+    EXPECT_EQ(outcomeOf(t.EvaluateVariant(e)), c.variant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, Readings,
+                         ::testing::Values(ReadingCase{"1+1", "", false, R(2)},
+                                           ReadingCase{"'TRUE'", "TRUE", true, S("TRUE")},
+                                           ReadingCase{"'true'", "true", true, S("true")},
+                                           ReadingCase{"'-1'", "-1", true, S("-1")},
+                                           ReadingCase{"'1'", "1", true, S("1")},
+                                           ReadingCase{"'yes'", "yes", false, S("yes")},
+                                           ReadingCase{"'FALSE'", "FALSE", false, S("FALSE")},
+                                           ReadingCase{"''", "", false, S("")},
+                                           ReadingCase{"1=1", "", true, B(true)},
+                                           ReadingCase{"1=2", "", false, B(false)}));
+
+TEST(Evaluator, CommandsReachTheHandlerSplitAndTheirTextIsPushed)
+{
+    tsablona t;
+    QString seenName;
+    QStringList seenArgs;
+    t.OnMacro = [&](const QString &name, const QStringList &args, QString &result) {
+        seenName = name;
+        seenArgs = args;
+        result = QStringLiteral("<%1>").arg(args.size());
+    };
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("'x' + iff('a,b', (1,2), c)")), QStringLiteral("x<3>"));
+    EXPECT_EQ(seenName, QStringLiteral("iff"));
+    EXPECT_EQ(seenArgs, (QStringList{"'a,b'", " (1,2)", " c"}));
+}
+
+TEST(Evaluator, WithoutHandlersCommandsAreEmptyAndVariablesUnknown)
+{
+    tsablona t;
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("'a' + TEMPLATE(x) + 'b'")), QStringLiteral("ab"));
+    EXPECT_THROW(t.EvaluateText(QStringLiteral("TABLENAME")), ECalcError);
+}
+
+TEST(Evaluator, VariablesAreAskedForEveryEvaluationOfAKeptExpression)
+{
+    tsablona t;
+    QString value = QStringLiteral("first");
+    QStringList asked;
+    t.OnVariable = [&](TCalc &, const QString &name, TZasobnik &stack, bool &accept) {
+        asked << name;
+        stack.PushString(value);
+        accept = true;
+    };
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("colName + '!'")), QStringLiteral("first!"));
+    value = QStringLiteral("second");
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("colName + '!'")), QStringLiteral("second!"));
+    EXPECT_EQ(asked, (QStringList{"COLNAME", "COLNAME"}));
+}
+
+TEST(Evaluator, LiteralsAreRewrittenByTheHandlerAndTheTerminatorCanChange)
+{
+    tsablona t;
+    t.OnString = [](QString &v) { v = v.toUpper(); };
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("'ab' + 'c'")), QStringLiteral("ABC"));
+    // A kept compiled form must not outlive a change of terminator.
+    t.SetStringTerm(u'"');
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("\"it's\"")), QStringLiteral("IT'S"));
+    EXPECT_THROW(t.EvaluateText(QStringLiteral("'ab' + 'c'")), ECalcError);
+}
+
+TEST(Evaluator, ACommandMayEvaluateFurtherExpressionsWhileItsOwnIsRunning)
+{
+    tsablona t;
+    t.OnMacro = [&](const QString &, const QStringList &args, QString &result) {
+        result = t.EvaluateText(args.at(0)) + t.EvaluateText(args.at(0));
+    };
+    EXPECT_EQ(t.EvaluateText(QStringLiteral("MACRO2('a' + MACRO2('b'))")), QStringLiteral("abbabb"));
+}
+
+TEST(Evaluator, MessagesReachTheHandler)
+{
+    tsablona t;
+    QStringList shown;
+    t.OnMessage = [&](TCalc &, const QString &text) { shown << text; };
+    t.EvaluateText(QStringLiteral("SHOWMESSAGE('hi')"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("hi")});
+}
+
+} // namespace
