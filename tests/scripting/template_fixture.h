@@ -29,6 +29,7 @@ public:
     TMenuManager *MenuManager() override { return &menu; }
     TStorageInterface *InterfaceStorage() override { return &storage; }
     bool TrustModelScripts() const override { return trust; }
+    bool ExpertsOnly() const override { return experts; }
 
     // The captions the scripts added, in order.
     QStringList captions() const
@@ -41,6 +42,7 @@ public:
 
     QString defaultLanguage = QStringLiteral("enu");
     bool trust = false;
+    bool experts = false;
     TMenuManager menu;
     TStorageInterface storage;
 };

@@ -1,4 +1,5 @@
 // The generator's script macros run through the script host.
+#include "generation/generator.h"
 #include "scripting/ScriptMacroRunner.h"
 #include "scripting/ScriptText.h"
 #include "template_fixture.h"
@@ -80,6 +81,18 @@ TEST_F(MacroRunner, FailuresAreRaisedNotTurnedIntoEmptyText)
         }
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << qPrintable(prompt.messages.join('\n'));
+}
+
+TEST_F(MacroRunner, TheGeneratorsScriptMacrosRunThroughTheHost)
+{
+    TTemplate *t = Script(Def->Templates, QStringLiteral("gen"), tlDatabase,
+                          QStringLiteral("function Main() { return 'tables: ' + Model.CountEntities; }\n"
+                                         "function P(n, s, b) { return n + '|' + s + '|' + b; }"));
+    Q_UNUSED(t);
+    build::Entity(*model, QStringLiteral("a"));
+    TGenerator g(model.get());
+    EXPECT_EQ(g.Evaluate(QStringLiteral("JSCRIPT(gen)")), QStringLiteral("tables: 1"));
+    EXPECT_EQ(g.Evaluate(QStringLiteral("SCRIPTPROC(gen, P, 2.9, 'x', 1=1)")), QStringLiteral("2|x|true"));
 }
 
 } // namespace

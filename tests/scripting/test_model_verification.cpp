@@ -211,6 +211,40 @@ TEST_F(Verification, DataFlowRules)
     EXPECT_EQ(v.ErrorCount, 5);
 }
 
+TEST_F(Verification, TheExpertListingFollowsTheRulesWithoutChangingTheResult)
+{
+    TEntity *e = entity(QStringLiteral("E"));
+    attribute(e, QStringLiteral("k"), true);
+    // A second entity under the first one's ID: a damaged older file.
+    auto *twin = static_cast<TEntity *>(model->Entities.CreateItem());
+    twin->SetID(e->ID());
+    twin->SetName(QStringLiteral("Twin"));
+    twin->TABLENAME = QStringLiteral("twin");
+    model->Entities.Add(twin);
+    model->FILEVERSION = QStringLiteral("2.15.0");
+
+    TVerify plain(model.get());
+    plain.CheckERD = true;
+    const bool plainResult = RunBasicVerification(*model, plain);
+
+    host.experts = true;
+    TVerify v(model.get());
+    v.CheckERD = true;
+    EXPECT_EQ(RunBasicVerification(*model, v), plainResult);
+    EXPECT_EQ(v.ErrorCount, plain.ErrorCount);
+    EXPECT_EQ(v.WarningCount, plain.WarningCount);
+    EXPECT_EQ(v.Lines.mid(0, plain.Lines.size()), plain.Lines);
+    const QStringList listing = v.Lines.mid(plain.Lines.size());
+    ASSERT_GE(listing.size(), 4);
+    EXPECT_EQ(listing[0], QStringLiteral("Tady se objevi pripadne chyby zpusobene chybnou funkci verzi 0.98 a 0.981"));
+    EXPECT_EQ(listing[1], QStringLiteral("Duplicitni ID v Entitach"));
+    EXPECT_EQ(listing[2], QStringLiteral("Konci vypis problemu z verzi 0.98 a 0.981"));
+    EXPECT_EQ(listing[3], QString(50, QLatin1Char('=')));
+    EXPECT_TRUE(listing.contains(QStringLiteral("Entity   2 ")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("Naposledy uloženo ve verzi 2.15.0")));
+    EXPECT_FALSE(plain.Lines.contains(listing[0]));
+}
+
 // ----------------------------------------------------- the verification run
 
 class VerificationScript : public Verification
