@@ -5,7 +5,10 @@
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_submodel.h"
 #include "model/struct_types.h"
+
+#include <QHash>
 
 #include <stdexcept>
 
@@ -72,6 +75,19 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     for (size_t c = 0; c < std::size(columns); ++c)
         typeIds[c] = TypeId(*def, columns[c].type);
 
+    // One dictionary type for every four entities (500 for 2,000); the
+    // "code" columns use them in turn.
+    std::vector<qint32> dictIds;
+    const qint32 varchar = TypeId(*def, "VARCHAR");
+    for (int d = 0; d < qMax(1, entities / 4); ++d) {
+        auto *dict = static_cast<TDictType *>(m.DictTypes.AddNew());
+        dict->SetName(QStringLiteral("Code %1").arg(d + 1));
+        dict->DICTNAME = QStringLiteral("dom_code_%1").arg(d + 1);
+        dict->DATATYPEID = varchar;
+        dict->LENGTH = 20;
+        dictIds.push_back(dict->ID());
+    }
+
     std::vector<qint32> entityIds;
     entityIds.reserve(entities);
     for (int i = 0; i < entities; ++i) {
@@ -92,6 +108,8 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
             a->DECIMAL = columns[c].decimals;
             a->NOTNULL = columns[c].notNull;
             a->SetPK(c == 0);
+            if (c == 1)
+                a->DICTTYPEID = dictIds[size_t(i) % dictIds.size()];
             a->DESCRIPTION = QStringLiteral("Column %1 of %2").arg(QString::fromLatin1(columns[c].name), table);
             attributeIds.push_back(a->ID());
         }
@@ -130,6 +148,37 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     m.RebuildEntityLinks();
     for (qint32 id : entityIds)
         m.PropagateForeignKeys(id, false, true);
+
+    // Placements: every entity and relation in the main diagram on a grid,
+    // and eight submodels of one contiguous eighth each with the relations
+    // inside it.
+    QHash<qint32, int> position;
+    for (int i = 0; i < entities; ++i)
+        position.insert(entityIds[size_t(i)], i);
+    auto place = [&](qint32 submodelId, int first, int last) {
+        m.IDSUBMOD = submodelId;
+        for (int i = first; i < last; ++i) {
+            auto *e = static_cast<TEntity *>(m.Entities.FindById(entityIds[size_t(i)]));
+            Tsubmod_item *item = m.AddSubmodelItem(e);
+            item->Position = QPoint((i % 40) * 300, (i / 40) * 250);
+        }
+        for (int r = 0; r < m.Relations.Count(); ++r) {
+            auto *rel = static_cast<TRelace *>(m.Relations.GetBase(r));
+            const int parent = position.value(rel->PARENTENTITYID, -1);
+            const int child = position.value(rel->CHILDENTITYID, -1);
+            if (parent >= first && parent < last && child >= first && child < last)
+                m.AddSubmodelItem(rel);
+        }
+    };
+    m.EnsureMainSubmodel();
+    place(0, 0, entities);
+    for (int k = 0; k < 8; ++k) {
+        TSubmodel *sub = m.AddSubmodel();
+        sub->SetName(QStringLiteral("Part %1").arg(k + 1));
+        m.Submodels.Add(sub);
+        place(sub->ID(), k * entities / 8, (k + 1) * entities / 8);
+    }
+    m.IDSUBMOD = 0;
     m.SetModified(false);
     return large;
 }

@@ -6,7 +6,9 @@
 // descriptions), one index of two columns; every fourth entity has an
 // alternate key.  Relations: about 1.5 per entity (3,000 for 2,000
 // entities), every tenth identifying, so keys migrate along short chains.
-// The same N always gives the same model.
+// One dictionary type per four entities; every entity and relation is
+// placed in the main diagram and in one of eight submodels.  The same N
+// always gives the same model.
 
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"

@@ -135,3 +135,9 @@ TModel *TShellDesignHost::ActiveModel() const
 {
     return ::ActiveModel;
 }
+
+QString TShellScriptHost::GetScriptLanguageName(int id) const { return m_global.GetScriptLanguageName(id); }
+
+QString TShellScriptHost::DefaultLanguage() const { return m_global.DefaultLanguage; }
+
+bool TShellScriptHost::ExpertsOnly() const { return m_global.ExpertsOnly; }

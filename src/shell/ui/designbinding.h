@@ -8,6 +8,7 @@
 #include "diagram/ui/designhost.h"
 #include "document/docsettings.h"
 #include "document/modelparts.h"
+#include "scripting/ScriptHost.h"
 
 class TGlobal;
 
@@ -52,3 +53,17 @@ private:
 
 // Fills the document's values from the settings object.
 void FillDocumentSettings(const TGlobal &global, TDocumentSettings &values);
+
+// The script host reads the languages and the default template language
+// from the settings; menus and interface storage stay the built-in ones.
+class TShellScriptHost : public TDefaultScriptHost
+{
+public:
+    explicit TShellScriptHost(TGlobal &global) : m_global(global) {}
+    QString GetScriptLanguageName(int id) const override;
+    QString DefaultLanguage() const override;
+    bool ExpertsOnly() const override;
+
+private:
+    TGlobal &m_global;
+};

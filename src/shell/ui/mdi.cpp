@@ -9,6 +9,7 @@
 #include "diagram/diagram_settings.h"
 #include "diagram/ui/design.h"
 #include "document/model.h"
+#include "scripting/ScriptMacroRunner.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
@@ -87,6 +88,11 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     setDocumentSettings(m_documentSettings.get());
     m_designHost = std::make_unique<TShellDesignHost>(g);
     setDesignHost(m_designHost.get());
+    // Script templates and the generator's script macros run through the
+    // script host.
+    m_scriptHost = std::make_unique<TShellScriptHost>(g);
+    setScriptHost(m_scriptHost.get());
+    InstallScriptMacroRunner();
     if (g.PrinterParams) {
         DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
         DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
@@ -134,6 +140,7 @@ Tf_mdimain::~Tf_mdimain()
         delete child;
     ActiveModel = nullptr;
     setDesignHost(nullptr);
+    setScriptHost(nullptr);
     setDocumentSettings(nullptr);
     if (TGlobal *g = GlobalSettingsIfAny(); g && g->RecentFiles == m_recentFiles.get())
         g->RecentFiles = nullptr;

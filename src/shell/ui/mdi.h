@@ -32,6 +32,7 @@ class Tf_splash;
 class tf_design;
 class TShellDesignHost;
 class TShellDocumentSettings;
+class TShellScriptHost;
 
 // An MDI child that the desktop record reopens at the next start: the file
 // of its model, or empty when it is not recorded (a model never saved, a
@@ -164,6 +165,7 @@ private:
     QPointer<Tf_splash> m_splash;
     std::unique_ptr<TShellDocumentSettings> m_documentSettings;
     std::unique_ptr<TShellDesignHost> m_designHost;
+    std::unique_ptr<TShellScriptHost> m_scriptHost;
     QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
     bool m_updatingControls = false;
 };
