@@ -132,8 +132,8 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     }
     // Parents always come before their children, so identifying relations
     // never form a cycle.  The relations are added first and the keys
-    // migrated once, parents before children: adding them one by one
-    // through TModel::AddRelation refreshes the whole model each time.
+    // migrated once for the whole model: adding them one by one through
+    // TModel::AddRelation refreshes the whole model each time.
     int relationNumber = 0;
     auto relate = [&](int parent, int child, quint8 kind) {
         TRelace *r = m.Relations.AddRelation(entityIds[parent], entityIds[child]);
@@ -146,8 +146,7 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
             relate(i - 2, i, RelationCode::NonIdentifying);
     }
     m.RebuildEntityLinks();
-    for (qint32 id : entityIds)
-        m.PropagateForeignKeys(id, false, true);
+    m.PropagateAllForeignKeys();
 
     // Placements: every entity and relation in the main diagram on a grid,
     // and eight submodels of one contiguous eighth each with the relations
