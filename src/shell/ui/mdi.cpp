@@ -10,6 +10,7 @@
 #include "diagram/ui/design.h"
 #include "document/model.h"
 #include "scripting/ScriptMacroRunner.h"
+#include "scripting/TemplateRunner.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
@@ -174,8 +175,11 @@ void Tf_mdimain::Timer1Timer()
             if (g.SaveDesktop)
                 guarded([&] { RestoreDesktop(restored); });
             guarded([&] { RunCommandLine(restored); });
+            // The templates bound to the application-start event, with no
+            // model; each failure has been shown by the runner.
+            if (g.StartEventEnabled)
+                guarded([&] { RunEventTemplates(1, nullptr); });
         }
-        // The application-start templates run here once scripting exists.
     }
     UpdateCommandStates();
 }
