@@ -82,6 +82,26 @@ void convertType(const TConversion &c, T &object)
         setTo(object, *c.defaultType);
 }
 
+// The parent's update ("Upd") or delete ("Del") action as the target can
+// declare it: one the target says it cannot declare becomes no action (a
+// definition silent about the action keeps it).
+quint8 supportedAction(TModelDef &target, quint8 action, const char *event)
+{
+    const char *kind = nullptr;
+    switch (action) {
+    case RelationCode::ActionSetNull: kind = "SetNull"; break;
+    case RelationCode::ActionRestrict: kind = "Restrict"; break;
+    case RelationCode::ActionCascade: kind = "Cascade"; break;
+    case RelationCode::ActionSetDefault: kind = "SetDefault"; break;
+    default: return action;
+    }
+    const QString flag = QStringLiteral("lDriPar%1%2Supp").arg(QLatin1StringView(event), QLatin1StringView(kind));
+    bool supported = false;
+    if (!target.TryGetBoolean(flag, supported))
+        return action;
+    return supported ? action : RelationCode::ActionNone;
+}
+
 }  // namespace
 
 void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
@@ -165,6 +185,11 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
             *sw = 0;
         if (!cardinalitySupp)
             r->CARDINALITYNVALUE = RelationCode::Many;
+        // An action the target cannot declare would be left out of the
+        // foreign key while the model still claimed it: the server would
+        // then do its own default instead.  The model says so too.
+        r->PARENTUPDATEINTEGRITY = supportedAction(target, r->PARENTUPDATEINTEGRITY, "Upd");
+        r->PARENTDELETEINTEGRITY = supportedAction(target, r->PARENTDELETEINTEGRITY, "Del");
         if (!driSupp) {
             r->PARENTUPDATEINTEGRITY = r->PARENTDELETEINTEGRITY = r->PARENTINSERTINTEGRITY = 0;
             r->CHILDUPDATEINTEGRITY = r->CHILDDELETEINTEGRITY = r->CHILDINSERTINTEGRITY = 0;

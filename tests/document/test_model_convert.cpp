@@ -318,3 +318,39 @@ TEST(Conversion, ATargetWithoutItsDefaultTypeFallsBackToItsFirstType)
     m->ConvertToDatabase(d.Def(B), log);
     EXPECT_EQ(date->DATATYPEID, d.Def(B).DataTypes.GetType(0)->ID());
 }
+
+// A referential action the target cannot declare becomes no action, so
+// the model does not claim what the generated foreign key leaves out; the
+// actions the target has stay.
+TEST(Conversion, ActionsTheTargetCannotDeclareBecomeNoAction)
+{
+    using namespace RelationCode;
+    constexpr qint32 PostgreSQL = 500, MariaDB = 410;
+    struct Case
+    {
+        const char *what;
+        quint8 onUpdate, onDelete;
+        quint8 expectedUpdate, expectedDelete;
+    };
+    const Case cases[] = {
+        {"set default on delete", ActionCascade, ActionSetDefault, ActionCascade, ActionNone},
+        {"set default on update", ActionSetDefault, ActionRestrict, ActionNone, ActionRestrict},
+        {"set null and cascade stay", ActionSetNull, ActionCascade, ActionSetNull, ActionCascade},
+        {"no action stays", ActionNone, ActionNone, ActionNone, ActionNone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Defs d(shippedDefinitions());
+        auto m = d.Model(PostgreSQL);
+        TEntity *parent = build::Entity(*m, QStringLiteral("parent"));
+        build::Attribute(*m, *parent, QStringLiteral("id"), true);
+        TEntity *child = build::Entity(*m, QStringLiteral("child"));
+        TRelace *r = build::Relation(*m, *parent, *child);
+        r->PARENTUPDATEINTEGRITY = c.onUpdate;
+        r->PARENTDELETEINTEGRITY = c.onDelete;
+        QStringList log;
+        m->ConvertToDatabase(d.Def(MariaDB), log);
+        EXPECT_EQ(r->PARENTUPDATEINTEGRITY, c.expectedUpdate);
+        EXPECT_EQ(r->PARENTDELETEINTEGRITY, c.expectedDelete);
+    }
+}

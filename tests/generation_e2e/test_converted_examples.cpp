@@ -1,0 +1,152 @@
+// An example model converted to another server's definition generates a
+// script that the other server executes, and that server's catalog then
+// holds the converted model's tables, columns, keys, indexes and foreign
+// keys.
+//
+// The conversion moves what the program understands (types, names, keys,
+// indexes, referential integrity); the author's own SQL (triggers,
+// procedures, views, text objects, index expressions) stays in the source
+// server's dialect, so the test takes it out of the converted model before
+// generating, as a designer moving a model to another server rewrites it.
+#include "qt_gtest_print.h"
+
+#include "catalog.h"
+#include "example_env.h"
+#include "example_models.h"
+#include "generate.h"
+#include "scratch_database.h"
+
+#include "document/ModelDefs.h"
+#include "document/model.h"
+#include "model/errors.h"
+#include "model/struct_index.h"
+#include "model/struct_todo.h"
+#include "model/struct_users.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+TExampleEnvironment &Env()
+{
+    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    return env;
+}
+
+TServerKind KindOf(TExampleServer server)
+{
+    switch (server) {
+    case TExampleServer::PostgreSQL: return TServerKind::PostgreSQL;
+    case TExampleServer::MariaDB: return TServerKind::MariaDB;
+    case TExampleServer::Firebird: return TServerKind::Firebird;
+    case TExampleServer::SQLite: return TServerKind::SQLite;
+    }
+    return TServerKind::SQLite;
+}
+
+struct TConversionCase
+{
+    TExampleServer From, To;
+};
+
+void PrintTo(const TConversionCase &c, std::ostream *os)
+{
+    *os << ExampleFileStem(c.From).toStdString() << " -> " << ExampleFileStem(c.To).toStdString();
+}
+
+std::vector<TConversionCase> EveryPair()
+{
+    const TExampleServer all[] = {TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                  TExampleServer::SQLite};
+    std::vector<TConversionCase> cases;
+    for (TExampleServer from : all)
+        for (TExampleServer to : all)
+            if (from != to)
+                cases.push_back({from, to});
+    return cases;
+}
+
+// The hand-written SQL of the source server, with the grants on it.
+void RemoveAuthorsCode(TModel &m)
+{
+    m.DeleteUserTriggers();
+    m.DeleteProcedures();
+    m.DeleteViews();
+    m.TextObjects.Clear();
+    for (int i = m.Indexes.Count() - 1; i >= 0; --i) {
+        auto *index = static_cast<TIndex *>(m.Indexes.GetBase(i));
+        index->FILTER.clear();
+        if (!index->EXPRESSION.isEmpty())
+            m.Indexes.DeleteItem(i);
+    }
+}
+
+// Roles and users belong to the whole server: each test names its own.
+void MakeAccountsUnique(TModel &m, const TScratchDatabase &db)
+{
+    const QString suffix = u'_' + QFileInfo(db.Name()).baseName().right(12);
+    for (int i = 0; i < m.UserRoles.Count(); ++i)
+        static_cast<TUserRole *>(m.UserRoles.GetBase(i))->USERROLENAME += suffix;
+    for (int i = 0; i < m.DbUsers.Count(); ++i)
+        static_cast<TUser *>(m.DbUsers.GetBase(i))->USERNAME += suffix;
+}
+
+class ConvertedExample : public ::testing::TestWithParam<TConversionCase>
+{
+};
+
+TEST_P(ConvertedExample, TargetServerExecutesItsScriptAndHoldsTheModel)
+{
+    const TConversionCase c = GetParam();
+    auto model = BuildErExample(c.From, &Env().Models, &Env().Settings);
+    TModelDef *target = Env().Store.Definitions.GetById(ExampleDefinitionId(c.To));
+    ASSERT_NE(target, nullptr);
+    QStringList log;
+    try {
+        model->ConvertToDatabase(*target, log);
+        model->SetDatabaseId(target->ID());
+    } catch (const EBrindleError &e) {
+        FAIL() << "conversion failed: " << e.message().toStdString();
+    }
+    RemoveAuthorsCode(*model);
+
+    TScratchDatabase db(KindOf(c.To));
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    MakeAccountsUnique(*model, db);
+    QString script;
+    try {
+        script = GenerateScript(*model, {.Drops = false});
+    } catch (const EBrindleError &e) {
+        FAIL() << "generation failed: " << e.message().toStdString();
+    }
+    ASSERT_FALSE(script.isEmpty());
+    const TSqlResult run = db.Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
+
+    const TCatalogFacts actual = ReadCatalog(db);
+    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
+    const TCatalogFacts expected = ExpectedCatalog(*model, db);
+    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
+    QStringList missing, unexpected;
+    for (const QString &fact : expected.Facts)
+        if (!actual.Facts.contains(fact))
+            missing << fact;
+    for (const QString &fact : actual.Facts)
+        if (!expected.Facts.contains(fact))
+            unexpected << fact;
+    EXPECT_TRUE(missing.isEmpty() && unexpected.isEmpty())
+        << "missing in the database:\n  " << missing.join(QStringLiteral("\n  ")).toStdString()
+        << "\nnot in the model:\n  " << unexpected.join(QStringLiteral("\n  ")).toStdString() << "\n"
+        << script.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPair, ConvertedExample, ::testing::ValuesIn(EveryPair()), [](const auto &info) {
+    return (ExampleFileStem(info.param.From) + QStringLiteral("_to_") + ExampleFileStem(info.param.To)).toStdString();
+});
+
+} // namespace
