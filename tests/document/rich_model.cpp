@@ -255,8 +255,9 @@ void ExpectSameFields(TBase &a, TBase &b)
         for (const TFieldDesc &f : l->Fields) {
             // What neither file carries (working state) is not compared.
             const bool stored = f.Tag != 0 || !f.Xml.isEmpty() || f.EqualFn;
-            if (stored)
+            if (stored) {
                 EXPECT_TRUE(FieldsEqual(f, a, b)) << FieldLabel(a, f).toStdString();
+            }
         }
 }
 

@@ -66,8 +66,9 @@ TEST(ForeignKeys, NonIdentifyingKeysFollowTheParentPartiality)
         r->PARCIALITYPARENT = partiality;
         k.m->PropagateForeignKeys(k.a->ID(), true, true);
         for (TAttribute *fk : k.b->AttributeRefs)
-            if (fk->Imported)
+            if (fk->Imported) {
                 EXPECT_EQ(fk->NOTNULL, partiality == RelationCode::Mandatory);
+            }
     }
 }
 
@@ -94,8 +95,9 @@ TEST(ForeignKeys, ADiamondGivesEachKeyOnce)
     EXPECT_EQ(shape(*k.m, *k.d), (QStringList{"b_id*+", "a_id*+", "a_no*+", "c_id*+"}));
     // The keys that reach D twice take both ways as sources.
     for (TAttribute *fk : k.d->AttributeRefs)
-        if (fk->Name().startsWith("a_"))
+        if (fk->Name().startsWith("a_")) {
             EXPECT_EQ(fk->CountExtraFkSources(), 1) << fk->Name().toStdString();
+        }
 }
 
 TEST(ForeignKeys, ASelfRelationIsNonIdentifyingOnly)

@@ -123,8 +123,9 @@ TEST(RelationUpkeep, ColourForANewKind)
         p->Color = c.before;
         k.m->UpdateRelationColorForKind(*r, c.from, c.to);
         EXPECT_EQ(p->Color, c.after) << int(c.from) << "->" << int(c.to) << " " << c.before;
-        if (c.from != c.to && c.from != RelationCode::Informational && c.to != RelationCode::Informational)
+        if (c.from != c.to && c.from != RelationCode::Informational && c.to != RelationCode::Informational) {
             EXPECT_EQ(r->COLOR, c.to == RelationCode::Identifying ? IdentifyingColour : NonIdentifyingColour);
+        }
     }
 }
 

@@ -121,10 +121,12 @@ TEST(ModelLoad, PlacementsAreTidiedAndLinked)
     EXPECT_EQ(CountPlacements(*back, sales->ID(), soRelation, ac->ID()), 0);
     for (TObject *o : back->SubmodelItems) {
         auto *p = static_cast<Tsubmod_item *>(o);
-        if (p->ObjectType == soEntity)
+        if (p->ObjectType == soEntity) {
             EXPECT_EQ(p->Object, back->Entities.FindById(p->ObjectId));
-        if (p->ObjectType == soRelation && p->ObjectId == self->ID())
+        }
+        if (p->ObjectType == soRelation && p->ObjectId == self->ID()) {
             EXPECT_TRUE(p->Points.isEmpty());
+        }
     }
     // The later twin got an ID above every one the file held.
     EXPECT_EQ(back->SubmodelItems.FindInSubmodel(b->ID(), soEntity, 0)->ID(), twin->ID());

@@ -196,8 +196,9 @@ TEST(StopQuestion, AskedAtTheNextCommandOnce)
         EXPECT_EQ(aborted, c.aborted);
         EXPECT_EQ(prompt.questions, QStringList{QStringLiteral("Přerušit generování scriptu ?")});
         EXPECT_FALSE(g.StopRequested());
-        if (!c.aborted)
+        if (!c.aborted) {
             EXPECT_EQ(out, QStringLiteral("ab\r"));
+        }
     }
 }
 

@@ -22,7 +22,7 @@ public:
         bool withArgs = false;
         QList<TVariant> args;
         TBRAO *log = nullptr;
-        QString currentName;  // the generator's current template during the call
+        QString currentName{};  // the generator's current template during the call
         int currentLevel = -1;
     };
     TGenerator *generator = nullptr;

@@ -15,7 +15,7 @@ struct TGenerateOptions
     bool Drops = true;
     QString Template = QStringLiteral("createdatabase");
     // The tables to generate; empty: every entity of the model.
-    QStringList Tables;
+    QStringList Tables{};
 };
 
 QString GenerateScript(TModel &model, const TGenerateOptions &options = {});

@@ -18,7 +18,8 @@
 namespace {
 
 // Runs `work` on a thread while this thread serves events, until the work is
-// done and `until` holds (or a few seconds have passed).
+// done and `until` holds (or half a minute has passed: a loaded machine
+// can be slow, and a passing run ends as soon as both hold).
 void serveWhile(const std::function<void()> &work, const std::function<bool()> &until = [] { return true; })
 {
     std::atomic<bool> done{false};
@@ -26,7 +27,7 @@ void serveWhile(const std::function<void()> &work, const std::function<bool()> &
         work();
         done = true;
     });
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while ((!done || !until()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     t.join();

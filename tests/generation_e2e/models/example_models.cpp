@@ -290,8 +290,8 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     // Products: a composite key, an alternate key, an expression index.
     TEntity *product = b.Entity(QStringLiteral("Product"), QStringLiteral("product"),
                                 QStringLiteral("Goods we sell"), {340, 300});
-    TAttribute *supplierCode = b.Column(*product, QStringLiteral("supplier_code"), "VARCHAR", 10, 0, true);
-    TAttribute *productCode = b.Column(*product, QStringLiteral("code"), "VARCHAR", 20, 0, true);
+    b.Column(*product, QStringLiteral("supplier_code"), "VARCHAR", 10, 0, true);
+    b.Column(*product, QStringLiteral("code"), "VARCHAR", 20, 0, true);
     TAttribute *productName = b.Column(*product, QStringLiteral("name"), "VARCHAR", 100);
     productName->NOTNULL = true;
     TAttribute *price = b.Column(*product, QStringLiteral("price"), "DECIMAL", 12, 2);
@@ -303,7 +303,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     // holds a quote, a domain column.
     TEntity *order = b.Entity(QStringLiteral("Order"), QStringLiteral("order"),
                               QStringLiteral("Orders; a \"quoted\" word and an apostrophe's"), {340, 40});
-    TAttribute *orderId = b.Column(*order, QStringLiteral("order_id"), "INTEGER", 0, 0, true);
+    b.Column(*order, QStringLiteral("order_id"), "INTEGER", 0, 0, true);
     TAttribute *orderDate = b.Column(*order, QStringLiteral("date"), "DATE");
     orderDate->NOTNULL = true;
     TAttribute *note = b.Column(*order, QStringLiteral("note"), "VARCHAR", 200);
@@ -317,7 +317,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
     // Order lines: identifying child of the order (composite key), then a
     // further identifying child: a chain of three.
     TEntity *item = b.Entity(QStringLiteral("Order item"), QStringLiteral("order_item"), QString(), {640, 40});
-    TAttribute *lineNo = b.Column(*item, QStringLiteral("line_no"), "INTEGER", 0, 0, true);
+    b.Column(*item, QStringLiteral("line_no"), "INTEGER", 0, 0, true);
     TAttribute *quantity = b.Column(*item, QStringLiteral("quantity"), "INTEGER");
     quantity->NOTNULL = true;
     quantity->DEFAULT = QStringLiteral("1");
