@@ -122,7 +122,7 @@ const TClassLayout &TProcess::StaticLayout()
             Field(1002, "PARENTID", FieldOf<&TDfdObject::ParentId>()).Assign(),
             Field(1003, "CORRECTION", FieldOf<&TProcess::Correction>()).Assign(),
             LowestLevelField(),
-            Field(1005, "SPECIFICATION", FieldOf<&TProcess::Specification>()).Assign(),
+            Field(1005, "SPECIFICATION", FieldOf<&TProcess::ProcessLogic>()).Assign(),
             Field(1006, "DESCRIPTION", FieldOf<&TProcess::Description>()).Assign(),
             Field(1008, "NOTES", FieldOf<&TProcess::Notes>()).Assign(),
             Field(1007, "PROCESSNO", FieldOf<&TProcess::ProcessNo>()).Assign(),
@@ -147,7 +147,7 @@ void TProcess::RegisterOwnMembers(TMemberRegistrar &reg)
     AddReadOnly(reg, "Description", BRST_STRING,
                 [](const TDfdObject &o) { return TVariant(LinesToText(SourceOf<TProcess>(o).Description)); });
     AddReadOnly(reg, "Specification", BRST_STRING,
-                [](const TDfdObject &o) { return TVariant(LinesToText(SourceOf<TProcess>(o).Specification)); });
+                [](const TDfdObject &o) { return TVariant(LinesToText(SourceOf<TProcess>(o).ProcessLogic)); });
     AddReadOnly(reg, "LowestLevel", BRST_BOOL,
                 [](const TDfdObject &o) { return TVariant(SourceOf<TProcess>(o).LowestLevel); });
     AddReadOnly(reg, "ProcessNo", BRST_STRING,

@@ -60,7 +60,7 @@ public:
     QPoint Position;
     QPoint Correction;         // manual size; (0, 0) automatic
     bool LowestLevel = false;  // elementary: described by its steps, no decomposition
-    QStringList Specification;
+    QStringList ProcessLogic;  // its steps; files and scripts keep their own name for it
     QStringList Description;
     QStringList Notes;
     qint32 ProcessNo = 0;

@@ -310,7 +310,7 @@ void Checker::dfd()
         if (!p->IsOriginal())
             continue;
         const QString name = p->GetNumberAndName();
-        if (p->LowestLevel && p->Specification.join(QString()).trimmed().isEmpty())
+        if (p->LowestLevel && p->ProcessLogic.join(QString()).trimmed().isEmpty())
             v.AddError(QStringLiteral("V procesu \"%1\" je text specifikace prázdný").arg(name));
         for (const TDataFlow *f : flows) {
             if (f->ProcessId != p->ID() || (f->FromObjType != dkNone && f->ToObjType != dkNone))

@@ -11,6 +11,7 @@
 #include "qt_gtest_print.h"
 
 #include "catalog.h"
+#include "e2e_helpers.h"
 #include "example_env.h"
 #include "example_models.h"
 #include "generate.h"
@@ -31,23 +32,6 @@
 #include <vector>
 
 namespace {
-
-TExampleEnvironment &Env()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
-TServerKind KindOf(TExampleServer server)
-{
-    switch (server) {
-    case TExampleServer::PostgreSQL: return TServerKind::PostgreSQL;
-    case TExampleServer::MariaDB: return TServerKind::MariaDB;
-    case TExampleServer::Firebird: return TServerKind::Firebird;
-    case TExampleServer::SQLite: return TServerKind::SQLite;
-    }
-    return TServerKind::SQLite;
-}
 
 struct TConversionCase
 {
@@ -84,16 +68,6 @@ void RemoveAuthorsCode(TModel &m)
         if (!index->EXPRESSION.isEmpty())
             m.Indexes.DeleteItem(i);
     }
-}
-
-// Roles and users belong to the whole server: each test names its own.
-void MakeAccountsUnique(TModel &m, const TScratchDatabase &db)
-{
-    const QString suffix = u'_' + QFileInfo(db.Name()).baseName().right(12);
-    for (int i = 0; i < m.UserRoles.Count(); ++i)
-        static_cast<TUserRole *>(m.UserRoles.GetBase(i))->USERROLENAME += suffix;
-    for (int i = 0; i < m.DbUsers.Count(); ++i)
-        static_cast<TUser *>(m.DbUsers.GetBase(i))->USERNAME += suffix;
 }
 
 class ConvertedExample : public ::testing::TestWithParam<TConversionCase>

@@ -7,6 +7,7 @@
 #include "qt_gtest_print.h"
 
 #include "catalog.h"
+#include "e2e_helpers.h"
 #include "example_env.h"
 #include "example_models.h"
 #include "generate.h"
@@ -22,23 +23,6 @@
 
 namespace {
 
-TExampleEnvironment &Env()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
-TServerKind KindOf(TExampleServer server)
-{
-    switch (server) {
-    case TExampleServer::PostgreSQL: return TServerKind::PostgreSQL;
-    case TExampleServer::MariaDB: return TServerKind::MariaDB;
-    case TExampleServer::Firebird: return TServerKind::Firebird;
-    case TExampleServer::SQLite: return TServerKind::SQLite;
-    }
-    return TServerKind::SQLite;
-}
-
 std::unique_ptr<TModel> OpenShippedExample(TExampleServer server)
 {
     auto model = std::make_unique<TModel>(&Env().Models, &Env().Settings);
@@ -46,17 +30,6 @@ std::unique_ptr<TModel> OpenShippedExample(TExampleServer server)
     if (!model->LoadFromFile(path))
         return nullptr;
     return model;
-}
-
-// Roles and users belong to the whole server, not to one database: each
-// test gives them names of its own.
-void MakeAccountsUnique(TModel &m, const TScratchDatabase &db)
-{
-    const QString suffix = u'_' + QFileInfo(db.Name()).baseName().right(12);
-    for (int i = 0; i < m.UserRoles.Count(); ++i)
-        static_cast<TUserRole *>(m.UserRoles.GetBase(i))->USERROLENAME += suffix;
-    for (int i = 0; i < m.DbUsers.Count(); ++i)
-        static_cast<TUser *>(m.DbUsers.GetBase(i))->USERNAME += suffix;
 }
 
 QString Generate(TModel &m, const TGenerateOptions &options = {})

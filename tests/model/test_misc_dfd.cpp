@@ -88,7 +88,7 @@ TEST(MiscDfd, CopiesAnswerFromTheirOriginalOrThemselvesWhenItIsGone)
     TProcess *original = m.Process(1, 0, 1);
     original->SetName(QStringLiteral("Příjem"));
     original->Description = {QStringLiteral("popis")};
-    original->Specification = {QStringLiteral("steps")};
+    original->ProcessLogic = {QStringLiteral("steps")};
     original->LowestLevel = true;
     original->ProcessNoText = QStringLiteral("1");
     original->Notes = {QStringLiteral("orig notes")};

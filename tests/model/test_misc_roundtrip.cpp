@@ -358,7 +358,7 @@ std::vector<RoundTripCase> Cases()
                 p.ParentId = 9;
                 p.Correction = QPoint(200, 100);
                 p.LowestLevel = true;
-                p.Specification = AwkwardLines;
+                p.ProcessLogic = AwkwardLines;
                 p.Description = {QStringLiteral("popis")};
                 p.Notes = {QStringLiteral("a"), QStringLiteral("b")};
                 p.ProcessNo = 4;
@@ -370,7 +370,7 @@ std::vector<RoundTripCase> Cases()
                 Check<TProcess>("ParentId", [](const TProcess &p) { return p.ParentId; }),
                 Check<TProcess>("Correction", [](const TProcess &p) { return p.Correction; }),
                 Check<TProcess>("LowestLevel", [](const TProcess &p) { return p.LowestLevel; }),
-                Check<TProcess>("Specification", [](const TProcess &p) { return p.Specification; }),
+                Check<TProcess>("ProcessLogic", [](const TProcess &p) { return p.ProcessLogic; }),
                 Check<TProcess>("Description", [](const TProcess &p) { return p.Description; }),
                 Check<TProcess>("Notes", [](const TProcess &p) { return p.Notes; }),
                 Check<TProcess>("ProcessNo", [](const TProcess &p) { return p.ProcessNo; }),

@@ -471,7 +471,7 @@ std::unique_ptr<TModel> BuildDataFlowExample(TListModels *models, IDocumentSetti
         p->LowestLevel = elementary;
         p->Description = QStringList{name};
         if (elementary)
-            p->Specification = QStringList{QStringLiteral("1. Read the order"), QStringLiteral("2. Check the stock")};
+            p->ProcessLogic = QStringList{QStringLiteral("1. Read the order"), QStringLiteral("2. Check the stock")};
         return p;
     };
     auto store = [&](const QString &name, const TEntity &entity, QPoint at, qint32 parentProcess) {
