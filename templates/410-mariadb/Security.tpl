@@ -4,6 +4,6 @@
 {LUSERTOROLEGENER}
 @FORROLE('', '', FORUSER('', '', USERROLEUSER('GRANT ' + SQLNAME(ROLENAME, '`') + ' TO ' + SQLNAME(USERNAME, '`') + ';' + CR), '', ''), '', '')
 {LROLEPERMISSGENER}
-@FORROLE('', '', FORTABLE('', '', PERMISSTABLEROLE(MACRO(GrantTable)), '', '') + FORVIEW('', '', PERMISSVIEWROLE(MACRO(GrantView)), '', '') + FORPROCEDURE('', '', PERMISSPROCEDUREROLE(MACRO(GrantProcedure)), '', ''), '', '')
+@FORROLE('', '', FORTABLE('', '', PERMISSTABLEROLE(MACRO(GrantTable)), '', '') + IFF(LVIEWSGENER, FORVIEW('', '', PERMISSVIEWROLE(MACRO(GrantView)), '', ''), '') + IFF(LPROCEDURESGENER, FORPROCEDURE('', '', PERMISSPROCEDUREROLE(MACRO(GrantProcedure)), '', ''), ''), '', '')
 {LUSERPERMISSGENER}
-@FORUSER('', '', FORTABLE('', '', PERMISSTABLEUSER(MACRO(GrantTable)), '', '') + FORVIEW('', '', PERMISSVIEWUSER(MACRO(GrantView)), '', '') + FORPROCEDURE('', '', PERMISSPROCEDUREUSER(MACRO(GrantProcedure)), '', ''), '', '')
+@FORUSER('', '', FORTABLE('', '', PERMISSTABLEUSER(MACRO(GrantTable)), '', '') + IFF(LVIEWSGENER, FORVIEW('', '', PERMISSVIEWUSER(MACRO(GrantView)), '', ''), '') + IFF(LPROCEDURESGENER, FORPROCEDURE('', '', PERMISSPROCEDUREUSER(MACRO(GrantProcedure)), '', ''), ''), '', '')

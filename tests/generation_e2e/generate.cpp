@@ -55,6 +55,8 @@ QString GenerateScript(TModel &m, const TGenerateOptions &options)
     };
     for (const auto &[name, on] : switches)
         c.SetSwitch(QString::fromLatin1(name), on);
+    for (const QString &name : options.SwitchesOff)
+        c.SetSwitch(name, false);
     c.ClearSelected();
     for (int i = 0; i < m.Entities.Count(); ++i) {
         auto *e = static_cast<TEntity *>(m.Entities.GetBase(i));

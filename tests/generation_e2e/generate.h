@@ -16,6 +16,8 @@ struct TGenerateOptions
     QString Template = QStringLiteral("createdatabase");
     // The tables to generate; empty: every entity of the model.
     QStringList Tables{};
+    // Generation switches turned off after the defaults (e.g. "LINDEXGENER").
+    QStringList SwitchesOff{};
 };
 
 QString GenerateScript(TModel &model, const TGenerateOptions &options = {});

@@ -16,6 +16,7 @@
 #include "document/model.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include "model/errors.h"
 #include "model/struct_users.h"
 
@@ -123,6 +124,53 @@ TEST_P(GeneratedScript, PreviewOfARelationNamesItsForeignKey)
                                            .Tables = {QStringLiteral("order"), QStringLiteral("order_item")}});
     EXPECT_TRUE(text.contains(QStringLiteral("fk_item_order"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES"))) << text.toStdString();
+}
+
+// The generation switches leave out what they name, and the rest of the
+// script still runs.  Each case says on which servers the example has such
+// objects at all, so a marker that never matches cannot pass unnoticed.
+struct TSwitchCase
+{
+    const char *What;
+    QStringList Switches;
+    const char *Pattern;
+    QList<TExampleServer> HaveIt;
+};
+
+const QList<TExampleServer> kAllExamples{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                         TExampleServer::SQLite};
+const QList<TExampleServer> kServerExamples{TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                            TExampleServer::Firebird};
+
+TEST_P(GeneratedScript, SwitchesLeaveOutWhatTheyName)
+{
+    const QList<TSwitchCase> cases{
+        {"indexes", {QStringLiteral("LINDEXGENER")}, R"(CREATE (UNIQUE )?INDEX)", kAllExamples},
+        {"foreign keys", {QStringLiteral("LREFINTEGGENER")}, R"(FOREIGN KEY)", kAllExamples},
+        {"views", {QStringLiteral("LVIEWSGENER")}, R"(CREATE (OR REPLACE )?VIEW)", kAllExamples},
+        {"user triggers", {QStringLiteral("LTRIGGERSUSERGENER")}, R"(CREATE TRIGGER \S*tr_order_note)", kAllExamples},
+        {"procedures", {QStringLiteral("LPROCEDURESGENER")}, R"(CREATE (OR REPLACE )?PROCEDURE)", kServerExamples},
+        {"domains", {QStringLiteral("LDOMAINGENER"), QStringLiteral("DICTASDOMAIN")}, R"(CREATE DOMAIN)",
+         {TExampleServer::PostgreSQL, TExampleServer::Firebird}},
+        {"roles and grants",
+         {QStringLiteral("LROLEGENER"), QStringLiteral("LROLEPERMISSGENER"), QStringLiteral("LUSERPERMISSGENER"),
+          QStringLiteral("LUSERTOROLEGENER")},
+         R"(CREATE ROLE|GRANT )", kServerExamples},
+    };
+    // With the drops: roles and users belong to the server, and every case
+    // makes them again.
+    const QString full = Generate(*model, {.Drops = true});
+    for (const TSwitchCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QRegularExpression marker(QString::fromLatin1(c.Pattern));
+        ASSERT_EQ(full.contains(marker), c.HaveIt.contains(GetParam()));
+        const QString without = Generate(*model, {.Drops = true, .SwitchesOff = c.Switches});
+        EXPECT_FALSE(without.contains(marker)) << without.toStdString();
+        TScratchDatabase fresh(KindOf(GetParam()));
+        ASSERT_TRUE(fresh.IsReady()) << fresh.Error().toStdString();
+        const TSqlResult run = fresh.Run(without);
+        EXPECT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << without.toStdString();
+    }
 }
 
 // Accounts the script makes exist on the server but cannot log in until an
