@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TModel;
+class TRelace;
 
 struct TGenerateOptions
 {
@@ -19,3 +20,10 @@ struct TGenerateOptions
 };
 
 QString GenerateScript(TModel &model, const TGenerateOptions &options = {});
+
+// Whether GenerateScript has the relation's referential integrity carried
+// out by triggers: the server has triggers and some action the relation
+// asks for is by trigger, by the relation's own choice or because the
+// server cannot declare it.  Such a relation declares no foreign key; its
+// triggers carry out all of its actions.
+bool RelationByTrigger(const TModel &model, const TRelace &relation);

@@ -1,0 +1,169 @@
+// Referential integrity carried out by triggers, on the real servers: the
+// shipped example of each definition has relations whose actions are by
+// trigger; after its script ran, rows written through plain DML show that
+// the triggers refuse a child without its parent, cascade, set null or set
+// default, and refuse to orphan children, as each relation asks.
+//
+// The steps run in order on one database: each builds on the rows the
+// earlier ones left.
+#include "qt_gtest_print.h"
+
+#include "e2e_helpers.h"
+#include "example_env.h"
+#include "example_models.h"
+#include "generate.h"
+#include "scratch_database.h"
+
+#include "document/model.h"
+#include "model/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+enum class TWhere { All, SelfTrigger, MariaDBOnly };
+
+struct TRiStep
+{
+    const char *What;
+    TWhere Where;
+    const char *Setup;      // statements that must succeed first, or empty
+    const char *Action;     // the statement under test
+    const char *RefusedBy;  // the action fails naming this relation; nullptr: it succeeds
+    const char *Check;      // a query after the action
+    const char *Expected;   // its rows, "|" between fields, "\n" between rows
+};
+
+// Identifiers are written between double quotes; MariaDB gets backticks.
+// "zákazník" (customer) -> "order" by every action by trigger; "order_item"
+// -> "delivery" with the cascades and the check of new rows by trigger;
+// the "category" tree with set null by trigger, or on MariaDB (whose
+// triggers cannot change their own table) "category" -> "product" with set
+// default by trigger.
+const TRiStep Steps[] = {
+    {"an order of a missing customer is refused", TWhere::All, "",
+     R"(INSERT INTO "order" ("order_id", "date", "zákazník_id") VALUES (901, '2024-01-01', 999);)",
+     "fk_order_customer", R"(SELECT COUNT(*) FROM "order";)", "0"},
+    {"an order of an existing customer is accepted", TWhere::All,
+     R"(INSERT INTO "zákazník" ("zákazník_id", "příjmení") VALUES (1, 'Nováková');)",
+     R"(INSERT INTO "order" ("order_id", "date", "zákazník_id") VALUES (1, '2024-01-01', 1);)", nullptr,
+     R"(SELECT "order_id", "zákazník_id" FROM "order";)", "1|1"},
+    {"deleting a customer who has orders is refused", TWhere::All, "",
+     R"(DELETE FROM "zákazník" WHERE "zákazník_id" = 1;)", "fk_order_customer",
+     R"(SELECT COUNT(*) FROM "zákazník";)", "1"},
+    {"a customer's new number goes to the orders", TWhere::All, "",
+     R"(UPDATE "zákazník" SET "zákazník_id" = 2 WHERE "zákazník_id" = 1;)", nullptr,
+     R"(SELECT "order_id", "zákazník_id" FROM "order";)", "1|2"},
+    {"moving an order to a missing customer is refused", TWhere::All, "",
+     R"(UPDATE "order" SET "zákazník_id" = 999 WHERE "order_id" = 1;)", "fk_order_customer",
+     R"(SELECT "order_id", "zákazník_id" FROM "order";)", "1|2"},
+    {"a delivery of a missing order line is refused", TWhere::All,
+     R"(INSERT INTO "product" ("supplier_code", "code", "name", "price", "category_id") VALUES ('S', 'A1', 'Anvil', 9, NULL);
+INSERT INTO "order_item" ("order_id", "line_no", "quantity", "supplier_code", "code") VALUES (1, 1, 2, 'S', 'A1');)",
+     R"(INSERT INTO "delivery" ("order_id", "line_no", "delivery_no") VALUES (1, 9, 1);)", "fk_delivery_item",
+     R"(SELECT COUNT(*) FROM "delivery";)", "0"},
+    {"deleting an order line deletes its deliveries", TWhere::All,
+     R"(INSERT INTO "order_item" ("order_id", "line_no", "quantity", "supplier_code", "code") VALUES (1, 2, 1, 'S', 'A1');
+INSERT INTO "delivery" ("order_id", "line_no", "delivery_no") VALUES (1, 1, 1);
+INSERT INTO "delivery" ("order_id", "line_no", "delivery_no") VALUES (1, 1, 2);
+INSERT INTO "delivery" ("order_id", "line_no", "delivery_no") VALUES (1, 2, 1);)",
+     R"(DELETE FROM "order_item" WHERE "order_id" = 1 AND "line_no" = 1;)", nullptr,
+     R"(SELECT "line_no", "delivery_no" FROM "delivery";)", "2|1"},
+    {"an order line's new number goes to its deliveries", TWhere::All, "",
+     R"(UPDATE "order_item" SET "line_no" = 5 WHERE "order_id" = 1 AND "line_no" = 2;)", nullptr,
+     R"(SELECT "line_no", "delivery_no" FROM "delivery";)", "5|1"},
+
+    {"a category under a missing parent is refused", TWhere::SelfTrigger, "",
+     R"(INSERT INTO "category" ("category_id", "name", "parent_id") VALUES (9, 'Lost', 999);)", "fk_category_parent",
+     R"(SELECT COUNT(*) FROM "category";)", "0"},
+    {"a category without a parent is accepted", TWhere::SelfTrigger, "",
+     R"(INSERT INTO "category" ("category_id", "name", "parent_id") VALUES (1, 'Root', NULL);)", nullptr,
+     R"(SELECT COUNT(*) FROM "category";)", "1"},
+    {"deleting a category leaves its children without a parent", TWhere::SelfTrigger,
+     R"(INSERT INTO "category" ("category_id", "name", "parent_id") VALUES (2, 'Toys', 1);
+INSERT INTO "category" ("category_id", "name", "parent_id") VALUES (3, 'Balls', 2);)",
+     R"(DELETE FROM "category" WHERE "category_id" = 2;)", nullptr,
+     R"(SELECT "category_id", COALESCE("parent_id", -1) FROM "category" ORDER BY "category_id";)", "1|-1\n3|-1"},
+
+    {"a product in a missing category is refused", TWhere::MariaDBOnly,
+     R"(INSERT INTO "category" ("category_id", "name") VALUES (1, 'Other');
+INSERT INTO "category" ("category_id", "name") VALUES (3, 'Balls');)",
+     R"(INSERT INTO "product" ("supplier_code", "code", "name", "price", "category_id") VALUES ('S', 'P9', 'Lost', 1, 999);)",
+     "fk_product_category", R"(SELECT COUNT(*) FROM "product" WHERE "code" = 'P9';)", "0"},
+    {"a product without a category is accepted", TWhere::MariaDBOnly, "",
+     R"(INSERT INTO "product" ("supplier_code", "code", "name", "price", "category_id") VALUES ('S', 'P0', 'Box', 1, NULL);)",
+     nullptr, R"(SELECT "code", COALESCE("category_id", -1) FROM "product" WHERE "code" = 'P0';)", "P0|-1"},
+    {"deleting a category gives its products the default one", TWhere::MariaDBOnly,
+     R"(INSERT INTO "product" ("supplier_code", "code", "name", "price", "category_id") VALUES ('S', 'P1', 'Ball', 1, 3);)",
+     R"(DELETE FROM "category" WHERE "category_id" = 3;)", nullptr,
+     R"(SELECT "code", COALESCE("category_id", -1) FROM "product" ORDER BY "code";)", "A1|-1\nP0|-1\nP1|1"},
+};
+
+bool Applies(TWhere where, TExampleServer server)
+{
+    switch (where) {
+    case TWhere::All: return true;
+    case TWhere::SelfTrigger: return server != TExampleServer::MariaDB;
+    case TWhere::MariaDBOnly: return server == TExampleServer::MariaDB;
+    }
+    return false;
+}
+
+class RiTriggers : public ::testing::TestWithParam<TExampleServer>
+{
+};
+
+TEST_P(RiTriggers, DmlOnTheServerFollowsEachRelation)
+{
+    const TExampleServer server = GetParam();
+    auto model = std::make_unique<TModel>(&Env().Models, &Env().Settings);
+    ASSERT_TRUE(model->LoadFromFile(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/") + ExampleFileStem(server) +
+                                    QStringLiteral(".dm2")));
+    TScratchDatabase db(KindOf(server));
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    MakeAccountsUnique(*model, db);
+    QString script;
+    try {
+        script = GenerateScript(*model, {.Drops = false});
+    } catch (const EBrindleError &e) {
+        FAIL() << "generation failed: " << e.message().toStdString();
+    }
+    const TSqlResult made = db.Run(script);
+    ASSERT_TRUE(made.Ok) << made.Error.toStdString() << "\n" << script.toStdString();
+
+    auto sql = [server](const char *text) {
+        QString s = QString::fromUtf8(text);
+        if (server == TExampleServer::MariaDB)
+            s.replace(u'"', u'`');
+        return s;
+    };
+    for (const TRiStep &step : Steps) {
+        if (!Applies(step.Where, server))
+            continue;
+        SCOPED_TRACE(step.What);
+        if (*step.Setup) {
+            const TSqlResult setup = db.Run(sql(step.Setup));
+            ASSERT_TRUE(setup.Ok) << setup.Error.toStdString();
+        }
+        const TSqlResult action = db.Run(sql(step.Action));
+        if (step.RefusedBy) {
+            EXPECT_FALSE(action.Ok) << "the server accepted it";
+            EXPECT_TRUE(action.ErrorOutput.contains(QString::fromLatin1(step.RefusedBy)))
+                << "refused for another reason: " << action.ErrorOutput.toStdString();
+        } else {
+            EXPECT_TRUE(action.Ok) << action.Error.toStdString();
+        }
+        const TSqlResult check = db.Run(sql(step.Check));
+        ASSERT_TRUE(check.Ok) << check.Error.toStdString();
+        EXPECT_EQ(check.Rows.join(u'\n'), QString::fromUtf8(step.Expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RiTriggers,
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                           TExampleServer::SQLite),
+                         [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
+
+} // namespace
