@@ -8,6 +8,7 @@
 // earlier ones left.
 #include "qt_gtest_print.h"
 
+#include "catalog.h"
 #include "e2e_helpers.h"
 #include "example_env.h"
 #include "example_models.h"
@@ -31,7 +32,7 @@ struct TRiStep
     TWhere Where;
     const char *Setup;      // statements that must succeed first, or empty
     const char *Action;     // the statement under test
-    const char *RefusedBy;  // the action fails naming this relation; nullptr: it succeeds
+    const char *RefusedBy;  // the action fails with these words in the message; nullptr: it succeeds
     const char *Check;      // a query after the action
     const char *Expected;   // its rows, "|" between fields, "\n" between rows
 };
@@ -111,6 +112,29 @@ bool Applies(TWhere where, TExampleServer server)
     return false;
 }
 
+// The setup, the action (refused with the expected words in the server's
+// message, or accepted), the check.
+template <class Sql>
+void RunStep(const TScratchDatabase &db, const TRiStep &step, const Sql &sql)
+{
+    SCOPED_TRACE(step.What);
+    if (*step.Setup) {
+        const TSqlResult setup = db.Run(sql(step.Setup));
+        ASSERT_TRUE(setup.Ok) << setup.Error.toStdString();
+    }
+    const TSqlResult action = db.Run(sql(step.Action));
+    if (step.RefusedBy) {
+        EXPECT_FALSE(action.Ok) << "the server accepted it";
+        EXPECT_TRUE(action.ErrorOutput.contains(QString::fromUtf8(step.RefusedBy)))
+            << "refused for another reason: " << action.ErrorOutput.toStdString();
+    } else {
+        EXPECT_TRUE(action.Ok) << action.Error.toStdString();
+    }
+    const TSqlResult check = db.Run(sql(step.Check));
+    ASSERT_TRUE(check.Ok) << check.Error.toStdString();
+    EXPECT_EQ(check.Rows.join(u'\n'), QString::fromUtf8(step.Expected));
+}
+
 class RiTriggers : public ::testing::TestWithParam<TExampleServer>
 {
 };
@@ -139,26 +163,76 @@ TEST_P(RiTriggers, DmlOnTheServerFollowsEachRelation)
             s.replace(u'"', u'`');
         return s;
     };
-    for (const TRiStep &step : Steps) {
-        if (!Applies(step.Where, server))
-            continue;
-        SCOPED_TRACE(step.What);
-        if (*step.Setup) {
-            const TSqlResult setup = db.Run(sql(step.Setup));
-            ASSERT_TRUE(setup.Ok) << setup.Error.toStdString();
-        }
-        const TSqlResult action = db.Run(sql(step.Action));
-        if (step.RefusedBy) {
-            EXPECT_FALSE(action.Ok) << "the server accepted it";
-            EXPECT_TRUE(action.ErrorOutput.contains(QString::fromLatin1(step.RefusedBy)))
-                << "refused for another reason: " << action.ErrorOutput.toStdString();
-        } else {
-            EXPECT_TRUE(action.Ok) << action.Error.toStdString();
-        }
-        const TSqlResult check = db.Run(sql(step.Check));
-        ASSERT_TRUE(check.Ok) << check.Error.toStdString();
-        EXPECT_EQ(check.Rows.join(u'\n'), QString::fromUtf8(step.Expected));
+    for (const TRiStep &step : Steps)
+        if (Applies(step.Where, server))
+            RunStep(db, step, sql);
+}
+
+// The same with names that hold quotes and "$$": the triggers, their
+// messages, PostgreSQL's function bodies (a literal inside a literal) and
+// the drops keep every name a name.  {P} {K}: the parent and its key;
+// {C1} {RA}: the first child and its reference (update restrict, delete
+// cascade); {C2} {RB}: the second (update set null, delete set default).
+// Firebird's list output labels each value by its column: a name with a
+// blank needs an alias.
+const TRiStep QuotedSteps[] = {
+    {"a child of a missing parent is refused", TWhere::All, "",
+     R"(INSERT INTO {C1} ({ID}, {RA}) VALUES (1, 7);)", "no row of O'Neil", R"(SELECT COUNT(*) FROM {C1};)", "0"},
+    {"changing a referred key is refused", TWhere::All,
+     R"(INSERT INTO {P} ({K}) VALUES (0);
+INSERT INTO {P} ({K}) VALUES (7);
+INSERT INTO {C1} ({ID}, {RA}) VALUES (1, 7);
+INSERT INTO {C2} ({ID}, {RB}) VALUES (1, 7);)",
+     R"(UPDATE {P} SET {K} = 8 WHERE {K} = 7;)", "refer to the key of this row of O'Neil",
+     R"(SELECT {K} FROM {P} ORDER BY {K};)", "0\n7"},
+    {"deleting the parent deletes one child and gives the other the default", TWhere::All, "",
+     R"(DELETE FROM {P} WHERE {K} = 7;)", nullptr,
+     R"(SELECT (SELECT COUNT(*) FROM {C1}) AS n, {RB} AS r FROM {C2};)", "0|0"},
+    {"a parent's new key leaves the second child without one", TWhere::All,
+     R"(INSERT INTO {P} ({K}) VALUES (5);
+UPDATE {C2} SET {RB} = 5 WHERE {ID} = 1;)",
+     R"(UPDATE {P} SET {K} = 6 WHERE {K} = 5;)", nullptr, R"(SELECT COALESCE({RB}, -1) FROM {C2};)", "-1"},
+};
+
+TEST_P(RiTriggers, NamesWithQuotesStayNames)
+{
+    const TExampleServer server = GetParam();
+    auto model = BuildQuotedNamesModel(server, &Env().Models, &Env().Settings);
+    TScratchDatabase db(KindOf(server));
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    QString script;
+    try {
+        script = GenerateScript(*model, {.Drops = true});
+    } catch (const EBrindleError &e) {
+        FAIL() << "generation failed: " << e.message().toStdString();
     }
+    for (int run = 1; run <= 2; ++run) {
+        const TSqlResult made = db.Run(script);
+        ASSERT_TRUE(made.Ok) << "run " << run << ": " << made.Error.toStdString() << "\n" << script.toStdString();
+    }
+    const TCatalogFacts actual = ReadCatalog(db);
+    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
+    const TCatalogFacts expected = ExpectedCatalog(*model, db);
+    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
+    EXPECT_EQ(actual.Facts, expected.Facts);
+
+    const QChar open = server == TExampleServer::MariaDB ? u'`' : u'"';
+    auto quoted = [open](const char *name) {
+        return open + QString::fromUtf8(name).replace(open, QString(2, open)) + open;
+    };
+    const std::pair<const char *, QString> names[] = {
+        {"{P}", quoted("O'Neil \"$$\"")}, {"{K}", quoted("k\"1'")},     {"{C1}", quoted("child 'one'")},
+        {"{C2}", quoted("child \"two\"")}, {"{RA}", quoted("ref \"a\"")}, {"{RB}", quoted("ref 'b'")},
+        {"{ID}", quoted("id")},
+    };
+    auto sql = [&names](const char *text) {
+        QString s = QString::fromUtf8(text);
+        for (const auto &[token, name] : names)
+            s.replace(QString::fromLatin1(token), name);
+        return s;
+    };
+    for (const TRiStep &step : QuotedSteps)
+        RunStep(db, step, sql);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RiTriggers,

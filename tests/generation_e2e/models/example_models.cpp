@@ -595,3 +595,41 @@ std::unique_ptr<TModel> BuildStressModel(TExampleServer server, int tableCount, 
     m.SetModified(false);
     return model;
 }
+
+std::unique_ptr<TModel> BuildQuotedNamesModel(TExampleServer server, TListModels *models, IDocumentSettings *settings)
+{
+    auto model = NewModel(ExampleDefinitionId(server), models, settings);
+    TModel &m = *model;
+    TBuilder b(m);
+    using namespace RelationCode;
+    TEntity *parent = b.Entity(QStringLiteral("Parent"), QStringLiteral("O'Neil \"$$\""), QString(), {40, 40});
+    TAttribute *key = b.Column(*parent, QStringLiteral("k\"1'"), "INTEGER", 0, 0, true);
+    key->DEFAULT = QStringLiteral("0");
+    b.Column(*parent, QStringLiteral("name"), "VARCHAR", 20);
+    TEntity *one = b.Entity(QStringLiteral("One"), QStringLiteral("child 'one'"), QString(), {340, 40});
+    b.Column(*one, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    TEntity *two = b.Entity(QStringLiteral("Two"), QStringLiteral("child \"two\""), QString(), {340, 300});
+    b.Column(*two, QStringLiteral("id"), "INTEGER", 0, 0, true);
+
+    TRelace *first = b.Relation(*parent, *one, NonIdentifying, QStringLiteral("fk 'one' \"$$\""), ActionRestrict,
+                                ActionCascade);
+    TRelace *second = b.Relation(*parent, *two, NonIdentifying, QStringLiteral("fk_two"), ActionSetNull,
+                                 ActionSetDefault);
+    const std::pair<TRelace *, QString> references[] = {{first, QStringLiteral("ref \"a\"")},
+                                                        {second, QStringLiteral("ref 'b'")}};
+    for (const auto &[r, column] : references) {
+        for (quint8 *choice : {&r->LDRIPARUPDRESTRICT, &r->LDRIPARUPDCASCADE, &r->LDRIPARUPDSETNULL,
+                               &r->LDRIPARUPDSETDEFAULT, &r->LDRIPARDELRESTRICT, &r->LDRIPARDELCASCADE,
+                               &r->LDRIPARDELSETNULL, &r->LDRIPARDELSETDEFAULT, &r->LDRICHILDINSRESTRICT,
+                               &r->LDRICHILDUPDRESTRICT})
+            *choice = GenerateTrigger;
+        TAttribute *fk = b.Migrated(*key, *r);
+        fk->SetName(column);
+        fk->COLNAME = column;
+        fk->NOTNULL = false;
+        fk->DEFAULT = QStringLiteral("0");
+    }
+    SwitchEverythingOn(m);
+    m.SetModified(false);
+    return model;
+}
