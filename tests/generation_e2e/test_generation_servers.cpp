@@ -127,9 +127,8 @@ TEST_P(GeneratedScript, PreviewOfARelationNamesItsForeignKey)
 
 // A large model: 2,000 tables with composite keys, identifying chains,
 // relations of tables to themselves, keyword and accented names, quotes in
-// descriptions and defaults.  MariaDB and Firebird take longer over this
-// script than their command-line clients are given, so only the two
-// servers that finish it in time run it.
+// descriptions and defaults, generated with its drops and run on every
+// server.
 class LargeModelScript : public GeneratedScript
 {
 };
@@ -154,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, GeneratedScript,
                          [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Servers, LargeModelScript,
-                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::SQLite),
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                           TExampleServer::SQLite),
                          [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
 
 } // namespace

@@ -210,6 +210,13 @@ TScratchDatabase::TScratchDatabase(TServerKind kind) : m_kind(kind)
                             QStringLiteral("CREATE DATABASE %1 USER %2 DEFAULT CHARACTER SET UTF8;\n")
                                 .arg(QuoteFirebirdLiteral(m_name), QuoteFirebirdLiteral(EnvValue("BRINDLE_FB_USER"))),
                             FbEnvironment());
+        // Throw-away data needs no forced writes: without them every
+        // committed statement of a long script waits for the disk.
+        if (made.Ok)
+            made = RunSqlClient(QStringLiteral("gfix"),
+                                {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"),
+                                 EnvValue("BRINDLE_FB_USER"), m_name},
+                                QString(), FbEnvironment());
         break;
     case TServerKind::SQLite:
         m_name = QDir(EnvValue("BRINDLE_SQLITE_DIR")).filePath(name + QStringLiteral(".sqlite"));
