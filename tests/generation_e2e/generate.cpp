@@ -69,7 +69,7 @@ QString GenerateScript(TModel &m, const TGenerateOptions &options)
         {"LINDEXGENER", true},
         {"LALTERKEYSGENER", m.GetAlterKeySupp()},
         {"LREFINTEGGENER", m.GetDRISupp()},
-        {"LTRIGGERSGENER", m.GetTriggerSupp()},
+        {"LTRIGGERSGENER", options.RiTriggers && m.GetTriggerSupp()},
         {"LTRIGGERSUSERGENER", true},
         {"LDOMAINGENER", m.GetDomainSupp()},
         {"DICTASDOMAIN", m.GetDomainSupp()},

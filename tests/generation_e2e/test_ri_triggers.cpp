@@ -17,6 +17,9 @@
 
 #include "document/model.h"
 #include "model/errors.h"
+#include "model/struct_relation.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,43 @@ TEST_P(RiTriggers, DmlOnTheServerFollowsEachRelation)
     for (const TRiStep &step : Steps)
         if (Applies(step.Where, server))
             RunStep(db, step, sql);
+}
+
+// The RI-trigger switch decides: on, the relation by trigger declares no
+// key and gets its triggers, in the script and in the relation's preview;
+// off, it declares its key, as every relation did before triggers.
+TEST_P(RiTriggers, TheSwitchDecidesBetweenTriggersAndADeclaredKey)
+{
+    auto model = BuildErExample(GetParam(), &Env().Models, &Env().Settings);
+    qint32 placed = 0;
+    for (int i = 0; i < model->Relations.Count(); ++i)
+        if (const auto *r = static_cast<const TRelace *>(model->Relations.GetBase(i)); r->FKCONSTRAINT == u"fk_order_customer")
+            placed = r->ID();
+    ASSERT_NE(placed, 0);
+    const QRegularExpression declared(QStringLiteral("fk_order_customer\\W*\\s+FOREIGN KEY"));
+    const QRegularExpression trigger(QStringLiteral("CREATE TRIGGER \\W?ri_%1_ci\\W? ").arg(placed));
+    const struct
+    {
+        const char *What;
+        TGenerateOptions Options;
+        bool Triggers;
+    } cases[] = {
+        {"the script", {.Drops = false}, true},
+        {"the script without RI triggers", {.Drops = false, .RiTriggers = false}, false},
+        {"the preview of the relation", {.Template = QStringLiteral("PreviewRelation"), .Tables = {QStringLiteral("order")}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        QString text;
+        try {
+            text = GenerateScript(*model, c.Options);
+        } catch (const EBrindleError &e) {
+            FAIL() << "generation failed: " << e.message().toStdString();
+        }
+        EXPECT_EQ(text.contains(declared), !c.Triggers) << text.toStdString();
+        EXPECT_EQ(text.contains(trigger), c.Triggers) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("ri_")), c.Triggers) << text.toStdString();
+    }
 }
 
 // The same with names that hold quotes and "$$": the triggers, their
