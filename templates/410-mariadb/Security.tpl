@@ -1,6 +1,6 @@
 {LROLEGENER}
 @FORROLE('', '', IFF(LROLE, 'CREATE ROLE ' + SQLNAME(ROLENAME, '`') + ';' + CR, ''), '', '')
-@FORUSER('', '', IFF(LUSER, 'CREATE USER ' + SQLNAME(USERNAME, '`') + ';' + CR, ''), '', '')
+@FORUSER('', '', IFF(LUSER, 'CREATE USER ' + SQLNAME(USERNAME, '`') + ' ACCOUNT LOCK;' + CR, ''), '', '')
 {LUSERTOROLEGENER}
 @FORROLE('', '', FORUSER('', '', USERROLEUSER('GRANT ' + SQLNAME(ROLENAME, '`') + ' TO ' + SQLNAME(USERNAME, '`') + ';' + CR), '', ''), '', '')
 {LROLEPERMISSGENER}

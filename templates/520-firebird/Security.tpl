@@ -1,5 +1,6 @@
 {LROLEGENER}
 @FORROLE('', '', IFF(LROLE, 'CREATE ROLE ' + SQLNAME(ROLENAME, C5) + ';' + CR, ''), '', '')
+@FORUSER('SET TERM ^ ;' + CR, '', IFF(LUSER, MACRO(CreateUser) + CR, ''), '', 'SET TERM ; ^' + CR)
 {LUSERTOROLEGENER}
 @FORROLE('', '', FORUSER('', '', USERROLEUSER('GRANT ' + SQLNAME(ROLENAME, C5) + ' TO ' + SQLNAME(USERNAME, C5) + ';' + CR), '', ''), '', '')
 {LROLEPERMISSGENER}

@@ -125,6 +125,49 @@ TEST_P(GeneratedScript, PreviewOfARelationNamesItsForeignKey)
     EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES"))) << text.toStdString();
 }
 
+// Accounts the script makes exist on the server but cannot log in until an
+// administrator gives them a password: the model holds none, and an account
+// open without one would let anybody in.
+class GeneratedAccounts : public GeneratedScript
+{
+};
+
+QString LockedAccountQuery(TServerKind kind, const QString &name)
+{
+    const QString literal = u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'';
+    switch (kind) {
+    case TServerKind::PostgreSQL:
+        return QStringLiteral("SELECT rolname FROM pg_authid WHERE rolcanlogin AND rolpassword IS NULL AND rolname = %1;")
+            .arg(literal);
+    case TServerKind::MariaDB:
+        return QStringLiteral("SELECT User FROM mysql.global_priv WHERE User = %1"
+                              " AND JSON_VALUE(Priv, '$.account_locked') = 1;")
+            .arg(literal);
+    case TServerKind::Firebird:
+        return QStringLiteral("SELECT SEC$USER_NAME FROM SEC$USERS WHERE SEC$USER_NAME = %1 AND SEC$ACTIVE = FALSE;")
+            .arg(literal);
+    case TServerKind::SQLite:
+        break;
+    }
+    return QString();
+}
+
+TEST_P(GeneratedAccounts, ExistButCannotLogInWithoutAPassword)
+{
+    ASSERT_GT(model->DbUsers.Count(), 0);
+    const QString script = Generate(*model, {.Drops = true});
+    for (int run = 1; run <= 2; ++run) {
+        const TSqlResult r = db->Run(script);
+        ASSERT_TRUE(r.Ok) << "run " << run << ": " << r.Error.toStdString();
+    }
+    for (int i = 0; i < model->DbUsers.Count(); ++i) {
+        const QString name = static_cast<TUser *>(model->DbUsers.GetBase(i))->USERNAME;
+        const TSqlResult r = db->Run(LockedAccountQuery(KindOf(GetParam()), name));
+        ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        EXPECT_EQ(r.Rows.size(), 1) << name.toStdString() << " is missing or can log in: " << r.Output.toStdString();
+    }
+}
+
 // A large model: 2,000 tables with composite keys, identifying chains,
 // relations of tables to themselves, keyword and accented names, quotes in
 // descriptions and defaults, generated with its drops and run on every
@@ -155,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Servers, GeneratedScript,
 INSTANTIATE_TEST_SUITE_P(Servers, LargeModelScript,
                          ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
                                            TExampleServer::SQLite),
+                         [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Servers, GeneratedAccounts,
+                         ::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird),
                          [](const auto &info) { return ExampleFileStem(info.param).toStdString(); });
 
 } // namespace

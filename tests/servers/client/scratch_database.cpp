@@ -84,7 +84,11 @@ QStringList MyArguments(const QString &database)
             database};
 }
 
-QHash<QString, QString> FbEnvironment() { return {{QStringLiteral("FIREBIRD_LOCK"), EnvValue("BRINDLE_FB_LOCK")}}; }
+QHash<QString, QString> FbEnvironment()
+{
+    return {{QStringLiteral("FIREBIRD_LOCK"), EnvValue("BRINDLE_FB_LOCK")},
+            {QStringLiteral("FIREBIRD"), EnvValue("BRINDLE_FB_ROOT")}};
+}
 
 } // namespace
 
