@@ -1,1 +1,2 @@
 @TEMPLATE(ForeignKeys)
+@TEMPLATE(RiTriggers)

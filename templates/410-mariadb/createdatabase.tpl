@@ -7,6 +7,7 @@ SET SESSION sql_mode = CONCAT_WS(',', %C1%%C1%SESSION.sql_mode, 'NO_BACKSLASH_ES
 @TEMPLATE(Tables)
 @TEMPLATE(Indexes)
 @TEMPLATE(ForeignKeys)
+@TEMPLATE(RiTriggers)
 @FORTEXTOBJECT(2, '', '', TEXTOBJECT, CR, '')
 @TEMPLATE(Procedures)
 @TEMPLATE(UserTriggers)

@@ -1,2 +1,2 @@
 {LREFINTEGGENER}
-@FORTABLE('', '', FORPARENT('', '', MACRO(ForeignKey) + CR, '', ''), '', '')
+@FORTABLE('', '', FORPARENT('', '', IFF(LTRIGGERSGENER AND (LRELUPDTRIG OR LRELDELTRIG OR LRELINSTRIG), '', MACRO(ForeignKey) + CR), '', ''), '', '')

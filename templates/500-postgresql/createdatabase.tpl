@@ -7,6 +7,7 @@
 @TEMPLATE(Tables)
 @TEMPLATE(Indexes)
 @TEMPLATE(ForeignKeys)
+@TEMPLATE(RiTriggers)
 @TEMPLATE(Procedures)
 @TEMPLATE(UserTriggers)
 @TEMPLATE(Views)

@@ -8,6 +8,7 @@
 @TEMPLATE(Tables)
 @TEMPLATE(Indexes)
 @TEMPLATE(ForeignKeys)
+@TEMPLATE(RiTriggers)
 @FORTEXTOBJECT(2, 'SET TERM ^ ;' + CR, '', TEXTOBJECT + '^', CR, CR + 'SET TERM ; ^')
 @TEMPLATE(Procedures)
 @TEMPLATE(UserTriggers)

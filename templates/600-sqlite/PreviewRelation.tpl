@@ -1,2 +1,4 @@
 {LREFINTEGGENER}
-@FORTABLE('', '', FORPARENT('', '', '-- ' + CHILDTABLENAME + CR + MACRO(ForeignKey) + CR, '', ''), '', '')
+@FORTABLE('', '', FORPARENT('', '', IFF(LTRIGGERSGENER AND (LRELUPDTRIG OR LRELDELTRIG OR LRELINSTRIG), '', '-- ' + CHILDTABLENAME + CR + MACRO(ForeignKey) + CR), '', ''), '', '')
+{TRUE}
+@TEMPLATE(RiTriggers)

@@ -5,6 +5,7 @@
 @FORTEXTOBJECT(8, '', '', TEXTOBJECT, CR, '')
 @TEMPLATE(Tables)
 @TEMPLATE(Indexes)
+@TEMPLATE(RiTriggers)
 @TEMPLATE(UserTriggers)
 @TEMPLATE(Views)
 @FORTEXTOBJECT(3, '', '', TEXTOBJECT, CR, '')

@@ -1,4 +1,5 @@
 #include "catalog.h"
+#include "generate.h"
 
 #include "document/model.h"
 #include "model/struct_alterkey.h"
@@ -6,6 +7,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_trigger.h"
 #include "model/struct_types.h"
 
 #include <QHash>
@@ -51,6 +53,7 @@ struct TQueries
     QString Indexes;      // table|index|unique (t/1/0)
     QString ForeignKeys;  // name|table|columns|parent|parent columns|update|delete
     QString Comments;     // table|column or empty|text
+    QString Triggers;     // table|trigger (the user's own and those of referential integrity)
 };
 
 TQueries QueriesFor(TServerKind kind)
@@ -89,6 +92,10 @@ TQueries QueriesFor(TServerKind kind)
                                " FROM pg_class c JOIN pg_namespace ns ON ns.oid = c.relnamespace"
                                " JOIN pg_attribute a ON a.attrelid = c.oid WHERE ns.nspname = 'public'"
                                " AND c.relkind = 'r' AND a.attnum > 0 AND col_description(c.oid, a.attnum) IS NOT NULL;"),
+            // Foreign keys bring internal triggers of their own.
+            QStringLiteral("SELECT c.relname, t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
+                           " JOIN pg_namespace ns ON ns.oid = c.relnamespace"
+                           " WHERE ns.nspname = 'public' AND NOT t.tgisinternal;"),
         };
     }
     case TServerKind::MariaDB: {
@@ -126,6 +133,8 @@ TQueries QueriesFor(TServerKind kind)
                            " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND TABLE_COMMENT <> ''"
                            " UNION ALL SELECT TABLE_NAME, COLUMN_NAME, COLUMN_COMMENT FROM information_schema.COLUMNS"
                            " WHERE TABLE_SCHEMA = DATABASE() AND COLUMN_COMMENT <> ''") + base + u';',
+            QStringLiteral("SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME FROM information_schema.TRIGGERS"
+                           " WHERE TRIGGER_SCHEMA = DATABASE();"),
         };
     }
     case TServerKind::SQLite:
@@ -148,6 +157,7 @@ TQueries QueriesFor(TServerKind kind)
                            " WHERE x.id = f.id ORDER BY x.seq)), f.on_update, f.on_delete"
                            " FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND f.seq = 0;"),
             QString(),
+            QStringLiteral("SELECT tbl_name, name FROM sqlite_master WHERE type = 'trigger';"),
         };
     case TServerKind::Firebird: {
         const QString user = QStringLiteral(" COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL");
@@ -184,6 +194,9 @@ TQueries QueriesFor(TServerKind kind)
                            " UNION ALL SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), CAST(rf.RDB$DESCRIPTION AS VARCHAR(2000))"
                            " FROM RDB$RELATION_FIELDS rf JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME"
                            " WHERE") + user + QStringLiteral(" AND rf.RDB$DESCRIPTION IS NOT NULL;"),
+            // Check constraints bring system triggers of their own.
+            QStringLiteral("SELECT TRIM(t.RDB$RELATION_NAME) AS T, TRIM(t.RDB$TRIGGER_NAME) AS N FROM RDB$TRIGGERS t"
+                           " WHERE COALESCE(t.RDB$SYSTEM_FLAG, 0) = 0 AND t.RDB$RELATION_NAME IS NOT NULL;"),
         };
     }
     }
@@ -286,6 +299,10 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db)
                              QStringLiteral(": ") + text;
         }
     });
+    run(q.Triggers, [&](const QStringList &f) {
+        if (f.size() >= 2)
+            out.Facts << QStringLiteral("trigger %1.%2").arg(f[0], f[1]);
+    });
     out.Facts.sort();
     return out;
 }
@@ -384,6 +401,22 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
         const auto *r = static_cast<const TRelace *>(m.Relations.GetBase(i));
         if (!r->IsNotInformational() || !r->GENERATE)
             continue;
+        // Carried out by triggers instead of a foreign key: one trigger for
+        // each event the relation acts on.
+        if (RelationByTrigger(m, *r)) {
+            const QString name = QStringLiteral("ri_%1_").arg(r->ID());
+            const QString parent = entities.value(r->PARENTENTITYID)->TABLENAME;
+            const QString child = entities.value(r->CHILDENTITYID)->TABLENAME;
+            if (r->PARENTDELETEINTEGRITY != RelationCode::ActionNone)
+                out.Facts << QStringLiteral("trigger %1.%2pd").arg(parent, name);
+            if (r->PARENTUPDATEINTEGRITY != RelationCode::ActionNone)
+                out.Facts << QStringLiteral("trigger %1.%2pu").arg(parent, name);
+            if (r->CHILDINSERTINTEGRITY == RelationCode::ActionRestrict)
+                out.Facts << QStringLiteral("trigger %1.%2ci").arg(child, name);
+            if (r->CHILDUPDATEINTEGRITY == RelationCode::ActionRestrict)
+                out.Facts << QStringLiteral("trigger %1.%2cu").arg(child, name);
+            continue;
+        }
         // Child columns in the order of the parent's key.
         QStringList childColumns, parentColumns;
         for (int j = 0; j < m.Attributes.Count(); ++j) {
@@ -399,6 +432,12 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
         out.Facts << FkFact(kind, r->FKCONSTRAINT, entities.value(r->CHILDENTITYID)->TABLENAME, childColumns.join(u','),
                             entities.value(r->PARENTENTITYID)->TABLENAME, parentColumns.join(u','),
                             ModelAction(r->PARENTUPDATEINTEGRITY), ModelAction(r->PARENTDELETEINTEGRITY));
+    }
+    // The author's own table triggers.
+    for (int i = 0; i < m.Triggers.Count(); ++i) {
+        const auto *t = static_cast<const TTrigger *>(m.Triggers.GetBase(i));
+        if (t->TYPE == TTrigger::tTypeTrig && t->ENABLED && entities.contains(t->ENTITYID))
+            out.Facts << QStringLiteral("trigger %1.%2").arg(entities.value(t->ENTITYID)->TABLENAME, t->Name());
     }
     out.Facts.sort();
     return out;

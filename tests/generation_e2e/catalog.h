@@ -11,6 +11,7 @@
 //   index T.I UNIQUE|PLAIN
 //   fk [name] T (a,b) -> P (x,y) update <action> delete <action>
 //   comment T: text          comment T.C: text
+//   trigger T.N              (the author's and those of referential integrity)
 //
 // Column types are compared as the server itself reports them: the
 // expected type of a column is what the server reports for a probe column

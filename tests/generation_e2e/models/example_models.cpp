@@ -28,7 +28,9 @@ struct TDialect
     bool ExpressionIndex = false;
     bool FilteredIndex = false;
     bool DescendingItems = false;
-    bool SetDefault = false;
+    // Tables referring to themselves may have their actions by trigger: a
+    // MariaDB trigger cannot change the table its statement changes.
+    bool SelfTrigger = false;
 
     QString Q(const QString &name) const { return Open + name + Close; }
 };
@@ -333,18 +335,32 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
                                 ActionCascade);
     TRelace *sold = b.Relation(*product, *item, NonIdentifying, QStringLiteral("fk_item_product"), ActionNone,
                                ActionRestrict);
-    b.Relation(*item, *delivery, Identifying, QStringLiteral("fk_delivery_item"), ActionCascade, ActionCascade);
+    TRelace *shipped = b.Relation(*item, *delivery, Identifying, QStringLiteral("fk_delivery_item"), ActionCascade,
+                                  ActionCascade);
     TRelace *inCategory = b.Relation(*category, *product, NonIdentifying, QStringLiteral("fk_product_category"),
-                                     ActionCascade, d.SetDefault ? ActionSetDefault : ActionSetNull);
+                                     ActionCascade, ActionSetDefault);
     TRelace *tree = b.Relation(*category, *category, NonIdentifying, QStringLiteral("fk_category_parent"),
                                ActionNone, ActionSetNull);
     b.Migrated(*customerId, *placed)->NOTNULL = true;
     (void)lines;
     (void)sold;
-    // Nullable, so that the set-null action can do its work.
+    // Nullable, so that a product may wait for its category.
     b.Migrated(*categoryId, *inCategory)->NOTNULL = false;
-    if (d.SetDefault)
-        b.Migrated(*categoryId, *inCategory)->DEFAULT = QStringLiteral("1");
+    b.Migrated(*categoryId, *inCategory)->DEFAULT = QStringLiteral("1");
+
+    // Referential integrity by trigger.  A relation with any of its actions
+    // by trigger has all of them carried out by triggers.  Customers and
+    // their orders: every action by trigger.
+    placed->LDRIPARUPDCASCADE = placed->LDRIPARDELRESTRICT = GenerateTrigger;
+    placed->LDRICHILDINSRESTRICT = placed->LDRICHILDUPDRESTRICT = GenerateTrigger;
+    // Deliveries: the cascading delete and the check of a new delivery.
+    shipped->LDRIPARDELCASCADE = shipped->LDRICHILDINSRESTRICT = GenerateTrigger;
+    // The tree's set null; MariaDB, which cannot declare set default,
+    // has the category of products by trigger instead.
+    if (d.SelfTrigger)
+        tree->LDRIPARDELSETNULL = GenerateTrigger;
+    else
+        inCategory->LDRIPARDELSETDEFAULT = GenerateTrigger;
     // A key that comes back into its own table needs a name of its own.
     TAttribute *parentId = b.Migrated(*categoryId, *tree);
     parentId->SetName(QStringLiteral("parent_id"));
@@ -574,6 +590,44 @@ std::unique_ptr<TModel> BuildStressModel(TExampleServer server, int tableCount, 
         if (i % 5 == 0)
             b.Index(*e, QStringLiteral("ix_") + n, {{amount, d.DescendingItems}});
         parent = e;
+    }
+    SwitchEverythingOn(m);
+    m.SetModified(false);
+    return model;
+}
+
+std::unique_ptr<TModel> BuildQuotedNamesModel(TExampleServer server, TListModels *models, IDocumentSettings *settings)
+{
+    auto model = NewModel(ExampleDefinitionId(server), models, settings);
+    TModel &m = *model;
+    TBuilder b(m);
+    using namespace RelationCode;
+    TEntity *parent = b.Entity(QStringLiteral("Parent"), QStringLiteral("O'Neil \"$$\""), QString(), {40, 40});
+    TAttribute *key = b.Column(*parent, QStringLiteral("k\"1'"), "INTEGER", 0, 0, true);
+    key->DEFAULT = QStringLiteral("0");
+    b.Column(*parent, QStringLiteral("name"), "VARCHAR", 20);
+    TEntity *one = b.Entity(QStringLiteral("One"), QStringLiteral("child 'one'"), QString(), {340, 40});
+    b.Column(*one, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    TEntity *two = b.Entity(QStringLiteral("Two"), QStringLiteral("child \"two\""), QString(), {340, 300});
+    b.Column(*two, QStringLiteral("id"), "INTEGER", 0, 0, true);
+
+    TRelace *first = b.Relation(*parent, *one, NonIdentifying, QStringLiteral("fk 'one' \"$$\""), ActionRestrict,
+                                ActionCascade);
+    TRelace *second = b.Relation(*parent, *two, NonIdentifying, QStringLiteral("fk_two"), ActionSetNull,
+                                 ActionSetDefault);
+    const std::pair<TRelace *, QString> references[] = {{first, QStringLiteral("ref \"a\"")},
+                                                        {second, QStringLiteral("ref 'b'")}};
+    for (const auto &[r, column] : references) {
+        for (quint8 *choice : {&r->LDRIPARUPDRESTRICT, &r->LDRIPARUPDCASCADE, &r->LDRIPARUPDSETNULL,
+                               &r->LDRIPARUPDSETDEFAULT, &r->LDRIPARDELRESTRICT, &r->LDRIPARDELCASCADE,
+                               &r->LDRIPARDELSETNULL, &r->LDRIPARDELSETDEFAULT, &r->LDRICHILDINSRESTRICT,
+                               &r->LDRICHILDUPDRESTRICT})
+            *choice = GenerateTrigger;
+        TAttribute *fk = b.Migrated(*key, *r);
+        fk->SetName(column);
+        fk->COLNAME = column;
+        fk->NOTNULL = false;
+        fk->DEFAULT = QStringLiteral("0");
     }
     SwitchEverythingOn(m);
     m.SetModified(false);

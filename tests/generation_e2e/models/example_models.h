@@ -40,3 +40,12 @@ std::unique_ptr<TModel> BuildDataFlowExample(TListModels *models, IDocumentSetti
 // defaults.
 std::unique_ptr<TModel> BuildStressModel(TExampleServer server, int tableCount, TListModels *models,
                                          IDocumentSettings *settings);
+
+// Names that try to break out of what the templates put them in: a parent
+// table and its key, and two child tables, whose names hold both quote
+// characters and "$$"; every action of the two relations is by trigger.
+//   "O'Neil \"$$\"" (k"1', default 0)
+//     | fk 'one' "$$": update restrict, delete cascade      -> "child 'one'" (id, ref "a")
+//     | fk_two: update set null, delete set default (0)    -> "child \"two\"" (id, ref 'b')
+// Both relations check the child's insert and update.
+std::unique_ptr<TModel> BuildQuotedNamesModel(TExampleServer server, TListModels *models, IDocumentSettings *settings);

@@ -1,0 +1,1 @@
+FORRELPK('', '', SQLNAME(PKCHILDNAME, '`') + ' = OLD.' + SQLNAME(PKPARENTNAME, '`'), ' AND ', '')

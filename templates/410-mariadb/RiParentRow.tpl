@@ -1,0 +1,1 @@
+FORRELPK('', '', SQLNAME(PKPARENTNAME, '`') + ' = NEW.' + SQLNAME(PKCHILDNAME, '`'), ' AND ', '')

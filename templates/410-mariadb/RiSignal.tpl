@@ -1,0 +1,1 @@
+'SIGNAL SQLSTATE ' + C6 + '45000' + C6 + ' SET MESSAGE_TEXT = ' + C6

@@ -1,0 +1,2 @@
+{LTRIGGERSGENER}
+@FORTABLE('', '', FORPARENT('', '', IFF(LRELUPDTRIG OR LRELDELTRIG OR LRELINSTRIG, 'DELIMITER $$' + CR + MACRO(RiParentAction) + MACRO(RiChildCheck) + 'DELIMITER ;' + CR, ''), '', ''), '', '')

@@ -1,0 +1,2 @@
+{LTRIGGERSGENER}
+@FORTABLE('', '', FORPARENT('', '', IFF(LRELUPDTRIG OR LRELDELTRIG OR LRELINSTRIG, MACRO(RiParentAction) + MACRO(RiChildCheck), ''), '', ''), '', '')

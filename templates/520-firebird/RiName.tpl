@@ -1,0 +1,1 @@
+'ri_' + INTTOSTR(RELATION.ID)

@@ -1,0 +1,1 @@
+'EXCEPTION ' + SQLNAME(MACRO(RiName), C5) + ' ' + C6

@@ -1,0 +1,2 @@
+{LTRIGGERSGENER}
+@FORTABLE('', '', FORPARENT('', '', IFF(LRELUPDTRIG OR LRELDELTRIG OR LRELINSTRIG, 'SET TERM ^ ;' + CR + 'CREATE OR ALTER EXCEPTION ' + SQLNAME(MACRO(RiName), C5) + ' ' + C6 + SQLSTR(COPY(MACRO(RiLabel), 1, 200)) + C6 + '^' + CR + MACRO(RiParentAction) + MACRO(RiChildCheck) + 'SET TERM ; ^' + CR, ''), '', ''), '', '')

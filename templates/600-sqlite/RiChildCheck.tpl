@@ -1,0 +1,16 @@
+IFF(CHILDINSRESTRICT,
+  'CREATE TRIGGER ' + SQLNAME(MACRO(RiName) + '_ci', C5) + ' BEFORE INSERT ON ' + SQLNAME(CHILDTABLENAME, C5) + ' FOR EACH ROW' + CR
+  + 'WHEN ' + FORRELPK('', '', 'NEW.' + SQLNAME(PKCHILDNAME, C5) + ' IS NOT NULL', ' AND ', '')
+  + ' AND NOT EXISTS (SELECT 1 FROM ' + SQLNAME(PARENTTABLENAME, C5) + ' WHERE ' + MACRO(RiParentRow) + ')' + CR
+  + 'BEGIN' + CR
+  + '  SELECT RAISE(ABORT, ' + C6 + SQLSTR(MACRO(RiLabel) + ': no row of ' + PARENTTABLENAME + ' has this key') + C6 + ');' + CR
+  + 'END;' + CR, '')
++ IFF(CHILDUPDRESTRICT,
+  'CREATE TRIGGER ' + SQLNAME(MACRO(RiName) + '_cu', C5) + ' BEFORE UPDATE OF '
+  + FORRELPK('', '', SQLNAME(PKCHILDNAME, C5), ', ', '') + ' ON ' + SQLNAME(CHILDTABLENAME, C5) + ' FOR EACH ROW' + CR
+  + 'WHEN (' + FORRELPK('', '', 'NEW.' + SQLNAME(PKCHILDNAME, C5) + ' IS NOT OLD.' + SQLNAME(PKCHILDNAME, C5), ' OR ', '') + ') AND '
+  + FORRELPK('', '', 'NEW.' + SQLNAME(PKCHILDNAME, C5) + ' IS NOT NULL', ' AND ', '')
+  + ' AND NOT EXISTS (SELECT 1 FROM ' + SQLNAME(PARENTTABLENAME, C5) + ' WHERE ' + MACRO(RiParentRow) + ')' + CR
+  + 'BEGIN' + CR
+  + '  SELECT RAISE(ABORT, ' + C6 + SQLSTR(MACRO(RiLabel) + ': no row of ' + PARENTTABLENAME + ' has this key') + C6 + ');' + CR
+  + 'END;' + CR, '')
