@@ -2,14 +2,19 @@
 // What the end-to-end generation tests share: the shipped definitions, the
 // server of each example, and account names of their own per test.
 
+#include "catalog.h"
 #include "example_env.h"
 #include "example_models.h"
+#include "generate.h"
 #include "scratch_database.h"
 
 #include "document/model.h"
+#include "model/errors.h"
 #include "model/struct_users.h"
 
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 inline TExampleEnvironment &Env()
 {
@@ -37,4 +42,37 @@ inline void MakeAccountsUnique(TModel &m, const TScratchDatabase &db)
         static_cast<TUserRole *>(m.UserRoles.GetBase(i))->USERROLENAME += suffix;
     for (int i = 0; i < m.DbUsers.Count(); ++i)
         static_cast<TUser *>(m.DbUsers.GetBase(i))->USERNAME += suffix;
+}
+
+// GenerateScript as a test step: a generation error is a test failure, and
+// the text is then empty.
+inline QString GenerateOrFail(TModel &m, const TGenerateOptions &options = {})
+{
+    try {
+        return GenerateScript(m, options);
+    } catch (const EBrindleError &e) {
+        ADD_FAILURE() << "generation failed: " << e.message().toStdString();
+    }
+    return QString();
+}
+
+// The server's catalog against what the model says, as a test step: each
+// fact missing on one side is named.
+inline void ExpectCatalogMatches(const TModel &m, const TScratchDatabase &db)
+{
+    const TCatalogFacts actual = ReadCatalog(db);
+    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
+    const TCatalogFacts expected = ExpectedCatalog(m, db);
+    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
+    QStringList missing, unexpected;
+    for (const QString &fact : expected.Facts)
+        if (!actual.Facts.contains(fact))
+            missing << fact;
+    for (const QString &fact : actual.Facts)
+        if (!expected.Facts.contains(fact))
+            unexpected << fact;
+    EXPECT_TRUE(missing.isEmpty() && unexpected.isEmpty())
+        << "missing in the database:\n  " << missing.join(QStringLiteral("\n  ")).toStdString()
+        << "\nnot in the model:\n  " << unexpected.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_EQ(actual.Facts.size(), expected.Facts.size());
 }

@@ -92,31 +92,12 @@ TEST_P(ConvertedExample, TargetServerExecutesItsScriptAndHoldsTheModel)
     TScratchDatabase db(KindOf(c.To));
     ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
     MakeAccountsUnique(*model, db);
-    QString script;
-    try {
-        script = GenerateScript(*model, {.Drops = false});
-    } catch (const EBrindleError &e) {
-        FAIL() << "generation failed: " << e.message().toStdString();
-    }
+    const QString script = GenerateOrFail(*model, {.Drops = false});
     ASSERT_FALSE(script.isEmpty());
     const TSqlResult run = db.Run(script);
     ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
 
-    const TCatalogFacts actual = ReadCatalog(db);
-    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
-    const TCatalogFacts expected = ExpectedCatalog(*model, db);
-    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
-    QStringList missing, unexpected;
-    for (const QString &fact : expected.Facts)
-        if (!actual.Facts.contains(fact))
-            missing << fact;
-    for (const QString &fact : actual.Facts)
-        if (!expected.Facts.contains(fact))
-            unexpected << fact;
-    EXPECT_TRUE(missing.isEmpty() && unexpected.isEmpty())
-        << "missing in the database:\n  " << missing.join(QStringLiteral("\n  ")).toStdString()
-        << "\nnot in the model:\n  " << unexpected.join(QStringLiteral("\n  ")).toStdString() << "\n"
-        << script.toStdString();
+    ExpectCatalogMatches(*model, db);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPair, ConvertedExample, ::testing::ValuesIn(EveryPair()), [](const auto &info) {

@@ -14,11 +14,9 @@
 #include "scratch_database.h"
 
 #include "document/model.h"
-
-#include <QFileInfo>
-#include <QRegularExpression>
-#include "model/errors.h"
 #include "model/struct_users.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +31,6 @@ std::unique_ptr<TModel> OpenShippedExample(TExampleServer server)
     return model;
 }
 
-QString Generate(TModel &m, const TGenerateOptions &options = {})
-{
-    try {
-        return GenerateScript(m, options);
-    } catch (const EBrindleError &e) {
-        ADD_FAILURE() << "generation failed: " << e.message().toStdString();
-    }
-    return QString();
-}
-
 class GeneratedScript : public ::testing::TestWithParam<TExampleServer>
 {
 protected:
@@ -55,24 +43,7 @@ protected:
         MakeAccountsUnique(*model, *db);
     }
 
-    void ExpectCatalogMatchesModel()
-    {
-        const TCatalogFacts actual = ReadCatalog(*db);
-        ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
-        const TCatalogFacts expected = ExpectedCatalog(*model, *db);
-        ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
-        QStringList missing, unexpected;
-        for (const QString &fact : expected.Facts)
-            if (!actual.Facts.contains(fact))
-                missing << fact;
-        for (const QString &fact : actual.Facts)
-            if (!expected.Facts.contains(fact))
-                unexpected << fact;
-        EXPECT_TRUE(missing.isEmpty() && unexpected.isEmpty())
-            << "missing in the database:\n  " << missing.join(QStringLiteral("\n  ")).toStdString()
-            << "\nnot in the model:\n  " << unexpected.join(QStringLiteral("\n  ")).toStdString();
-        EXPECT_EQ(actual.Facts.size(), expected.Facts.size());
-    }
+    void ExpectCatalogMatchesModel() { ExpectCatalogMatches(*model, *db); }
 
     std::unique_ptr<TModel> model;
     std::unique_ptr<TScratchDatabase> db;
@@ -80,7 +51,7 @@ protected:
 
 TEST_P(GeneratedScript, ServerExecutesItAndHoldsTheModel)
 {
-    const QString script = Generate(*model, {.Drops = false});
+    const QString script = GenerateOrFail(*model, {.Drops = false});
     ASSERT_FALSE(script.isEmpty());
     const TSqlResult run = db->Run(script);
     ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
@@ -89,7 +60,7 @@ TEST_P(GeneratedScript, ServerExecutesItAndHoldsTheModel)
 
 TEST_P(GeneratedScript, DropThenCreateRunsTwiceInARow)
 {
-    const QString script = Generate(*model, {.Drops = true});
+    const QString script = GenerateOrFail(*model, {.Drops = true});
     for (int run = 1; run <= 2; ++run) {
         const TSqlResult r = db->Run(script);
         ASSERT_TRUE(r.Ok) << "run " << run << ": " << r.Error.toStdString() << "\n" << script.toStdString();
@@ -99,9 +70,9 @@ TEST_P(GeneratedScript, DropThenCreateRunsTwiceInARow)
 
 TEST_P(GeneratedScript, GeneratingTwiceGivesTheSameText)
 {
-    const QString first = Generate(*model);
+    const QString first = GenerateOrFail(*model);
     EXPECT_FALSE(first.isEmpty());
-    EXPECT_EQ(Generate(*model), first);
+    EXPECT_EQ(GenerateOrFail(*model), first);
 }
 
 // The entity editor's DDL page: the table alone, with its indexes and
@@ -109,7 +80,7 @@ TEST_P(GeneratedScript, GeneratingTwiceGivesTheSameText)
 // the foreign key.
 TEST_P(GeneratedScript, PreviewOfOneTableRuns)
 {
-    const QString script = Generate(*model, {.Template = QStringLiteral("PreviewTable"), .Tables = {QStringLiteral("category")}});
+    const QString script = GenerateOrFail(*model, {.Template = QStringLiteral("PreviewTable"), .Tables = {QStringLiteral("category")}});
     EXPECT_TRUE(script.contains(QStringLiteral("category"))) << script.toStdString();
     EXPECT_FALSE(script.contains(QStringLiteral("order_item"))) << script.toStdString();
     const TSqlResult run = db->Run(script);
@@ -120,7 +91,7 @@ TEST_P(GeneratedScript, PreviewOfOneTableRuns)
 
 TEST_P(GeneratedScript, PreviewOfARelationNamesItsForeignKey)
 {
-    const QString text = Generate(*model, {.Template = QStringLiteral("PreviewRelation"),
+    const QString text = GenerateOrFail(*model, {.Template = QStringLiteral("PreviewRelation"),
                                            .Tables = {QStringLiteral("order"), QStringLiteral("order_item")}});
     EXPECT_TRUE(text.contains(QStringLiteral("fk_item_order"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES"))) << text.toStdString();
@@ -159,12 +130,12 @@ TEST_P(GeneratedScript, SwitchesLeaveOutWhatTheyName)
     };
     // With the drops: roles and users belong to the server, and every case
     // makes them again.
-    const QString full = Generate(*model, {.Drops = true});
+    const QString full = GenerateOrFail(*model, {.Drops = true});
     for (const TSwitchCase &c : cases) {
         SCOPED_TRACE(c.What);
         const QRegularExpression marker(QString::fromLatin1(c.Pattern));
         ASSERT_EQ(full.contains(marker), c.HaveIt.contains(GetParam()));
-        const QString without = Generate(*model, {.Drops = true, .SwitchesOff = c.Switches});
+        const QString without = GenerateOrFail(*model, {.Drops = true, .SwitchesOff = c.Switches});
         EXPECT_FALSE(without.contains(marker)) << without.toStdString();
         TScratchDatabase fresh(KindOf(GetParam()));
         ASSERT_TRUE(fresh.IsReady()) << fresh.Error().toStdString();
@@ -203,7 +174,7 @@ QString LockedAccountQuery(TServerKind kind, const QString &name)
 TEST_P(GeneratedAccounts, ExistButCannotLogInWithoutAPassword)
 {
     ASSERT_GT(model->DbUsers.Count(), 0);
-    const QString script = Generate(*model, {.Drops = true});
+    const QString script = GenerateOrFail(*model, {.Drops = true});
     for (int run = 1; run <= 2; ++run) {
         const TSqlResult r = db->Run(script);
         ASSERT_TRUE(r.Ok) << "run " << run << ": " << r.Error.toStdString();
@@ -227,15 +198,11 @@ class LargeModelScript : public GeneratedScript
 TEST_P(LargeModelScript, TwoThousandTables)
 {
     auto stress = BuildStressModel(GetParam(), 2000, &Env().Models, &Env().Settings);
-    const QString script = Generate(*stress, {.Drops = true});
+    const QString script = GenerateOrFail(*stress, {.Drops = true});
     ASSERT_FALSE(script.isEmpty());
     const TSqlResult run = db->Run(script);
     ASSERT_TRUE(run.Ok) << run.Error.toStdString();
-    const TCatalogFacts actual = ReadCatalog(*db);
-    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
-    const TCatalogFacts expected = ExpectedCatalog(*stress, *db);
-    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
-    EXPECT_TRUE(actual.Facts == expected.Facts) << "the catalog differs from the model";
+    ExpectCatalogMatches(*stress, *db);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GeneratedScript,

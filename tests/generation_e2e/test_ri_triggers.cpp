@@ -151,12 +151,8 @@ TEST_P(RiTriggers, DmlOnTheServerFollowsEachRelation)
     TScratchDatabase db(KindOf(server));
     ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
     MakeAccountsUnique(*model, db);
-    QString script;
-    try {
-        script = GenerateScript(*model, {.Drops = false});
-    } catch (const EBrindleError &e) {
-        FAIL() << "generation failed: " << e.message().toStdString();
-    }
+    const QString script = GenerateOrFail(*model, {.Drops = false});
+    ASSERT_FALSE(script.isEmpty());
     const TSqlResult made = db.Run(script);
     ASSERT_TRUE(made.Ok) << made.Error.toStdString() << "\n" << script.toStdString();
 
@@ -196,12 +192,8 @@ TEST_P(RiTriggers, TheSwitchDecidesBetweenTriggersAndADeclaredKey)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
-        QString text;
-        try {
-            text = GenerateScript(*model, c.Options);
-        } catch (const EBrindleError &e) {
-            FAIL() << "generation failed: " << e.message().toStdString();
-        }
+        const QString text = GenerateOrFail(*model, c.Options);
+        ASSERT_FALSE(text.isEmpty());
         EXPECT_EQ(text.contains(declared), !c.Triggers) << text.toStdString();
         EXPECT_EQ(text.contains(trigger), c.Triggers) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("ri_")), c.Triggers) << text.toStdString();
@@ -240,21 +232,13 @@ TEST_P(RiTriggers, NamesWithQuotesStayNames)
     auto model = BuildQuotedNamesModel(server, &Env().Models, &Env().Settings);
     TScratchDatabase db(KindOf(server));
     ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
-    QString script;
-    try {
-        script = GenerateScript(*model, {.Drops = true});
-    } catch (const EBrindleError &e) {
-        FAIL() << "generation failed: " << e.message().toStdString();
-    }
+    const QString script = GenerateOrFail(*model, {.Drops = true});
+    ASSERT_FALSE(script.isEmpty());
     for (int run = 1; run <= 2; ++run) {
         const TSqlResult made = db.Run(script);
         ASSERT_TRUE(made.Ok) << "run " << run << ": " << made.Error.toStdString() << "\n" << script.toStdString();
     }
-    const TCatalogFacts actual = ReadCatalog(db);
-    ASSERT_TRUE(actual.Error.isEmpty()) << actual.Error.toStdString();
-    const TCatalogFacts expected = ExpectedCatalog(*model, db);
-    ASSERT_TRUE(expected.Error.isEmpty()) << expected.Error.toStdString();
-    EXPECT_EQ(actual.Facts, expected.Facts);
+    ExpectCatalogMatches(*model, db);
 
     const QChar open = server == TExampleServer::MariaDB ? u'`' : u'"';
     auto quoted = [open](const char *name) {
