@@ -144,8 +144,14 @@ bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args,
     } else if (name == u"MACRO2") {
         result = m_evaluator->EvaluateText(args.at(0));
     } else if (name == u"VARIABLE") {
+        // The line comes from data (a user variable, a text of the model),
+        // not from a template: it may not touch files or run scripts
+        // without the question that a model file's templates get.
+        const QString line = m_evaluator->EvaluateText(args.at(0));
+        TTemplateScope scope(*this);
+        ++m_modelTemplateDepth;
         bool skip = false;
-        result = ProcessLine(m_evaluator->EvaluateText(args.at(0)), skip);
+        result = ProcessLine(line, skip);
     } else if (name == u"TEMPLATE2") {
         bool skip = false;
         result = ProcessLine(args.at(0), skip);

@@ -141,6 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsentCase{"ModelUnanswered", 4, {}, 1, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// VARIABLE expands data as a template line: a trusted template that does it
+// cannot lend its trust to a file command hidden in the data.
+TEST(ModelTemplateConsent, LinesMadeFromDataNeedTheUsersYes)
+{
+    QTemporaryDir dir;
+    TGenFixture f;
+    writeBytes(dir.filePath("a.txt"), "A");
+    f.Add(2, QStringLiteral("caller"),
+          {QStringLiteral("VARIABLE(C1 + 'INCLUDEFROMFILE(' + C6 + '%1' + C6 + ')')").arg(dir.filePath("a.txt"))});
+    for (const bool yes : {false, true}) {
+        ScriptedPrompt prompt;
+        if (yes)
+            prompt.answers = {IUserPrompt::Yes};
+        TGenerator g(f.Model.get());
+        QString out;
+        const QString error = ErrorOf([&] { out = g.Evaluate(QStringLiteral("MACRO(caller)")); });
+        EXPECT_EQ(prompt.questions.size(), 1);
+        if (yes)
+            EXPECT_TRUE(out.startsWith(u'A')) << error.toStdString();
+        else
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Šablony ze souboru modelu nemají povolení"))) << error.toStdString();
+    }
+}
+
 TEST(ModelTemplateConsent, AskedOncePerSavedModelFileForTheSession)
 {
     QTemporaryDir dir;
