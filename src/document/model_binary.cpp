@@ -424,17 +424,23 @@ bool TModel::SaveModelToFile(const QString &fileName)
         QFile::remove(pendingBackup);
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, out.errorString()));
     }
+    bool backupFailed = false;
     if (backup) {
         QFile(backupName).setPermissions(QFile(backupName).permissions() | QFileDevice::WriteOwner);
         // rename(2) replaces the old backup in one step.
         if (std::rename(QFile::encodeName(pendingBackup).constData(), QFile::encodeName(backupName).constData()) != 0) {
             QFile::remove(pendingBackup);
-            throw EFileError(QStringLiteral("Soubor \"%1\" byl uložen, ale jeho zálohu nelze vytvořit.").arg(fileName));
+            backupFailed = true;
         }
     }
+    // The file is saved: the model is bound to it and unchanged even when
+    // its backup could not be kept, which the user is told.
     FileName = fileName;
     if (OnAfterSave)
         OnAfterSave(*this);
     SetModified(false);
+    if (backupFailed)
+        userPrompt().showMessage(QStringLiteral("Soubor \"%1\" byl uložen, ale jeho zálohu nelze vytvořit.").arg(fileName),
+                                 IUserPrompt::Warning);
     return true;
 }

@@ -258,6 +258,27 @@ TEST(ModelBinaryFile, FailedSaveLeavesPreviousFileAndBackup)
     }
 }
 
+// The backup's name is taken by a folder: the new file is saved all the
+// same, the model is bound to it, and the user hears about the backup.
+TEST(ModelBinaryFile, BackupThatCannotBeKeptDoesNotFailTheSave)
+{
+    TDocFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sales.dm2"));
+    WriteAll(path, "previous");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sales.~m2/inside")));
+    ScriptedPrompt prompt;
+    auto m = SampleModel(f);
+    m->SetModified(true);
+    EXPECT_TRUE(m->SaveModelToFile(path));
+    EXPECT_NE(ReadAll(path), QByteArray("previous"));
+    EXPECT_FALSE(m->Changed);
+    EXPECT_EQ(m->FileName, path);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sales.~m2.new"))));
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_TRUE(prompt.messages.at(0).contains(QStringLiteral("ale jeho zálohu nelze vytvořit")));
+}
+
 TEST(ModelBinaryFile, UnwritableContentOrFolderTouchesNothing)
 {
     TDocFixture f;
