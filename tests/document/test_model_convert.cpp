@@ -319,28 +319,32 @@ TEST(Conversion, ATargetWithoutItsDefaultTypeFallsBackToItsFirstType)
     EXPECT_EQ(date->DATATYPEID, d.Def(B).DataTypes.GetType(0)->ID());
 }
 
-// A referential action the target cannot declare becomes no action, so
-// the model does not claim what the generated foreign key leaves out; the
-// actions the target has stay.
-TEST(Conversion, ActionsTheTargetCannotDeclareBecomeNoAction)
+// A referential action the target cannot declare is kept where the target
+// has triggers (the script carries it out by trigger) and becomes no action
+// where it has none, so the model never claims what the script leaves out;
+// the actions the target declares stay.
+TEST(Conversion, ActionsTheTargetCannotDeclareNeedTriggers)
 {
     using namespace RelationCode;
     constexpr qint32 PostgreSQL = 500, MariaDB = 410;
     struct Case
     {
         const char *what;
+        bool triggers;
         quint8 onUpdate, onDelete;
         quint8 expectedUpdate, expectedDelete;
     };
     const Case cases[] = {
-        {"set default on delete", ActionCascade, ActionSetDefault, ActionCascade, ActionNone},
-        {"set default on update", ActionSetDefault, ActionRestrict, ActionNone, ActionRestrict},
-        {"set null and cascade stay", ActionSetNull, ActionCascade, ActionSetNull, ActionCascade},
-        {"no action stays", ActionNone, ActionNone, ActionNone, ActionNone},
+        {"set default on delete by trigger", true, ActionCascade, ActionSetDefault, ActionCascade, ActionSetDefault},
+        {"set default on delete, no triggers", false, ActionCascade, ActionSetDefault, ActionCascade, ActionNone},
+        {"set default on update, no triggers", false, ActionSetDefault, ActionRestrict, ActionNone, ActionRestrict},
+        {"set null and cascade stay", false, ActionSetNull, ActionCascade, ActionSetNull, ActionCascade},
+        {"no action stays", false, ActionNone, ActionNone, ActionNone, ActionNone},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Defs d(shippedDefinitions());
+        d.Def(MariaDB).Variables.SetBoolean(QStringLiteral("lTriggerSupp"), c.triggers);
         auto m = d.Model(PostgreSQL);
         TEntity *parent = build::Entity(*m, QStringLiteral("parent"));
         build::Attribute(*m, *parent, QStringLiteral("id"), true);
