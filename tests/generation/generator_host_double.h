@@ -8,6 +8,7 @@
 #include "document/model.h"
 #include "generation/compil4.h"
 #include "generation/generator_context.h"
+#include "generation/tsablona.h"
 #include "model/errors.h"
 
 #include <QStringList>
@@ -42,35 +43,15 @@ public:
 
     QString LevelCaption() const override { return Caption; }
 
-    // "NAME(a, 'b,c', F(x, y))" -> NAME and its top-level argument texts.
+    // "NAME(a, 'b,c', F(x, y))" -> NAME and its top-level argument texts,
+    // split as the generator splits them; "NAME()" has no argument.
     static void SplitCall(const QString &call, QString &name, QStringList &args)
     {
-        const qsizetype open = call.indexOf(u'(');
-        name = call.left(open).trimmed().toUpper();
-        args.clear();
-        if (open < 0)
-            return;
-        const QString inner = call.mid(open + 1, call.lastIndexOf(u')') - open - 1);
-        if (inner.trimmed().isEmpty())
-            return;
-        int depth = 0;
-        bool quoted = false;
-        QString current;
-        for (QChar c : inner) {
-            if (c == u'\'')
-                quoted = !quoted;
-            else if (!quoted && c == u'(')
-                ++depth;
-            else if (!quoted && c == u')')
-                --depth;
-            if (!quoted && depth == 0 && c == u',') {
-                args << current.trimmed();
-                current.clear();
-            } else {
-                current += c;
-            }
-        }
-        args << current.trimmed();
+        name = tsablona::SplitCommand(call, u'\'', args).trimmed().toUpper();
+        for (QString &arg : args)
+            arg = arg.trimmed();
+        if (args.size() == 1 && args.at(0).isEmpty())
+            args.clear();
     }
 
 private:
