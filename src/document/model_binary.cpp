@@ -314,32 +314,55 @@ bool TModel::LoadFromFile(const QString &fileName)
     const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
     if (capacity > 0)
         stream.setCapacity(capacity);
+    const bool xml = IsXmlModelFileName(fileName);
+    const QString previousName = FileName;
     try {
-        // Another model or copy of the program holding the file open.
-        if (IsFileLockedElsewhere(fileName))
-            throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
-        if (IsXmlModelFileName(fileName)) {
-            // A model read from XML keeps no file name: saving it asks
-            // where to.
-            LoadFromXmlFile(fileName);
-        } else {
-            stream.loadFromFile(fileName);
-            LoadFromStream(stream);
-            RemoveOrphanForeignKeys();
-            FileName = fileName;
+        try {
+            // Another model or copy of the program holding the file open.
+            if (IsFileLockedElsewhere(fileName))
+                throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
+            if (xml) {
+                // A model read from XML keeps no file name: saving it asks
+                // where to.
+                LoadFromXmlFile(fileName);
+            } else {
+                stream.loadFromFile(fileName);
+                LoadFromStream(stream);
+                RemoveOrphanForeignKeys();
+            }
+            // What the steps after the records find wrong is damage of the
+            // file as much as what the readers find.
+            try {
+                CleanUpAfterLoad();
+                ResolveSubmodelItems(nullptr);
+                NormalizeAfterLoad();
+            } catch (const EStreamError &e) {
+                if (xml)
+                    throw EFileError(DamagedXmlModelFile(fileName, 0, e.message()));
+                throw;
+            }
+        } catch (const EBrindleError &) {
+            throw;
+        } catch (const std::exception &e) {
+            // A count or size no file of the program holds, found by the
+            // library rather than by the readers.
+            const QString why = QStringLiteral("Soubor je poškozený: %1.").arg(QString::fromLocal8Bit(e.what()));
+            if (xml)
+                throw EFileError(DamagedXmlModelFile(fileName, 0, why));
+            throw EStreamError(why);
         }
     } catch (const ESilentAbort &) {
+        FileName = previousName;
         throw;  // already reported
     } catch (const EBrindleError &e) {
+        FileName = previousName;
         ShowErrorMessage(e.message());
         throw;
     }
-    // ---- after the records
+    // Only a model that opened whole is bound to its file and holds it.
+    if (!xml)
+        FileName = fileName;
     SetFileLock(true);
-    CleanUpAfterLoad();
-    ResolveSubmodelItems(nullptr);
-    NormalizeAfterLoad();
-    // ----
     SetModified(false);
     return true;
 }

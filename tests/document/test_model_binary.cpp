@@ -187,6 +187,14 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
         WriteStreamWord(s, 1);
         return s.data();
     };
+    // A foreign key whose further sources are kept as a comma text.
+    auto withSourceText = [&](const char *text) {
+        auto fk = SampleModel(f);
+        static_cast<TAttribute *>(fk->Attributes.GetBase(3))->ATTRFKIDS << 987654;
+        QByteArray bytes = Save(*fk);
+        EXPECT_TRUE(bytes.contains("987654"));
+        return bytes.replace("987654", text);
+    };
     struct Case
     {
         const char *what;
@@ -195,6 +203,8 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
     };
     const std::vector<Case> cases = {
         {"cut in the header", good.left(40), "poškozený"},
+        {"a foreign key source that is no number", withSourceText("98765x"),
+         "'98765x' není celé číslo (zdroje cizího klíče atributu ID)"},
         {"cut before the end word", good.left(good.size() - 2), "poškozený"},
         {"empty file", QByteArray(), "poškozený"},
         {"unknown kind 50", withKind(50), "SST je chyba u polozky cislo 50"},
@@ -202,12 +212,16 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
         {"note record", withKind(114), "poškozený"},
     };
     QTemporaryDir dir;
+    const int registered = f.OpenModels.Count();
+    f.Settings.Values.LockFiles = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("damaged.dm2"));
         WriteAll(path, c.bytes);
         ScriptedPrompt prompt;
         EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
+        EXPECT_EQ(f.OpenModels.Count(), registered);
+        EXPECT_FALSE(TModel::IsFileLockedElsewhere(path));
         ASSERT_FALSE(prompt.messages.isEmpty());
         EXPECT_TRUE(prompt.messages.last().contains(QString::fromUtf8(c.message))) << prompt.messages.last().toStdString();
     }
