@@ -4,6 +4,7 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "document/model_binary.h"
+#include "document/model_savefile.h"
 #include "document/model_xml.h"
 #include "model/errors.h"
 #include "model/lists.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -321,6 +323,11 @@ bool TModel::LoadFromFile(const QString &fileName)
             // Another model or copy of the program holding the file open.
             if (IsFileLockedElsewhere(fileName))
                 throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
+            // A save's temporary holds a model only part-way or an older one.
+            if (IsModelSaveTemporaryName(fileName))
+                throw EFileError(
+                    QStringLiteral("Soubor \"%1\" je dočasný soubor ukládání modelu, model se z něj neotevírá.")
+                        .arg(fileName));
             if (xml) {
                 // A model read from XML keeps no file name: saving it asks
                 // where to.
@@ -363,6 +370,7 @@ bool TModel::LoadFromFile(const QString &fileName)
     if (!xml)
         FileName = fileName;
     SetFileLock(true);
+    RemoveStaleSaveTemporaries(fileName);
     SetModified(false);
     return true;
 }
@@ -417,25 +425,38 @@ bool TModel::SaveModelToFile(const QString &fileName)
     }
     const QByteArray &bytes = xml ? xmlBytes : stream.data();
 
+    // What an earlier save of this file left when it was killed goes first.
+    RemoveStaleSaveTemporaries(fileName);
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, out.errorString()));
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
+    HoldSaveTemporary(out.handle());
+    try {
+        WriteWholeSaveFile(out, bytes, fileName);
+    } catch (...) {
         out.cancelWriting();
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, why));
+        throw;
     }
     // The previous file is copied next to its backup name; the old backup is
     // replaced only once the new file is in place.
     const bool backup = BackupAllowed && Settings().DocumentSettings().Backup && QFileInfo::exists(fileName);
     const QString backupName = BackupFileName(fileName);
     const QString pendingBackup = backupName + QStringLiteral(".new");
+    int pendingFd = -1;
+    struct TCloser
+    {
+        int &fd;
+        ~TCloser()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closePending{pendingFd};
     try {
         reachedStep(TModelSaveStep::Written);
         if (backup) {
             QFile::remove(pendingBackup);
-            if (!QFile::copy(fileName, pendingBackup))
-                throw EFileError(QStringLiteral("Zálohu souboru \"%1\" nelze vytvořit.").arg(fileName));
+            pendingFd = CopyForBackup(fileName, pendingBackup);
             reachedStep(TModelSaveStep::BackedUp);
         }
     } catch (...) {

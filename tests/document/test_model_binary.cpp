@@ -3,6 +3,7 @@
 
 #include "docmodel_fixture.h"
 #include "document/model_binary.h"
+#include "document/model_xml.h"
 #include "model/errors.h"
 #include "model/fields.h"
 #include "model/modelclock.h"
@@ -16,6 +17,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +102,36 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// A small file system of the test's own on a temporary folder, mounted when
+// the test runs as root and unmounted when it ends.
+class TSmallDisk
+{
+public:
+    explicit TSmallDisk(const char *size)
+    {
+        if (!Dir.isValid()) {
+            Reason = "no temporary folder";
+        } else if (::geteuid() != 0) {
+            Reason = "mounting a small file system needs root";
+        } else if (::mount("tmpfs", QFile::encodeName(Dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                           (QByteArray("size=") + size).constData())
+                   != 0) {
+            Reason = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
+        } else {
+            Mounted = true;
+        }
+    }
+    ~TSmallDisk()
+    {
+        if (Mounted)
+            ::umount2(QFile::encodeName(Dir.path()).constData(), MNT_DETACH);
+    }
+
+    QTemporaryDir Dir;
+    bool Mounted = false;
+    std::string Reason;
+};
 
 }  // namespace
 
@@ -329,5 +365,44 @@ TEST(ModelBinaryFile, ReadOnlyFileIsSavedOnlyWhenConfirmed)
         EXPECT_TRUE(prompt.questions[0].contains(QStringLiteral("je pouze pro čtení")));
         EXPECT_EQ(m->Changed, answer != IUserPrompt::Yes);
         EXPECT_EQ(ReadAll(path) == QByteArray("previous"), answer != IUserPrompt::Yes);
+    }
+}
+
+// The new content does not fit on the disk: the previous file and its
+// backup stay as they were, nothing else is left, and the message names the
+// file, the system's reason and the bytes the file needs.
+TEST(ModelFileSave, FullDiskKeepsTheFileAndItsBackupAndSaysWhy)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    TDocFixture f;
+    for (const char *suffix : {"dm2", "dmx"}) {
+        SCOPED_TRACE(suffix);
+        const QString path = disk.Dir.filePath(QStringLiteral("sales.") + QLatin1String(suffix));
+        const QString backup = BackupFileName(path);
+        WriteAll(path, "previous");
+        WriteAll(backup, "older");
+        auto m = SampleModel(f);
+        for (int i = 0; i < 4000; ++i)
+            m->SCRIPTBEFORE << QStringLiteral("-- a line of the script before the tables, number %1").arg(i);
+        m->SetModified(true);
+        const qsizetype needed = IsXmlModelFileName(path) ? m->XmlDocumentBytes().size() : Save(*m).size();
+        try {
+            m->SaveModelToFile(path);
+            ADD_FAILURE() << "saved on a full disk";
+        } catch (const EFileError &e) {
+            const QString message = e.message();
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("potřebuje %1 bajtů").arg(needed))) << message.toStdString();
+        }
+        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+        EXPECT_TRUE(m->Changed);
+        EXPECT_EQ(QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        QFile::remove(path);
+        QFile::remove(backup);
     }
 }

@@ -3,15 +3,19 @@
 
 #include "docmodel_fixture.h"
 #include "document/model_binary.h"
+#include "document/model_savefile.h"
 #include "model/errors.h"
 #include "model/struct_razitko.h"
 #include "model/struct_submodel.h"
 #include "scripted_prompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,5 +245,98 @@ TEST(ModelLoad, VersionAndOlderModelFilesUseTheBinaryForm)
         auto back = OpenModelFile(path, &f.OpenModels, &f.Settings);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Entities.Count(), 2);
+    }
+}
+
+// ----------------------------------------------- temporaries of a save
+//
+// A save killed part-way leaves the previous file on its way to the backup
+// name ("<backup>.new") and, on a file system without unnamed files or in
+// the moment before the rename, QSaveFile's content under the file's name
+// with six letters after it.
+
+TEST(ModelLoad, LeftoversOfAKilledSaveGoWhenTheModelIsOpenedOrSaved)
+{
+    struct Leftover
+    {
+        const char *name;
+        const char *content;  // "dm2", "dmx": a model file of the form; "held": one a running save holds
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"sales.~m2.new", "dm2", true},      {"sales.dm2.onsnFZ", "dm2", true},
+        {"sklad.~mx.new", "dmx", true},      {"sklad.dmx.QwErTy", "dmx", true},
+        {"sales.dm2.backup", "dm2", false},  // a user's own name: one case only
+        {"sales.dm2.BACKUP", "dm2", false},  {"sales.dm2.Kopie1", "dm2", false},
+        {"other.dm2.onsnFZ", "dm2", false},  // another model's
+        {"sales.dm2.AbCdEf", "notes", false},  // not a model file
+        {"sales.dm2.HeLdXx", "held", false},
+    };
+    for (const bool bySave : {false, true}) {
+        SCOPED_TRACE(bySave ? "saved" : "opened");
+        TDocFixture f;
+        QTemporaryDir dir;
+        auto m = f.NewModel();
+        build::Entity(*m, QStringLiteral("E"));
+        ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sales.dm2"))));
+        ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sklad.dmx"))));
+        const QByteArray binary = ReadAll(dir.filePath(QStringLiteral("sales.dm2")));
+        const QByteArray xml = ReadAll(dir.filePath(QStringLiteral("sklad.dmx")));
+        int held = -1;
+        for (const Leftover &l : leftovers) {
+            const QString path = dir.filePath(QString::fromLatin1(l.name));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray content(l.content);
+            file.write(content == "dmx" ? xml : content == "notes" ? content : binary);
+            file.close();
+            if (content == "held") {
+                held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+                HoldSaveTemporary(held);
+            }
+        }
+        std::unique_ptr<TModel> sales, sklad;
+        if (bySave) {
+            ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sales.dm2"))));
+            ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sklad.dmx"))));
+        } else {
+            sales = OpenModelFile(dir.filePath(QStringLiteral("sales.dm2")), &f.OpenModels, &f.Settings);
+            sklad = OpenModelFile(dir.filePath(QStringLiteral("sklad.dmx")), &f.OpenModels, &f.Settings);
+            ASSERT_NE(sales, nullptr);
+            ASSERT_NE(sklad, nullptr);
+        }
+        for (const Leftover &l : leftovers)
+            EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(l.name))), !l.removed) << l.name;
+        ::close(held);
+    }
+}
+
+TEST(ModelLoad, ASavesTemporaryIsNeverOpenedAsAModel)
+{
+    struct Case
+    {
+        const char *name;
+        bool temporary;
+    } cases[] = {{"sales.~m2.new", true},  {"sales.dm2.onsnFZ", true},  {"sklad.~mx.new", true},
+                 {"OLD.DMR.xYzWvU", true}, {"12345678.~V2.new", true},  {"sales.dm2", false},
+                 {"sales.dm2.backup", false}, {"notes.new", false},     {"sales.~m2", false},
+                 {"sales.txt.onsnFZ", false}};
+    TDocFixture f;
+    QTemporaryDir dir;
+    auto m = f.NewModel();
+    const QString model = dir.filePath(QStringLiteral("model.dm2"));
+    ASSERT_TRUE(m->SaveModelToFile(model));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsModelSaveTemporaryName(QStringLiteral("/some/folder/") + QLatin1String(c.name)), c.temporary);
+        if (!c.temporary)
+            continue;
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::copy(model, path));
+        ScriptedPrompt prompt;
+        EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
+        ASSERT_EQ(prompt.messages.size(), 1);
+        EXPECT_TRUE(prompt.messages[0].contains(QStringLiteral("dočasný soubor"))) << prompt.messages[0].toStdString();
+        EXPECT_TRUE(QFile::exists(path));  // refused, not removed
     }
 }
