@@ -2,9 +2,12 @@
 // file lock and the other extensions of the binary form.
 
 #include "docmodel_fixture.h"
+#include "document/DefinitionStore.h"
 #include "document/model_binary.h"
 #include "document/model_savefile.h"
+#include "document/model_xml.h"
 #include "model/errors.h"
+#include "model/modelclock.h"
 #include "model/struct_razitko.h"
 #include "model/struct_submodel.h"
 #include "scripted_prompt.h"
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -338,5 +342,134 @@ TEST(ModelLoad, ASavesTemporaryIsNeverOpenedAsAModel)
         ASSERT_EQ(prompt.messages.size(), 1);
         EXPECT_TRUE(prompt.messages[0].contains(QStringLiteral("dočasný soubor"))) << prompt.messages[0].toStdString();
         EXPECT_TRUE(QFile::exists(path));  // refused, not removed
+    }
+}
+
+// ------------------------------------------------------ damaged examples
+//
+// Every shipped example in both forms with single bits flipped: the file
+// either opens as a model that saves and reopens to the same bytes, or the
+// user is told why it does not open and nothing of it stays behind. An
+// exception nobody reported, a crash or a hang fails the sweep.
+
+namespace {
+
+// The shipped definitions the examples are made for, and fresh settings.
+struct TShippedEnvironment
+{
+    TDefinitionStore Store;
+    TDefaultDocumentSettings Settings;
+    TListModels Models;
+
+    TShippedEnvironment()
+    {
+        Store.LoadSystemDefinitions(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+        Store.LoadUserDefinitions(QString());
+        Settings.DefinitionList = &Store.Definitions;
+        Settings.CustomList = &Store.Overrides;
+        Settings.Values.LockFiles = true;
+    }
+};
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A seed that stays the same across runs and machines (Qt's own string
+// hash may use the processor's instructions).
+quint32 Fnv1a(const QString &text)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+// What became of one damaged file; empty when it behaved.
+std::string OpenDamaged(TShippedEnvironment &env, const QDir &dir, const QString &suffix, const QByteArray &bytes)
+{
+    const QString damaged = dir.filePath(QStringLiteral("damaged.") + suffix);
+    WriteAll(damaged, bytes);
+    ScriptedPrompt prompt;
+    std::unique_ptr<TModel> model;
+    try {
+        model = OpenModelFile(damaged, &env.Models, &env.Settings);
+    } catch (const std::exception &e) {
+        return std::string("escaped the reader: ") + e.what();
+    }
+    if (!model) {
+        if (prompt.messages.isEmpty())
+            return "failed without a message";
+        if (env.Models.Count() != 0)
+            return "a model that failed stays registered";
+        if (TModel::IsFileLockedElsewhere(damaged))
+            return "a model that failed holds its file";
+        return {};
+    }
+    // A model may open with a warning (a record begun inside another is
+    // dropped, and the user told); what opened must then save whole.
+    prompt.messages.clear();
+    const QString first = dir.filePath(QStringLiteral("first.") + suffix);
+    const QString second = dir.filePath(QStringLiteral("second.") + suffix);
+    QFile::remove(first);
+    QFile::remove(second);
+    try {
+        model->SaveModelToFile(first);
+        model.reset();
+        auto again = OpenModelFile(first, &env.Models, &env.Settings);
+        if (!again)
+            return "what it saved does not open: " + prompt.messages.join(QLatin1Char('|')).toStdString();
+        again->SaveModelToFile(second);
+    } catch (const EBrindleError &e) {
+        return "the opened model does not save: " + e.message().toStdString();
+    }
+    QFile a(first), b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+        return "the second save differs from the first";
+    return {};
+}
+
+}  // namespace
+
+TEST(ModelLoad, DamagedExamplesAreReportedOrOpenWhole)
+{
+    TFixedModelClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    TShippedEnvironment env;
+    const QDir examples(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples"));
+    const QStringList files = examples.entryList({QStringLiteral("*.dm2")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 150 flips of each of the ten files: single faults of this kind
+    // showed up a few in a thousand.
+    constexpr int FlipsPerFile = 150;
+    for (const QString &name : files) {
+        // The XML form is the example as this program writes it.
+        QByteArray xml;
+        {
+            ScriptedPrompt quiet;
+            auto example = OpenModelFile(examples.filePath(name), &env.Models, &env.Settings);
+            ASSERT_NE(example, nullptr) << name.toStdString();
+            xml = example->XmlDocumentBytes();
+        }
+        const std::pair<QString, QByteArray> forms[] = {{QStringLiteral("dm2"), ReadAll(examples.filePath(name))},
+                                                        {QStringLiteral("dmx"), xml}};
+        for (const auto &[suffix, original] : forms) {
+            // A fixed seed per file and form: the same flips on every run.
+            std::mt19937 random(Fnv1a(name + suffix));
+            for (int i = 0; i < FlipsPerFile; ++i) {
+                const quint32 draw = random();
+                const qsizetype at = qsizetype(draw % quint32(original.size()));
+                const int bit = int((draw >> 24) % 8);
+                QByteArray bytes = original;
+                bytes[at] = char(bytes[at] ^ (1 << bit));
+                const std::string fault = OpenDamaged(env, QDir(dir.path()), suffix, bytes);
+                EXPECT_TRUE(fault.empty()) << name.toStdString() << " as " << suffix.toStdString() << ", byte " << at
+                                           << " bit " << bit << ": " << fault;
+            }
+        }
     }
 }
