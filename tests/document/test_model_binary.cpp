@@ -368,41 +368,57 @@ TEST(ModelBinaryFile, ReadOnlyFileIsSavedOnlyWhenConfirmed)
     }
 }
 
-// The new content does not fit on the disk: the previous file and its
-// backup stay as they were, nothing else is left, and the message names the
-// file, the system's reason and the bytes the file needs.
+// The new content, or the copy of the previous file for its backup, does
+// not fit on the disk: the previous file and its backup stay as they were,
+// nothing else is left, and the message names the file, the system's reason
+// and the bytes needed.
 TEST(ModelFileSave, FullDiskKeepsTheFileAndItsBackupAndSaysWhy)
 {
     TSmallDisk disk("64k");
     if (!disk.Mounted)
         GTEST_SKIP() << disk.Reason;
     TDocFixture f;
-    for (const char *suffix : {"dm2", "dmx"}) {
-        SCOPED_TRACE(suffix);
-        const QString path = disk.Dir.filePath(QStringLiteral("sales.") + QLatin1String(suffix));
-        const QString backup = BackupFileName(path);
-        WriteAll(path, "previous");
-        WriteAll(backup, "older");
-        auto m = SampleModel(f);
-        for (int i = 0; i < 4000; ++i)
-            m->SCRIPTBEFORE << QStringLiteral("-- a line of the script before the tables, number %1").arg(i);
-        m->SetModified(true);
-        const qsizetype needed = IsXmlModelFileName(path) ? m->XmlDocumentBytes().size() : Save(*m).size();
-        try {
-            m->SaveModelToFile(path);
-            ADD_FAILURE() << "saved on a full disk";
-        } catch (const EFileError &e) {
-            const QString message = e.message();
-            EXPECT_TRUE(message.contains(path)) << message.toStdString();
-            EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
-            EXPECT_TRUE(message.contains(QStringLiteral("potřebuje %1 bajtů").arg(needed))) << message.toStdString();
+    struct Case
+    {
+        const char *what;
+        int previousSize;  // bytes of the file being replaced
+        int scriptLines;   // lines that make the new content large
+        bool backupFails;  // the copy for the backup is what does not fit
+    } cases[] = {
+        {"new content larger than the disk", 8, 4000, false},
+        {"room for the new content, not for the backup", 36 * 1024, 0, true},
+    };
+    for (const Case &c : cases)
+        for (const char *suffix : {"dm2", "dmx"}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(suffix);
+            const QString path = disk.Dir.filePath(QStringLiteral("sales.") + QLatin1String(suffix));
+            const QString backup = BackupFileName(path);
+            const QByteArray previous(c.previousSize, 'p');
+            WriteAll(path, previous);
+            WriteAll(backup, "older");
+            auto m = SampleModel(f);
+            for (int i = 0; i < c.scriptLines; ++i)
+                m->SCRIPTBEFORE << QStringLiteral("-- a line of the script before the tables, number %1").arg(i);
+            m->SetModified(true);
+            const qsizetype newSize = IsXmlModelFileName(path) ? m->XmlDocumentBytes().size() : Save(*m).size();
+            const qsizetype needed = c.backupFails ? previous.size() : newSize;
+            try {
+                m->SaveModelToFile(path);
+                ADD_FAILURE() << "saved on a full disk";
+            } catch (const EFileError &e) {
+                const QString message = e.message();
+                EXPECT_TRUE(message.contains(path)) << message.toStdString();
+                EXPECT_EQ(message.contains(QStringLiteral("Zálohu")), c.backupFails) << message.toStdString();
+                EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+                EXPECT_TRUE(message.contains(QStringLiteral("potřebuje %1 bajtů").arg(needed))) << message.toStdString();
+            }
+            EXPECT_EQ(ReadAll(path), previous);
+            EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+            EXPECT_TRUE(m->Changed);
+            EXPECT_EQ(QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+                << QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+            QFile::remove(path);
+            QFile::remove(backup);
         }
-        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
-        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
-        EXPECT_TRUE(m->Changed);
-        EXPECT_EQ(QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
-            << QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
-        QFile::remove(path);
-        QFile::remove(backup);
-    }
 }
