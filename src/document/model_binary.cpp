@@ -4,6 +4,7 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "document/model_binary.h"
+#include "document/model_savefile.h"
 #include "document/model_xml.h"
 #include "model/errors.h"
 #include "model/lists.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -314,32 +316,61 @@ bool TModel::LoadFromFile(const QString &fileName)
     const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
     if (capacity > 0)
         stream.setCapacity(capacity);
+    const bool xml = IsXmlModelFileName(fileName);
+    const QString previousName = FileName;
     try {
-        // Another model or copy of the program holding the file open.
-        if (IsFileLockedElsewhere(fileName))
-            throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
-        if (IsXmlModelFileName(fileName)) {
-            // A model read from XML keeps no file name: saving it asks
-            // where to.
-            LoadFromXmlFile(fileName);
-        } else {
-            stream.loadFromFile(fileName);
-            LoadFromStream(stream);
-            RemoveOrphanForeignKeys();
-            FileName = fileName;
+        try {
+            // Another model or copy of the program holding the file open.
+            if (IsFileLockedElsewhere(fileName))
+                throw EFileError(QStringLiteral("Soubor \"%1\" je otevřen jinde.").arg(fileName));
+            // A save's temporary holds a model only part-way or an older one.
+            if (IsModelSaveTemporaryName(fileName))
+                throw EFileError(
+                    QStringLiteral("Soubor \"%1\" je dočasný soubor ukládání modelu, model se z něj neotevírá.")
+                        .arg(fileName));
+            if (xml) {
+                // A model read from XML keeps no file name: saving it asks
+                // where to.
+                LoadFromXmlFile(fileName);
+            } else {
+                stream.loadFromFile(fileName);
+                LoadFromStream(stream);
+                RemoveOrphanForeignKeys();
+            }
+            // What the steps after the records find wrong is damage of the
+            // file as much as what the readers find.
+            try {
+                CleanUpAfterLoad();
+                ResolveSubmodelItems(nullptr);
+                NormalizeAfterLoad();
+            } catch (const EStreamError &e) {
+                if (xml)
+                    throw EFileError(DamagedXmlModelFile(fileName, 0, e.message()));
+                throw;
+            }
+        } catch (const EBrindleError &) {
+            throw;
+        } catch (const std::exception &e) {
+            // A count or size no file of the program holds, found by the
+            // library rather than by the readers.
+            const QString why = QStringLiteral("Soubor je poškozený: %1.").arg(QString::fromLocal8Bit(e.what()));
+            if (xml)
+                throw EFileError(DamagedXmlModelFile(fileName, 0, why));
+            throw EStreamError(why);
         }
     } catch (const ESilentAbort &) {
+        FileName = previousName;
         throw;  // already reported
     } catch (const EBrindleError &e) {
+        FileName = previousName;
         ShowErrorMessage(e.message());
         throw;
     }
-    // ---- after the records
+    // Only a model that opened whole is bound to its file and holds it.
+    if (!xml)
+        FileName = fileName;
     SetFileLock(true);
-    CleanUpAfterLoad();
-    ResolveSubmodelItems(nullptr);
-    NormalizeAfterLoad();
-    // ----
+    RemoveStaleSaveTemporaries(fileName);
     SetModified(false);
     return true;
 }
@@ -394,25 +425,38 @@ bool TModel::SaveModelToFile(const QString &fileName)
     }
     const QByteArray &bytes = xml ? xmlBytes : stream.data();
 
+    // What an earlier save of this file left when it was killed goes first.
+    RemoveStaleSaveTemporaries(fileName);
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, out.errorString()));
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
+    HoldSaveTemporary(out.handle());
+    try {
+        WriteWholeSaveFile(out, bytes, fileName);
+    } catch (...) {
         out.cancelWriting();
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(fileName, why));
+        throw;
     }
     // The previous file is copied next to its backup name; the old backup is
     // replaced only once the new file is in place.
     const bool backup = BackupAllowed && Settings().DocumentSettings().Backup && QFileInfo::exists(fileName);
     const QString backupName = BackupFileName(fileName);
     const QString pendingBackup = backupName + QStringLiteral(".new");
+    int pendingFd = -1;
+    struct TCloser
+    {
+        int &fd;
+        ~TCloser()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closePending{pendingFd};
     try {
         reachedStep(TModelSaveStep::Written);
         if (backup) {
             QFile::remove(pendingBackup);
-            if (!QFile::copy(fileName, pendingBackup))
-                throw EFileError(QStringLiteral("Zálohu souboru \"%1\" nelze vytvořit.").arg(fileName));
+            pendingFd = CopyForBackup(fileName, pendingBackup);
             reachedStep(TModelSaveStep::BackedUp);
         }
     } catch (...) {

@@ -195,15 +195,15 @@ template <class F> void ForEachElement(const TXmlElement &parent, F &&f)
             f(*child);
 }
 
-QString DamagedFile(const QString &fileName, int line, const QString &why)
+}  // namespace
+
+QString DamagedXmlModelFile(const QString &fileName, int line, const QString &why)
 {
     const QString where = line > 0 ? QStringLiteral(", řádek %1").arg(line) : QString();
     if (fileName.isEmpty())
         return QStringLiteral("Soubor modelu je poškozen%1: %2").arg(where, why);
     return QStringLiteral("Soubor \"%1\" je poškozen%2: %3").arg(fileName, where, why);
 }
-
-}  // namespace
 
 // ============================================================ file names
 
@@ -553,9 +553,9 @@ void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
             throw EXmlParserError(QStringLiteral("chybí element MODEL"));
         ReadXml(*model);
     } catch (const EXmlParserError &e) {
-        throw EFileError(DamagedFile(fileName, e.line(), e.message()));
+        throw EFileError(DamagedXmlModelFile(fileName, e.line(), e.message()));
     } catch (const EStreamError &e) {
-        throw EFileError(DamagedFile(fileName, 0, e.message()));
+        throw EFileError(DamagedXmlModelFile(fileName, 0, e.message()));
     }
     SetDatabaseId(DATABASEID);
     UserVars.LoadFromLines();

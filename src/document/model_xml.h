@@ -26,3 +26,7 @@ QByteArray EncodeXmlDocument(const QString &text);
 // other bytes (older programs wrote windows-1250 whatever the header said).
 // An encoding this program does not know raises EFileError.
 QString DecodeXmlDocument(const QByteArray &bytes);
+
+// The message of a damaged document: the file (or "the model file" when
+// there is no name), the line when known (0: none), and what is wrong.
+QString DamagedXmlModelFile(const QString &fileName, int line, const QString &why);

@@ -3,6 +3,7 @@
 
 #include "docmodel_fixture.h"
 #include "document/model_binary.h"
+#include "document/model_xml.h"
 #include "model/errors.h"
 #include "model/fields.h"
 #include "model/modelclock.h"
@@ -16,6 +17,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +102,36 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// A small file system of the test's own on a temporary folder, mounted when
+// the test runs as root and unmounted when it ends.
+class TSmallDisk
+{
+public:
+    explicit TSmallDisk(const char *size)
+    {
+        if (!Dir.isValid()) {
+            Reason = "no temporary folder";
+        } else if (::geteuid() != 0) {
+            Reason = "mounting a small file system needs root";
+        } else if (::mount("tmpfs", QFile::encodeName(Dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                           (QByteArray("size=") + size).constData())
+                   != 0) {
+            Reason = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
+        } else {
+            Mounted = true;
+        }
+    }
+    ~TSmallDisk()
+    {
+        if (Mounted)
+            ::umount2(QFile::encodeName(Dir.path()).constData(), MNT_DETACH);
+    }
+
+    QTemporaryDir Dir;
+    bool Mounted = false;
+    std::string Reason;
+};
 
 }  // namespace
 
@@ -187,6 +223,14 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
         WriteStreamWord(s, 1);
         return s.data();
     };
+    // A foreign key whose further sources are kept as a comma text.
+    auto withSourceText = [&](const char *text) {
+        auto fk = SampleModel(f);
+        static_cast<TAttribute *>(fk->Attributes.GetBase(3))->ATTRFKIDS << 987654;
+        QByteArray bytes = Save(*fk);
+        EXPECT_TRUE(bytes.contains("987654"));
+        return bytes.replace("987654", text);
+    };
     struct Case
     {
         const char *what;
@@ -195,6 +239,8 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
     };
     const std::vector<Case> cases = {
         {"cut in the header", good.left(40), "poškozený"},
+        {"a foreign key source that is no number", withSourceText("98765x"),
+         "'98765x' není celé číslo (zdroje cizího klíče atributu ID)"},
         {"cut before the end word", good.left(good.size() - 2), "poškozený"},
         {"empty file", QByteArray(), "poškozený"},
         {"unknown kind 50", withKind(50), "SST je chyba u polozky cislo 50"},
@@ -202,12 +248,16 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
         {"note record", withKind(114), "poškozený"},
     };
     QTemporaryDir dir;
+    const int registered = f.OpenModels.Count();
+    f.Settings.Values.LockFiles = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("damaged.dm2"));
         WriteAll(path, c.bytes);
         ScriptedPrompt prompt;
         EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
+        EXPECT_EQ(f.OpenModels.Count(), registered);
+        EXPECT_FALSE(TModel::IsFileLockedElsewhere(path));
         ASSERT_FALSE(prompt.messages.isEmpty());
         EXPECT_TRUE(prompt.messages.last().contains(QString::fromUtf8(c.message))) << prompt.messages.last().toStdString();
     }
@@ -316,4 +366,59 @@ TEST(ModelBinaryFile, ReadOnlyFileIsSavedOnlyWhenConfirmed)
         EXPECT_EQ(m->Changed, answer != IUserPrompt::Yes);
         EXPECT_EQ(ReadAll(path) == QByteArray("previous"), answer != IUserPrompt::Yes);
     }
+}
+
+// The new content, or the copy of the previous file for its backup, does
+// not fit on the disk: the previous file and its backup stay as they were,
+// nothing else is left, and the message names the file, the system's reason
+// and the bytes needed.
+TEST(ModelFileSave, FullDiskKeepsTheFileAndItsBackupAndSaysWhy)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    TDocFixture f;
+    struct Case
+    {
+        const char *what;
+        int previousSize;  // bytes of the file being replaced
+        int scriptLines;   // lines that make the new content large
+        bool backupFails;  // the copy for the backup is what does not fit
+    } cases[] = {
+        {"new content larger than the disk", 8, 4000, false},
+        {"room for the new content, not for the backup", 36 * 1024, 0, true},
+    };
+    for (const Case &c : cases)
+        for (const char *suffix : {"dm2", "dmx"}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(suffix);
+            const QString path = disk.Dir.filePath(QStringLiteral("sales.") + QLatin1String(suffix));
+            const QString backup = BackupFileName(path);
+            const QByteArray previous(c.previousSize, 'p');
+            WriteAll(path, previous);
+            WriteAll(backup, "older");
+            auto m = SampleModel(f);
+            for (int i = 0; i < c.scriptLines; ++i)
+                m->SCRIPTBEFORE << QStringLiteral("-- a line of the script before the tables, number %1").arg(i);
+            m->SetModified(true);
+            const qsizetype newSize = IsXmlModelFileName(path) ? m->XmlDocumentBytes().size() : Save(*m).size();
+            const qsizetype needed = c.backupFails ? previous.size() : newSize;
+            try {
+                m->SaveModelToFile(path);
+                ADD_FAILURE() << "saved on a full disk";
+            } catch (const EFileError &e) {
+                const QString message = e.message();
+                EXPECT_TRUE(message.contains(path)) << message.toStdString();
+                EXPECT_EQ(message.contains(QStringLiteral("Zálohu")), c.backupFails) << message.toStdString();
+                EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+                EXPECT_TRUE(message.contains(QStringLiteral("potřebuje %1 bajtů").arg(needed))) << message.toStdString();
+            }
+            EXPECT_EQ(ReadAll(path), previous);
+            EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+            EXPECT_TRUE(m->Changed);
+            EXPECT_EQ(QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+                << QDir(disk.Dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+            QFile::remove(path);
+            QFile::remove(backup);
+        }
 }

@@ -2,16 +2,24 @@
 // file lock and the other extensions of the binary form.
 
 #include "docmodel_fixture.h"
+#include "document/DefinitionStore.h"
 #include "document/model_binary.h"
+#include "document/model_savefile.h"
+#include "document/model_xml.h"
 #include "model/errors.h"
+#include "model/modelclock.h"
 #include "model/struct_razitko.h"
 #include "model/struct_submodel.h"
 #include "scripted_prompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <random>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,5 +249,227 @@ TEST(ModelLoad, VersionAndOlderModelFilesUseTheBinaryForm)
         auto back = OpenModelFile(path, &f.OpenModels, &f.Settings);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Entities.Count(), 2);
+    }
+}
+
+// ----------------------------------------------- temporaries of a save
+//
+// A save killed part-way leaves the previous file on its way to the backup
+// name ("<backup>.new") and, on a file system without unnamed files or in
+// the moment before the rename, QSaveFile's content under the file's name
+// with six letters after it.
+
+TEST(ModelLoad, LeftoversOfAKilledSaveGoWhenTheModelIsOpenedOrSaved)
+{
+    struct Leftover
+    {
+        const char *name;
+        const char *content;  // "dm2", "dmx": a model file of the form; "held": one a running save holds
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"sales.~m2.new", "dm2", true},      {"sales.dm2.onsnFZ", "dm2", true},
+        {"sklad.~mx.new", "dmx", true},      {"sklad.dmx.QwErTy", "dmx", true},
+        {"sales.dm2.backup", "dm2", false},  // a user's own name: one case only
+        {"sales.dm2.BACKUP", "dm2", false},  {"sales.dm2.Kopie1", "dm2", false},
+        {"other.dm2.onsnFZ", "dm2", false},  // another model's
+        {"sales.dm2.AbCdEf", "notes", false},  // not a model file
+        {"sales.dm2.HeLdXx", "held", false},
+    };
+    for (const bool bySave : {false, true}) {
+        SCOPED_TRACE(bySave ? "saved" : "opened");
+        TDocFixture f;
+        QTemporaryDir dir;
+        auto m = f.NewModel();
+        build::Entity(*m, QStringLiteral("E"));
+        ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sales.dm2"))));
+        ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sklad.dmx"))));
+        const QByteArray binary = ReadAll(dir.filePath(QStringLiteral("sales.dm2")));
+        const QByteArray xml = ReadAll(dir.filePath(QStringLiteral("sklad.dmx")));
+        int held = -1;
+        for (const Leftover &l : leftovers) {
+            const QString path = dir.filePath(QString::fromLatin1(l.name));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray content(l.content);
+            file.write(content == "dmx" ? xml : content == "notes" ? content : binary);
+            file.close();
+            if (content == "held") {
+                held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+                HoldSaveTemporary(held);
+            }
+        }
+        std::unique_ptr<TModel> sales, sklad;
+        if (bySave) {
+            ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sales.dm2"))));
+            ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sklad.dmx"))));
+        } else {
+            sales = OpenModelFile(dir.filePath(QStringLiteral("sales.dm2")), &f.OpenModels, &f.Settings);
+            sklad = OpenModelFile(dir.filePath(QStringLiteral("sklad.dmx")), &f.OpenModels, &f.Settings);
+            ASSERT_NE(sales, nullptr);
+            ASSERT_NE(sklad, nullptr);
+        }
+        for (const Leftover &l : leftovers)
+            EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(l.name))), !l.removed) << l.name;
+        ::close(held);
+    }
+}
+
+TEST(ModelLoad, ASavesTemporaryIsNeverOpenedAsAModel)
+{
+    struct Case
+    {
+        const char *name;
+        bool temporary;
+    } cases[] = {{"sales.~m2.new", true},  {"sales.dm2.onsnFZ", true},  {"sklad.~mx.new", true},
+                 {"OLD.DMR.xYzWvU", true}, {"12345678.~V2.new", true},  {"sales.dm2", false},
+                 {"sales.dm2.backup", false}, {"notes.new", false},     {"sales.~m2", false},
+                 {"sales.txt.onsnFZ", false}};
+    TDocFixture f;
+    QTemporaryDir dir;
+    auto m = f.NewModel();
+    const QString model = dir.filePath(QStringLiteral("model.dm2"));
+    ASSERT_TRUE(m->SaveModelToFile(model));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsModelSaveTemporaryName(QStringLiteral("/some/folder/") + QLatin1String(c.name)), c.temporary);
+        if (!c.temporary)
+            continue;
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::copy(model, path));
+        ScriptedPrompt prompt;
+        EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
+        ASSERT_EQ(prompt.messages.size(), 1);
+        EXPECT_TRUE(prompt.messages[0].contains(QStringLiteral("dočasný soubor"))) << prompt.messages[0].toStdString();
+        EXPECT_TRUE(QFile::exists(path));  // refused, not removed
+    }
+}
+
+// ------------------------------------------------------ damaged examples
+//
+// Every shipped example in both forms with single bits flipped: the file
+// either opens as a model that saves and reopens to the same bytes, or the
+// user is told why it does not open and nothing of it stays behind. An
+// exception nobody reported, a crash or a hang fails the sweep.
+
+namespace {
+
+// The shipped definitions the examples are made for, and fresh settings.
+struct TShippedEnvironment
+{
+    TDefinitionStore Store;
+    TDefaultDocumentSettings Settings;
+    TListModels Models;
+
+    TShippedEnvironment()
+    {
+        Store.LoadSystemDefinitions(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+        Store.LoadUserDefinitions(QString());
+        Settings.DefinitionList = &Store.Definitions;
+        Settings.CustomList = &Store.Overrides;
+        Settings.Values.LockFiles = true;
+    }
+};
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A seed that stays the same across runs and machines (Qt's own string
+// hash may use the processor's instructions).
+quint32 Fnv1a(const QString &text)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+// What became of one damaged file; empty when it behaved.
+std::string OpenDamaged(TShippedEnvironment &env, const QDir &dir, const QString &suffix, const QByteArray &bytes)
+{
+    const QString damaged = dir.filePath(QStringLiteral("damaged.") + suffix);
+    WriteAll(damaged, bytes);
+    ScriptedPrompt prompt;
+    std::unique_ptr<TModel> model;
+    try {
+        model = OpenModelFile(damaged, &env.Models, &env.Settings);
+    } catch (const std::exception &e) {
+        return std::string("escaped the reader: ") + e.what();
+    }
+    if (!model) {
+        if (prompt.messages.isEmpty())
+            return "failed without a message";
+        if (env.Models.Count() != 0)
+            return "a model that failed stays registered";
+        if (TModel::IsFileLockedElsewhere(damaged))
+            return "a model that failed holds its file";
+        return {};
+    }
+    // A model may open with a warning (a record begun inside another is
+    // dropped, and the user told); what opened must then save whole.
+    prompt.messages.clear();
+    const QString first = dir.filePath(QStringLiteral("first.") + suffix);
+    const QString second = dir.filePath(QStringLiteral("second.") + suffix);
+    QFile::remove(first);
+    QFile::remove(second);
+    try {
+        model->SaveModelToFile(first);
+        model.reset();
+        auto again = OpenModelFile(first, &env.Models, &env.Settings);
+        if (!again)
+            return "what it saved does not open: " + prompt.messages.join(QLatin1Char('|')).toStdString();
+        again->SaveModelToFile(second);
+    } catch (const EBrindleError &e) {
+        return "the opened model does not save: " + e.message().toStdString();
+    }
+    QFile a(first), b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+        return "the second save differs from the first";
+    return {};
+}
+
+}  // namespace
+
+TEST(ModelLoad, DamagedExamplesAreReportedOrOpenWhole)
+{
+    TFixedModelClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    TShippedEnvironment env;
+    const QDir examples(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples"));
+    const QStringList files = examples.entryList({QStringLiteral("*.dm2")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 150 flips of each of the ten files: single faults of this kind
+    // showed up a few in a thousand.
+    constexpr int FlipsPerFile = 150;
+    for (const QString &name : files) {
+        // The XML form is the example as this program writes it.
+        QByteArray xml;
+        {
+            ScriptedPrompt quiet;
+            auto example = OpenModelFile(examples.filePath(name), &env.Models, &env.Settings);
+            ASSERT_NE(example, nullptr) << name.toStdString();
+            xml = example->XmlDocumentBytes();
+        }
+        const std::pair<QString, QByteArray> forms[] = {{QStringLiteral("dm2"), ReadAll(examples.filePath(name))},
+                                                        {QStringLiteral("dmx"), xml}};
+        for (const auto &[suffix, original] : forms) {
+            // A fixed seed per file and form: the same flips on every run.
+            std::mt19937 random(Fnv1a(name + suffix));
+            for (int i = 0; i < FlipsPerFile; ++i) {
+                const quint32 draw = random();
+                const qsizetype at = qsizetype(draw % quint32(original.size()));
+                const int bit = int((draw >> 24) % 8);
+                QByteArray bytes = original;
+                bytes[at] = char(bytes[at] ^ (1 << bit));
+                const std::string fault = OpenDamaged(env, QDir(dir.path()), suffix, bytes);
+                EXPECT_TRUE(fault.empty()) << name.toStdString() << " as " << suffix.toStdString() << ", byte " << at
+                                           << " bit " << bit << ": " << fault;
+            }
+        }
     }
 }
