@@ -19,17 +19,40 @@
 
 namespace {
 
-QString Lines(const QString &key, const QStringList &lines)
-{
-    return FormatXmlElement(key, FormatXmlCData(LinesToText(lines)));
-}
-
 QString CDataText(const QString &key, const QString &text) { return FormatXmlElement(key, FormatXmlCData(text)); }
 
-quint16 ReadLimit(const TXmlElement &e)
+// A name-length limit: one the field cannot hold is taken as the largest
+// it can.
+template <quint16 TModelDef::*Limit> TFieldDesc LimitField(const char *xml)
 {
-    // A limit the field cannot hold is taken as the largest it can.
-    return quint16(qBound(0, e.AsInteger(), 0xFFFF));
+    TFieldDesc d = Field(0, xml, FieldOf<Limit>()).Assign();
+    d.ReadXmlFn = [](TBRAO &o, const TXmlElement &e) {
+        static_cast<TModelDef &>(o).*Limit = quint16(qBound(0, e.AsInteger(), 0xFFFF));
+    };
+    return d;
+}
+
+// Copies, writes and reads the fields of the table after the class's base.
+void CopySettings(const TClassLayout &layout, TBase &target, const TBase &source)
+{
+    for (const TFieldDesc &f : layout.Fields)
+        if (f.Flags & ffAssign)
+            CopyField(f, target, const_cast<TBase &>(source));  // read only
+}
+
+void WriteSettings(const TClassLayout &layout, TBase &object, QStringList &lines)
+{
+    for (const TFieldDesc *f : layout.XmlFields())
+        lines << FieldXmlLine(*f, object);
+}
+
+// True when the element is one of the table's fields, which it then read.
+bool ReadSetting(const TClassLayout &layout, TBase &object, const TXmlElement &element)
+{
+    const TFieldDesc *f = layout.FieldByXml(element.Name);
+    if (f)
+        ReadFieldXml(*f, object, element);
+    return f;
 }
 
 // The text of a file: windows-1250 unless its declaration names UTF-8.
@@ -281,6 +304,36 @@ TModelDef::TModelDef(IModelOwner *model) : TModelDefAbs(model), DataTypes(model)
 
 TModelDef::~TModelDef() = default;
 
+const TClassLayout &TModelDef::SettingsLayout()
+{
+    using D = TModelDef;
+    static const TClassLayout layout = [] {
+        // A definition's replacement character is one character at most.
+        TFieldDesc defaultChar = Field(0, "DEFAULTCHAR", FieldOf<&D::DefaultChar>()).Assign();
+        defaultChar.ReadXmlFn = [](TBRAO &o, const TXmlElement &e) {
+            static_cast<TModelDef &>(o).DefaultChar = e.AsString().left(1);
+        };
+        return TClassLayout{
+            .ClassName = QStringLiteral("TModelDef"),
+            .Fields = {
+                Field(0, "DISABLED", FieldOf<&D::Disabled>()).Assign(),
+                LimitField<&D::MaxLengthTableName>("MAXLENGTHTABLENAME"),
+                LimitField<&D::MaxLengthColName>("MAXLENGTHCOLNAME"),
+                LimitField<&D::MaxLengthIndexName>("MAXLENGTHINDEXNAME"),
+                defaultChar,
+                Field(0, "INVALIDCHARACTERS", FieldOf<&D::InvalidCharacters>()).Assign(),
+                Field(0, "DELIMCHARACTERSPARSER", FieldOf<&D::DelimCharactersParser>()).Assign(),
+                Field(0, "DELIMCHARACTERSSCRIPT", FieldOf<&D::DelimCharactersScript>()).Assign(),
+                Field(0, "DEFAULTFOREIGNKEYNAME", FieldOf<&D::DefaultForeignKeyName>()),
+                Field(0, "DEFAULTTYPEID", FieldOf<&D::DefaultTypeId>()).Assign(),
+                Field(0, "DESCRIPTION", FieldOf<&D::Description>()).CData().Assign(),
+                Field(0, "KEYWORDS", FieldOf<&D::Keywords>()).Assign(),
+            },
+        };
+    }();
+    return layout;
+}
+
 void TModelDef::Assign(const TBase &source)
 {
     TModelDefAbs::Assign(source);
@@ -289,17 +342,7 @@ void TModelDef::Assign(const TBase &source)
         return;
     TextObjectTypes.Clear();
     TextObjectTypes.CopyFrom(s->TextObjectTypes);
-    Disabled = s->Disabled;
-    MaxLengthTableName = s->MaxLengthTableName;
-    MaxLengthColName = s->MaxLengthColName;
-    MaxLengthIndexName = s->MaxLengthIndexName;
-    DefaultChar = s->DefaultChar;
-    InvalidCharacters = s->InvalidCharacters;
-    DefaultTypeId = s->DefaultTypeId;
-    DelimCharactersParser = s->DelimCharactersParser;
-    DelimCharactersScript = s->DelimCharactersScript;
-    Description = s->Description;
-    Keywords = s->Keywords;
+    CopySettings(SettingsLayout(), *this, *s);
 }
 
 void TModelDef::WriteXmlFields(QStringList &lines)
@@ -307,16 +350,7 @@ void TModelDef::WriteXmlFields(QStringList &lines)
     TModelDefAbs::WriteXmlFields(lines);
     DataTypes.WriteXml(lines);
     TextObjectTypes.WriteXml(lines);
-    lines << FormatXmlBoolean(u"DISABLED", Disabled) << FormatXmlInteger(u"MAXLENGTHTABLENAME", MaxLengthTableName)
-          << FormatXmlInteger(u"MAXLENGTHCOLNAME", MaxLengthColName)
-          << FormatXmlInteger(u"MAXLENGTHINDEXNAME", MaxLengthIndexName)
-          << FormatXmlElementEscaped(u"DEFAULTCHAR", DefaultChar)
-          << FormatXmlElementEscaped(u"INVALIDCHARACTERS", InvalidCharacters)
-          << FormatXmlElementEscaped(u"DELIMCHARACTERSPARSER", DelimCharactersParser)
-          << FormatXmlElementEscaped(u"DELIMCHARACTERSSCRIPT", DelimCharactersScript)
-          << FormatXmlElementEscaped(u"DEFAULTFOREIGNKEYNAME", DefaultForeignKeyName)
-          << FormatXmlInteger(u"DEFAULTTYPEID", DefaultTypeId) << CDataText(QStringLiteral("DESCRIPTION"), Description)
-          << Lines(QStringLiteral("KEYWORDS"), Keywords);
+    WriteSettings(SettingsLayout(), *this, lines);
 }
 
 void TModelDef::ReadXmlFields(const TXmlElement &element)
@@ -330,30 +364,8 @@ void TModelDef::ReadXmlFields(const TXmlElement &element)
             DataTypes.ReadXmlItems(*child);
         else if (n == u"TEXTOBJECTTYPES")
             TextObjectTypes.ReadXmlItems(*child);
-        else if (n == u"DISABLED")
-            Disabled = child->AsBoolean();
-        else if (n == u"MAXLENGTHTABLENAME")
-            MaxLengthTableName = ReadLimit(*child);
-        else if (n == u"MAXLENGTHCOLNAME")
-            MaxLengthColName = ReadLimit(*child);
-        else if (n == u"MAXLENGTHINDEXNAME")
-            MaxLengthIndexName = ReadLimit(*child);
-        else if (n == u"DEFAULTCHAR")
-            DefaultChar = child->AsString().left(1);
-        else if (n == u"INVALIDCHARACTERS")
-            InvalidCharacters = child->AsString();
-        else if (n == u"DELIMCHARACTERSPARSER")
-            DelimCharactersParser = child->AsString();
-        else if (n == u"DELIMCHARACTERSSCRIPT")
-            DelimCharactersScript = child->AsString();
-        else if (n == u"DEFAULTFOREIGNKEYNAME")
-            DefaultForeignKeyName = child->AsString();
-        else if (n == u"DEFAULTTYPEID")
-            DefaultTypeId = child->AsInteger();
-        else if (n == u"DESCRIPTION")
-            Description = child->AsString();
-        else if (n == u"KEYWORDS")
-            Keywords = TextToLines(child->AsString());
+        else
+            ReadSetting(SettingsLayout(), *this, *child);
     }
 }
 
@@ -467,47 +479,52 @@ TCustomModelDef::TCustomModelDef(IModelOwner *model) : TModelDefAbs(model) {}
 
 TCustomModelDef::~TCustomModelDef() = default;
 
+const TClassLayout &TCustomModelDef::SettingsLayout()
+{
+    using C = TCustomModelDef;
+    static const TClassLayout layout = [] {
+        // Only the three known states; anything else follows the definition.
+        TFieldDesc disabled = Field(0, "DISABLED", FieldOf<&C::Disabled>()).Assign();
+        disabled.ReadXmlFn = [](TBRAO &o, const TXmlElement &e) {
+            const qint32 v = e.AsInteger();
+            static_cast<TCustomModelDef &>(o).Disabled =
+                v >= dsAsDefinition && v <= dsEnabled ? quint8(v) : quint8(dsAsDefinition);
+        };
+        return TClassLayout{
+            .ClassName = QStringLiteral("TCustomModelDef"),
+            .Fields = {
+                disabled,
+                Field(0, "DEFAULTTRIGGER", FieldOf<&C::DefaultTrigger>()).Assign(),
+                Field(0, "DEFAULTSTOREDPROCEDURE", FieldOf<&C::DefaultStoredProcedure>()).Assign(),
+                Field(0, "DEFAULTVIEW", FieldOf<&C::DefaultView>()).Assign(),
+                Field(0, "DEFAULTTYPEID", FieldOf<&C::DefaultTypeId>()).Assign(),
+            },
+        };
+    }();
+    return layout;
+}
+
 void TCustomModelDef::Assign(const TBase &source)
 {
     TModelDefAbs::Assign(source);
     const auto *s = dynamic_cast<const TCustomModelDef *>(&source);
     if (!s)
         return;
-    DefaultTypeId = s->DefaultTypeId;
-    Disabled = s->Disabled;
-    DefaultTrigger = s->DefaultTrigger;
-    DefaultStoredProcedure = s->DefaultStoredProcedure;
-    DefaultView = s->DefaultView;
+    CopySettings(SettingsLayout(), *this, *s);
 }
 
 void TCustomModelDef::WriteXmlFields(QStringList &lines)
 {
     TModelDefAbs::WriteXmlFields(lines);
-    lines << FormatXmlInteger(u"DISABLED", Disabled) << Lines(QStringLiteral("DEFAULTTRIGGER"), DefaultTrigger)
-          << Lines(QStringLiteral("DEFAULTSTOREDPROCEDURE"), DefaultStoredProcedure)
-          << Lines(QStringLiteral("DEFAULTVIEW"), DefaultView) << FormatXmlInteger(u"DEFAULTTYPEID", DefaultTypeId);
+    WriteSettings(SettingsLayout(), *this, lines);
 }
 
 void TCustomModelDef::ReadXmlFields(const TXmlElement &element)
 {
     TModelDefAbs::ReadXmlFields(element);
-    for (const auto &child : element.Children) {
-        if (child->Kind != TXmlElement::xkElement)
-            continue;
-        const QString &n = child->Name;
-        if (n == u"DISABLED") {
-            // Only the three known states; anything else follows the definition.
-            const qint32 v = child->AsInteger();
-            Disabled = v >= dsAsDefinition && v <= dsEnabled ? quint8(v) : quint8(dsAsDefinition);
-        } else if (n == u"DEFAULTTRIGGER")
-            DefaultTrigger = TextToLines(child->AsString());
-        else if (n == u"DEFAULTSTOREDPROCEDURE")
-            DefaultStoredProcedure = TextToLines(child->AsString());
-        else if (n == u"DEFAULTVIEW")
-            DefaultView = TextToLines(child->AsString());
-        else if (n == u"DEFAULTTYPEID")
-            DefaultTypeId = child->AsInteger();
-    }
+    for (const auto &child : element.Children)
+        if (child->Kind == TXmlElement::xkElement)
+            ReadSetting(SettingsLayout(), *this, *child);
 }
 
 void TCustomModelDef::SetDefinitionEnabled(const TModelDef &definition, bool enabled)

@@ -117,6 +117,9 @@ public:
     QString Description;
     TList_TextObjectTypes TextObjectTypes;
 
+    // The definition's own settings and how each is stored and copied; the
+    // base fields and the lists are the classes' own.
+    static const TClassLayout &SettingsLayout();
     // Everything but the data types and DefaultForeignKeyName; the
     // text-object types as new copies.
     void Assign(const TBase &source) override;
@@ -198,6 +201,8 @@ public:
     QStringList DefaultStoredProcedure;
     QStringList DefaultView;
 
+    // The override's own settings and how each is stored and copied.
+    static const TClassLayout &SettingsLayout();
     // DefaultTypeId, Disabled and the three texts; not Changed.
     void Assign(const TBase &source) override;
     void WriteXmlFields(QStringList &lines) override;

@@ -82,6 +82,11 @@ public:
     // name, the binding and the generation switches are not copied.
     void Assign(const TModel &other);
 
+    // The model's own settings (the header record of the binary file, the
+    // PROPERTIES element of the XML file) and how each is stored and copied
+    // (model_header.cpp).
+    static const TClassLayout &HeaderLayout();
+
     // ---- change and destruction events
     bool Changed = false;
     TModelEvent OnChange;

@@ -27,7 +27,6 @@ constexpr quint16 KindEnd = 1;
 constexpr quint16 KindHeader = 2;
 constexpr quint16 KindTitleBlock = 3;
 constexpr quint16 FirstPropertyTag = 499;
-const QString FileFormat = QStringLiteral("2.15");
 
 std::function<void(TModelSaveStep)> &saveFaultHook()
 {
@@ -53,57 +52,6 @@ std::vector<std::pair<quint16, TListCleared *>> listsInFileOrder(TModel &m)
             {134, &m.DbUsers},        {135, &m.UserRoleUsers},  {136, &m.ToDoItems},     {137, &m.TextObjects}};
 }
 
-bool sameSetting(const QString &value, const QString &setting)
-{
-    return value.trimmed().compare(setting.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-void wordTag(TLargeMemoryStream &s, quint16 tag, quint16 v) { WriteSstTag(s, tag); WriteStreamWord(s, v); }
-void byteTag(TLargeMemoryStream &s, quint16 tag, quint8 v) { WriteSstTag(s, tag); WriteStreamByte(s, v); }
-void boolTag(TLargeMemoryStream &s, quint16 tag, bool v) { WriteSstTag(s, tag); WriteStreamBoolean(s, v); }
-void intTag(TLargeMemoryStream &s, quint16 tag, qint32 v) { WriteSstTag(s, tag); WriteStreamInteger(s, v); }
-void textTag(TLargeMemoryStream &s, quint16 tag, const QString &v) { WriteSstTag(s, tag); WriteStreamString(s, v); }
-void linesTag(TLargeMemoryStream &s, quint16 tag, const QStringList &v) { WriteSstTag(s, tag); WriteStreamStrings(s, v); }
-void fontTag(TLargeMemoryStream &s, quint16 tag, const TFont &v) { WriteSstTag(s, tag); WriteStreamFont(s, v); }
-
-// The boolean header fields with their tags, in write order, up to 1057.
-std::vector<std::pair<quint16, bool TModel::*>> generationSwitches()
-{
-    return {{1013, &TModel::LDRIPARUPDRESTRICT},   {1014, &TModel::LDRIPARUPDCASCADE},
-            {1015, &TModel::LDRIPARUPDSETNULL},    {1016, &TModel::LDRIPARUPDSETDEFAULT},
-            {1017, &TModel::LDRIPARDELRESTRICT},   {1018, &TModel::LDRIPARDELCASCADE},
-            {1019, &TModel::LDRIPARDELSETNULL},    {1020, &TModel::LDRIPARDELSETDEFAULT},
-            {1021, &TModel::LDRICHILDINSRESTRICT}, {1022, &TModel::LDRICHILDUPDRESTRICT},
-            {1023, &TModel::LDROPTABLESGENER},     {1024, &TModel::LTRIGGERSGENER},
-            {1025, &TModel::LINDEXESGENER},        {1026, &TModel::LTABLESGENER},
-            {1027, &TModel::LDRIGENER},            {1028, &TModel::LDROPINDEXESGENER},
-            {1029, &TModel::LDROPTRIGGERSGENER},   {1030, &TModel::LTRIGGERSUSERGENER},
-            {1031, &TModel::LSCRIPTBEFOREGENER},   {1032, &TModel::LSCRIPTAFTERGENER},
-            {1033, &TModel::LPKASCONSTRAINTGENER}, {1034, &TModel::LFKASCONSTRAINTGENER},
-            {1036, &TModel::LDROPDOMAINSGENER},    {1037, &TModel::LDOMAINSGENER},
-            {1038, &TModel::LDICTASDOMAINSGENER},  {1052, &TModel::LPKGENER},
-            {1055, &TModel::LALTERKEYGENER},       {1056, &TModel::LPROCEDURESGENER},
-            {1057, &TModel::LVIEWSGENER}};
-}
-
-std::vector<std::pair<quint16, bool TModel::*>> laterSwitches()
-{
-    return {{1067, &TModel::TreePanelVisible},  {1069, &TModel::GenDropProcedures}, {1070, &TModel::GenDropUserTriggers},
-            {1071, &TModel::GenDropViews},      {1072, &TModel::GenRoles},          {1073, &TModel::GenRolePermissions},
-            {1074, &TModel::GenUserPermissions}, {1075, &TModel::GenUsersInRoles},  {1084, &TModel::LENTITYOTHERSGENER}};
-}
-
-std::vector<std::pair<quint16, bool TModel::*>> displayDefaults()
-{
-    return {{1090, &TModel::DEFAULTALIGNINCOLUMNS},      {1091, &TModel::DEFAULTDISPLAYINDEXES},
-            {1092, &TModel::DEFAULTDISPLAYRELATIONNAMES}, {1093, &TModel::DEFAULTSYNTAXHIGHLIGHTING},
-            {1094, &TModel::DEFAULTDISPLAYUSERTYPE},      {1095, &TModel::DEFAULTSTRAIGHTRELATIONLINES},
-            {1096, &TModel::DEFAULTDISPLAYGRID},          {1097, &TModel::DEFAULTSNAPTOGRID}};
-}
-
-// Verification switch tags by switch number 1..8.
-constexpr quint16 VerificationTags[8] = {1082, 1062, 1063, 1064, 1078, 1083, 1079, 1080};
-
 }  // namespace
 
 void SetModelSaveFaultHook(std::function<void(TModelSaveStep)> hook) { saveFaultHook() = std::move(hook); }
@@ -113,65 +61,12 @@ void TModel::SaveToStream(TLargeMemoryStream &s)
     if (DATABASEID < 0 || DATABASEID > MaxDatabaseId)
         throw EFileError(QStringLiteral("ID databáze %1 nelze do souboru uložit.").arg(DATABASEID));
     TitleBlock.Modified = QDateTimeToDateTime(ModelClock());
-    const TDocumentSettings &cfg = Settings().DocumentSettings();
 
     WriteSstKind(s, KindHeader);
-    wordTag(s, 1001, quint16(DATABASEID));
-    WriteSstTag(s, 1065);
-    WriteStreamGuid(s, ModelGuid);
-    fontTag(s, 1053, FONT);
-    intTag(s, 1003, COLOR);
-    intTag(s, 1100, DEFAULTINDEPENDENTENTITYCOLOR);
-    intTag(s, 1101, DEFAULTDEPENDENTENTITYCOLOR);
-    byteTag(s, 1004, ZOOM);
-    boolTag(s, 1005, LSHADOW);
-    linesTag(s, 1006, SCRIPTBEFORE);
-    linesTag(s, 1007, SCRIPTAFTER);
-    byteTag(s, 1008, DISPLAYLEVEL);
-    boolTag(s, 1009, DATATYPE);
-    boolTag(s, 1010, LFULLROLENAME);
-    byteTag(s, 1039, SYNCHRONIZATION);
-    textTag(s, 1040, RULETABLENAME);
-    textTag(s, 1050, RULECOLNAME);
-    textTag(s, 1051, RULEDICTNAME);
-    textTag(s, 1058, RULEPKCONSTRAINTNAME);
-    textTag(s, 1012, DefaultFkName);
-    intTag(s, 1011, IDSUBMOD);
-    for (const auto &[tag, field] : generationSwitches())
-        boolTag(s, tag, this->*field);
-    textTag(s, 1035, SCRIPTFILENAME);
-    intTag(s, 1066, CaseConversion);
-    intTag(s, 1059, DfdColor);
-    fontTag(s, 1060, DfdFont);
-    byteTag(s, 1061, DfdZoom);
-    for (int n : {2, 3, 4, 1})
-        boolTag(s, VerificationTags[n - 1], VerificationSwitches[n - 1]);
-    boolTag(s, 1067, TreePanelVisible);
-    intTag(s, 1068, TreePanelWidth);
-    for (const auto &[tag, field] : laterSwitches())
-        if (tag != 1067)
-            boolTag(s, tag, this->*field);
-    textTag(s, 1086, RULERELNAME);
-    if (!sameSetting(RtfReportFolder, cfg.RtfDir))
-        textTag(s, 1076, RtfReportFolder);
-    if (!sameSetting(HtmlReportFile, cfg.HtmlFile))
-        textTag(s, 1077, HtmlReportFile);
-    for (int n : {5, 6, 7, 8})
-        boolTag(s, VerificationTags[n - 1], VerificationSwitches[n - 1]);
-    textTag(s, 1081, cfg.ProgramVersion);
-    boolTag(s, 1085, SYNCHPARCIALITY);
-    boolTag(s, 1087, GenSelectedOnly);
-    intTag(s, 1088, GenerationSubmodelId);
-    textTag(s, 1089, FileFormat);
-    for (const auto &[tag, field] : displayDefaults())
-        boolTag(s, tag, this->*field);
-    intTag(s, 1098, DEFAULTGRIDSIZEX);
-    intTag(s, 1099, DEFAULTGRIDSIZEY);
-    textTag(s, 1102, DOCFILENAME);
-    boolTag(s, 1103, DEFAULTDISPLAYPKINDICATOR);
-    boolTag(s, 1104, DEFAULTDISPLAYFKINDICATOR);
     UserVars.SaveToLines();
-    linesTag(s, 1054, UserVars.GetLines());
+    for (const TFieldDesc *field : HeaderLayout().BinaryFields())
+        if (field->IsWritten(*this))
+            WriteFieldSst(*field, *this, s);
     WriteSstEnd(s);
 
     TitleBlock.WriteSst(s);
@@ -182,75 +77,12 @@ void TModel::SaveToStream(TLargeMemoryStream &s)
 
 void TModel::ReadHeaderTag(TLargeMemoryStream &s, quint16 tag)
 {
-    using TSwitchTable = std::vector<std::pair<quint16, bool TModel::*>> (*)();
-    for (TSwitchTable table : {TSwitchTable(&generationSwitches), TSwitchTable(&laterSwitches),
-                               TSwitchTable(&displayDefaults)})
-        for (const auto &[t, field] : table())
-            if (t == tag) {
-                this->*field = ReadStreamBoolean(s);
-                return;
-            }
-    for (int n = 0; n < 8; ++n)
-        if (VerificationTags[n] == tag) {
-            VerificationSwitches[n] = ReadStreamBoolean(s);
-            return;
-        }
-    switch (tag) {
-    case SstTagEnd: return;
-    case 1000: {
-        char skipped[6];
-        if (s.read(skipped, 6) != 6)
-            throw EStreamError(QStringLiteral("Soubor je poškozený: hlavička končí předčasně."));
+    if (tag == SstTagEnd)
         return;
-    }
-    case 1001: DATABASEID = ReadStreamWord(s); return;
-    case 1065: ModelGuid = ReadStreamGuid(s); return;
-    case 1002: ReadStreamFontNoCharset(s, FONT); return;
-    case 1053: ReadStreamFont(s, FONT); return;
-    case 1003: COLOR = ReadStreamInteger(s); return;
-    case 1100: DEFAULTINDEPENDENTENTITYCOLOR = ReadStreamInteger(s); return;
-    case 1101: DEFAULTDEPENDENTENTITYCOLOR = ReadStreamInteger(s); return;
-    case 1004: ZOOM = ReadStreamByte(s); if (ZOOM == 0) ZOOM = 100; return;
-    case 1005: LSHADOW = ReadStreamBoolean(s); return;
-    case 1006: ReadStreamStrings(s, SCRIPTBEFORE); return;
-    case 1007: ReadStreamStrings(s, SCRIPTAFTER); return;
-    case 1008: DISPLAYLEVEL = ReadStreamByte(s); return;
-    case 1009: DATATYPE = ReadStreamBoolean(s); return;
-    case 1010: LFULLROLENAME = ReadStreamBoolean(s); return;
-    case 1039: SYNCHRONIZATION = ReadStreamByte(s); return;
-    case 1040: RULETABLENAME = ReadStreamString(s); return;
-    case 1050: RULECOLNAME = ReadStreamString(s); return;
-    case 1051: RULEDICTNAME = ReadStreamString(s); return;
-    case 1058: RULEPKCONSTRAINTNAME = ReadStreamString(s); return;
-    case 1012: DefaultFkName = ReadStreamString(s); return;
-    case 1011: IDSUBMOD = ReadStreamInteger(s); return;
-    case 1035: SCRIPTFILENAME = ReadStreamString(s); return;
-    case 1066: CaseConversion = quint8(ReadStreamInteger(s)); return;
-    case 1059: DfdColor = ReadStreamInteger(s); return;
-    case 1060: ReadStreamFont(s, DfdFont); return;
-    case 1061: DfdZoom = ReadStreamByte(s); return;
-    case 1068: TreePanelWidth = ReadStreamInteger(s); return;
-    case 1086: RULERELNAME = ReadStreamString(s); return;
-    case 1076: RtfReportFolder = ReadStreamString(s); return;
-    case 1077: HtmlReportFile = ReadStreamString(s); return;
-    case 1081: FILEVERSION = ReadStreamString(s); return;
-    case 1085: SYNCHPARCIALITY = ReadStreamBoolean(s); return;
-    case 1087: GenSelectedOnly = ReadStreamBoolean(s); return;
-    case 1088: GenerationSubmodelId = ReadStreamInteger(s); return;
-    case 1089: FileFormatVersion = ReadStreamString(s); return;
-    case 1098: DEFAULTGRIDSIZEX = ReadStreamInteger(s); return;
-    case 1099: DEFAULTGRIDSIZEY = ReadStreamInteger(s); return;
-    case 1102: DOCFILENAME = ReadStreamString(s); return;
-    case 1103: DEFAULTDISPLAYPKINDICATOR = ReadStreamBoolean(s); return;
-    case 1104: DEFAULTDISPLAYFKINDICATOR = ReadStreamBoolean(s); return;
-    case 1054: {
-        QStringList lines;
-        ReadStreamStrings(s, lines);
-        UserVars.SetLines(lines);
-        return;
-    }
-    default: ReportUnknownSstTag(*this, tag);
-    }
+    if (const TFieldDesc *field = HeaderLayout().FieldByTag(tag))
+        ReadFieldSst(*field, *this, s);
+    else
+        ReportUnknownSstTag(*this, tag);
 }
 
 void TModel::LoadFromStream(TLargeMemoryStream &s)

@@ -15,6 +15,25 @@ TFieldType BinaryType(const TFieldDesc &f) { return f.BinType == ftCustom ? f.Ty
 
 QString CData(const QString &key, const QString &text) { return FormatXmlElement(key, FormatXmlCData(text)); }
 
+// FormatXmlFont names its element FONT; a font under another key wraps the
+// same children in that key.
+QString FontElement(const QString &key, const TFont &font)
+{
+    const QString element = FormatXmlFont(font);
+    if (key.isEmpty() || key == QLatin1String("FONT"))
+        return element;
+    static const QString open = QStringLiteral("<FONT>"), close = QStringLiteral("</FONT>");
+    Q_ASSERT(element.startsWith(open) && element.endsWith(close));
+    return FormatXmlElement(key, QStringView(element).mid(open.size(), element.size() - open.size() - close.size()));
+}
+
+// A whole number read as 0 where the table gives another meaning to it.
+template <class T> void ApplyZero(const TFieldDesc &f, T &value)
+{
+    if (f.ZeroReadsAs != 0 && value == 0)
+        value = T(f.ZeroReadsAs);
+}
+
 // A byte field takes only what a byte holds: keeping the low byte of a
 // larger value would store another value than the one given.
 template <class E> quint8 CheckedByte(const TFieldDesc &f, qint64 value)
@@ -32,7 +51,7 @@ QString ByteRangeMessage(const TFieldDesc &f, qint64 value)
     return QStringLiteral("Hodnota %1 položky %2 je mimo rozsah 0..255").arg(value).arg(what);
 }
 
-void WriteFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
+void WriteFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
 {
     WriteStreamWord(s, f.Tag);
     if (f.WriteBinFn) {
@@ -42,7 +61,10 @@ void WriteFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
     const TFieldType bin = BinaryType(f);
     switch (f.Type) {
     case ftInt32:
-        WriteStreamInteger(s, f.Ref<qint32>(o));
+        if (bin == ftWord)
+            WriteStreamWord(s, quint16(f.Ref<qint32>(o)));
+        else
+            WriteStreamInteger(s, f.Ref<qint32>(o));
         return;
     case ftByte:
         if (bin == ftInt32)
@@ -59,11 +81,12 @@ void WriteFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
     case ftGuid: WriteStreamGuid(s, f.Ref<QUuid>(o)); return;
     case ftFont: WriteStreamFont(s, f.Ref<TFont>(o)); return;
     case ftUserVars: WriteStreamStrings(s, f.Ref<TListVars>(o).GetLines()); return;
+    case ftWord: WriteStreamWord(s, f.Ref<quint16>(o)); return;
     case ftCustom: return;
     }
 }
 
-void ReadFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
+void ReadFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
 {
     if (f.ReadBinFn) {
         f.ReadBinFn(o, s);
@@ -71,10 +94,14 @@ void ReadFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
     }
     const TFieldType bin = BinaryType(f);
     switch (f.Type) {
-    case ftInt32: f.Ref<qint32>(o) = ReadStreamInteger(s); return;
+    case ftInt32:
+        f.Ref<qint32>(o) = bin == ftWord ? qint32(ReadStreamWord(s)) : ReadStreamInteger(s);
+        ApplyZero(f, f.Ref<qint32>(o));
+        return;
     case ftByte:
         // A byte stored as 32 bits must fit a byte.
         f.Ref<quint8>(o) = bin == ftInt32 ? CheckedByte<EStreamError>(f, ReadStreamInteger(s)) : ReadStreamByte(s);
+        ApplyZero(f, f.Ref<quint8>(o));
         return;
     case ftBool: f.Ref<bool>(o) = ReadStreamBoolean(s); return;
     case ftString: f.Ref<QString>(o) = ReadStreamString(s); return;
@@ -90,11 +117,12 @@ void ReadFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
         f.Ref<TListVars>(o).SetLines(lines);
         return;
     }
+    case ftWord: f.Ref<quint16>(o) = ReadStreamWord(s); return;
     case ftCustom: return;
     }
 }
 
-QString FieldXmlLine(const TFieldDesc &f, TBase &o)
+QString FieldXmlLine(const TFieldDesc &f, TBRAO &o)
 {
     if (f.WriteXmlFn)
         return f.WriteXmlFn(o);
@@ -109,22 +137,29 @@ QString FieldXmlLine(const TFieldDesc &f, TBase &o)
     case ftDouble: return FormatXmlElement(f.Xml, QString::number(f.Ref<double>(o), 'g', 17));
     case ftDateTime: return FormatXmlDateTime(f.Xml, f.Ref<double>(o));
     case ftGuid: return FormatXmlElementEscaped(f.Xml, GuidToString(f.Ref<QUuid>(o)));
-    case ftFont: return FormatXmlFont(f.Ref<TFont>(o));
+    case ftFont: return FontElement(f.Xml, f.Ref<TFont>(o));
     case ftUserVars: return CData(f.Xml, f.Ref<TListVars>(o).GetLines().join(QStringLiteral("\r\n")));
+    case ftWord: return FormatXmlInteger(f.Xml, f.Ref<quint16>(o));
     case ftCustom: return QString();
     }
     return QString();
 }
 
-void ReadFieldXml(const TFieldDesc &f, TBase &o, const TXmlElement &e)
+void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
 {
     if (f.ReadXmlFn) {
         f.ReadXmlFn(o, e);
         return;
     }
     switch (f.Type) {
-    case ftInt32: f.Ref<qint32>(o) = e.AsInteger(); return;
-    case ftByte: f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, e.AsInteger()); return;
+    case ftInt32:
+        f.Ref<qint32>(o) = e.AsInteger();
+        ApplyZero(f, f.Ref<qint32>(o));
+        return;
+    case ftByte:
+        f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, e.AsInteger());
+        ApplyZero(f, f.Ref<quint8>(o));
+        return;
     case ftBool: f.Ref<bool>(o) = e.AsBoolean(); return;
     case ftString: f.Ref<QString>(o) = e.AsString(); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(e.AsString()); return;
@@ -147,11 +182,12 @@ void ReadFieldXml(const TFieldDesc &f, TBase &o, const TXmlElement &e)
     }
     case ftFont: ReadXmlFont(e, f.Ref<TFont>(o)); return;
     case ftUserVars: f.Ref<TListVars>(o).SetLines(TextToLines(e.AsString())); return;
+    case ftWord: f.Ref<quint16>(o) = quint16(XmlIntegerInRange(e, 0, 0xFFFF)); return;
     case ftCustom: return;
     }
 }
 
-void CopyField(const TFieldDesc &f, TBase &t, TBase &s)
+void CopyField(const TFieldDesc &f, TBRAO &t, TBRAO &s)
 {
     if (f.CopyFn) {
         f.CopyFn(t, s);
@@ -169,11 +205,12 @@ void CopyField(const TFieldDesc &f, TBase &t, TBase &s)
     case ftGuid: f.Ref<QUuid>(t) = f.Ref<QUuid>(s); return;
     case ftFont: f.Ref<TFont>(t) = f.Ref<TFont>(s); return;
     case ftUserVars: f.Ref<TListVars>(t).Assign(f.Ref<TListVars>(s)); return;
+    case ftWord: f.Ref<quint16>(t) = f.Ref<quint16>(s); return;
     case ftCustom: return;
     }
 }
 
-bool FieldsEqual(const TFieldDesc &f, TBase &a, TBase &b)
+bool FieldsEqual(const TFieldDesc &f, TBRAO &a, TBRAO &b)
 {
     if (f.EqualFn)
         return f.EqualFn(a, b);
@@ -192,6 +229,7 @@ bool FieldsEqual(const TFieldDesc &f, TBase &a, TBase &b)
     case ftGuid: return f.Ref<QUuid>(a) == f.Ref<QUuid>(b);
     case ftFont: return f.Ref<TFont>(a) == f.Ref<TFont>(b);
     case ftUserVars: return SameStringLists(f.Ref<TListVars>(a).GetLines(), f.Ref<TListVars>(b).GetLines());
+    case ftWord: return f.Ref<quint16>(a) == f.Ref<quint16>(b);
     case ftCustom: return true;
     }
     return true;
@@ -212,7 +250,7 @@ quint8 FieldScriptType(const TFieldDesc &f)
     }
 }
 
-TVariant GetFieldValue(const TFieldDesc &f, TBase &o)
+TVariant GetFieldValue(const TFieldDesc &f, TBRAO &o)
 {
     switch (f.Type) {
     case ftInt32: return TVariant(f.Ref<qint32>(o));
@@ -227,7 +265,7 @@ TVariant GetFieldValue(const TFieldDesc &f, TBase &o)
     }
 }
 
-void SetFieldValue(const TFieldDesc &f, TBase &o, const TVariant &v)
+void SetFieldValue(const TFieldDesc &f, TBRAO &o, const TVariant &v)
 {
     switch (f.Type) {
     case ftInt32: f.Ref<qint32>(o) = v.AsInt(); return;

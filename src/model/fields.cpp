@@ -147,13 +147,13 @@ std::vector<const TFieldDesc *> TClassLayout::BinaryFields() const
     std::vector<const TFieldDesc *> out;
     if (BinaryOrder.empty()) {
         for (const TFieldDesc &f : Fields)
-            if (f.Tag)
+            if (f.Tag && !(f.Flags & ffOlderOnly))
                 out.push_back(&f);
         return out;
     }
     for (quint16 tag : BinaryOrder)
         for (const TFieldDesc &f : Fields)
-            if (f.Tag == tag)
+            if (f.Tag == tag && !(f.Flags & ffOlderOnly))
                 out.push_back(&f);
     return out;
 }
@@ -163,13 +163,13 @@ std::vector<const TFieldDesc *> TClassLayout::XmlFields() const
     std::vector<const TFieldDesc *> out;
     if (XmlOrder.isEmpty()) {
         for (const TFieldDesc &f : Fields)
-            if (!f.Xml.isEmpty())
+            if (!f.Xml.isEmpty() && !(f.Flags & ffOlderOnly))
                 out.push_back(&f);
         return out;
     }
     for (const QString &key : XmlOrder)
         for (const TFieldDesc &f : Fields)
-            if (f.Xml == key)
+            if (f.Xml == key && !(f.Flags & ffOlderOnly))
                 out.push_back(&f);
     return out;
 }
@@ -195,18 +195,20 @@ QString TClassLayout::Verify() const
                     problems << QStringLiteral("%1: XML key %2 used twice").arg(what, k);
                 keys.insert(k);
             }
+            // An entry only read from older files needs no writer.
+            const bool written = !(f.Flags & ffOlderOnly);
             if (f.Type == ftCustom) {
-                if (f.Tag && !(f.WriteBinFn && f.ReadBinFn))
+                if (f.Tag && !((f.WriteBinFn || !written) && f.ReadBinFn))
                     problems << QStringLiteral("%1: custom field without binary functions").arg(what);
-                if (!f.Xml.isEmpty() && !(f.WriteXmlFn && f.ReadXmlFn))
+                if (!f.Xml.isEmpty() && !((f.WriteXmlFn || !written) && f.ReadXmlFn))
                     problems << QStringLiteral("%1: custom field without XML functions").arg(what);
             } else if (!f.Addr) {
                 problems << QStringLiteral("%1: no field address").arg(what);
             }
-            if (f.Type == ftFont && !f.Xml.isEmpty() && f.Xml != QLatin1String("FONT"))
-                problems << QStringLiteral("%1: a font is written as FONT").arg(what);
+            if (f.BinType == ftWord && f.Type != ftInt32)
+                problems << QStringLiteral("%1: only a whole number is stored as a word").arg(what);
             if (!f.ScriptMember.isEmpty()
-                && (f.Type == ftPoint || f.Type == ftFont || f.Type == ftUserVars || f.Type == ftCustom))
+                && (f.Type == ftPoint || f.Type == ftFont || f.Type == ftUserVars || f.Type == ftWord || f.Type == ftCustom))
                 problems << QStringLiteral("%1: no script property for this type").arg(what);
         }
     }
@@ -215,14 +217,15 @@ QString TClassLayout::Verify() const
             problems << QStringLiteral("%1: binary order names unknown tag %2").arg(ClassName).arg(tag);
     if (!BinaryOrder.empty())
         for (const TFieldDesc &f : Fields)
-            if (f.Tag && std::find(BinaryOrder.begin(), BinaryOrder.end(), f.Tag) == BinaryOrder.end())
+            if (f.Tag && !(f.Flags & ffOlderOnly)
+                && std::find(BinaryOrder.begin(), BinaryOrder.end(), f.Tag) == BinaryOrder.end())
                 problems << QStringLiteral("%1: tag %2 missing from the binary order").arg(ClassName).arg(f.Tag);
     for (const QString &key : XmlOrder)
         if (std::none_of(Fields.begin(), Fields.end(), [&key](const TFieldDesc &f) { return f.Xml == key; }))
             problems << QStringLiteral("%1: XML order names unknown key %2").arg(ClassName, key);
     if (!XmlOrder.isEmpty())
         for (const TFieldDesc &f : Fields)
-            if (!f.Xml.isEmpty() && !XmlOrder.contains(f.Xml))
+            if (!f.Xml.isEmpty() && !(f.Flags & ffOlderOnly) && !XmlOrder.contains(f.Xml))
                 problems << QStringLiteral("%1: key %2 missing from the XML order").arg(ClassName, f.Xml);
     for (const QString &name : ScriptOrder) {
         const bool isField = std::any_of(Fields.begin(), Fields.end(), [&name](const TFieldDesc &f) {

@@ -50,6 +50,7 @@
 #include <vector>
 
 class TBase;
+class TBRAO;
 class TListVars;
 class TLargeMemoryStream;
 class TXmlElement;
@@ -68,6 +69,7 @@ enum TFieldType : quint8 {
     ftFont,      // TFont; in XML always the element "FONT"
     ftUserVars,  // TListVars: its lines (written back from the objects first)
     ftCustom,    // read and written by the entry's own functions only
+    ftWord,      // quint16; as StoredAs of an ftInt32: stored as 16 bits
 };
 
 // How the field takes part in Assign and IsEqualTo.
@@ -76,6 +78,7 @@ enum TFieldFlag : quint16 {
     ffEqual = 0x02,       // compared by IsEqualTo (texts after trimming)
     ffEqualExact = 0x04,  // compared by IsEqualTo, texts exactly
     ffCData = 0x08,       // an ftString written as CDATA instead of escaped text
+    ffOlderOnly = 0x10,   // read from older files, never written
 };
 
 // How the field's script property behaves.
@@ -85,7 +88,9 @@ enum TScriptFlag : quint8 {
     sfGuarded = 2,    // the setter fails with "Property je readonly" while the model is read-only
 };
 
-using TFieldAddr = void *(*)(TBase &object);
+// The object a field lives in: a model object (TBase) or another automation
+// object with a table of its own, such as the model document's header.
+using TFieldAddr = void *(*)(TBRAO &object);
 
 struct TFieldRef
 {
@@ -96,6 +101,7 @@ struct TFieldRef
 template <class T> constexpr TFieldType FieldTypeOf();
 template <> constexpr TFieldType FieldTypeOf<qint32>() { return ftInt32; }
 template <> constexpr TFieldType FieldTypeOf<quint8>() { return ftByte; }
+template <> constexpr TFieldType FieldTypeOf<quint16>() { return ftWord; }
 template <> constexpr TFieldType FieldTypeOf<bool>() { return ftBool; }
 template <> constexpr TFieldType FieldTypeOf<QString>() { return ftString; }
 template <> constexpr TFieldType FieldTypeOf<QStringList>() { return ftLines; }
@@ -119,7 +125,7 @@ template <auto Member> TFieldRef FieldOf()
 {
     using M = TMemberOf<decltype(Member)>;
     return {FieldTypeOf<typename M::Type>(),
-            [](TBase &o) -> void * { return &(static_cast<typename M::Class &>(o).*Member); }};
+            [](TBRAO &o) -> void * { return &(static_cast<typename M::Class &>(o).*Member); }};
 }
 
 struct TFieldDesc
@@ -133,15 +139,20 @@ struct TFieldDesc
     QString ScriptMember;      // script property name; empty: none
     quint8 ScriptFlags = sfReadWrite;
     quint16 Flags = 0;
+    // A whole number read as 0 from either form is taken as this value
+    // (a zoom of 0 would draw nothing); 0: taken as it is.
+    qint32 ZeroReadsAs = 0;
+    // Both forms write the field only when this says so; null: always.
+    bool (*WrittenWhen)(TBRAO &object) = nullptr;
 
     // Own readers and writers for ftCustom entries (or to replace the
     // generic one of a form).
-    void (*WriteBinFn)(TBase &object, TLargeMemoryStream &stream) = nullptr;
-    void (*ReadBinFn)(TBase &object, TLargeMemoryStream &stream) = nullptr;
-    QString (*WriteXmlFn)(TBase &object) = nullptr;  // the whole element text
-    void (*ReadXmlFn)(TBase &object, const TXmlElement &element) = nullptr;
-    bool (*EqualFn)(TBase &a, TBase &b) = nullptr;
-    void (*CopyFn)(TBase &target, TBase &source) = nullptr;
+    void (*WriteBinFn)(TBRAO &object, TLargeMemoryStream &stream) = nullptr;
+    void (*ReadBinFn)(TBRAO &object, TLargeMemoryStream &stream) = nullptr;
+    QString (*WriteXmlFn)(TBRAO &object) = nullptr;  // the whole element text
+    void (*ReadXmlFn)(TBRAO &object, const TXmlElement &element) = nullptr;
+    bool (*EqualFn)(TBRAO &a, TBRAO &b) = nullptr;
+    void (*CopyFn)(TBRAO &target, TBRAO &source) = nullptr;
 
     // Builders, chained after Field(...).
     TFieldDesc &Old(std::initializer_list<const char *> names);
@@ -152,8 +163,13 @@ struct TFieldDesc
     TFieldDesc &CData() { Flags |= ffCData; return *this; }
     TFieldDesc &StoredAs(TFieldType binaryType) { BinType = binaryType; return *this; }
     TFieldDesc &AsDate() { Type = ftDateTime; return *this; }
+    TFieldDesc &OlderOnly() { Flags |= ffOlderOnly; return *this; }
+    TFieldDesc &ZeroAs(qint32 value) { ZeroReadsAs = value; return *this; }
+    TFieldDesc &WrittenOnlyWhen(bool (*condition)(TBRAO &)) { WrittenWhen = condition; return *this; }
+    // True when the object's writers put the field out now.
+    bool IsWritten(TBRAO &object) const { return !WrittenWhen || WrittenWhen(object); }
 
-    template <class T> T &Ref(TBase &o) const { return *static_cast<T *>(Addr(o)); }
+    template <class T> T &Ref(TBRAO &o) const { return *static_cast<T *>(Addr(o)); }
 };
 
 // A field carried by the binary record (tag) and the XML element (key);
@@ -222,7 +238,8 @@ struct TClassLayout
     const TFieldDesc *FieldByXml(const QString &key) const;  // also older keys
     const TFieldDesc *FieldByScript(const QString &name) const;
 
-    // Fields in the order each form writes them (this layout only).
+    // Fields in the order each form writes them (this layout only); an
+    // entry read only from older files is in neither.
     std::vector<const TFieldDesc *> BinaryFields() const;
     std::vector<const TFieldDesc *> XmlFields() const;
 
@@ -250,19 +267,19 @@ bool StringToGuid(const QString &text, QUuid &guid);
 // The generic operations on one field of an object; TBase runs them over
 // its tables.  Identity fields (ID, Name, GUID) are set through TBase's
 // setters by the caller's guard, so the owning list stays in step.
-void WriteFieldSst(const TFieldDesc &field, TBase &object, TLargeMemoryStream &stream);
-void ReadFieldSst(const TFieldDesc &field, TBase &object, TLargeMemoryStream &stream);
-QString FieldXmlLine(const TFieldDesc &field, TBase &object);
-void ReadFieldXml(const TFieldDesc &field, TBase &object, const TXmlElement &element);
-void CopyField(const TFieldDesc &field, TBase &target, TBase &source);
-bool FieldsEqual(const TFieldDesc &field, TBase &a, TBase &b);
+void WriteFieldSst(const TFieldDesc &field, TBRAO &object, TLargeMemoryStream &stream);
+void ReadFieldSst(const TFieldDesc &field, TBRAO &object, TLargeMemoryStream &stream);
+QString FieldXmlLine(const TFieldDesc &field, TBRAO &object);
+void ReadFieldXml(const TFieldDesc &field, TBRAO &object, const TXmlElement &element);
+void CopyField(const TFieldDesc &field, TBRAO &target, TBRAO &source);
+bool FieldsEqual(const TFieldDesc &field, TBRAO &a, TBRAO &b);
 // The value type of the field's script property (BRST_*); BRST_EMPTY when
 // the type has none.
 quint8 FieldScriptType(const TFieldDesc &field);
-TVariant GetFieldValue(const TFieldDesc &field, TBase &object);
+TVariant GetFieldValue(const TFieldDesc &field, TBRAO &object);
 // value is of FieldScriptType.  A byte field refuses a value outside 0..255
 // (BRAO_Exception); so do the readers (EXmlParserError, EStreamError).
-void SetFieldValue(const TFieldDesc &field, TBase &object, const TVariant &value);
+void SetFieldValue(const TFieldDesc &field, TBRAO &object, const TVariant &value);
 // "Hodnota 300 položky ORDINAL je mimo rozsah 0..255": the error of a byte
 // field given a value it cannot hold.
 QString ByteRangeMessage(const TFieldDesc &field, qint64 value);

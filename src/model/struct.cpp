@@ -342,7 +342,8 @@ void TBase::WriteSst(TLargeMemoryStream &stream)
         WriteSstKind(stream);
         for (const TClassLayout *l : Layout().Chain())
             for (const TFieldDesc *f : l->BinaryFields())
-                WriteFieldSst(*f, *this, stream);
+                if (f->IsWritten(*this))
+                    WriteFieldSst(*f, *this, stream);
         WriteSstEnd(stream);
     } catch (const EEncodingError &e) {
         throw EEncodingError(QStringLiteral("%1 \"%2\" nelze uložit do binárního souboru. %3 "
@@ -378,7 +379,8 @@ void TBase::WriteXmlFields(QStringList &lines)
 {
     for (const TClassLayout *l : Layout().Chain())
         for (const TFieldDesc *f : l->XmlFields())
-            lines << FieldXmlLine(*f, *this);
+            if (f->IsWritten(*this))
+                lines << FieldXmlLine(*f, *this);
 }
 
 void TBase::ReadXmlFields(const TXmlElement &element)

@@ -86,10 +86,10 @@ template <TListOf L> void AddContained(TMemberRegistrar &reg, const char *countN
 }
 
 // XML of the lowest-level flag: the inverse of the flag.
-void WriteLowestLevel(TBase &b, TLargeMemoryStream &s) { WriteStreamBoolean(s, static_cast<TProcess &>(b).LowestLevel); }
-void ReadLowestLevel(TBase &b, TLargeMemoryStream &s) { static_cast<TProcess &>(b).LowestLevel = ReadStreamBoolean(s); }
-QString LowestLevelXml(TBase &b) { return FormatXmlBoolean(u"LOWESTLEVEL", !static_cast<TProcess &>(b).LowestLevel); }
-void ReadLowestLevelXml(TBase &b, const TXmlElement &e) { static_cast<TProcess &>(b).LowestLevel = !e.AsBoolean(); }
+void WriteLowestLevel(TBRAO &b, TLargeMemoryStream &s) { WriteStreamBoolean(s, static_cast<TProcess &>(b).LowestLevel); }
+void ReadLowestLevel(TBRAO &b, TLargeMemoryStream &s) { static_cast<TProcess &>(b).LowestLevel = ReadStreamBoolean(s); }
+QString LowestLevelXml(TBRAO &b) { return FormatXmlBoolean(u"LOWESTLEVEL", !static_cast<TProcess &>(b).LowestLevel); }
+void ReadLowestLevelXml(TBRAO &b, const TXmlElement &e) { static_cast<TProcess &>(b).LowestLevel = !e.AsBoolean(); }
 
 TFieldDesc LowestLevelField()
 {
@@ -252,10 +252,10 @@ void TTerminator::RegisterOwnMembers(TMemberRegistrar &reg)
 
 namespace {
 
-TDataFlow &Flow(TBase &b) { return static_cast<TDataFlow &>(b); }
-void WriteFlowPoints(TBase &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Flow(b).Points); }
-void ReadFlowPoints(TBase &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Flow(b).Points); }
-void CopyFlowPoints(TBase &t, TBase &s) { Flow(t).Points = Flow(s).Points; }
+TDataFlow &Flow(TBRAO &b) { return static_cast<TDataFlow &>(b); }
+void WriteFlowPoints(TBRAO &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Flow(b).Points); }
+void ReadFlowPoints(TBRAO &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Flow(b).Points); }
+void CopyFlowPoints(TBRAO &t, TBRAO &s) { Flow(t).Points = Flow(s).Points; }
 
 TFieldDesc FlowPointsField()
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-TAlterKey &Key(TBase &b) { return static_cast<TAlterKey &>(b); }
+TAlterKey &Key(TBRAO &b) { return static_cast<TAlterKey &>(b); }
 
 void GetAlterKeyItem(TBase &b, TVariant &r)
 {
@@ -33,14 +33,14 @@ const TClassLayout &TAlterKey::StaticLayout()
     static const TClassLayout layout = [] {
     TFieldDesc entity = Field(1000, "ENTITYID", FieldOf<&TAlterKey::ENTITYID>()).Old({"IDENTITA"})
                             .Script("EntityId", sfGuarded).Assign().Equal();
-    entity.WriteBinFn = [](TBase &b, TLargeMemoryStream &s) {
-        if (b.Ord != 0) {
-            WriteStreamInteger(s, b.Ord);
+    entity.WriteBinFn = [](TBRAO &b, TLargeMemoryStream &s) {
+        if (Key(b).Ord != 0) {
+            WriteStreamInteger(s, Key(b).Ord);
             WriteStreamWord(s, 1000);
         }
         WriteStreamInteger(s, Key(b).ENTITYID);
     };
-    entity.ReadBinFn = [](TBase &b, TLargeMemoryStream &s) {
+    entity.ReadBinFn = [](TBRAO &b, TLargeMemoryStream &s) {
         TAlterKey &k = Key(b);
         const qint32 value = ReadStreamInteger(s);
         if (k.m_entityTagsRead++ > 0)

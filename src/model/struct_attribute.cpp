@@ -12,19 +12,19 @@
 
 namespace {
 
-TAttribute &Atr(TBase &b) { return static_cast<TAttribute &>(b); }
+TAttribute &Atr(TBRAO &b) { return static_cast<TAttribute &>(b); }
 
 // The three further-source lists as one field of the tables: copied and
 // compared together; stored by the attribute's own code (comma texts in the
 // binary record, three groups in the XML element).
-void CopyFkLists(TBase &target, TBase &source)
+void CopyFkLists(TBRAO &target, TBRAO &source)
 {
     Atr(target).ATTRFKIDS = Atr(source).ATTRFKIDS;
     Atr(target).RELATIONFKIDS = Atr(source).RELATIONFKIDS;
     Atr(target).ENTITYFKIDS = Atr(source).ENTITYFKIDS;
 }
 
-bool SameFkLists(TBase &a, TBase &b)
+bool SameFkLists(TBRAO &a, TBRAO &b)
 {
     return Atr(a).ATTRFKIDS == Atr(b).ATTRFKIDS && Atr(a).RELATIONFKIDS == Atr(b).RELATIONFKIDS
         && Atr(a).ENTITYFKIDS == Atr(b).ENTITYFKIDS;

@@ -9,12 +9,12 @@
 
 namespace {
 
-TIndex &Idx(TBase &b) { return static_cast<TIndex &>(b); }
+TIndex &Idx(TBRAO &b) { return static_cast<TIndex &>(b); }
 
 // EXPRTYPE is the negation of STAND.
-QString WriteExprTypeXml(TBase &b) { return FormatXmlBoolean(u"EXPRTYPE", !Idx(b).STAND); }
+QString WriteExprTypeXml(TBRAO &b) { return FormatXmlBoolean(u"EXPRTYPE", !Idx(b).STAND); }
 
-void ReadExprTypeXml(TBase &b, const TXmlElement &e) { Idx(b).STAND = !e.AsBoolean(); }
+void ReadExprTypeXml(TBRAO &b, const TXmlElement &e) { Idx(b).STAND = !e.AsBoolean(); }
 
 TFieldDesc StandField()
 {
@@ -46,13 +46,18 @@ qint32 CheckedOrdinal(TBase &b, qint64 value, bool fromXml)
     throw EStreamError(QStringLiteral("%1 \"%2\": %3").arg(b.ClassName(), b.Name(), message));
 }
 
-void WriteOrdinalSst(TBase &b, TLargeMemoryStream &s) { WriteStreamByte(s, quint8(CheckedOrdinal(b, b.Ord, false))); }
+TBase &Item(TBRAO &o) { return static_cast<TBase &>(o); }
 
-void ReadOrdinalSst(TBase &b, TLargeMemoryStream &s) { b.Ord = ReadStreamByte(s); }
+void WriteOrdinalSst(TBRAO &o, TLargeMemoryStream &s)
+{
+    WriteStreamByte(s, quint8(CheckedOrdinal(Item(o), Item(o).Ord, false)));
+}
 
-QString WriteOrdinalXml(TBase &b) { return FormatXmlInteger(u"ORDINAL", b.Ord); }
+void ReadOrdinalSst(TBRAO &o, TLargeMemoryStream &s) { Item(o).Ord = ReadStreamByte(s); }
 
-void ReadOrdinalXml(TBase &b, const TXmlElement &e) { b.Ord = CheckedOrdinal(b, e.AsInteger(), true); }
+QString WriteOrdinalXml(TBRAO &o) { return FormatXmlInteger(u"ORDINAL", Item(o).Ord); }
+
+void ReadOrdinalXml(TBRAO &o, const TXmlElement &e) { Item(o).Ord = CheckedOrdinal(Item(o), e.AsInteger(), true); }
 
 TFieldDesc MakeOrdinalField()
 {

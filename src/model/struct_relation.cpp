@@ -9,16 +9,16 @@
 
 namespace {
 
-TRelace &Rel(TBase &b) { return static_cast<TRelace &>(b); }
+TRelace &Rel(TBRAO &b) { return static_cast<TRelace &>(b); }
 
 // The bend points: a point list in the binary record; in XML a POINTS group
 // with one POINT per point, left out when there are none.  Both readers
 // append to the points already there.
-void WritePointsSst(TBase &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Rel(b).BendPoints); }
+void WritePointsSst(TBRAO &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Rel(b).BendPoints); }
 
-void ReadPointsSst(TBase &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Rel(b).BendPoints); }
+void ReadPointsSst(TBRAO &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Rel(b).BendPoints); }
 
-QString WritePointsXml(TBase &b)
+QString WritePointsXml(TBRAO &b)
 {
     const QList<QPoint> &points = Rel(b).BendPoints;
     if (points.isEmpty())
@@ -30,7 +30,7 @@ QString WritePointsXml(TBase &b)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void ReadPointsXml(TBase &b, const TXmlElement &e)
+void ReadPointsXml(TBRAO &b, const TXmlElement &e)
 {
     for (const auto &child : e.Children) {
         if (child->Kind != TXmlElement::xkElement || child->Name != QLatin1String("POINT"))
@@ -41,9 +41,9 @@ void ReadPointsXml(TBase &b, const TXmlElement &e)
     }
 }
 
-bool BendPointsEqual(TBase &a, TBase &b) { return Rel(a).BendPoints == Rel(b).BendPoints; }
+bool BendPointsEqual(TBRAO &a, TBRAO &b) { return Rel(a).BendPoints == Rel(b).BendPoints; }
 
-void CopyPoints(TBase &t, TBase &s) { Rel(t).BendPoints = Rel(s).BendPoints; }
+void CopyPoints(TBRAO &t, TBRAO &s) { Rel(t).BendPoints = Rel(s).BendPoints; }
 
 TFieldDesc PointsField()
 {

@@ -10,31 +10,31 @@
 
 namespace {
 
-TSubmodel &Sub(TBase &b) { return static_cast<TSubmodel &>(b); }
+TSubmodel &Sub(TBRAO &b) { return static_cast<TSubmodel &>(b); }
 
 // ---- grid steps: int32 fields that the binary form keeps in a word
 
-template <qint32 TSubmodel::*F> void WriteGridWord(TBase &b, TLargeMemoryStream &s)
+template <qint32 TSubmodel::*F> void WriteGridWord(TBRAO &b, TLargeMemoryStream &s)
 {
     const qint32 v = Sub(b).*F;
     if (v < 0 || v > TSubmodel::MaxGridSize)
         throw EBrindleError(QStringLiteral("Submodel \"%1\": krok mřížky %2 je mimo rozsah 0..%3.")
-                                .arg(b.Name())
+                                .arg(Sub(b).Name())
                                 .arg(v)
                                 .arg(TSubmodel::MaxGridSize));
     WriteStreamWord(s, quint16(v));
 }
 
 // Read without sign (0 .. 65535).
-template <qint32 TSubmodel::*F> void ReadGridWord(TBase &b, TLargeMemoryStream &s) { Sub(b).*F = ReadStreamWord(s); }
+template <qint32 TSubmodel::*F> void ReadGridWord(TBRAO &b, TLargeMemoryStream &s) { Sub(b).*F = ReadStreamWord(s); }
 
-template <qint32 TSubmodel::*F> void ReadGridXml(TBase &b, const TXmlElement &e)
+template <qint32 TSubmodel::*F> void ReadGridXml(TBRAO &b, const TXmlElement &e)
 {
     Sub(b).*F = XmlIntegerInRange(e, 0, TSubmodel::MaxGridSize);
 }
 
-TFieldDesc GridField(quint16 tag, const char *xml, TFieldRef ref, void (*write)(TBase &, TLargeMemoryStream &),
-                     void (*read)(TBase &, TLargeMemoryStream &), void (*readXml)(TBase &, const TXmlElement &))
+TFieldDesc GridField(quint16 tag, const char *xml, TFieldRef ref, void (*write)(TBRAO &, TLargeMemoryStream &),
+                     void (*read)(TBRAO &, TLargeMemoryStream &), void (*readXml)(TBRAO &, const TXmlElement &))
 {
     TFieldDesc d = Field(tag, xml, ref).Assign().Equal();
     d.WriteBinFn = write;
@@ -321,11 +321,11 @@ TBase *TSubmodel::FindEntity(qint32 entityId) const
 
 namespace {
 
-Tsubmod_item &Item(TBase &b) { return static_cast<Tsubmod_item &>(b); }
+Tsubmod_item &Item(TBRAO &b) { return static_cast<Tsubmod_item &>(b); }
 
-void WritePoints(TBase &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Item(b).Points); }
-void ReadPoints(TBase &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Item(b).Points); }
-void CopyPoints(TBase &t, TBase &s) { Item(t).Points = Item(s).Points; }
+void WritePoints(TBRAO &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Item(b).Points); }
+void ReadPoints(TBRAO &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Item(b).Points); }
+void CopyPoints(TBRAO &t, TBRAO &s) { Item(t).Points = Item(s).Points; }
 
 TFieldDesc PointsField()
 {

@@ -41,39 +41,39 @@ struct TTemplateCodec
         field = text;
     }
 
-    static TTemplate &T(TBase &b) { return static_cast<TTemplate &>(b); }
-    static TUserEdit &U(TBase &b) { return static_cast<TUserEdit &>(b); }
+    static TTemplate &T(TBRAO &b) { return static_cast<TTemplate &>(b); }
+    static TUserEdit &U(TBRAO &b) { return static_cast<TUserEdit &>(b); }
 
     // A blank locale code means language-independent.
     static QString LanguageOrAny(const QString &code) { return IsBlank(code) ? QStringLiteral("---") : code; }
 
-    static void WriteLanguageWin(TBase &b, TLargeMemoryStream &s)
+    static void WriteLanguageWin(TBRAO &b, TLargeMemoryStream &s)
     {
         WriteCarried(s, 1014, T(b).PackageGuid, T(b).LanguageWin);
     }
-    static void ReadLanguageWin(TBase &b, TLargeMemoryStream &s)
+    static void ReadLanguageWin(TBRAO &b, TLargeMemoryStream &s)
     {
         ReadCarried(s, T(b).m_languageWinRead, T(b).LanguageWin, T(b).PackageGuid);
         T(b).LanguageWin = LanguageOrAny(T(b).LanguageWin);
     }
-    static void ReadLanguageWinXml(TBase &b, const TXmlElement &e) { T(b).LanguageWin = LanguageOrAny(e.AsString()); }
+    static void ReadLanguageWinXml(TBRAO &b, const TXmlElement &e) { T(b).LanguageWin = LanguageOrAny(e.AsString()); }
 
-    static void WriteEditCaption(TBase &b, TLargeMemoryStream &s)
+    static void WriteEditCaption(TBRAO &b, TLargeMemoryStream &s)
     {
         WriteCarried(s, 1002, U(b).PackageGuid, U(b).Caption);
     }
-    static void ReadEditCaption(TBase &b, TLargeMemoryStream &s)
+    static void ReadEditCaption(TBRAO &b, TLargeMemoryStream &s)
     {
         ReadCarried(s, U(b).m_captionRead, U(b).Caption, U(b).PackageGuid);
     }
 
-    static void CopyEditorPositions(TBase &t, TBase &s) { T(t).EditorPositions = T(s).EditorPositions; }
+    static void CopyEditorPositions(TBRAO &t, TBRAO &s) { T(t).EditorPositions = T(s).EditorPositions; }
 };
 
 namespace {
 
-TFieldDesc WithBinary(TFieldDesc d, void (*write)(TBase &, TLargeMemoryStream &),
-                      void (*read)(TBase &, TLargeMemoryStream &))
+TFieldDesc WithBinary(TFieldDesc d, void (*write)(TBRAO &, TLargeMemoryStream &),
+                      void (*read)(TBRAO &, TLargeMemoryStream &))
 {
     d.WriteBinFn = write;
     d.ReadBinFn = read;

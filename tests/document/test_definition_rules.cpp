@@ -170,6 +170,28 @@ TEST(DefinitionRules, ReadingDetails)
     }
 }
 
+TEST(DefinitionRules, OverrideKeepsOnlyTheKnownSwitchStates)
+{
+    // Anything but the three known states follows the definition.
+    const struct
+    {
+        const char *stored;
+        quint8 state;
+    } cases[] = {{"0", TCustomModelDef::dsAsDefinition}, {"1", TCustomModelDef::dsDisabled},
+                 {"2", TCustomModelDef::dsEnabled},      {"3", TCustomModelDef::dsAsDefinition},
+                 {"-1", TCustomModelDef::dsAsDefinition}, {"258", TCustomModelDef::dsAsDefinition}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        TXmlParser p;
+        p.Data = QStringLiteral("<SERVERS><SERVER><ID>5002</ID><DISABLED>%1</DISABLED></SERVER></SERVERS>").arg(c.stored);
+        p.Parse();
+        TCustomList_Sady overrides;
+        overrides.ReadXmlItems(*p.Root()->FindChild(u"SERVERS"));
+        ASSERT_EQ(overrides.Count(), 1);
+        EXPECT_EQ(overrides.GetOverride(0)->Disabled, c.state);
+    }
+}
+
 TEST(DefinitionRules, CapabilitySwitches)
 {
     tlist_sady defs;
