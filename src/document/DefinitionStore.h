@@ -3,8 +3,8 @@
 // object decides which files are read and hands them to this store in turn
 // (system file, extra "*.ta2" files, user file, then the conversion maps).
 
+#include "document/IDefinitionStore.h"
 #include "document/ModelDefs.h"
-#include "shell/definitionstore.h"
 
 class TDefinitionStore : public IDefinitionStore
 {

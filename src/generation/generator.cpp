@@ -7,6 +7,7 @@
 #include "document/ModelDefs.h"
 #include "document/model.h"
 #include "generation/compil4.h"
+#include "generation/template_line.h"
 #include "generation/tsablona.h"
 #include "model/BRAO.h"
 #include "model/errors.h"
@@ -25,12 +26,6 @@ QChar stringTermOf(const TModel *model)
     if (model && model->Definition && !model->Definition->DelimCharactersParser.isEmpty())
         return model->Definition->DelimCharactersParser.at(0);
     return u'\'';
-}
-
-bool isMacroNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_';
 }
 
 } // namespace
@@ -106,73 +101,42 @@ QString TGenerator::lineError(const QString &what, const QString &line) const
 
 QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLines)
 {
-    if (conditionLines && line.startsWith(u'{')) {
-        const qsizetype close = line.indexOf(u'}', 1);
-        if (close < 0)
+    QString condition;
+    bool closed = false;
+    if (conditionLines && ConditionLineExpression(line, condition, closed)) {
+        if (!closed)
             throw ECalcError(lineError(QStringLiteral("Neukončená podmínka \"{\""), line));
-        skip = !m_evaluator->EvaluateBoolean(line.mid(1, close - 1));
+        skip = !m_evaluator->EvaluateBoolean(condition);
         return QString();
     }
     if (skip)
         return QString();
 
     QString out;
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = line.at(i);
-        if (c == u'%') {
-            const qsizetype close = line.indexOf(u'%', i + 1);
-            if (close < 0) {
+    ScanTemplateLine(
+        line,
+        [&](TLinePart part, const QString &text, qsizetype column) {
+            switch (part) {
+            case TLinePart::Text: out += text; break;
+            case TLinePart::Insert: out += m_evaluator->EvaluateText(text); break;
+            case TLinePart::Macro: out += IndentLines(m_evaluator->EvaluateText(text), static_cast<int>(column % 256)); break;
+            case TLinePart::InlineCondition: m_evaluator->EvaluateBoolean(text); break;
+            case TLinePart::UnclosedInsert:
                 // The expression is evaluated first: its own error comes first.
-                const QString expression = line.mid(i + 1);
-                m_evaluator->EvaluateText(expression);
-                throw ECalcError(QStringLiteral("V proměnné \"%1\" Chybí %").arg(expression));
+                m_evaluator->EvaluateText(text);
+                throw ECalcError(QStringLiteral("V proměnné \"%1\" Chybí %").arg(text));
             }
-            out += m_evaluator->EvaluateText(line.mid(i + 1, close - i - 1));
-            i = close + 1;
-        } else if (c == u'@') {
-            qsizetype j = i + 1;
-            while (j < n && isMacroNameChar(line.at(j)))
-                ++j;
-            if (j >= n || line.at(j) != u'(')
-                throw ECalcError(lineError(QStringLiteral("Za jménem makra chybí \"(\""), line));
-            // Only double quotes protect parentheses here: the template's
-            // own terminator plays no part.
-            int depth = 0;
-            bool quoted = false;
-            qsizetype k = j;
-            for (; k < n; ++k) {
-                const QChar d = line.at(k);
-                if (d == u'"')
-                    quoted = !quoted;
-                else if (!quoted && d == u'(')
-                    ++depth;
-                else if (!quoted && d == u')' && --depth == 0)
-                    break;
-            }
-            if (k >= n)
-                throw ECalcError(QStringLiteral("Neukončené makro"));
-            const QString value = m_evaluator->EvaluateText(line.mid(i + 1, k - i));
-            out += IndentLines(value, static_cast<int>(i % 256));
-            i = k + 1;
-        } else if (c == u'{') {
-            const qsizetype close = line.indexOf(u'}', i + 1);
-            if (close < 0)
+        },
+        [&](TLineFault fault) {
+            switch (fault) {
+            case TLineFault::UnclosedCondition:
                 throw ECalcError(lineError(QStringLiteral("Neukončená podmínka \"{\""), line));
-            m_evaluator->EvaluateBoolean(line.mid(i + 1, close - i - 1));
-            i = close + 1;
-        } else {
-            const qsizetype next = [&] {
-                qsizetype p = i + 1;
-                while (p < n && line.at(p) != u'%' && line.at(p) != u'@' && line.at(p) != u'{')
-                    ++p;
-                return p;
-            }();
-            out += QStringView(line).mid(i, next - i);
-            i = next;
-        }
-    }
+            case TLineFault::MacroWithoutParen:
+                throw ECalcError(lineError(QStringLiteral("Za jménem makra chybí \"(\""), line));
+            case TLineFault::UnclosedMacro:
+                throw ECalcError(QStringLiteral("Neukončené makro"));
+            }
+        });
     return out;
 }
 

@@ -18,7 +18,6 @@ using namespace gen;
 namespace {
 
 enum TCommand : int {
-    cmdLoop,  // every FOR command: generator_loops.cpp
     cmdIff,
     cmdEvalCheck2,
     cmdSetFlag,
@@ -31,19 +30,14 @@ enum TCommand : int {
     cmdUserRoleUser,
 };
 
-// The context's commands by their full upper-case names.  Names are
+// The context's commands other than the loops (the FOR commands have their
+// own table in generator_loops.cpp) by their full upper-case names.  Names are
 // compared whole: a spelling the calculator let through on its first
 // characters alone is none of them.
 const QHash<QString, TCommand> &Commands()
 {
     static const QHash<QString, TCommand> commands = [] {
         QHash<QString, TCommand> h;
-        for (const char *loop :
-             {"FORTABLE", "FORTABLER", "FORCOL", "FORPKCOL", "FORPFKCOL", "FORALTERKEY", "FORALTERKEYCOL", "FORINDEX",
-              "FORINDEXCOL", "FORCHILD", "FORPARENT", "FORRELPK", "FORDICT", "FORROLE", "FORUSER", "FORTRIGGER",
-              "FORTRIGGERR", "FORTABLETRIGGER", "FORPROCEDURE", "FORPROCEDURER", "FORVIEW", "FORVIEWR",
-              "FORTEXTOBJECT"})
-            h.insert(QString::fromLatin1(loop), cmdLoop);
         h.insert(QStringLiteral("IFF"), cmdIff);
         h.insert(QStringLiteral("EVALCHECK2"), cmdEvalCheck2);
         h.insert(QStringLiteral("SETFLAG"), cmdSetFlag);
@@ -104,6 +98,8 @@ void TGeneratorContext::SetHtmlFile(const QString &fileName)
 bool TGeneratorContext::ExecuteCommand(IGeneratorHost &host, const QString &name, const QStringList &args,
                                        QString &result)
 {
+    if (d->runLoop(host, name, args, result))
+        return true;
     if (!Commands().contains(name))
         return false;
     return d->execute(host, name, args, result);
@@ -127,10 +123,10 @@ void TGeneratorContext::TData::checkArgs(IGeneratorHost &host, const QString &na
 bool TGeneratorContext::TData::execute(IGeneratorHost &host, const QString &name, const QStringList &args,
                                        QString &result)
 {
-    const TCommand command = Commands().value(name);
-    if (command == cmdLoop)
-        return runLoop(host, name, args, result);
-
+    const auto found = Commands().constFind(name);
+    if (found == Commands().cend())
+        return false;
+    const TCommand command = *found;
     switch (command) {
     case cmdIff:
         checkArgs(host, name, args, 3);
@@ -202,9 +198,6 @@ bool TGeneratorContext::TData::execute(IGeneratorHost &host, const QString &name
             result += host.EvaluateText(args[0]);
         return true;
     }
-
-    case cmdLoop:
-        break;
     }
     return false;
 }

@@ -184,5 +184,27 @@ struct TGeneratorContext::TData
     // Commands (generator_context.cpp, generator_loops.cpp).
     bool execute(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
     void checkArgs(IGeneratorHost &host, const QString &name, const QStringList &args, int expected) const;
+    // A FOR command; false when name is none of them.
     bool runLoop(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
+
+    // The FOR commands: a table from name to handler (generator_loops.cpp).
+    struct TLoopRule;
+    static const QHash<QString, TLoopRule> &loopRules();
+    bool loopNeedMet(const TLoopRule &rule) const;
+    void loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopTables(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopColumns(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopAlterKeys(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopAlterKeyColumns(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopIndexes(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopIndexColumns(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopRelations(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopRelationKeys(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopDictTypes(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopRoles(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopUsers(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopTableTriggers(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void loopProgramObjects(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
+    void visitProgramObjects(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule,
+                             qint32 owner);
 };

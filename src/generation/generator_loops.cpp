@@ -376,209 +376,279 @@ void TGeneratorContext::TData::setRelationIntegrity(const TRelace &r)
 
 // ------------------------------------------------------------ the loops
 
+// What a loop needs before it visits anything: without it the loop does
+// nothing, quietly (a column loop outside a table is no error).
+enum class TLoopNeed { nothing, model, entity, alterKey, index, relation };
+
+// One FOR command.  A handler shared by several commands tells them apart
+// by which (the column filter, the relation side, the kind of program
+// object) and reversed.
+struct TGeneratorContext::TData::TLoopRule
+{
+    using THandler = void (TData::*)(IGeneratorHost &, const QStringList &, QString &, const TLoopRule &);
+    int argCount;
+    TLoopNeed need;
+    THandler run;
+    int which = 0;
+    bool reversed = false;
+    // The need is checked before the argument count: a table trigger loop
+    // outside a table does nothing, not even count its arguments.
+    bool needBeforeArgs = false;
+};
+
+namespace {
+enum TColumnFilter { allColumns, pkColumns, pkFkColumns };
+enum TRelationSide { childRelations, parentRelations };
+} // namespace
+
+// The loops by their full upper-case names (the generator upper-cases what
+// the template wrote, so "ForCol" and "FORCOL" are one command).
+const QHash<QString, TGeneratorContext::TData::TLoopRule> &TGeneratorContext::TData::loopRules()
+{
+    using R = TLoopRule;
+    using N = TLoopNeed;
+    static const QHash<QString, TLoopRule> rules{
+        {QStringLiteral("FORTEXTOBJECT"), R{6, N::nothing, &TData::loopTextObjects}},
+        {QStringLiteral("FORTABLE"), R{5, N::nothing, &TData::loopTables}},
+        {QStringLiteral("FORTABLER"), R{5, N::nothing, &TData::loopTables, 0, true}},
+        {QStringLiteral("FORCOL"), R{5, N::entity, &TData::loopColumns, allColumns}},
+        {QStringLiteral("FORPKCOL"), R{5, N::entity, &TData::loopColumns, pkColumns}},
+        {QStringLiteral("FORPFKCOL"), R{5, N::entity, &TData::loopColumns, pkFkColumns}},
+        {QStringLiteral("FORALTERKEY"), R{5, N::entity, &TData::loopAlterKeys}},
+        {QStringLiteral("FORALTERKEYCOL"), R{5, N::alterKey, &TData::loopAlterKeyColumns}},
+        {QStringLiteral("FORINDEX"), R{5, N::entity, &TData::loopIndexes}},
+        {QStringLiteral("FORINDEXCOL"), R{5, N::index, &TData::loopIndexColumns}},
+        {QStringLiteral("FORCHILD"), R{5, N::entity, &TData::loopRelations, childRelations}},
+        {QStringLiteral("FORPARENT"), R{5, N::entity, &TData::loopRelations, parentRelations}},
+        {QStringLiteral("FORRELPK"), R{5, N::relation, &TData::loopRelationKeys}},
+        {QStringLiteral("FORDICT"), R{5, N::model, &TData::loopDictTypes}},
+        {QStringLiteral("FORROLE"), R{5, N::model, &TData::loopRoles}},
+        {QStringLiteral("FORUSER"), R{5, N::model, &TData::loopUsers}},
+        {QStringLiteral("FORTRIGGER"), R{5, N::model, &TData::loopProgramObjects, TTrigger::tTypeTrig}},
+        {QStringLiteral("FORTRIGGERR"), R{5, N::model, &TData::loopProgramObjects, TTrigger::tTypeTrig, true}},
+        {QStringLiteral("FORTABLETRIGGER"),
+         R{5, N::entity, &TData::loopTableTriggers, TTrigger::tTypeTrig, false, true}},
+        {QStringLiteral("FORPROCEDURE"), R{5, N::model, &TData::loopProgramObjects, TTrigger::tTypeProc}},
+        {QStringLiteral("FORPROCEDURER"), R{5, N::model, &TData::loopProgramObjects, TTrigger::tTypeProc, true}},
+        {QStringLiteral("FORVIEW"), R{5, N::model, &TData::loopProgramObjects, TTrigger::tTypeView}},
+        {QStringLiteral("FORVIEWR"), R{5, N::model, &TData::loopProgramObjects, TTrigger::tTypeView, true}},
+    };
+    return rules;
+}
+
+bool TGeneratorContext::TData::loopNeedMet(const TLoopRule &rule) const
+{
+    switch (rule.need) {
+    case TLoopNeed::nothing: return true;
+    case TLoopNeed::model: return model != nullptr;
+    case TLoopNeed::entity: return entity != nullptr;
+    case TLoopNeed::alterKey: return alterKey != nullptr;
+    case TLoopNeed::index: return index != nullptr;
+    case TLoopNeed::relation: return relation != nullptr && model != nullptr;
+    }
+    return false;
+}
+
 bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name, const QStringList &args,
                                        QString &result)
 {
-    // A table trigger loop outside a table does nothing, not even count
-    // its arguments.
-    if (name == QLatin1String("FORTABLETRIGGER") && !entity)
-        return true;
-
-    if (name == QLatin1String("FORTEXTOBJECT")) {
-        checkArgs(host, name, args, 6);
-        const int type = StrToIntOrZero(args[0].trimmed());
-        std::vector<TTextObject *> items;
-        if (model)
-            for (TObject *o : model->TextObjects) {
-                auto *t = static_cast<TTextObject *>(o);
-                if (t->ENABLED && (type == 0 || t->TYPE == type))
-                    items.push_back(t);
-            }
-        runItems(host, args.mid(1), int(items.size()), [&](int i) {
-            textObject = items[size_t(i)];
-            textObjectId = textObject->ID();
-            setS(vTEXTOBJECTNAME, textObject->Name());
-            setS(vTEXTOBJECT, LinesToText(textObject->SOURCE));
-        }, result);
-        textObject = nullptr;
-        return true;
-    }
-
-    checkArgs(host, name, args, 5);
-
-    if (name == QLatin1String("FORTABLE") || name == QLatin1String("FORTABLER")) {
-        const bool reversed = name.endsWith(u'R');
-        const std::vector<TEntity *> items = selected;
-        const int n = int(items.size());
-        runItems(host, args, n, [&](int i) {
-            TEntity *e = items[size_t(reversed ? n - 1 - i : i)];
-            setEntityIntegritySummary(*e);
-            setEntity(e);
-        }, result);
-        // After a reversed loop the entity visited last stays current.
-        if (!reversed)
-            entity = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORCOL") || name == QLatin1String("FORPKCOL") || name == QLatin1String("FORPFKCOL")) {
-        if (!entity)
-            return true;
-        std::vector<TAttribute *> items;
-        for (TAttribute *a : lists.AttributesOf(entity->ID()))
-            if (name == QLatin1String("FORCOL") || a->PK
-                || (name == QLatin1String("FORPFKCOL") && a->IsForeignKey()))
-                items.push_back(a);
-        runItems(host, args, int(items.size()), [&](int i) { setAttribute(items[size_t(i)]); }, result);
-        attribute = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORALTERKEY")) {
-        if (!entity)
-            return true;
-        const auto items = lists.AlterKeysOf(entity->ID());
-        runItems(host, args, int(items.size()), [&](int i) { setAlterKey(items[size_t(i)]); }, result);
-        alterKey = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORALTERKEYCOL")) {
-        if (!alterKey)
-            return true;
-        const auto items = lists.ItemsOfAlterKey(alterKey->ID());
-        runItems(host, args, int(items.size()), [&](int i) {
-            alterKeyItem = items[size_t(i)];
-            const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(alterKeyItem->ATTRIBUTEID));
-            setS(vCOLNAME, a ? a->COLNAME : QString());
-            setB(vALTERKEYCOLDESC, alterKeyItem->DESCENDING);
-        }, result);
-        alterKeyItem = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORINDEX")) {
-        if (!entity)
-            return true;
-        const auto items = lists.IndexesOf(entity->ID());
-        runItems(host, args, int(items.size()), [&](int i) { setIndex(items[size_t(i)]); }, result);
-        index = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORINDEXCOL")) {
-        if (!index)
-            return true;
-        const auto items = lists.ItemsOfIndex(index->ID());
-        runItems(host, args, int(items.size()), [&](int i) {
-            indexItem = items[size_t(i)];
-            const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(indexItem->ATTRIBUTEID));
-            setS(vCOLNAME, a ? a->COLNAME : QString());
-            setB(vINDEXCOLDESC, indexItem->DESCENDING);
-        }, result);
-        indexItem = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORCHILD") || name == QLatin1String("FORPARENT")) {
-        if (!entity)
-            return true;
-        const bool parents = name == QLatin1String("FORPARENT");
-        setB(vISPARENT, parents);
-        setB(vISCHILD, !parents);
-        const auto items = parents ? lists.ParentRelationsOf(entity->ID()) : lists.ChildRelationsOf(entity->ID());
-        runItems(host, args, int(items.size()), [&](int i) {
-            setRelationIntegrity(*items[size_t(i)]);
-            setRelation(items[size_t(i)]);
-        }, result);
-        relation = nullptr;
-        if (parents)
-            parentEntity = childEntity = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORRELPK")) {
-        if (!relation || !model)
-            return true;
-        // Counted by the pairs that are visited, so that the last of them
-        // always gets the closing argument.
-        const std::vector<TKeyPair> pairs = keyPairs(*model, lists, *relation, true);
-        runItems(host, args, int(pairs.size()), [&](int i) {
-            const TKeyPair &p = pairs[size_t(i)];
-            setAttribute(p.parent);
-            setS(vPKCHILDNAME, p.child->COLNAME);
-            setS(vPKPARENTNAME, p.parent->COLNAME);
-            const TDictType *dict = p.parent->DICTTYPEID > 0 ? model->FindDictType(p.parent->DICTTYPEID) : nullptr;
-            setS(vPKCHILDDEFAULTVALUE, dict ? dict->DEFAULT : p.parent->DEFAULT);
-        }, result);
-        return true;
-    }
-
-    if (!model)
-        return true;
-
-    if (name == QLatin1String("FORDICT")) {
-        const TList_dict &items = model->DictTypes;
-        runItems(host, args, items.Count(), [&](int i) { setDictType(static_cast<TDictType *>(items.GetBase(i))); },
-                 result);
-        dictType = nullptr;
-        return true;
-    }
-
-    if (name == QLatin1String("FORROLE")) {
-        const TList_UserRole &items = model->UserRoles;
-        runItems(host, args, items.Count(), [&](int i) {
-            const auto *role = static_cast<const TUserRole *>(items.GetBase(i));
-            roleId = role->ID();
-            setS(vROLENAME, role->USERROLENAME);
-            setS(vUSERORROLENAME, role->USERROLENAME);
-            setB(vLROLE, role->GENERATE);
-        }, result);
-        roleId = 0;
-        return true;
-    }
-
-    if (name == QLatin1String("FORUSER")) {
-        const TList_Users &items = model->DbUsers;
-        runItems(host, args, items.Count(), [&](int i) {
-            const auto *user = static_cast<const TUser *>(items.GetBase(i));
-            userId = user->ID();
-            setS(vUSERNAME, user->USERNAME);
-            setS(vUSERORROLENAME, user->USERNAME);
-            setB(vLUSER, user->GENERATE);
-        }, result);
-        userId = 0;
-        return true;
-    }
-
-    // Triggers, procedures and views: enabled ones of the kind, counted
-    // exactly as they are visited.
-    int kind = -1;
-    bool reversed = false, ofTable = false;
-    if (name == QLatin1String("FORTRIGGER") || name == QLatin1String("FORTRIGGERR")) {
-        kind = TTrigger::tTypeTrig;
-        reversed = name.endsWith(QLatin1String("RR"));
-    } else if (name == QLatin1String("FORTABLETRIGGER")) {
-        kind = TTrigger::tTypeTrig;
-        ofTable = true;
-    } else if (name == QLatin1String("FORPROCEDURE") || name == QLatin1String("FORPROCEDURER")) {
-        kind = TTrigger::tTypeProc;
-        reversed = name.endsWith(u'R');
-    } else if (name == QLatin1String("FORVIEW") || name == QLatin1String("FORVIEWR")) {
-        kind = TTrigger::tTypeView;
-        reversed = name.endsWith(u'R');
-    }
-    if (kind < 0)
+    const auto it = loopRules().constFind(name);
+    if (it == loopRules().cend())
         return false;
+    const TLoopRule &rule = *it;
+    if (rule.needBeforeArgs && !loopNeedMet(rule))
+        return true;
+    checkArgs(host, name, args, rule.argCount);
+    if (loopNeedMet(rule))
+        (this->*rule.run)(host, args, result, rule);
+    return true;
+}
 
-    const qint32 owner = ofTable ? entity->ID() : 0;
+void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result,
+                                               const TLoopRule &)
+{
+    const int type = StrToIntOrZero(args[0].trimmed());
+    std::vector<TTextObject *> items;
+    if (model)
+        for (TObject *o : model->TextObjects) {
+            auto *t = static_cast<TTextObject *>(o);
+            if (t->ENABLED && (type == 0 || t->TYPE == type))
+                items.push_back(t);
+        }
+    runItems(host, args.mid(1), int(items.size()), [&](int i) {
+        textObject = items[size_t(i)];
+        textObjectId = textObject->ID();
+        setS(vTEXTOBJECTNAME, textObject->Name());
+        setS(vTEXTOBJECT, LinesToText(textObject->SOURCE));
+    }, result);
+    textObject = nullptr;
+}
+
+void TGeneratorContext::TData::loopTables(IGeneratorHost &host, const QStringList &args, QString &result,
+                                          const TLoopRule &rule)
+{
+    const std::vector<TEntity *> items = selected;
+    const int n = int(items.size());
+    runItems(host, args, n, [&](int i) {
+        TEntity *e = items[size_t(rule.reversed ? n - 1 - i : i)];
+        setEntityIntegritySummary(*e);
+        setEntity(e);
+    }, result);
+    // After a reversed loop the entity visited last stays current.
+    if (!rule.reversed)
+        entity = nullptr;
+}
+
+void TGeneratorContext::TData::loopColumns(IGeneratorHost &host, const QStringList &args, QString &result,
+                                           const TLoopRule &rule)
+{
+    std::vector<TAttribute *> items;
+    for (TAttribute *a : lists.AttributesOf(entity->ID()))
+        if (rule.which == allColumns || a->PK || (rule.which == pkFkColumns && a->IsForeignKey()))
+            items.push_back(a);
+    runItems(host, args, int(items.size()), [&](int i) { setAttribute(items[size_t(i)]); }, result);
+    attribute = nullptr;
+}
+
+void TGeneratorContext::TData::loopAlterKeys(IGeneratorHost &host, const QStringList &args, QString &result,
+                                             const TLoopRule &)
+{
+    const auto items = lists.AlterKeysOf(entity->ID());
+    runItems(host, args, int(items.size()), [&](int i) { setAlterKey(items[size_t(i)]); }, result);
+    alterKey = nullptr;
+}
+
+void TGeneratorContext::TData::loopAlterKeyColumns(IGeneratorHost &host, const QStringList &args, QString &result,
+                                                   const TLoopRule &)
+{
+    const auto items = lists.ItemsOfAlterKey(alterKey->ID());
+    runItems(host, args, int(items.size()), [&](int i) {
+        alterKeyItem = items[size_t(i)];
+        const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(alterKeyItem->ATTRIBUTEID));
+        setS(vCOLNAME, a ? a->COLNAME : QString());
+        setB(vALTERKEYCOLDESC, alterKeyItem->DESCENDING);
+    }, result);
+    alterKeyItem = nullptr;
+}
+
+void TGeneratorContext::TData::loopIndexes(IGeneratorHost &host, const QStringList &args, QString &result,
+                                           const TLoopRule &)
+{
+    const auto items = lists.IndexesOf(entity->ID());
+    runItems(host, args, int(items.size()), [&](int i) { setIndex(items[size_t(i)]); }, result);
+    index = nullptr;
+}
+
+void TGeneratorContext::TData::loopIndexColumns(IGeneratorHost &host, const QStringList &args, QString &result,
+                                                const TLoopRule &)
+{
+    const auto items = lists.ItemsOfIndex(index->ID());
+    runItems(host, args, int(items.size()), [&](int i) {
+        indexItem = items[size_t(i)];
+        const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(indexItem->ATTRIBUTEID));
+        setS(vCOLNAME, a ? a->COLNAME : QString());
+        setB(vINDEXCOLDESC, indexItem->DESCENDING);
+    }, result);
+    indexItem = nullptr;
+}
+
+void TGeneratorContext::TData::loopRelations(IGeneratorHost &host, const QStringList &args, QString &result,
+                                             const TLoopRule &rule)
+{
+    const bool parents = rule.which == parentRelations;
+    setB(vISPARENT, parents);
+    setB(vISCHILD, !parents);
+    const auto items = parents ? lists.ParentRelationsOf(entity->ID()) : lists.ChildRelationsOf(entity->ID());
+    runItems(host, args, int(items.size()), [&](int i) {
+        setRelationIntegrity(*items[size_t(i)]);
+        setRelation(items[size_t(i)]);
+    }, result);
+    relation = nullptr;
+    if (parents)
+        parentEntity = childEntity = nullptr;
+}
+
+void TGeneratorContext::TData::loopRelationKeys(IGeneratorHost &host, const QStringList &args, QString &result,
+                                                const TLoopRule &)
+{
+    // Counted by the pairs that are visited, so that the last of them
+    // always gets the closing argument.
+    const std::vector<TKeyPair> pairs = keyPairs(*model, lists, *relation, true);
+    runItems(host, args, int(pairs.size()), [&](int i) {
+        const TKeyPair &p = pairs[size_t(i)];
+        setAttribute(p.parent);
+        setS(vPKCHILDNAME, p.child->COLNAME);
+        setS(vPKPARENTNAME, p.parent->COLNAME);
+        const TDictType *dict = p.parent->DICTTYPEID > 0 ? model->FindDictType(p.parent->DICTTYPEID) : nullptr;
+        setS(vPKCHILDDEFAULTVALUE, dict ? dict->DEFAULT : p.parent->DEFAULT);
+    }, result);
+}
+
+void TGeneratorContext::TData::loopDictTypes(IGeneratorHost &host, const QStringList &args, QString &result,
+                                             const TLoopRule &)
+{
+    const TList_dict &items = model->DictTypes;
+    runItems(host, args, items.Count(), [&](int i) { setDictType(static_cast<TDictType *>(items.GetBase(i))); },
+             result);
+    dictType = nullptr;
+}
+
+void TGeneratorContext::TData::loopRoles(IGeneratorHost &host, const QStringList &args, QString &result,
+                                         const TLoopRule &)
+{
+    const TList_UserRole &items = model->UserRoles;
+    runItems(host, args, items.Count(), [&](int i) {
+        const auto *role = static_cast<const TUserRole *>(items.GetBase(i));
+        roleId = role->ID();
+        setS(vROLENAME, role->USERROLENAME);
+        setS(vUSERORROLENAME, role->USERROLENAME);
+        setB(vLROLE, role->GENERATE);
+    }, result);
+    roleId = 0;
+}
+
+void TGeneratorContext::TData::loopUsers(IGeneratorHost &host, const QStringList &args, QString &result,
+                                         const TLoopRule &)
+{
+    const TList_Users &items = model->DbUsers;
+    runItems(host, args, items.Count(), [&](int i) {
+        const auto *user = static_cast<const TUser *>(items.GetBase(i));
+        userId = user->ID();
+        setS(vUSERNAME, user->USERNAME);
+        setS(vUSERORROLENAME, user->USERNAME);
+        setB(vLUSER, user->GENERATE);
+    }, result);
+    userId = 0;
+}
+
+void TGeneratorContext::TData::loopTableTriggers(IGeneratorHost &host, const QStringList &args, QString &result,
+                                                 const TLoopRule &rule)
+{
+    // The triggers of the current table; a table without a model has none.
+    if (model)
+        visitProgramObjects(host, args, result, rule, entity->ID());
+}
+
+void TGeneratorContext::TData::loopProgramObjects(IGeneratorHost &host, const QStringList &args, QString &result,
+                                                  const TLoopRule &rule)
+{
+    visitProgramObjects(host, args, result, rule, 0);
+}
+
+// Triggers, procedures and views: enabled ones of the kind, counted exactly
+// as they are visited.  A trigger belongs to owner (0: the model's own).
+void TGeneratorContext::TData::visitProgramObjects(IGeneratorHost &host, const QStringList &args, QString &result,
+                                                   const TLoopRule &rule, qint32 owner)
+{
+    const int kind = rule.which;
+    const bool ofTable = owner != 0;
     std::vector<TTrigger *> items;
     for (TObject *o : model->Triggers) {
         auto *t = static_cast<TTrigger *>(o);
         if (t->TYPE == kind && t->ENABLED && (kind != TTrigger::tTypeTrig || t->ENTITYID == owner))
             items.push_back(t);
     }
-    if (reversed)
+    if (rule.reversed)
         std::reverse(items.begin(), items.end());
     runItems(host, args, int(items.size()), [&](int i) {
         TTrigger *t = items[size_t(i)];
@@ -608,5 +678,4 @@ bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name
         procedure = nullptr;
     else
         view = nullptr;
-    return true;
 }

@@ -14,11 +14,8 @@
 #include "scripting/ObjectLists.h"
 #include "scripting/ScriptEngine2.h"
 #include "scripting/ScriptHost.h"
-#include "scripting/ScriptStorage.h"
-#include "scripting/ScriptSysUtils.h"
-#include "scripting/ScriptText.h"
-#include "scripting/ScriptVariables.h"
 #include "scripting/ScriptVerify.h"
+#include "scripting/StandardObjects.h"
 
 #include <vector>
 
@@ -460,11 +457,8 @@ bool RunVerificationScript(TModel &model, QStringList &lines)
     IScriptHost &host = scriptHost();
     const QString language = host.GetScriptLanguageName(t->Language);
     // The run's objects outlive the engine: declared first, freed last.
-    TTextStream textStream;
-    TSysUtils sysUtils;
+    TStandardScriptObjects objects;
     TConsoleStringList log;
-    TSystemInterface system;
-    TVariables variables;
     TVerify verify(&model);
     verify.LoadOptionsFromModel();
     TCustomListFactory objectLists;
@@ -479,13 +473,7 @@ bool RunVerificationScript(TModel &model, QStringList &lines)
     };
     engine.AddNamedItem(QStringLiteral("Template"), t);
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
-    engine.AddNamedItem(QStringLiteral("TextStream"), &textStream);
-    engine.AddNamedItem(QStringLiteral("Log"), &log);
-    engine.AddNamedItem(QStringLiteral("SysUtils"), &sysUtils, true);
-    engine.AddNamedItem(QStringLiteral("MenuManager"), host.MenuManager());
-    engine.AddNamedItem(QStringLiteral("InterfaceList"), host.InterfaceStorage());
-    engine.AddNamedItem(QStringLiteral("System"), &system);
-    engine.AddNamedItem(QStringLiteral("Variables"), &variables);
+    objects.Register(engine, host, &log);
     engine.AddNamedItem(QStringLiteral("Model"), &model);
     engine.AddNamedItem(QStringLiteral("ObjectLists"), &objectLists);
     engine.AddNamedItem(QStringLiteral("Verify"), &verify);

@@ -4,10 +4,7 @@
 #include "model/struct_templates.h"
 #include "scripting/ScriptEngine2.h"
 #include "scripting/ScriptHost.h"
-#include "scripting/ScriptStorage.h"
-#include "scripting/ScriptSysUtils.h"
-#include "scripting/ScriptText.h"
-#include "scripting/ScriptVariables.h"
+#include "scripting/StandardObjects.h"
 
 #include <QLocale>
 
@@ -28,11 +25,7 @@ QString TScriptMacroRunner::RunScriptMacro(TModel *model, TTemplate *scriptTempl
 
     IScriptHost &host = scriptHost();
     // The macro's own objects outlive the engine: declared first, freed last.
-    TTextStream textStream;
-    TSystemInterface system;
-    TSysUtils sysUtils;
-    TVariables variables;
-    TSystemInterface secondSystem;
+    TStandardScriptObjects objects;
     TScriptEngine2 engine(language, scriptTemplate);
     engine.Model = model;
     if (!engine.Created())
@@ -45,15 +38,8 @@ QString TScriptMacroRunner::RunScriptMacro(TModel *model, TTemplate *scriptTempl
     // "Translator", "ExportImage") are not offered.
     engine.AddNamedItem(QStringLiteral("Model"), model);
     engine.AddNamedItem(QStringLiteral("Template"), scriptTemplate);
-    engine.AddNamedItem(QStringLiteral("Log"), log);
-    engine.AddNamedItem(QStringLiteral("TextStream"), &textStream);
-    engine.AddNamedItem(QStringLiteral("System"), &system);
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
-    engine.AddNamedItem(QStringLiteral("SysUtils"), &sysUtils, true);
-    engine.AddNamedItem(QStringLiteral("Variables"), &variables);
-    engine.AddNamedItem(QStringLiteral("InterfaceList"), host.InterfaceStorage());
-    engine.AddNamedItem(QStringLiteral("MenuManager"), host.MenuManager());
-    engine.AddNamedItem(QStringLiteral("System"), &secondSystem);
+    objects.Register(engine, host, log);
 
     const QString text = scriptTemplate->Value.join(QStringLiteral("\r\n"));
     TVariant result;

@@ -20,33 +20,6 @@ TTextStream &stream(TBRAO &o) { return static_cast<TTextStream &>(o); }
 TConsole &console(TBRAO &o) { return static_cast<TConsole &>(o); }
 } // namespace
 
-QStringList SplitTextLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
-
-QString JoinTextLines(const QStringList &lines)
-{
-    QString text;
-    for (const QString &l : lines)
-        text += l + QStringLiteral("\r\n");
-    return text;
-}
-
 QStringList ReadAnsiTextFile(const QString &path)
 {
     QFile f(path);
@@ -56,7 +29,7 @@ QStringList ReadAnsiTextFile(const QString &path)
     if (f.error() != QFileDevice::NoError)
         throw BRAO_Exception(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, f.errorString()));
     QStringDecoder decoder(kCodePage);
-    return SplitTextLines(decoder.decode(bytes));
+    return TextToLines(decoder.decode(bytes));
 }
 
 void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool forceDirectories)
@@ -253,7 +226,7 @@ TConsoleStringList::TConsoleStringList()
         else
             Lines.last() += text;
     };
-    OnWriteln = [this](TConsole *, const QString &text) { Lines = SplitTextLines(JoinTextLines(Lines) + text); };
+    OnWriteln = [this](TConsole *, const QString &text) { Lines = TextToLines(LinesToText(Lines) + text); };
     OnClear = [this](TConsole *) { Lines.clear(); };
     OnSaveToFile = [this](TConsole *, const QString &path) { WriteAnsiTextFile(path, Lines); };
 }

@@ -8,6 +8,7 @@
 // sets; TConsoleStringList keeps what is written in its own Lines, for runs
 // without a window.  Every "Log" call lets the interface breathe.
 
+#include "model/fields.h"  // LinesToText, TextToLines: the line rules of every text list
 #include "scripting/ScriptObject.h"
 
 #include <QStringList>
@@ -15,11 +16,6 @@
 
 class QDateTime;
 
-// Line handling as the text lists of the scripts know it: a text splits at
-// CR LF, LF or CR, and a break at the very end makes no empty last line.
-QStringList SplitTextLines(const QString &text);
-// Every line followed by CR LF.
-QString JoinTextLines(const QStringList &lines);
 // The text files of the script objects.  Both raise BRAO_Exception (with
 // the file name) when the file cannot be read or written; writing refuses a
 // character that windows-1250 cannot hold rather than dropping it.
@@ -46,8 +42,8 @@ public:
     void SaveToFile(const QString &path);
     void Load();
     void Save();
-    QString Text() const { return JoinTextLines(Lines); }
-    void SetText(const QString &text) { Lines = SplitTextLines(text); }
+    QString Text() const { return LinesToText(Lines); }
+    void SetText(const QString &text) { Lines = TextToLines(text); }
     QString Directory() const;
 };
 

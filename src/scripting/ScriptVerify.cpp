@@ -82,7 +82,7 @@ void TVerify::Write(const QString &text)
 {
     if (OnWrite)
         OnWrite(this, text);
-    Lines = SplitTextLines(JoinTextLines(Lines) + text);
+    Lines = TextToLines(LinesToText(Lines) + text);
 }
 
 void TVerify::Clear()

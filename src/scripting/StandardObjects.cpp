@@ -1,9 +1,10 @@
 #include "scripting/StandardObjects.h"
 
 #include "scripting/MsScriptEngine.h"
+#include "scripting/ScriptHost.h"
 
 void TStandardScriptObjects::Register(TScriptEngine &engine, TStorageInterface *storage, const QString &storageName,
-                                      TMenuManager *menuManager, TConsole *log)
+                                      TMenuManager *menuManager, TBRAO *log)
 {
     engine.AddNamedItem(QStringLiteral("TextStream"), &TextStream);
     engine.AddNamedItem(QStringLiteral("Log"), log ? log : &Log);
@@ -14,4 +15,9 @@ void TStandardScriptObjects::Register(TScriptEngine &engine, TStorageInterface *
         engine.AddNamedItem(storageName, storage);
     if (menuManager)
         engine.AddNamedItem(QStringLiteral("MenuManager"), menuManager);
+}
+
+void TStandardScriptObjects::Register(TScriptEngine &engine, IScriptHost &host, TBRAO *log)
+{
+    Register(engine, host.InterfaceStorage(), QStringLiteral("InterfaceList"), host.MenuManager(), log);
 }

@@ -3,12 +3,16 @@
 // them and freed after the engine (the order every runner keeps).  The
 // interface storage and the menu manager are not the run's: the settings
 // object owns the one instance of each, and the run only registers them.
+// Every runner (templates, verification, generator macros) and the tests
+// register through this one struct, so what a test sees is what a user's
+// script sees.
 
 #include "scripting/ScriptStorage.h"
 #include "scripting/ScriptSysUtils.h"
 #include "scripting/ScriptText.h"
 #include "scripting/ScriptVariables.h"
 
+class IScriptHost;
 class TScriptEngine;
 
 struct TStandardScriptObjects
@@ -25,5 +29,8 @@ struct TStandardScriptObjects
     // ("InterfaceList" or "Storage") and "MenuManager".  A shared object
     // that is null is left out.
     void Register(TScriptEngine &engine, TStorageInterface *storage, const QString &storageName,
-                  TMenuManager *menuManager, TConsole *log = nullptr);
+                  TMenuManager *menuManager, TBRAO *log = nullptr);
+    // The production form: the shared objects are the script host's, the
+    // storage is "InterfaceList".
+    void Register(TScriptEngine &engine, IScriptHost &host, TBRAO *log = nullptr);
 };

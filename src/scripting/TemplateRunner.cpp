@@ -7,10 +7,7 @@
 #include "model/struct_templates.h"
 #include "scripting/ScriptEngine2.h"
 #include "scripting/ScriptHost.h"
-#include "scripting/ScriptStorage.h"
-#include "scripting/ScriptSysUtils.h"
-#include "scripting/ScriptText.h"
-#include "scripting/ScriptVariables.h"
+#include "scripting/StandardObjects.h"
 
 TTemplate *FindRunTemplate(const QString &name, const QString &languageCode, TModel *model)
 {
@@ -33,11 +30,8 @@ bool RunScriptTemplate(TTemplate &scriptTemplate, const QString &procedure, TMod
         return false;
     IScriptHost &host = scriptHost();
     // The run's own objects outlive the engine: declared first, freed last.
-    TTextStream textStream;
-    TConsole log;  // no handlers: what the script writes goes nowhere
-    TSysUtils sysUtils;
-    TSystemInterface system;
-    TVariables variables;
+    // Their Log has no handlers: what the script writes goes nowhere.
+    TStandardScriptObjects objects;
     TScriptEngine2 engine(host.GetScriptLanguageName(scriptTemplate.Language), &scriptTemplate);
     engine.Model = model;
     if (!engine.Created())
@@ -48,13 +42,7 @@ bool RunScriptTemplate(TTemplate &scriptTemplate, const QString &procedure, TMod
     };
     engine.AddNamedItem(QStringLiteral("Template"), &scriptTemplate);
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
-    engine.AddNamedItem(QStringLiteral("TextStream"), &textStream);
-    engine.AddNamedItem(QStringLiteral("Log"), &log);
-    engine.AddNamedItem(QStringLiteral("SysUtils"), &sysUtils, true);
-    engine.AddNamedItem(QStringLiteral("MenuManager"), host.MenuManager());
-    engine.AddNamedItem(QStringLiteral("InterfaceList"), host.InterfaceStorage());
-    engine.AddNamedItem(QStringLiteral("System"), &system);
-    engine.AddNamedItem(QStringLiteral("Variables"), &variables);
+    objects.Register(engine, host);
     if (model)
         engine.AddNamedItem(QStringLiteral("Model"), model);
     if (!engine.RunProcedure(scriptTemplate.Value.join(QStringLiteral("\r\n")), procedure))

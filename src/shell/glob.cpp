@@ -1,6 +1,6 @@
 #include "glob.h"
 
-#include "definitionstore.h"
+#include "document/IDefinitionStore.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 #include "printersetup.h"

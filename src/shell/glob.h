@@ -9,7 +9,7 @@
 // settings files (TSettingsKey); "Config.ini" and "ScriptList.ini" come from
 // the program's data folder.
 
-#include "definitionstore.h"
+#include "document/IDefinitionStore.h"
 #include "printersetup.h"
 #include "model/tools.h"  // ParseVersionNumber
 

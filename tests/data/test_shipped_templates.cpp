@@ -1,16 +1,22 @@
 // The templates of the shipped definitions: the definition file holds
 // exactly what the template sources say (scripts/embed-templates writes it),
-// every definition has the templates the program calls by name, and every
-// template that one of them includes exists in the same definition.
+// every definition has the templates the program calls by name, every
+// template that one of them includes exists in the same definition, and
+// every template compiles, so that a broken one fails here rather than in a
+// user's generation.
 #include "qt_gtest_print.h"
 
 #include "document/ModelDefs.h"
+#include "generation/template_check.h"
 #include "model/struct_templates.h"
+#include "scripting/MsScriptEngine.h"
+#include "scripting/ScriptHost.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +114,96 @@ TEST(ShippedTemplates, IncludedTemplatesExist)
                     << name.toStdString();
             }
         }
+    }
+}
+
+// One template to compile: where it comes from, its lines, its language
+// (0: the template language), the terminator of its literals and whether a
+// MACRO(...) uses it (then its text is one expression, not lines).
+struct ShippedTemplate
+{
+    QString where;
+    QString name;
+    QStringList lines;
+    qint32 language;
+    QChar term;
+    bool macro = false;
+};
+
+QChar TerminatorOf(const TModelDef *def)
+{
+    return def && !def->DelimCharactersParser.isEmpty() ? def->DelimCharactersParser.at(0) : u'\'';
+}
+
+// Marks the templates of one definition (or of the shared list) that a
+// MACRO(...) of the same group names.
+void MarkMacros(QList<ShippedTemplate> &group)
+{
+    static const QRegularExpression use(QStringLiteral("\\bMACRO\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> macros;
+    for (const ShippedTemplate &t : std::as_const(group)) {
+        auto matches = use.globalMatch(t.lines.join(u'\n'));
+        while (matches.hasNext())
+            macros.insert(matches.next().captured(1).toUpper());
+    }
+    for (ShippedTemplate &t : group)
+        t.macro = macros.contains(t.name.toUpper());
+}
+
+// Every template of the definition file (the shared ones and each
+// definition's) and every template source, as the generator would read it.
+QList<ShippedTemplate> EveryShippedTemplate()
+{
+    QList<ShippedTemplate> all;
+    auto addList = [&all](const QString &owner, const TTemplateList &list, QChar term) {
+        QList<ShippedTemplate> group;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TTemplate *t = list.GetTemplate(i);
+            group << ShippedTemplate{owner + u'/' + t->Name(), t->Name(), t->Value, t->Language, term};
+        }
+        MarkMacros(group);
+        all << group;
+    };
+    addList(QStringLiteral("Brindle.TS2"), Definitions().Templates, u'\'');
+    for (int i = 0; i < Definitions().Count(); ++i) {
+        const auto *def = static_cast<const TModelDef *>(Definitions().GetBase(i));
+        addList(QStringLiteral("Brindle.TS2/") + def->Name(), def->Templates, TerminatorOf(def));
+    }
+    const auto folders = SourceFolders();
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
+        const QChar term = TerminatorOf(Definitions().FindDefinition(it.key()));
+        QList<ShippedTemplate> group;
+        for (const QFileInfo &file : QDir(it.value()).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files))
+            group << ShippedTemplate{file.filePath(), file.completeBaseName(), SourceLines(file.filePath()), 0, term};
+        MarkMacros(group);
+        all << group;
+    }
+    return all;
+}
+
+TEST(ShippedTemplates, EveryTemplateCompiles)
+{
+    const QList<ShippedTemplate> all = EveryShippedTemplate();
+    ASSERT_FALSE(all.isEmpty());
+    ASSERT_TRUE(std::any_of(all.cbegin(), all.cend(), [](const ShippedTemplate &t) { return t.macro; }));
+    for (const ShippedTemplate &t : all) {
+        SCOPED_TRACE(t.where.toStdString());
+        if (t.language == 0) {
+            const QStringList faults =
+                t.macro ? CheckMacroTemplate(t.lines, t.term) : CheckTemplateLines(t.lines, t.term);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            continue;
+        }
+        // A script template: compiled by its engine, none of it run.
+        const QString language = scriptHost().GetScriptLanguageName(t.language);
+        ASSERT_TRUE(TScriptEngine::IsSupportedLanguage(language)) << language.toStdString();
+        TScriptEngine engine(language);
+        QString error;
+        engine.OnScriptError = [&error](TScriptEngine *sender, const QString &, const QString &, int, int) {
+            error = sender->ErrorText();
+        };
+        EXPECT_TRUE(engine.CheckSyntax(t.lines.join(QStringLiteral("\r\n")))) << error.toStdString();
     }
 }
 

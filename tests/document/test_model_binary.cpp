@@ -1,5 +1,6 @@
 // The binary model file: round trips, stable bytes, damaged files, and a
-// save that fails part-way leaving the previous file and its backup alone.
+// save that fails part-way leaving the previous file and its backup alone
+// (in the XML form as well: the failure paths are shared).
 
 #include "docmodel_fixture.h"
 #include "document/model_binary.h"
@@ -283,28 +284,39 @@ TEST(ModelBinaryFile, FileRoundTripKeepsBackupOfPreviousFile)
     EXPECT_FALSE(back->Changed);
 }
 
-TEST(ModelBinaryFile, FailedSaveLeavesPreviousFileAndBackup)
+// A save that fails once the new file is written, or once the old one is
+// backed up, leaves the previous file and its backup as they were, in both
+// forms of the model file.
+TEST(ModelFileSave, FailedSaveLeavesPreviousFileAndBackupInEitherForm)
 {
-    TDocFixture f;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sales.dm2"));
-    const QString backup = dir.filePath(QStringLiteral("sales.~m2"));
-    for (TModelSaveStep step : {TModelSaveStep::Written, TModelSaveStep::BackedUp}) {
-        SCOPED_TRACE(int(step));
-        WriteAll(path, "previous");
-        WriteAll(backup, "older");
-        SetModelSaveFaultHook([step](TModelSaveStep reached) {
-            if (reached == step)
-                throw EFileError(QStringLiteral("disk full"));
-        });
-        auto m = SampleModel(f);
-        m->SetModified(true);
-        EXPECT_THROW(m->SaveModelToFile(path), EFileError);
-        SetModelSaveFaultHook({});
-        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
-        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
-        EXPECT_TRUE(m->Changed);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << QDir(dir.path()).entryList().join(' ').toStdString();
+    struct Form
+    {
+        const char *file;
+        const char *backup;
+    };
+    for (const Form &form : {Form{"sales.dm2", "sales.~m2"}, Form{"sklad.dmx", "sklad.~mx"}}) {
+        for (TModelSaveStep step : {TModelSaveStep::Written, TModelSaveStep::BackedUp}) {
+            SCOPED_TRACE(QStringLiteral("%1 step %2").arg(QLatin1String(form.file)).arg(int(step)).toStdString());
+            TDocFixture f;
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QLatin1String(form.file));
+            const QString backup = dir.filePath(QLatin1String(form.backup));
+            WriteAll(path, "previous");
+            WriteAll(backup, "older");
+            SetModelSaveFaultHook([step](TModelSaveStep reached) {
+                if (reached == step)
+                    throw EFileError(QStringLiteral("disk full"));
+            });
+            auto m = SampleModel(f);
+            m->SetModified(true);
+            EXPECT_THROW(m->SaveModelToFile(path), EFileError);
+            SetModelSaveFaultHook({});
+            EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+            EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+            EXPECT_TRUE(m->Changed);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2)
+                << QDir(dir.path()).entryList().join(' ').toStdString();
+        }
     }
 }
 

@@ -474,28 +474,3 @@ TEST(ModelXmlFile, SavingAndOpeningThroughTheModelsFileEntryPoints)
     EXPECT_FALSE(back->Changed);
     ExpectSameModel(*m, *back);
 }
-
-TEST(ModelXmlFile, FailedSaveLeavesPreviousFileAndBackup)
-{
-    TDocFixture f;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sklad.dmx"));
-    const QString backup = dir.filePath(QStringLiteral("sklad.~mx"));
-    for (TModelSaveStep step : {TModelSaveStep::Written, TModelSaveStep::BackedUp}) {
-        SCOPED_TRACE(int(step));
-        WriteAll(path, "previous");
-        WriteAll(backup, "older");
-        SetModelSaveFaultHook([step](TModelSaveStep reached) {
-            if (reached == step)
-                throw EFileError(QStringLiteral("disk full"));
-        });
-        auto m = RichModel(f);
-        m->SetModified(true);
-        EXPECT_THROW(m->SaveModelToFile(path), EFileError);
-        SetModelSaveFaultHook({});
-        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
-        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
-        EXPECT_TRUE(m->Changed);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    }
-}

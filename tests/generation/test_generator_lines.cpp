@@ -95,8 +95,16 @@ TEST(LineSyntax, LiteralsInCommandArgumentsSeeTheLoopsCurrentObject)
     TGenerator g(f.Model.get());
     g.Context().AddSelectedEntity(f.AddTable(QStringLiteral("A")));
     g.Context().AddSelectedEntity(f.AddTable(QStringLiteral("B")));
-    EXPECT_EQ(g.ProcessTemplate({QStringLiteral("@FORTABLE('(', ',', '%TABLENAME%', '', ')')")}),
-              QStringLiteral("(A,B)\r"));
+    // Loop names are read without regard to letter case.
+    const struct
+    {
+        const char *loop;
+        const char *output;
+    } cases[] = {{"FORTABLE", "(A,B)\r"}, {"ForTable", "(A,B)\r"}, {"fortabler", "(B,A)\r"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(g.ProcessTemplate({QStringLiteral("@%1('(', ',', '%TABLENAME%', '', ')')").arg(QLatin1String(c.loop))}),
+                  QString::fromUtf8(c.output))
+            << c.loop;
 }
 
 // Unfinished braces and a macro name without "(" used to end the run with

@@ -49,6 +49,10 @@ TEST_F(MacroRunner, RunsMainOrCallsTheProcedureAndGivesTheResultAsText)
          "IModel/Macro/t"},
         {"function Main() { return typeof Rtf + typeof Translator + typeof ExportImage; }", "Main", false,
          "undefinedundefinedundefined"},
+        // The standard objects every run registers, SysUtils with its members global.
+        {"function Main() { return [typeof TextStream, typeof Log, typeof System, typeof SysUtils, typeof Variables,"
+         " typeof InterfaceList, typeof MenuManager, typeof Scripting, typeof Trim].join(); }",
+         "Main", false, "object,object,object,object,object,object,object,object,function"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(macro(QString::fromUtf8(c.text), QString::fromUtf8(c.procedure), c.withArgs ? &args : nullptr),

@@ -47,6 +47,20 @@ TEST_F(Runner, RunTemplateScriptPrefersTheDefaultLanguageThenCsyThenAnyLanguage)
     }
 }
 
+// A template run offers the standard objects every run registers, SysUtils
+// with its members global, and the model when it has one.
+TEST_F(Runner, ARunOffersTheStandardObjects)
+{
+    auto model = NewModel();
+    TTemplate *t = Script(System(), QStringLiteral("Objects"), tlSystem,
+                          QStringLiteral("function Main() { MenuManager.AddMenuItem([typeof TextStream, typeof Log,"
+                                         " typeof System, typeof SysUtils, typeof Variables, typeof InterfaceList,"
+                                         " typeof Scripting, typeof Template, typeof Trim, typeof Model].join(), 'x'); }"));
+    EXPECT_TRUE(RunScriptTemplate(*t, QStringLiteral("Main"), model.get()));
+    EXPECT_EQ(host.captions(),
+              QStringList{QStringLiteral("object,object,object,object,object,object,object,object,function,object")});
+}
+
 TEST_F(Runner, WithAModelTheModelSearchFallsBackToAnyLanguageFirst)
 {
     auto model = NewModel();

@@ -2,10 +2,11 @@
 // What the settings object needs of the database-definition lists.
 //
 // The lists themselves (the system definitions and the user's overrides with
-// their data-type conversion maps) belong to the model document.  The shell
-// decides which files are read and in what order, and what a failure means
-// for the start; the store reads them.  Until a store is installed the
-// program starts without definitions.
+// their data-type conversion maps) belong to the model document, and so does
+// this interface: TDefinitionStore implements it here, and the shell only
+// holds one.  The shell decides which files are read and in what order, and
+// what a failure means for the start; the store reads them.  Until a store
+// is installed the program starts without definitions.
 
 #include <QString>
 
