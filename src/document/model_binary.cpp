@@ -11,6 +11,7 @@
 #include "model/prompt.h"
 #include "model/sst.h"
 #include "model/streamy.h"
+#include "model/struct_templates.h"
 #include "model/tools.h"
 
 #include <QDir>
@@ -308,8 +309,21 @@ void TModel::ResetNextIds()
         list->ResetNextId();
 }
 
+void TModel::MarkReadFrom(const QString &fileName)
+{
+    Origin = QFileInfo(fileName).absoluteFilePath();
+    for (TObject *o : Templates) {
+        auto *t = static_cast<TTemplate *>(o);
+        if (t->Origin.isEmpty())
+            t->Origin = Origin;
+    }
+}
+
 bool TModel::LoadFromFile(const QString &fileName)
 {
+    // Marked before the read as well: a model whose read fails half way is
+    // not the user's own work either.
+    Origin = QFileInfo(fileName).absoluteFilePath();
     TLargeMemoryStream stream;
     const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
     if (capacity > 0)
@@ -334,6 +348,7 @@ bool TModel::LoadFromFile(const QString &fileName)
         ShowErrorMessage(e.message());
         throw;
     }
+    MarkReadFrom(fileName);
     // ---- after the records
     SetFileLock(true);
     CleanUpAfterLoad();
