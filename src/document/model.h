@@ -107,6 +107,12 @@ public:
     QUuid ModelGuid;
     QUuid SecondGuid;
     QString FileName;
+    // The absolute path of the file the model was read from.  It stays when
+    // FileName is empty (an XML model) or changed (an old ".dmr" file opened
+    // under its new name, a "save as"): the model's templates came from
+    // there, and the user has not agreed to run them by saving them
+    // elsewhere.  Empty for a model made in this run.
+    QString Origin;
     QString FileFormatVersion;
     QString DOCFILENAME;
 
@@ -432,6 +438,9 @@ public:
     // Reads the file, a ".dmx" one as XML; a failure is shown in an error
     // box and raised again.
     bool LoadFromFile(const QString &fileName);
+    // Records the file as the origin of the model and of every template that
+    // has none of its own yet.
+    void MarkReadFrom(const QString &fileName);
     // Writes the file (backup first when allowed), as XML for a ".dmx"
     // name (model_xml.h), otherwise in the binary form.  Either the new file is
     // in place, with the previous one as its backup, or nothing changed on

@@ -12,6 +12,7 @@
 #include "model/prompt.h"
 #include "model/sst.h"
 #include "model/streamy.h"
+#include "model/struct_templates.h"
 #include "model/tools.h"
 
 #include <QDir>
@@ -142,8 +143,21 @@ void TModel::ResetNextIds()
         list->ResetNextId();
 }
 
+void TModel::MarkReadFrom(const QString &fileName)
+{
+    Origin = QFileInfo(fileName).absoluteFilePath();
+    for (TObject *o : Templates) {
+        auto *t = static_cast<TTemplate *>(o);
+        if (t->Origin.isEmpty())
+            t->Origin = Origin;
+    }
+}
+
 bool TModel::LoadFromFile(const QString &fileName)
 {
+    // Marked before the read as well: a model whose read fails half way is
+    // not the user's own work either.
+    Origin = QFileInfo(fileName).absoluteFilePath();
     TLargeMemoryStream stream;
     const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
     if (capacity > 0)
@@ -198,9 +212,12 @@ bool TModel::LoadFromFile(const QString &fileName)
         ShowErrorMessage(e.message());
         throw;
     }
-    // Only a model that opened whole is bound to its file and holds it.
+    // Only a model that opened whole is bound to its file and holds it;
+    // its templates remember that file, whatever its form, for the
+    // question before they run scripts.
     if (!xml)
         FileName = fileName;
+    MarkReadFrom(fileName);
     SetFileLock(true);
     RemoveStaleSaveTemporaries(fileName);
     SetModified(false);

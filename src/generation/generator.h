@@ -100,10 +100,14 @@ private:
     // for comes back in requestedLevel.
     TTemplate *findTemplate(const QString &argument, int &requestedLevel);
     QString languageName(qint32 id) const;
-    // Refuses a file command or a script macro in a template that came with
-    // the model file unless the user has agreed to it.
-    void checkTrusted(const QString &command, bool scriptFromModel = false);
+    // Refuses a file command, or a script macro (its template's origin
+    // given), while a template that came with a model file is being expanded,
+    // unless the user has agreed to the templates of that file.
+    void checkTrusted(const QString &command, const QString &scriptOrigin = QString());
     bool isModelTemplate(const TTemplate *t) const;
+    // The origin of a model template about to be expanded joins the
+    // untrusted ones (the caller's TTemplateScope takes it off again).
+    void enterTemplate(const TTemplate *t);
 
     friend class TTemplateScope;
 
@@ -114,11 +118,14 @@ private:
     bool m_stop = false;
     QString m_templateName;
     int m_templateLevel = 0;
-    // How many of the templates being expanded came with the model file.
-    int m_modelTemplateDepth = 0;
-    // The user's answer about model templates using files and scripts.
+    // Where the untrusted templates being expanded came from (their origin
+    // files, see document/template_trust.h), innermost last; an empty entry
+    // stands for lines made from data of a model made in this run.
+    QStringList m_untrusted;
+    // The user's answer about such data lines, which have no file to
+    // remember the answer by: asked once per generator.
     enum Trust { TrustUnasked, TrustGranted, TrustRefused };
-    Trust m_trust = TrustUnasked;
+    Trust m_dataTrust = TrustUnasked;
 };
 
 // Generates the named template over the whole model into lines (split at

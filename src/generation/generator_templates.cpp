@@ -3,11 +3,13 @@
 // files, and script macros through the installed runner.
 //
 // Templates that came with a model file may not touch files or run scripts
-// until the user has agreed, once per file for the session.
+// until the user has agreed, once per file for the session; the answer is
+// the one the script host gets (document/template_trust.h).
 
 #include "generation/generator.h"
 
 #include "document/model.h"
+#include "document/template_trust.h"
 #include "generation/script_macros.h"
 #include "generation/tsablona.h"
 #include "model/BRAO.h"
@@ -21,7 +23,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -34,14 +35,6 @@ QString levelCaption(int level)
 {
     const QStringList &captions = TemplateGroupCaptions();
     return level >= 0 && level < captions.size() ? captions.at(level) : captions.last();
-}
-
-// Model files whose templates the user has allowed to use files and run
-// scripts in this session.
-QSet<QString> &consentedModelFiles()
-{
-    static QSet<QString> files;
-    return files;
 }
 
 QStringList readTextLines(const QString &fileName)
@@ -93,14 +86,14 @@ class TTemplateScope
 {
 public:
     explicit TTemplateScope(TGenerator &g)
-        : m_g(g), m_name(g.m_templateName), m_level(g.m_templateLevel), m_depth(g.m_modelTemplateDepth)
+        : m_g(g), m_name(g.m_templateName), m_level(g.m_templateLevel), m_depth(g.m_untrusted.size())
     {
     }
     ~TTemplateScope()
     {
         m_g.m_templateName = m_name;
         m_g.m_templateLevel = m_level;
-        m_g.m_modelTemplateDepth = m_depth;
+        m_g.m_untrusted.resize(m_depth);
     }
     TTemplateScope(const TTemplateScope &) = delete;
     TTemplateScope &operator=(const TTemplateScope &) = delete;
@@ -109,7 +102,7 @@ private:
     TGenerator &m_g;
     QString m_name;
     int m_level;
-    int m_depth;
+    qsizetype m_depth;
 };
 
 bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args, QString &result)
@@ -149,7 +142,7 @@ bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args,
         // without the question that a model file's templates get.
         const QString line = m_evaluator->EvaluateText(args.at(0));
         TTemplateScope scope(*this);
-        ++m_modelTemplateDepth;
+        m_untrusted << m_model->Origin;
         bool skip = false;
         result = ProcessLine(line, skip);
     } else if (name == u"TEMPLATE2") {
@@ -193,9 +186,18 @@ TTemplate *TGenerator::findTemplate(const QString &argument, int &requestedLevel
     if (!t)
         return nullptr;
     m_templateLevel = level;
-    if (isModelTemplate(t))
-        ++m_modelTemplateDepth;
+    enterTemplate(t);
     return t;
+}
+
+void TGenerator::enterTemplate(const TTemplate *t)
+{
+    if (!isModelTemplate(t))
+        return;
+    // A template the user typed in this run lends no distrust.
+    const QString origin = TemplateOrigin(*m_model, *t);
+    if (!origin.isEmpty())
+        m_untrusted << origin;
 }
 
 QString TGenerator::commandTemplate(const QString &argument)
@@ -321,7 +323,7 @@ QString TGenerator::commandScript(const QString &name, const QStringList &args)
     if (language.trimmed().isEmpty())
         language = languageName(t->Language);
 
-    checkTrusted(name, isModelTemplate(t));
+    checkTrusted(name, isModelTemplate(t) ? TemplateOrigin(*m_model, *t) : QString());
     IScriptMacroRunner *runner = ScriptMacroRunner();
     if (!runner)
         throw ECalcError(QStringLiteral("Skriptovací jazyk %1 není podporován").arg(language));
@@ -337,33 +339,29 @@ QString TGenerator::commandScript(const QString &name, const QStringList &args)
 
 // ----------------------------------------------------------------------- trust
 
-void TGenerator::checkTrusted(const QString &command, bool scriptFromModel)
+void TGenerator::checkTrusted(const QString &command, const QString &scriptOrigin)
 {
-    if (m_modelTemplateDepth == 0 && !scriptFromModel)
-        return;
+    QStringList origins = m_untrusted;
+    if (!scriptOrigin.isEmpty())
+        origins << scriptOrigin;
+    origins.removeDuplicates();
     const QString refused =
         QStringLiteral("Šablony ze souboru modelu nemají povolení pracovat se soubory ani spouštět skripty (%1)")
             .arg(command);
-    if (m_trust == TrustRefused)
-        throw ECalcError(refused);
-    if (m_trust == TrustGranted)
-        return;
-    // A saved model is asked about once per file for the session; an unsaved
-    // one once per generator.
-    const QString file = m_model->FileName.isEmpty() ? QString() : QFileInfo(m_model->FileName).absoluteFilePath();
-    if (!file.isEmpty() && consentedModelFiles().contains(file)) {
-        m_trust = TrustGranted;
-        return;
+    for (const QString &origin : std::as_const(origins)) {
+        if (!origin.isEmpty()) {
+            if (!ConfirmTemplatesOf(origin, m_templateName, command))
+                throw ECalcError(refused);
+            continue;
+        }
+        // Data of a model made in this run has no file to remember the
+        // answer by: this generator remembers it.
+        if (m_dataTrust == TrustUnasked)
+            m_dataTrust = userPrompt().ask(TemplateConsentQuestion(origin, m_templateName, command),
+                                           IUserPrompt::YesNo, IUserPrompt::Warning) == IUserPrompt::Yes
+                              ? TrustGranted
+                              : TrustRefused;
+        if (m_dataTrust == TrustRefused)
+            throw ECalcError(refused);
     }
-    const QString question =
-        QStringLiteral("Šablona %1 uložená v modelu %2 chce pracovat se soubory nebo spustit skript (%3).\n"
-                       "Povolit to šablonám tohoto modelu až do ukončení programu?")
-            .arg(m_templateName, file.isEmpty() ? QStringLiteral("(neuložený)") : file, command);
-    if (userPrompt().ask(question, IUserPrompt::YesNo, IUserPrompt::Warning) != IUserPrompt::Yes) {
-        m_trust = TrustRefused;
-        throw ECalcError(refused);
-    }
-    m_trust = TrustGranted;
-    if (!file.isEmpty())
-        consentedModelFiles().insert(file);
 }

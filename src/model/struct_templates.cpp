@@ -68,6 +68,7 @@ struct TTemplateCodec
     }
 
     static void CopyEditorPositions(TBRAO &t, TBRAO &s) { T(t).EditorPositions = T(s).EditorPositions; }
+    static void CopyOrigin(TBRAO &t, TBRAO &s) { T(t).Origin = T(s).Origin; }
 };
 
 namespace {
@@ -97,6 +98,8 @@ const TClassLayout &TTemplate::StaticLayout()
         languageWin.ReadXmlFn = TTemplateCodec::ReadLanguageWinXml;
         TFieldDesc positions = CustomField(0, nullptr).Assign();
         positions.CopyFn = TTemplateCodec::CopyEditorPositions;
+        TFieldDesc origin = CustomField(0, nullptr).Assign();
+        origin.CopyFn = TTemplateCodec::CopyOrigin;
         return TClassLayout{
             .ClassName = QStringLiteral("TTemplate"),
             .Parent = &TBase::StaticLayout(),
@@ -126,6 +129,7 @@ const TClassLayout &TTemplate::StaticLayout()
                 Field(1012, "CREATED", FieldOf<&TTemplate::Created>()).AsDate().Script("Created", sfReadOnly).Assign(),
                 Field(1013, "MODIFIED", FieldOf<&TTemplate::Modified>()).AsDate().Script("Modified", sfReadOnly).Assign(),
                 positions,
+                origin,
             },
             .BinaryOrder = {1003, 1015, 1000, 1001, 1002, 1006, 1005, 1007, 1016, 1008, 1009, 1010, 1011, 1012,
                             1013, 1014},

@@ -57,6 +57,11 @@ public:
     std::array<qint32, 3> EditorPositions{};
     // Selection for a template export: neither copied nor stored.
     bool ExportMark = false;
+    // The absolute path of the model file this template was read from:
+    // copied with the template (a template pasted into another model stays
+    // as trusted as the file it came from), never stored.  Empty: the
+    // user's own work of this run, or a template of a definition file.
+    QString Origin;
 
     bool HasPackage() const { return !PackageGuid.isNull(); }
 

@@ -451,7 +451,7 @@ bool RunVerificationScript(TModel &model, QStringList &lines)
         lines << QStringLiteral("Chyba - %1").arg(text);
         return false;
     };
-    if (!ConfirmScriptTemplateRun(*t, &model))
+    if (!ConfirmScriptTemplateRun(*t))
         return failed(QStringLiteral("Spuštění verifikačního skriptu šablony %1 nebylo povoleno").arg(t->Name()));
 
     IScriptHost &host = scriptHost();

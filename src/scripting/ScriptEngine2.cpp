@@ -206,7 +206,7 @@ TScriptEngine2 *TScriptEngine2::subEngineFor(const TNestedMethod &method)
         return nullptr;
     if (TScriptEngine2 *cached = findCachedEngine(method.Name, t->Level))
         return cached;
-    if (!ConfirmScriptTemplateRun(*t, Model))
+    if (!ConfirmScriptTemplateRun(*t))
         throw BRAO_Exception(QStringLiteral("Spuštění skriptu šablony %1 nebylo povoleno").arg(t->Name()));
     const QString language = scriptHost().GetScriptLanguageName(t->Language);
     auto engine = std::make_unique<TScriptEngine2>(language, t);

@@ -1,14 +1,13 @@
 #include "scripting/ScriptHost.h"
 
 #include "document/model.h"
+#include "document/template_trust.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
 #include "scripting/ScriptStorage.h"
 #include "scripting/ScriptVariables.h"
 #include "scripting/TemplateRunner.h"
 
-#include <QFileInfo>
-#include <QHash>
 
 struct TDefaultScriptHost::Shared
 {
@@ -57,12 +56,6 @@ IScriptHost &builtInHost()
     return host;
 }
 
-// Answers of this session, by the model file's absolute path.
-QHash<QString, bool> &consents()
-{
-    static QHash<QString, bool> answers;
-    return answers;
-}
 } // namespace
 
 IScriptHost &scriptHost()
@@ -77,31 +70,12 @@ void setScriptHost(IScriptHost *host)
 
 bool IsModelScriptTemplate(const TTemplate &scriptTemplate)
 {
-    return scriptTemplate.Level == tlModel || scriptTemplate.Level == tlEntity;
+    return OwningModel(scriptTemplate) != nullptr;
 }
 
-bool ConfirmScriptTemplateRun(const TTemplate &scriptTemplate, const TModel *model)
+bool ConfirmScriptTemplateRun(const TTemplate &scriptTemplate)
 {
     if (!IsModelScriptTemplate(scriptTemplate) || scriptHost().TrustModelScripts())
         return true;
-    const QString file = model ? model->FileName.trimmed() : QString();
-    if (file.isEmpty())
-        return true;
-    const QString key = QFileInfo(file).absoluteFilePath();
-    const auto it = consents().constFind(key);
-    if (it != consents().constEnd())
-        return *it;
-    const QString question =
-        QStringLiteral("Model \"%1\" obsahuje vlastní skripty (šablona \"%2\").\r\n"
-                       "Skripty z cizího souboru mohou pracovat s vašimi soubory a spouštět programy.\r\n"
-                       "Povolit spouštění skriptů tohoto modelu?")
-            .arg(file, scriptTemplate.Name());
-    const bool agreed = userPrompt().ask(question, IUserPrompt::YesNo, IUserPrompt::Warning) == IUserPrompt::Yes;
-    consents().insert(key, agreed);
-    return agreed;
-}
-
-void ForgetScriptConsents()
-{
-    consents().clear();
+    return ConfirmTemplatesOf(TemplateOrigin(scriptTemplate), scriptTemplate.Name());
 }

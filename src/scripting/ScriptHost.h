@@ -7,7 +7,8 @@
 //
 // Scripts of a model file (the model's own templates) run only with the
 // user's consent, asked once per file and session through the prompt
-// interface.  The installed and the user's definition files are trusted.
+// interface, the same answer the generator gets (document/template_trust.h).
+// The installed and the user's definition files are trusted.
 
 #include <QString>
 
@@ -62,12 +63,11 @@ IScriptHost &scriptHost();
 // ownership.
 void setScriptHost(IScriptHost *host);
 
-// Whether the template came with a model file (levels 4 and 5).
+// Whether the template is a model's own (it sits in a model's template list,
+// whatever level its record claims).
 bool IsModelScriptTemplate(const TTemplate &scriptTemplate);
-// Whether the script template may run: trusted templates always; a model's
-// own template after the user agreed for the model's file (asked once per
-// file and session; a model without a file is the user's own work).
-bool ConfirmScriptTemplateRun(const TTemplate &scriptTemplate, const TModel *model);
-// Forgets every answer of this session (tests, and the shell when the
-// user asks for it).
-void ForgetScriptConsents();
+// Whether the script template may run: templates of definition files and
+// those the user typed in this run always; a model's own template from a
+// file after the user agreed for that file (asked once per file and
+// session), or when the host trusts model scripts.
+bool ConfirmScriptTemplateRun(const TTemplate &scriptTemplate);

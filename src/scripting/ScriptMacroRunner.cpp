@@ -22,6 +22,10 @@ QString TScriptMacroRunner::RunScriptMacro(TModel *model, TTemplate *scriptTempl
     // rather than shown by the engine and then raised.
     if (!TScriptEngine::IsSupportedLanguage(language))
         throw EScriptingError(QStringLiteral("Skriptovací jazyk %1 není podporován").arg(language));
+    // The generator has asked already; this answers from the same list and
+    // keeps any other caller from running a model file's script unasked.
+    if (!ConfirmScriptTemplateRun(*scriptTemplate))
+        throw EScriptingError(QStringLiteral("Spuštění skriptu šablony %1 nebylo povoleno").arg(scriptTemplate->Name()));
 
     IScriptHost &host = scriptHost();
     // The macro's own objects outlive the engine: declared first, freed last.

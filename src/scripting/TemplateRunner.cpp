@@ -26,7 +26,7 @@ TTemplate *FindRunTemplate(const QString &name, const QString &languageCode, TMo
 
 bool RunScriptTemplate(TTemplate &scriptTemplate, const QString &procedure, TModel *model)
 {
-    if (!ConfirmScriptTemplateRun(scriptTemplate, model))
+    if (!ConfirmScriptTemplateRun(scriptTemplate))
         return false;
     IScriptHost &host = scriptHost();
     // The run's own objects outlive the engine: declared first, freed last.
@@ -97,7 +97,10 @@ bool RunEventTemplates(int event, TModel *model)
     bool allRan = true;
     for (TTemplate *t : std::as_const(templates)) {
         try {
-            RunScriptTemplate(*t, QStringLiteral("Main"), model);
+            // A template the user refused, or one without an engine, did
+            // not run: that is no success either.
+            if (!RunScriptTemplate(*t, QStringLiteral("Main"), model))
+                allRan = false;
         } catch (const EBrindleError &e) {
             allRan = false;
             ShowErrorMessage(e.message());

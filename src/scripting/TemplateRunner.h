@@ -44,5 +44,5 @@ void CollectEventTemplates(const TTemplateList &list, int event, QStringList &na
 // Runs "Main" of every template bound to the event: the model's own, its
 // definition override's, the system set's and the user set's, one per
 // name, each template as it was collected.  A failing template is shown
-// and the others still run; false when any failed.
+// and the others still run; false when any failed or did not run.
 bool RunEventTemplates(int event, TModel *model);

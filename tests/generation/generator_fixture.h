@@ -7,6 +7,7 @@
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "document/template_trust.h"
 #include "generation/generator.h"
 #include "model/errors.h"
 #include "model/struct_entity.h"
@@ -43,6 +44,8 @@ public:
         Override->SetName(Def->Name());
         Model = std::make_unique<TModel>(&OpenModels, &Settings);
         Model->SetDatabaseId(DefId);
+        // Each test starts a session of its own.
+        ForgetTemplateConsents();
     }
 
     // The template list of a level (5 and 4 share the model's list).

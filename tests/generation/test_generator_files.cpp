@@ -96,6 +96,7 @@ struct ConsentCase
 {
     const char *name;
     int level;              // where the calling template lives
+    bool readFromFile;      // the model (with its templates) was read from a file
     QList<IUserPrompt::Answer> answers;
     int questions;          // how many questions the run asks
     bool runs;              // the file commands ran
@@ -113,6 +114,10 @@ TEST_P(ModelTemplateConsent, FileCommandsOfModelTemplatesNeedTheUsersYes)
     ScriptedPrompt prompt;
     prompt.answers.assign(c.answers.begin(), c.answers.end());
     writeBytes(dir.filePath("a.txt"), "A");
+    // A model the user saved keeps a file name; only reading makes an origin.
+    f.Model->FileName = dir.filePath("saved.dm2");
+    if (c.readFromFile)
+        f.Model->MarkReadFrom(dir.filePath("model.dmx"));
     // Two file commands in one template: at most one question.
     f.Add(c.level, QStringLiteral("caller"),
           {QStringLiteral("@INCLUDEFROMFILE('%1')").arg(dir.filePath("a.txt")),
@@ -135,10 +140,13 @@ TEST_P(ModelTemplateConsent, FileCommandsOfModelTemplatesNeedTheUsersYes)
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ModelTemplateConsent,
-    ::testing::Values(ConsentCase{"Database", 2, {}, 0, true}, ConsentCase{"ModelYes", 4, {IUserPrompt::Yes}, 1, true},
-                      ConsentCase{"ModelNo", 4, {IUserPrompt::No}, 1, false},
+    ::testing::Values(ConsentCase{"Database", 2, true, {}, 0, true},
+                      ConsentCase{"ModelYes", 4, true, {IUserPrompt::Yes}, 1, true},
+                      ConsentCase{"ModelNo", 4, true, {IUserPrompt::No}, 1, false},
                       // A run without a window answers No.
-                      ConsentCase{"ModelUnanswered", 4, {}, 1, false}),
+                      ConsentCase{"ModelUnanswered", 4, true, {}, 1, false},
+                      // Templates the user typed in this run are the user's own.
+                      ConsentCase{"ModelTypedInThisRun", 4, false, {}, 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // VARIABLE expands data as a template line: a trusted template that does it
@@ -165,11 +173,11 @@ TEST(ModelTemplateConsent, LinesMadeFromDataNeedTheUsersYes)
     }
 }
 
-TEST(ModelTemplateConsent, AskedOncePerSavedModelFileForTheSession)
+TEST(ModelTemplateConsent, AskedOncePerModelFileForTheSession)
 {
     QTemporaryDir dir;
     TGenFixture f;
-    f.Model->FileName = dir.filePath("model.xml");
+    f.Model->MarkReadFrom(dir.filePath("model.xml"));
     writeBytes(dir.filePath("a.txt"), "A");
     f.Add(4, QStringLiteral("t"), {QStringLiteral("@INCLUDEFROMFILE('%1')").arg(dir.filePath("a.txt"))});
     ScriptedPrompt prompt;
@@ -183,7 +191,7 @@ TEST(ModelTemplateConsent, AskedOncePerSavedModelFileForTheSession)
 
     // Another file is asked about again.
     TGenFixture other;
-    other.Model->FileName = dir.filePath("other.xml");
+    other.Model->MarkReadFrom(dir.filePath("other.xml"));
     other.Add(4, QStringLiteral("t"), {QStringLiteral("@INCLUDEFROMFILE('%1')").arg(dir.filePath("a.txt"))});
     TGenerator g(other.Model.get());
     EXPECT_THROW(g.Evaluate(QStringLiteral("TEMPLATE(t)")), ECalcError);

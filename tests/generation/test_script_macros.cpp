@@ -160,6 +160,7 @@ TEST(ScriptMacros, AScriptThatCameWithTheModelRunsOnlyWithConsent)
 {
     for (IUserPrompt::Answer answer : {IUserPrompt::Yes, IUserPrompt::No}) {
         TGenFixture f;
+        f.Model->MarkReadFrom(QStringLiteral("/models/from-elsewhere.dmx"));
         addScript(f, 4, QStringLiteral("own"), 1);
         FakeRunner runner;
         ScriptedPrompt prompt;

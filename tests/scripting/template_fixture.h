@@ -5,6 +5,7 @@
 
 #include "../document/docmodel_fixture.h"
 
+#include "document/template_trust.h"
 #include "scripting/ScriptEngine2.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptStorage.h"
@@ -53,7 +54,7 @@ public:
     TemplateFixture()
     {
         setDocumentSettings(&Settings);
-        ForgetScriptConsents();
+        ForgetTemplateConsents();
     }
     ~TemplateFixture() { setDocumentSettings(nullptr); }
 

@@ -152,30 +152,34 @@ TEST_F(Runner, AFailingEventTemplateIsShownAndTheOthersStillRun)
 TEST_F(Runner, ScriptsOfAModelFileRunOnlyWithConsentAskedOncePerFile)
 {
     auto model = NewModel();
-    model->FileName = QStringLiteral("/tmp/brindle-consent-test.dm2");
+    model->MarkReadFrom(QStringLiteral("/tmp/brindle-consent-test.dm2"));
     startTemplate(model->Templates, QStringLiteral("ModelStart"), tlModel, QStringLiteral("model script"));
     startTemplate(System(), QStringLiteral("Trusted"), tlSystem, QStringLiteral("trusted"));
 
+    // A refused template did not run: the run is no success, though the
+    // trusted template still ran.
     prompt.answers = {IUserPrompt::No};
-    EXPECT_TRUE(RunEventTemplates(seAppStart, model.get()));
+    EXPECT_FALSE(RunEventTemplates(seAppStart, model.get()));
     EXPECT_EQ(host.captions(), QStringList{QStringLiteral("trusted")});
     ASSERT_EQ(prompt.questions.size(), 1);
-    EXPECT_TRUE(prompt.questions[0].contains(model->FileName));
+    EXPECT_TRUE(prompt.questions[0].contains(model->Origin));
 
     // The answer holds for the file for the rest of the session.
     host.menu.Clear();
-    EXPECT_TRUE(RunEventTemplates(seAppStart, model.get()));
+    EXPECT_FALSE(RunEventTemplates(seAppStart, model.get()));
     EXPECT_EQ(host.captions(), QStringList{QStringLiteral("trusted")});
     EXPECT_EQ(prompt.questions.size(), 1);
 
-    ForgetScriptConsents();
+    ForgetTemplateConsents();
     host.menu.Clear();
     prompt.answers = {IUserPrompt::Yes};
     EXPECT_TRUE(RunEventTemplates(seAppStart, model.get()));
     EXPECT_EQ(host.captions(), (QStringList{QStringLiteral("model script"), QStringLiteral("trusted")}));
 
-    // A model that was never saved holds only the user's own work.
+    // A model that was never read from a file holds only the user's own
+    // work, saved or not.
     auto fresh = NewModel();
+    fresh->FileName = QStringLiteral("/tmp/brindle-consent-test-own.dm2");
     startTemplate(fresh->Templates, QStringLiteral("Fresh"), tlModel, QStringLiteral("fresh"));
     host.menu.Clear();
     EXPECT_TRUE(RunTemplateScript(QStringLiteral("Fresh"), QStringLiteral("Main"), fresh.get()));
@@ -186,7 +190,7 @@ TEST_F(Runner, ScriptsOfAModelFileRunOnlyWithConsentAskedOncePerFile)
 TEST_F(Runner, ATrustedTemplateCannotReachAModelScriptWithoutConsent)
 {
     auto model = NewModel();
-    model->FileName = QStringLiteral("/tmp/brindle-consent-test-2.dm2");
+    model->MarkReadFrom(QStringLiteral("/tmp/brindle-consent-test-2.dm2"));
     Script(model->Templates, QStringLiteral("Payload"), tlModel,
            QStringLiteral("function Run() { MenuManager.AddMenuItem('payload', 'x'); }"));
     Script(System(), QStringLiteral("Tool"), tlSystem,
