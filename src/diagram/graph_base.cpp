@@ -47,7 +47,7 @@ void TGrBase::MoveTo(int x, int y)
         return;
     m_context->SetRoutesDirty();
     WritePosition();
-    m_context->SetModified(true);
+    m_context->NoteSavedChange();
 }
 
 void TGrBase::MoveBy(int dx, int dy)
@@ -131,7 +131,7 @@ void TGrBase::ResetSize()
     WriteSize();
     // A size that was automatic already changes nothing that is saved.
     if (wasFixed)
-        m_context->SetModified(true);
+        m_context->NoteSavedChange();
 }
 
 void TGrBase::Assign(const TGrBase &source)
@@ -160,7 +160,7 @@ void TGrBase::Resize(int w, int h)
         return;
     m_context->SetRoutesDirty();
     WriteSize();
-    m_context->SetModified(true);
+    m_context->NoteSavedChange();
 }
 
 void TGrBase::SetBounds(int left, int top, int right, int bottom)
@@ -273,5 +273,5 @@ void TGrRelationAbs::BendPointsChanged()
 {
     WriteBendPoints();
     m_context->SetRoutesDirty();
-    m_context->SetModified(true);
+    m_context->NoteSavedChange();
 }

@@ -276,7 +276,7 @@ void TGrDataFlow::MoveLabelTo(int x, int y)
     m_labelOffset = offset;
     f->Correction = offset;
     Context().SetRoutesDirty();
-    Context().SetModified(true);
+    Context().NoteSavedChange();
     Invalidate();
 }
 

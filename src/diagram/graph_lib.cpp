@@ -72,9 +72,9 @@ tgraphcontext::~tgraphcontext()
     m_objects.Clear();
 }
 
-void tgraphcontext::SetModified(bool flag)
+void tgraphcontext::NoteSavedChange()
 {
-    m_modified = flag;
+    m_modified = true;
 }
 
 bool tgraphcontext::SetShadows(bool flag)

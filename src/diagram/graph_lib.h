@@ -84,8 +84,12 @@ public:
 
     // ---- Operations the model-bound context gives their meaning ----------
 
-    // A gesture changed what is saved.  The base keeps the flag.
-    virtual void SetModified(bool flag);
+    // A shape changed something the model saves (a position, a size, bend
+    // points, a label offset).  The base keeps the flag; the model-bound
+    // context notes the change on its model.
+    virtual void NoteSavedChange();
+    // Sets or clears the base's flag only.
+    void SetModified(bool flag) { m_modified = flag; }
     // A rubber line ended on `target`.
     virtual void Connect(TGrBase *source, TGrBase *target) = 0;
     virtual bool SetShadows(bool flag);

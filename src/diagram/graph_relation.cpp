@@ -370,7 +370,7 @@ void TGrRelation::MoveLabelTo(int px, int py)
     else if (TRelace *relation = Relation())
         relation->CORRECTION = offset;
     Context().SetRoutesDirty();
-    Context().SetModified(true);
+    Context().NoteSavedChange();
     Invalidate();
 }
 

@@ -139,10 +139,27 @@ void TModel::ReleaseFileLock()
 
 void TModel::SetModified(bool value)
 {
-    if (Changed == value)
+    if (value)
+        NoteChange();
+    else
+        Changed = false;
+}
+
+void TModel::NoteChange()
+{
+    ++m_changeCount;
+    // An open edit marks once, when the whole change is in place, so that
+    // the change event never sees a change halfway.
+    if (m_openEdits == 0)
+        markChanged();
+}
+
+void TModel::markChanged()
+{
+    if (Changed)
         return;
-    Changed = value;
-    if (value && OnChange)
+    Changed = true;
+    if (OnChange)
         OnChange(*this);
 }
 

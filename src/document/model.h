@@ -5,8 +5,10 @@
 // user variables and the root process of the data-flow diagram; it is
 // bound to one target-database definition by DATABASEID.
 //
-// Every change goes through SetModified, which fires OnChange once, when
-// the model becomes changed.  The model reaches its diagram window only
+// Every change of what is saved is noted through NoteChange (SetModified
+// with true is the same), which fires OnChange once, when the model becomes
+// changed; a TModelEdit (model_edit.h) brackets a change so that it marks
+// once, on commit, and only when something changed.  The model reaches its diagram window only
 // through its TProxyDesign.
 //
 // The class is split by concern:
@@ -93,7 +95,15 @@ public:
     TModelEvent OnDestroy;
     TModelEvent OnBeforeSave;
     TModelEvent OnAfterSave;
+    // True notes a change (NoteChange); false clears the flag, as after
+    // saving or loading.
     void SetModified(bool value);
+    // A change of what is saved: marks the model now, or, while a
+    // TModelEdit is open on it, when the outermost edit commits.
+    void NoteChange();
+    // Grows with every noted change; an edit compares it to see whether
+    // anything changed while it was open.
+    quint64 ChangeCount() const { return m_changeCount; }
     void SetOnChange(TModelEvent handler) { OnChange = std::move(handler); }
     void SetOnDestroy(TModelEvent handler) { OnDestroy = std::move(handler); }
     // Rebuilds the diagram through the proxy (nothing without a window).
@@ -276,7 +286,12 @@ public:
     void DeleteTitleItem(qint32 id);
     void DeleteFreeText(qint32 id);
     void RemoveEntityFromSubmodel(qint32 submodelId, qint32 entityId);
+    // The relation's placements in the submodel are kept but not shown.
     void HideRelationInSubmodel(qint32 submodelId, qint32 relationId);
+    // A new process, terminator or data store (kind dkProcess, dkTerminator,
+    // dkDataStore) in the decomposition of the process (0 the top diagram);
+    // a process takes the next number there.  nullptr for another kind.
+    TDfdObject *AddDfdObject(int kind, qint32 processId, QPoint position);
     void DeleteAttribute(TAttribute *attribute);
     // When attributes use the type, asks whether to turn them into their
     // plain data type.  Yes converts them and deletes the type; No keeps the
@@ -456,8 +471,10 @@ public:
     // the flow's other end; its inner end stays free until it is attached.
     // Lookups that find nothing are skipped, never followed.
     //
-    // A new flow in the decomposition with its counterparts; the caller sets
-    // its start and end.
+    // A new flow from the first object to the second in the decomposition,
+    // with its counterparts.  A flow touches at least one process, and only
+    // an original one (a copy shows a process of another level); nullptr,
+    // and nothing added, when the ends break that.
     TDataFlow *AddDataFlow(TDfdObject *first, TDfdObject *second, qint32 processId);
     // Attaches the flow's free end to the object (see model_dfd.cpp).
     void ConnectDataFlow(TDataFlow *flow, TDfdObject *object);
@@ -509,7 +526,9 @@ public:
     void UpdateRelationPartiality();
     // A plain copy of the attribute (no key flags or sources, new ID and
     // GUID) in the target entity; move deletes the original unless it is a
-    // foreign key.  Does not mark the model changed.
+    // foreign key, which stays where its relation put it.  Nothing is done,
+    // and nullptr returned, for an attribute of another model or a target
+    // that is no entity or is the attribute's own.  Marks the model changed.
     TAttribute *CopyAttributeToEntity(TAttribute &source, qint32 targetEntityId, bool move);
 
     // ---- after loading, before saving, the file lock (model_load.cpp)
@@ -621,4 +640,9 @@ private:
     void removeMigratedAttribute(TAttribute *attribute);
 
     IDocumentSettings *m_settings = nullptr;
+
+    friend class TModelEdit;
+    void markChanged();
+    quint64 m_changeCount = 0;
+    int m_openEdits = 0;
 };

@@ -236,10 +236,40 @@ TDfdObject *TModel::FindDfdObject(qint32 id, int kind) const
     return list ? static_cast<TDfdObject *>(list->FindById(id)) : nullptr;
 }
 
+TDfdObject *TModel::AddDfdObject(int kind, qint32 processId, QPoint position)
+{
+    TListCleared *list = ListOf(*this, kind);
+    if (!list)
+        return nullptr;
+    auto *o = static_cast<TDfdObject *>(list->AddNew());
+    o->ProcessId = processId;
+    if (auto *p = dynamic_cast<TProcess *>(o)) {
+        p->Position = position;
+        p->ProcessNo = Processes.NextProcessNo(processId);
+        p->ProcessNoText = Processes.GetProcessNumber(p->ID());
+    } else if (auto *t = dynamic_cast<TTerminator *>(o)) {
+        t->Position = position;
+    } else if (auto *d = dynamic_cast<TDataStore *>(o)) {
+        d->Position = position;
+    }
+    NoteChange();
+    return o;
+}
+
 TDataFlow *TModel::AddDataFlow(TDfdObject *first, TDfdObject *second, qint32 processId)
 {
+    const int firstKind = KindOf(first);
+    const int secondKind = KindOf(second);
+    if (firstKind == dkNone || secondKind == dkNone || (firstKind != dkProcess && secondKind != dkProcess))
+        return nullptr;
+    if ((firstKind == dkProcess && !first->IsOriginal()) || (secondKind == dkProcess && !second->IsOriginal()))
+        return nullptr;
     auto *f = static_cast<TDataFlow *>(DataFlows.AddNew());
     f->ProcessId = processId;
+    f->FromId = first->ID();
+    f->FromObjType = quint8(firstKind);
+    f->ToId = second->ID();
+    f->ToObjType = quint8(secondKind);
     LinkFlowToDecompositions(*this, first, second, 0, *f);
     return f;
 }

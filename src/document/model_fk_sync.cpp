@@ -96,6 +96,9 @@ void TModel::UpdateRelationPartiality()
 
 TAttribute *TModel::CopyAttributeToEntity(TAttribute &source, qint32 targetEntityId, bool move)
 {
+    auto *target = static_cast<TEntity *>(Entities.FindById(targetEntityId));
+    if (source.OwnerList() != &Attributes || !target || source.ENTITYID == targetEntityId)
+        return nullptr;
     auto *copy = static_cast<TAttribute *>(Attributes.CreateItem());
     const qint32 id = copy->ID();
     copy->Assign(source);
@@ -105,10 +108,11 @@ TAttribute *TModel::CopyAttributeToEntity(TAttribute &source, qint32 targetEntit
     copy->ClearKeys();
     copy->Imported = false;
     Attributes.Add(copy);
-    if (auto *target = static_cast<TEntity *>(Entities.FindById(targetEntityId)))
-        target->AttributeRefs.append(copy);
+    target->AttributeRefs.append(copy);
+    // A migrated key stays where its relation put it.
     if (move && !source.IsForeignKey())
         DeleteAttribute(&source);
+    NoteChange();
     return copy;
 }
 

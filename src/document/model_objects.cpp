@@ -253,8 +253,10 @@ void TModel::HideRelationInSubmodel(qint32 submodelId, qint32 relationId)
 {
     for (TObject *o : SubmodelItems) {
         auto *p = static_cast<Tsubmod_item *>(o);
-        if (p->SubmodelId == submodelId && p->ObjectType == soRelation && p->ObjectId == relationId)
+        if (p->SubmodelId == submodelId && p->ObjectType == soRelation && p->ObjectId == relationId && p->Shown) {
             p->Shown = false;
+            NoteChange();
+        }
     }
 }
 

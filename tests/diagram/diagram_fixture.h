@@ -208,11 +208,10 @@ public:
         SetTextMetrics(&metrics);
     }
 
-    void SetModified(bool flag) override
+    void NoteSavedChange() override
     {
-        tgraphcontext::SetModified(flag);
-        if (flag)
-            ++modifiedCalls;
+        tgraphcontext::NoteSavedChange();
+        ++modifiedCalls;
     }
     void Connect(TGrBase *source, TGrBase *target) override { connects.emplace_back(source, target); }
     void StartAttributeDrag(TGrBase *entity, int x, int y) override

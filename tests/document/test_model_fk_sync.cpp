@@ -190,7 +190,7 @@ TEST(RelationUpkeep, CopyingAnAttributeGivesAPlainAttribute)
         EXPECT_NE(copy->ID(), ownId);
         EXPECT_EQ(k.m->Attributes.FindById(ownId) != nullptr, !move);
         EXPECT_TRUE(other->AttributeRefs.contains(copy));
-        EXPECT_FALSE(k.m->Changed && !move);
+        EXPECT_TRUE(k.m->Changed) << "a copy is a change to save";
     }
 }
 

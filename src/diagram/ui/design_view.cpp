@@ -14,6 +14,7 @@
 #include "diagram/graph_texts.h"
 #include "diagram/ui/graphcontext2.h"
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "model/prompt.h"
 #include "model/struct_entity.h"
 #include "model/struct_relation.h"
@@ -71,6 +72,7 @@ void tf_design::LoadFromModel()
     RefreshDiagram();
     // Loading changed nothing that is saved.
     m_context->SetModified(false);
+    m_model->SetModified(false);
 }
 
 void tf_design::SetTreeVisible(bool on)
@@ -283,9 +285,20 @@ void tf_design::SetZoom(int percent)
     percent = qBound(10, percent, 140);
     if (percent == m_zoom)
         return;
+    // The zoom is saved with the submodel (the data-flow diagram's with the
+    // model), so a new one is a change.
+    auto stored = [this] {
+        return m_diagramMode == 0 && m_currentSubmodel ? int(m_currentSubmodel->Zoom)
+               : m_diagramMode == 1                   ? int(m_model->DfdZoom)
+                                                      : -1;
+    };
+    TModelEdit edit(*m_model);
+    const int before = stored();
     SetZoomState(percent);
+    if (stored() != before)
+        edit.Touch();
     RefreshDiagram();
-    m_context->SetModified(true);
+    edit.Commit();
 }
 
 void tf_design::ZoomOut()
@@ -398,22 +411,26 @@ void tf_design::ApplySubmodelGrid(const TSubmodel &submodel)
 
 void tf_design::ChangeDiagramFont(const QFont &font)
 {
+    TModelEdit edit(*m_model);
     const TFont before = m_diagramMode == 0 && m_currentSubmodel ? m_currentSubmodel->Font : m_model->DfdFont;
     SetDiagramFont(font);
     const TFont after = m_diagramMode == 0 && m_currentSubmodel ? m_currentSubmodel->Font : m_model->DfdFont;
     RefreshDiagram();
     if (!(after == before))
-        m_context->SetModified(true);
+        edit.Touch();
+    edit.Commit();
     FireViewChanged();
 }
 
 void tf_design::ChangeBackgroundColor(const QColor &color)
 {
     const qint32 value = color.red() | (color.green() << 8) | (color.blue() << 16);
+    TModelEdit edit(*m_model);
     const qint32 before = m_diagramMode == 0 && m_currentSubmodel ? m_currentSubmodel->Color : m_model->DfdColor;
     SetBackgroundColor(value);
     InvalidateCanvas();
     if (value != before)
-        m_context->SetModified(true);
+        edit.Touch();
+    edit.Commit();
     FireViewChanged();
 }

@@ -69,11 +69,11 @@ void tgraphcontext2::SetModel(TModel *model)
 
 qint32 tgraphcontext2::SubmodelId() const { return m_model ? m_model->IDSUBMOD : 0; }
 
-void tgraphcontext2::SetModified(bool flag)
+void tgraphcontext2::NoteSavedChange()
 {
-    tgraphcontext::SetModified(flag);
+    tgraphcontext::NoteSavedChange();
     if (m_model)
-        m_model->SetModified(flag);
+        m_model->NoteChange();
 }
 
 void tgraphcontext2::SetBusy(bool on)

@@ -165,8 +165,9 @@ public:
     bool Busy() const { return m_busy; }
 
     // ---- Gestures (overrides of the model-free context) --------------------
-    // Stores the flag and marks the model changed (or unchanged).
-    void SetModified(bool flag) override;
+    // Notes the shape's change on the model (marked now, or when the
+    // gesture's edit commits).
+    void NoteSavedChange() override;
     void Connect(TGrBase *source, TGrBase *target) override;
     void MoveSelectionBy(int dx, int dy) override;
     void StartAttributeDrag(TGrBase *entity, int x, int y) override;

@@ -307,8 +307,6 @@ void tgraphcontext2::RemoveFromSubmodel(TGrBase *shape)
         const qint32 id = shape->ObjectId();
         FreeShape(shape);
         m_model->HideRelationInSubmodel(submodel, id);
-        // Hiding is a change of the submodel that must be saved.
-        SetModified(true);
         RefreshAfterChange();
         Selection().ClearSelection();
     }

@@ -10,6 +10,7 @@
 #include "diagram/graph_relation.h"
 #include "diagram/graph_texts.h"
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "model/prompt.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
@@ -132,20 +133,11 @@ TGrDataFlow *tgraphcontext2::CreateDataFlow(TGrBase *source, TGrBase *target)
     auto *to = dynamic_cast<TGrShapeDFD *>(target);
     if (!m_model || !from || !to)
         return nullptr;
-    TDfdObject *a = from->Object();
-    TDfdObject *b = to->Object();
-    if (!a || !b)
+    TDataFlow *flow = m_model->AddDataFlow(from->Object(), to->Object(), m_dfdLevel);
+    if (!flow)
         return nullptr;
-    if ((from->DfdKind() == dkProcess && !a->IsOriginal()) || (to->DfdKind() == dkProcess && !b->IsOriginal()))
-        return nullptr;
-    TDataFlow *flow = m_model->AddDataFlow(a, b, m_dfdLevel);
-    flow->FromId = a->ID();
-    flow->FromObjType = quint8(from->DfdKind());
-    flow->ToId = b->ID();
-    flow->ToObjType = quint8(to->DfdKind());
     auto *shape = NewShape<TGrDataFlow>(*this, flow->ID());
     SetRoutesDirty();
-    SetModified(true);
     return shape;
 }
 
@@ -168,6 +160,12 @@ void tgraphcontext2::AttachFlowEnd(TGrBase *flowShape, TGrBase *box)
 
 void tgraphcontext2::MoveSelectionBy(int dx, int dy)
 {
+    if (!m_model) {
+        tgraphcontext::MoveSelectionBy(dx, dy);
+        return;
+    }
+    // One change for the whole move, however many shapes it took.
+    TModelEdit edit(*m_model);
     tgraphcontext::MoveSelectionBy(dx, dy);
     if (!IsMultiSelection())
         return;
@@ -199,6 +197,7 @@ void tgraphcontext2::MoveSelectionBy(int dx, int dy)
             s->Invalidate();
         }
     }
+    edit.Commit();
 }
 
 void tgraphcontext2::StartFlowEndDrag(TGrBase *shape, int x, int y)
@@ -273,25 +272,15 @@ void tgraphcontext2::DropAttribute(int deviceX, int deviceY, bool move)
 
 void tgraphcontext2::MoveOrCopyAttribute(qint32 attributeId, qint32 sourceEntityId, bool move, qint32 targetEntityId)
 {
-    if (!m_model || !FindEntity(targetEntityId))
+    if (!m_model)
         return;
     auto *source = static_cast<TAttribute *>(m_model->Attributes.FindById(attributeId));
+    // The drag started on this entity's row; a row that is gone by the drop
+    // is no longer what the user picked up.
     if (!source || source->ENTITYID != sourceEntityId)
         return;
-    auto *copy = static_cast<TAttribute *>(m_model->Attributes.CreateItem());
-    const qint32 id = copy->ID();
-    copy->Assign(*source);
-    copy->SetID(id);
-    copy->NewGuid();
-    copy->ENTITYID = targetEntityId;
-    copy->ClearKeys();
-    copy->Imported = false;
-    m_model->Attributes.Add(copy);
-    // A migrated key stays where its relation put it.
-    if (move && !source->IsForeignKey())
-        m_model->DeleteAttribute(source);
-    SetModified(true);
-    RefreshAfterChange();
+    if (m_model->CopyAttributeToEntity(*source, targetEntityId, move))
+        RefreshAfterChange();
 }
 
 // ---- Double click and editors ---------------------------------------------------------
@@ -492,16 +481,22 @@ TGREntity *tgraphcontext2::PlaceNewEntity(int x, int y)
 TGREntity *tgraphcontext2::PlaceEntity(TEntity &entity, int x, int y)
 {
     // The model keeps the shape's top-left corner, as a reload places it.
+    if (!m_model)
+        return nullptr;
     const QPoint at(x - PlaceOffset, y - PlaceOffset);
+    TModelEdit edit(*m_model);
+    const qint32 before = m_model->SubmodelItems.Count();
     const qint32 placementId = PlacementFor(entity, soEntity);
-    entity.POSITION = at;
+    if (m_model->SubmodelItems.Count() != before)
+        edit.Touch();
+    edit.Set(entity.POSITION, at);
     if (Tsubmod_item *placement = FindPlacement(placementId))
-        placement->Position = at;
+        edit.Set(placement->Position, at);
     auto *shape = NewShape<TGREntity>(*this, entity.ID(), placementId);
     // Clamped to the canvas; a clamped position is written back.
     shape->MoveTo(at.x(), at.y());
-    entity.POSITION = QPoint(shape->X(), shape->Y());
-    SetModified(true);
+    edit.Set(entity.POSITION, QPoint(shape->X(), shape->Y()));
+    edit.Commit();
     return shape;
 }
 
@@ -518,15 +513,18 @@ TGrNote *tgraphcontext2::PlaceNewNote(int x, int y)
 TGrNote *tgraphcontext2::PlaceNote(TFreetext &note, int x, int y)
 {
     const QPoint at(x - PlaceOffset, y - PlaceOffset);
+    TModelEdit edit(*m_model);
     Tsubmod_item *placement = m_model->SubmodelItems.FindInSubmodel(note.ID(), soNote, SubmodelId());
-    if (!placement)
+    if (!placement) {
         placement = m_model->AddSubmodelItem(&note);
-    note.Position = at;
-    placement->Position = at;
+        edit.Touch();
+    }
+    edit.Set(note.Position, at);
+    edit.Set(placement->Position, at);
     auto *shape = NewShape<TGrNote>(*this, note.ID(), placement->ID());
     shape->MoveTo(at.x(), at.y());
-    note.Position = QPoint(shape->X(), shape->Y());
-    SetModified(true);
+    edit.Set(note.Position, QPoint(shape->X(), shape->Y()));
+    edit.Commit();
     return shape;
 }
 
@@ -535,6 +533,7 @@ TGrTitle *tgraphcontext2::PlaceNewTitle(int x, int y)
     if (!m_model)
         return nullptr;
     const QPoint at(x - PlaceOffset, y - PlaceOffset);
+    TModelEdit edit(*m_model);
     TRazitko_item *item = m_model->AddTitleItem();
     Tsubmod_item *placement = m_model->SubmodelItems.FindInSubmodel(item->ID(), soTitleBlock, SubmodelId());
     if (!placement)
@@ -545,30 +544,18 @@ TGrTitle *tgraphcontext2::PlaceNewTitle(int x, int y)
     shape->SetBounds(at.x(), at.y(), at.x() + 100, at.y() + 100);
     shape->MoveTo(at.x(), at.y());
     item->Position = QPoint(shape->X(), shape->Y());
+    edit.Commit();
     shape->CalcSize();
     shape->Draw();
     return shape;
 }
-
-namespace {
-
-template <class Object> Object *NewDfdObject(TListCleared &list, qint32 level, QPoint at)
-{
-    auto *o = static_cast<Object *>(list.AddNew());
-    o->ProcessId = level;
-    o->Position = at;
-    return o;
-}
-
-} // namespace
 
 TGrDataStore *tgraphcontext2::PlaceNewDataStore(int x, int y)
 {
     if (!m_model)
         return nullptr;
     const QPoint at(x - PlaceOffset, y - PlaceOffset);
-    auto *store = NewDfdObject<TDataStore>(m_model->DataStores, m_dfdLevel, at);
-    SetModified(true);
+    TDfdObject *store = m_model->AddDfdObject(dkDataStore, m_dfdLevel, at);
     auto *shape = NewShape<TGrDataStore>(*this, store->ID());
     shape->MoveTo(at.x(), at.y());
     shape->CalcSize();
@@ -581,8 +568,7 @@ TGrTerminator *tgraphcontext2::PlaceNewTerminator(int x, int y)
     if (!m_model)
         return nullptr;
     const QPoint at(x - PlaceOffset, y - PlaceOffset);
-    auto *t = NewDfdObject<TTerminator>(m_model->Terminators, m_dfdLevel, at);
-    SetModified(true);
+    TDfdObject *t = m_model->AddDfdObject(dkTerminator, m_dfdLevel, at);
     auto *shape = NewShape<TGrTerminator>(*this, t->ID());
     shape->MoveTo(at.x(), at.y());
     shape->CalcSize();
@@ -595,10 +581,7 @@ TGrProcess *tgraphcontext2::PlaceNewProcess(int x, int y)
     if (!m_model)
         return nullptr;
     const QPoint at(x - PlaceOffset, y - PlaceOffset);
-    auto *p = NewDfdObject<TProcess>(m_model->Processes, m_dfdLevel, at);
-    p->ProcessNo = m_model->Processes.NextProcessNo(m_dfdLevel);
-    p->ProcessNoText = m_model->Processes.GetProcessNumber(p->ID());
-    SetModified(true);
+    TDfdObject *p = m_model->AddDfdObject(dkProcess, m_dfdLevel, at);
     auto *shape = NewShape<TGrProcess>(*this, p->ID());
     shape->MoveTo(at.x(), at.y());
     shape->CalcSize();
