@@ -153,9 +153,9 @@ const std::vector<TModelProperty> &Properties()
     return table;
 }
 
-const QString FileFormat = QStringLiteral("2.15");
+const QString XmlFileFormat = QStringLiteral("2.15");
 
-bool sameSetting(const QString &value, const QString &setting)
+bool sameXmlSetting(const QString &value, const QString &setting)
 {
     return value.trimmed().compare(setting.trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -189,7 +189,7 @@ void TModel::WriteXmlProperties(QStringList &lines)
             continue;
         }
         if (key == QLatin1String("FILEFORMATVERSION")) {
-            lines << FormatXmlElementEscaped(key, FileFormat);
+            lines << FormatXmlElementEscaped(key, XmlFileFormat);
             continue;
         }
         if (key == QLatin1String("VARIABLES")) {
@@ -198,8 +198,8 @@ void TModel::WriteXmlProperties(QStringList &lines)
         }
         // A report path equal to the setting is left out, so that a model
         // read back follows the setting, as it does with the binary file.
-        if ((key == QLatin1String("RTFREPORTFOLDER") && sameSetting(RtfReportFolder, cfg.RtfDir))
-            || (key == QLatin1String("HTMLREPORTFILE") && sameSetting(HtmlReportFile, cfg.HtmlFile)))
+        if ((key == QLatin1String("RTFREPORTFOLDER") && sameXmlSetting(RtfReportFolder, cfg.RtfDir))
+            || (key == QLatin1String("HTMLREPORTFILE") && sameXmlSetting(HtmlReportFile, cfg.HtmlFile)))
             continue;
         switch (p.Form) {
         case pfTitle: lines << TitleBlock.XmlPropertyLine(key); break;

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QDateTime Moment(QDate(2024, 3, 5), QTime(10, 20, 30));
+const QDateTime XmlMoment(QDate(2024, 3, 5), QTime(10, 20, 30));
 
 QByteArray SaveBinary(TModel &m)
 {
@@ -50,13 +50,13 @@ std::unique_ptr<TModel> LoadXml(TDocFixture &f, const QByteArray &bytes)
     return m;
 }
 
-QByteArray ReadAll(const QString &path)
+QByteArray ReadXmlFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteAll(const QString &path, const QByteArray &bytes)
+void WriteXmlFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -80,7 +80,7 @@ QStringList ChildNames(const TXmlElement &e)
 TEST(ModelXmlFile, BinaryToXmlToBinaryKeepsEveryField)
 {
     TDocFixture f;
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(XmlMoment);
     auto original = RichModel(f);
     const QByteArray binary = SaveBinary(*original);
     auto fromBinary = LoadBinary(f, binary);
@@ -95,7 +95,7 @@ TEST(ModelXmlFile, BinaryToXmlToBinaryKeepsEveryField)
 TEST(ModelXmlFile, XmlToBinaryToXmlKeepsEveryField)
 {
     TDocFixture f;
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(XmlMoment);
     auto original = RichModel(f);
     const QByteArray xml = original->XmlDocumentBytes();
     auto fromXml = LoadXml(f, xml);
@@ -368,7 +368,7 @@ TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("damaged.dmx"));
-        WriteAll(path, c.bytes);
+        WriteXmlFile(path, c.bytes);
         ScriptedPrompt prompt;
         EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
         ASSERT_FALSE(prompt.messages.isEmpty());
@@ -450,18 +450,18 @@ TEST(ModelXmlFile, ExtensionChoosesTheXmlForm)
 TEST(ModelXmlFile, SavingAndOpeningThroughTheModelsFileEntryPoints)
 {
     TDocFixture f;
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(XmlMoment);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sklad.DMX"));
-    WriteAll(path, "previous");
+    WriteXmlFile(path, "previous");
     auto m = RichModel(f);
     int before = 0, after = 0;
     m->OnBeforeSave = [&](TModel &) { ++before; };
     m->OnAfterSave = [&](TModel &) { ++after; };
     m->SetModified(true);
     ASSERT_TRUE(m->SaveModelToFile(path));
-    EXPECT_TRUE(ReadAll(path).startsWith("<?xml"));
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("sklad.~MX"))), QByteArray("previous"));
+    EXPECT_TRUE(ReadXmlFile(path).startsWith("<?xml"));
+    EXPECT_EQ(ReadXmlFile(dir.filePath(QStringLiteral("sklad.~MX"))), QByteArray("previous"));
     EXPECT_EQ(before, 0);  // the XML form has no before-save step
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(m->Changed);
@@ -483,8 +483,8 @@ TEST(ModelXmlFile, FailedSaveLeavesPreviousFileAndBackup)
     const QString backup = dir.filePath(QStringLiteral("sklad.~mx"));
     for (TModelSaveStep step : {TModelSaveStep::Written, TModelSaveStep::BackedUp}) {
         SCOPED_TRACE(int(step));
-        WriteAll(path, "previous");
-        WriteAll(backup, "older");
+        WriteXmlFile(path, "previous");
+        WriteXmlFile(backup, "older");
         SetModelSaveFaultHook([step](TModelSaveStep reached) {
             if (reached == step)
                 throw EFileError(QStringLiteral("disk full"));
@@ -493,8 +493,8 @@ TEST(ModelXmlFile, FailedSaveLeavesPreviousFileAndBackup)
         m->SetModified(true);
         EXPECT_THROW(m->SaveModelToFile(path), EFileError);
         SetModelSaveFaultHook({});
-        EXPECT_EQ(ReadAll(path), QByteArray("previous"));
-        EXPECT_EQ(ReadAll(backup), QByteArray("older"));
+        EXPECT_EQ(ReadXmlFile(path), QByteArray("previous"));
+        EXPECT_EQ(ReadXmlFile(backup), QByteArray("older"));
         EXPECT_TRUE(m->Changed);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
