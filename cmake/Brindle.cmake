@@ -49,6 +49,17 @@ set(_brindle_pch_links_gui Qt6::Gui)
 set(_brindle_pch_links_widgets Qt6::Widgets)
 set(_brindle_pch_links_test Qt6::Core GTest::gtest)
 
+# The test programs' own code is compiled for debugging (-Og), also in the
+# optimised build types: optimising the bodies of the test cases gains
+# nothing and takes twice as long; the libraries under test keep the build
+# type's optimisation.  The test layer's carrier gets the same option, its
+# precompiled header must match.
+function(brindle_test_code_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+  endif()
+endfunction()
+
 # The carrier of a layer's precompiled header (made on first use).
 function(_brindle_pch_carrier layer)
   set(_carrier brindle_pch_${layer})
@@ -63,6 +74,9 @@ function(_brindle_pch_carrier layer)
   set_target_properties(${_carrier} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
   target_link_libraries(${_carrier} PRIVATE ${_brindle_pch_links_${layer}})
   target_precompile_headers(${_carrier} PRIVATE ${BRINDLE_PCH_${layer}})
+  if(layer STREQUAL "test")
+    brindle_test_code_options(${_carrier})
+  endif()
 endfunction()
 
 function(brindle_use_pch target layer)
@@ -92,6 +106,7 @@ function(brindle_test_program target)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_srcs} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   brindle_use_pch(${target} test)
+  brindle_test_code_options(${target})
   if(ARG_WIDGETS)
     target_compile_definitions(${target} PRIVATE BRINDLE_TEST_WIDGETS)
     target_link_libraries(${target} PRIVATE Qt6::Widgets)
