@@ -19,6 +19,12 @@ build: configure
 run: build
 	$(BUILD)/bin/brindle2
 
+# The build and the tests use every core: the slow test programs run as
+# several CTest tests (cmake/Brindle.cmake), so "ctest -j" has work for all.
+# ccache (configured by CMakeLists.txt when installed) keeps its cache in the
+# user's home, outside the clone: a CI job in a fresh clone on a machine that
+# built the project before compiles only what changed.  CCACHE_DISABLE=1
+# measures a clean build.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -20,7 +20,7 @@ bool IsBetween(int v, int a, int b)
     return std::min(a, b) <= v && v <= std::max(a, b);
 }
 
-QList<QPoint> ToList(const std::vector<QPoint> &points)
+QList<QPoint> ToPointList(const std::vector<QPoint> &points)
 {
     return QList<QPoint>(points.begin(), points.end());
 }
@@ -414,9 +414,9 @@ int TGrRelation::InsertBendPoint(int px, int py)
 void TGrRelation::WriteBendPoints()
 {
     if (Tsubmod_item *placement = Placement())
-        placement->SetPoints(ToList(m_bendPoints));
+        placement->SetPoints(ToPointList(m_bendPoints));
     else if (TRelace *relation = Relation())
-        relation->SetPoints(ToList(m_bendPoints));
+        relation->SetPoints(ToPointList(m_bendPoints));
 }
 
 TGrRect TGrRelation::GetBounds()

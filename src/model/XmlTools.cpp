@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsXmlBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 void AppendReference(QString &out, char32_t code)
 {
@@ -89,7 +89,7 @@ QString EscapeXmlText(QStringView text)
             AppendReference(out, c.unicode());
         }
     }
-    if (!out.isEmpty() && std::all_of(out.cbegin(), out.cend(), IsBlank)) {
+    if (!out.isEmpty() && std::all_of(out.cbegin(), out.cend(), IsXmlBlank)) {
         const char32_t first = out[0].unicode();
         out.remove(0, 1);
         QString reference;

@@ -252,6 +252,9 @@ struct TClassLayout
     mutable std::shared_ptr<TLayoutIndex> Cache;
 };
 
+// The class tables spell their keys and names as Latin-1 literals.
+inline QString Key(const char *text) { return QString::fromLatin1(text); }
+
 // The text without the control characters and blanks (up to U+0020) at both
 // ends: how names and stored texts are trimmed for comparison.
 QString TrimBlanks(const QString &text);

@@ -325,14 +325,14 @@ Tsubmod_item &Item(TBRAO &b) { return static_cast<Tsubmod_item &>(b); }
 
 void WritePoints(TBRAO &b, TLargeMemoryStream &s) { WriteStreamPointList(s, Item(b).Points); }
 void ReadPoints(TBRAO &b, TLargeMemoryStream &s) { ReadStreamPointList(s, Item(b).Points); }
-void CopyPoints(TBRAO &t, TBRAO &s) { Item(t).Points = Item(s).Points; }
+void CopyItemPoints(TBRAO &t, TBRAO &s) { Item(t).Points = Item(s).Points; }
 
-TFieldDesc PointsField()
+TFieldDesc ItemPointsField()
 {
     TFieldDesc d = CustomField(1008, nullptr).Assign();
     d.WriteBinFn = WritePoints;
     d.ReadBinFn = ReadPoints;
-    d.CopyFn = CopyPoints;
+    d.CopyFn = CopyItemPoints;
     return d;
 }
 
@@ -356,7 +356,7 @@ const TClassLayout &Tsubmod_item::StaticLayout()
             Field(1005, "LABELPOSITION", FieldOf<&Tsubmod_item::LabelPosition>()).Assign(),
             Field(1006, "CORRECTION", FieldOf<&Tsubmod_item::Correction>()).Assign(),
             Field(1007, "SHOWN", FieldOf<&Tsubmod_item::Shown>()).Assign(),
-            PointsField(),
+            ItemPointsField(),
         },
         .Members = {
             ReadOnlyMember("Left", BRST_INT, [](TBase &b, TVariant &r) { r = Item(b).Bounds.Left; }),

@@ -5,8 +5,6 @@
 
 namespace {
 
-QString Key(const char *text) { return QString::fromLatin1(text); }
-
 [[noreturn]] void IndexOutOfRange(int index, int count)
 {
     throw BRAO_Exception(QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(count - 1));

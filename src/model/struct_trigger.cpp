@@ -5,8 +5,6 @@
 
 namespace {
 
-QString Key(const char *text) { return QString::fromLatin1(text); }
-
 QString SourceWithName(const TTrigger &t, const char *macro)
 {
     return TTrigger::ExpandDateMacros(ReplaceTextAll(LinesToText(t.SOURCE), Key(macro), t.Name()));

@@ -8,8 +8,6 @@ namespace {
 
 TDictType &Dict(TBase &b) { return static_cast<TDictType &>(b); }
 
-QString Key(const char *text) { return QString::fromLatin1(text); }
-
 // "NAME(length,decimal)" with the parts the type's flags ask for.
 QString FormatType(const TDataType &t, const QString &name, qint32 length, qint32 decimal)
 {

@@ -4,8 +4,6 @@
 
 namespace {
 
-QString Key(const char *text) { return QString::fromLatin1(text); }
-
 TUserPermiss &Permiss(TBase &b) { return static_cast<TUserPermiss &>(b); }
 
 // One right as scripts see it: the field, its bit and its setter.

@@ -391,7 +391,7 @@ QCollator nameCollator()
     return c;
 }
 
-TObjectList &list(TBRAO &o) { return static_cast<TObjectList &>(o); }
+TObjectList &objectList(TBRAO &o) { return static_cast<TObjectList &>(o); }
 } // namespace
 
 TObjectList::TObjectList()
@@ -492,20 +492,20 @@ QString TObjectList::GetInterfaceId(int index) const
 void TObjectList::RegisterMembers(TMemberRegistrar &reg)
 {
     TScriptObject::RegisterMembers(reg);
-    reg.AddReadOnlyProperty(QStringLiteral("Count"), BRST_INT, [](TBRAO &o, TVariant &v) { v = list(o).Count(); });
+    reg.AddReadOnlyProperty(QStringLiteral("Count"), BRST_INT, [](TBRAO &o, TVariant &v) { v = objectList(o).Count(); });
     reg.AddFunctionTyped(QStringLiteral("AddInterface"), {BRST_STRING, BRST_DISP},
-                         [](TBRAO &o, TVariant &v) { v = list(o).AddInterface(ParamString(1), ParamDispatch(2)); });
+                         [](TBRAO &o, TVariant &v) { v = objectList(o).AddInterface(ParamString(1), ParamDispatch(2)); });
     reg.AddProperty(
-        QStringLiteral("Sorted"), BRST_BOOL, [](TBRAO &o, TVariant &) { list(o).SetSorted(ParamBoolean(1)); },
-        [](TBRAO &o, TVariant &v) { v = list(o).Sorted(); });
+        QStringLiteral("Sorted"), BRST_BOOL, [](TBRAO &o, TVariant &) { objectList(o).SetSorted(ParamBoolean(1)); },
+        [](TBRAO &o, TVariant &v) { v = objectList(o).Sorted(); });
     reg.AddProperty(
-        QStringLiteral("CaseSensitive"), BRST_BOOL, [](TBRAO &o, TVariant &) { list(o).SetCaseSensitive(ParamBoolean(1)); },
-        [](TBRAO &o, TVariant &v) { v = list(o).CaseSensitive(); });
+        QStringLiteral("CaseSensitive"), BRST_BOOL, [](TBRAO &o, TVariant &) { objectList(o).SetCaseSensitive(ParamBoolean(1)); },
+        [](TBRAO &o, TVariant &v) { v = objectList(o).CaseSensitive(); });
     reg.AddFunctionTyped(QStringLiteral("GetInterface"), {BRST_INT},
-                         [](TBRAO &o, TVariant &v) { v = TVariant(list(o).GetInterface(ParamInteger(1))); });
-    reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { list(o).Clear(); });
-    reg.AddFunctionTyped(QStringLiteral("Find"), {BRST_STRING}, [](TBRAO &o, TVariant &v) { v = list(o).Find(ParamString(1)); });
-    reg.AddProcedure(QStringLiteral("Close"), [](TBRAO &o, TVariant &) { list(o).Clear(); });
+                         [](TBRAO &o, TVariant &v) { v = TVariant(objectList(o).GetInterface(ParamInteger(1))); });
+    reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { objectList(o).Clear(); });
+    reg.AddFunctionTyped(QStringLiteral("Find"), {BRST_STRING}, [](TBRAO &o, TVariant &v) { v = objectList(o).Find(ParamString(1)); });
+    reg.AddProcedure(QStringLiteral("Close"), [](TBRAO &o, TVariant &) { objectList(o).Clear(); });
     reg.AddFunctionTyped(QStringLiteral("GetInterfaceId"), {BRST_INT},
-                         [](TBRAO &o, TVariant &v) { v = list(o).GetInterfaceId(ParamInteger(1)); });
+                         [](TBRAO &o, TVariant &v) { v = objectList(o).GetInterfaceId(ParamInteger(1)); });
 }

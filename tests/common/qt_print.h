@@ -1,23 +1,5 @@
 #pragma once
-// Readable GoogleTest failure output for Qt value types.
-
-#include <QPoint>
-#include <QString>
-#include <QStringList>
-
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '[';
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (i)
-            *os << ", ";
-        PrintTo(list.at(i), os);
-    }
-    *os << ']';
-}
-
-inline void PrintTo(const QPoint &p, std::ostream *os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
+// Readable GoogleTest failure output for Qt value types: one set of PrintTo
+// overloads for every test program, so that two files of one program never
+// define the same printer twice.
+#include "qt_gtest_print.h"

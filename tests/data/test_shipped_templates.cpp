@@ -24,7 +24,7 @@ namespace {
 
 const QString TemplateRoot = QStringLiteral(BRINDLE_SHIPPED_DATA "/../templates");
 
-const tlist_sady &Definitions()
+const tlist_sady &TemplateDefinitions()
 {
     static tlist_sady defs;
     static const bool loaded = [] {
@@ -65,7 +65,7 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
     const auto folders = SourceFolders();
     ASSERT_FALSE(folders.isEmpty());
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
-        const TModelDef *def = Definitions().FindDefinition(it.key());
+        const TModelDef *def = TemplateDefinitions().FindDefinition(it.key());
         ASSERT_NE(def, nullptr) << "no definition " << it.key() << " for " << it.value().toStdString();
         const QFileInfoList files = QDir(it.value()).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files);
         EXPECT_EQ(def->Templates.Count(), files.size())
@@ -85,7 +85,7 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
 TEST(ShippedTemplates, ProgramEntryPointsExist)
 {
     for (qint32 id : SourceFolders().keys()) {
-        const TModelDef *def = Definitions().FindDefinition(id);
+        const TModelDef *def = TemplateDefinitions().FindDefinition(id);
         ASSERT_NE(def, nullptr);
         for (const char *name : {"createdatabase", "PreviewTable", "PreviewRelation"})
             EXPECT_NE(def->Templates.FindEnabledByName(QString::fromLatin1(name)), nullptr)
@@ -100,7 +100,7 @@ TEST(ShippedTemplates, IncludedTemplatesExist)
     static const QRegularExpression include(QStringLiteral("\\b(?:TEMPLATE|MACRO)\\(([A-Za-z_][A-Za-z0-9_]*)\\)"),
                                             QRegularExpression::CaseInsensitiveOption);
     for (qint32 id : SourceFolders().keys()) {
-        const TModelDef *def = Definitions().FindDefinition(id);
+        const TModelDef *def = TemplateDefinitions().FindDefinition(id);
         ASSERT_NE(def, nullptr);
         for (int i = 0; i < def->Templates.Count(); ++i) {
             const TTemplate *t = def->Templates.GetTemplate(i);

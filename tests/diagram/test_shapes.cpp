@@ -96,36 +96,36 @@ TEST_F(DiagramTest, CentreHalvesTruncate)
     EXPECT_EQ(box->GetCenter(), QPoint(12, 23));
 }
 
-struct HitCase
+struct ShapeHitCase
 {
     QPoint p;
     bool body;
     bool grip;
 };
 
-void PrintTo(const HitCase &c, std::ostream *os)
+void PrintTo(const ShapeHitCase &c, std::ostream *os)
 {
     *os << "(" << c.p.x() << ", " << c.p.y() << ") body " << c.body << " grip " << c.grip;
 }
 
-class BoxHit : public DiagramTest, public ::testing::WithParamInterface<HitCase>
+class BoxHit : public DiagramTest, public ::testing::WithParamInterface<ShapeHitCase>
 {
 };
 
 TEST_P(BoxHit, BodyAndGripIncludeTheirEdges)
 {
     auto *box = ctx.NewShape<TestBox>(100, 100, 50, 40);
-    const HitCase c = GetParam();
+    const ShapeHitCase c = GetParam();
     EXPECT_EQ(box->HitTest(c.p.x(), c.p.y()), c.body);
     EXPECT_EQ(box->HitResizeGrip(c.p.x(), c.p.y()), c.grip);
     EXPECT_EQ(ctx.ObjectAt(c.p.x(), c.p.y()) == box, c.body || c.grip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Diagram, BoxHit,
-                         ::testing::Values(HitCase{{100, 100}, true, false}, HitCase{{150, 140}, true, true},
-                                           HitCase{{145, 135}, true, true}, HitCase{{144, 140}, true, false},
-                                           HitCase{{151, 120}, false, false}, HitCase{{99, 120}, false, false},
-                                           HitCase{{125, 141}, false, false}));
+                         ::testing::Values(ShapeHitCase{{100, 100}, true, false}, ShapeHitCase{{150, 140}, true, true},
+                                           ShapeHitCase{{145, 135}, true, true}, ShapeHitCase{{144, 140}, true, false},
+                                           ShapeHitCase{{151, 120}, false, false}, ShapeHitCase{{99, 120}, false, false},
+                                           ShapeHitCase{{125, 141}, false, false}));
 
 TEST_F(DiagramTest, ObjectAtFindsTheTopmostObjectBeforeAnyLine)
 {

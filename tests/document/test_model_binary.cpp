@@ -74,7 +74,7 @@ std::unique_ptr<TModel> Load(TDocFixture &f, const QByteArray &bytes)
 }
 
 // Every binary field of the two objects, named in the failure.
-void ExpectSameFields(TBase &a, TBase &b)
+void ExpectSameBinaryFields(TBase &a, TBase &b)
 {
     EXPECT_EQ(a.ID(), b.ID());
     EXPECT_EQ(a.Name(), b.Name());
@@ -88,7 +88,7 @@ void ExpectSameList(const TListCleared &a, const TListCleared &b)
 {
     ASSERT_EQ(a.Count(), b.Count()) << a.ClassName().toStdString();
     for (int i = 0; i < a.Count(); ++i)
-        ExpectSameFields(*a.GetBase(i), *b.GetBase(i));
+        ExpectSameBinaryFields(*a.GetBase(i), *b.GetBase(i));
 }
 
 QByteArray ReadAll(const QString &path)
@@ -150,7 +150,7 @@ TEST(ModelBinaryFile, RoundTripKeepsObjectsAndHeaderFields)
     ExpectSameList(m->IndexItems, back->IndexItems);
     ExpectSameList(m->Submodels, back->Submodels);
     ExpectSameList(m->SubmodelItems, back->SubmodelItems);
-    ExpectSameFields(m->TitleBlock, back->TitleBlock);
+    ExpectSameBinaryFields(m->TitleBlock, back->TitleBlock);
 
     EXPECT_EQ(back->DATABASEID, TDocFixture::DefId);
     EXPECT_EQ(back->Definition, f.Def);

@@ -29,7 +29,7 @@ std::unique_ptr<TModel> SaveAndOpen(TDocFixture &f, TModel &m, const QString &pa
     return OpenModelFile(path, &f.OpenModels, &f.Settings);
 }
 
-QByteArray ReadAll(const QString &path)
+QByteArray ReadModelFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -178,11 +178,11 @@ TEST(ModelLoad, AnOpenModelHoldsItsFileAgainstOthers)
     EXPECT_EQ(OpenModelFile(path, &f.OpenModels, &f.Settings), nullptr);
     ASSERT_FALSE(prompt.messages.isEmpty());
     EXPECT_TRUE(prompt.messages.last().contains(QStringLiteral("je otevřen jinde")));
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = ReadModelFile(path);
     auto second = f.NewModel();
     build::Entity(*second, QStringLiteral("X"));
     EXPECT_THROW(second->SaveModelToFile(path), EFileError);
-    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_EQ(ReadModelFile(path), bytes);
 
     // The holder itself saves again and keeps holding the file.
     build::Entity(*first, QStringLiteral("Y"));
@@ -242,10 +242,10 @@ TEST(ModelLoad, VersionAndOlderModelFilesUseTheBinaryForm)
         auto m = f.NewModel();
         build::Entity(*m, QStringLiteral("E"));
         ASSERT_TRUE(m->SaveModelToFile(path));
-        const QByteArray first = ReadAll(path);
+        const QByteArray first = ReadModelFile(path);
         build::Entity(*m, QStringLiteral("F"));
         ASSERT_TRUE(m->SaveModelToFile(path));
-        EXPECT_EQ(ReadAll(dir.filePath(QString::fromLatin1(c.backup))), first);
+        EXPECT_EQ(ReadModelFile(dir.filePath(QString::fromLatin1(c.backup))), first);
         auto back = OpenModelFile(path, &f.OpenModels, &f.Settings);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Entities.Count(), 2);

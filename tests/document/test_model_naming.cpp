@@ -97,13 +97,13 @@ TEST(ModelNaming, WithoutDefinitionTheExpandedRuleIsReturned)
 
 // ------------------------------------------------------------ bulk renames
 
-using A = IUserPrompt::Answer;
+using Answer = IUserPrompt::Answer;
 
 struct RenameCase
 {
     const char *what;
     IUserPrompt::Answer overall;
-    std::vector<A> perObject;
+    std::vector<Answer> perObject;
     const char *rule;
     QStringList expectedNames;
     bool marked;
@@ -117,14 +117,14 @@ TEST(ModelNaming, SetAllRelationNamesMarksOnlyRealChanges)
          false, 1},
         {"cancelled as a whole", IUserPrompt::Cancel, {}, "%parententityname%_%childentityname%",
          {"R1", "R2", "R3"}, false, 1},
-        {"cancel after two yes keeps the two", IUserPrompt::Yes, {A::Yes, A::Yes, A::Cancel},
+        {"cancel after two yes keeps the two", IUserPrompt::Yes, {Answer::Yes, Answer::Yes, Answer::Cancel},
          "%parententityname%_%childentityname%", {"P_C1", "P_C2", "R3"}, true, 4},
-        {"cancel after a no changes nothing", IUserPrompt::Yes, {A::No, A::Cancel},
+        {"cancel after a no changes nothing", IUserPrompt::Yes, {Answer::No, Answer::Cancel},
          "%parententityname%_%childentityname%", {"R1", "R2", "R3"}, false, 3},
-        {"all renames this and every later one", IUserPrompt::Yes, {A::No, A::All},
+        {"all renames this and every later one", IUserPrompt::Yes, {Answer::No, Answer::All},
          "%parententityname%_%childentityname%", {"R1", "P_C2", "P_C3"}, true, 3},
-        {"a rule giving the same names", IUserPrompt::Yes, {A::All}, "%RelName%", {"R1", "R2", "R3"}, false, 2},
-        {"relation name in the rule", IUserPrompt::Yes, {A::All}, "fk_%relname%", {"fk_R1", "fk_R2", "fk_R3"}, true,
+        {"a rule giving the same names", IUserPrompt::Yes, {Answer::All}, "%RelName%", {"R1", "R2", "R3"}, false, 2},
+        {"relation name in the rule", IUserPrompt::Yes, {Answer::All}, "fk_%relname%", {"fk_R1", "fk_R2", "fk_R3"}, true,
          2},
     };
     for (const RenameCase &c : cases) {
@@ -160,7 +160,7 @@ TEST(ModelNaming, QuestionsNameTheObjectLiterally)
     e->SetName(QStringLiteral("%s %d"));
     AllPrompt prompt;
     prompt.answers = {IUserPrompt::Yes};
-    prompt.perObject = {A::Cancel};
+    prompt.perObject = {Answer::Cancel};
     m->SetAllPrimaryKeyConstraintNames(QStringLiteral("pk_%n"));
     ASSERT_EQ(prompt.questions.size(), 2);
     EXPECT_EQ(prompt.questions[1],
@@ -223,7 +223,7 @@ TEST(ModelNaming, EverySetToDefaultMarksWhenCancelledAfterAChange)
         m->SetModified(false);
         AllPrompt prompt;
         prompt.answers = {IUserPrompt::Yes};
-        prompt.perObject = {A::All};
+        prompt.perObject = {Answer::All};
         op.run(*m);
         EXPECT_FALSE(m->Changed) << "a change of nothing marks the model";
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void expectAll(std::initializer_list<CalcCase> cases)
+void expectAllFunctions(std::initializer_list<CalcCase> cases)
 {
     for (const CalcCase &c : cases) {
         SCOPED_TRACE(c.expression);
@@ -23,7 +23,7 @@ const double pi = std::numbers::pi;
 
 TEST(CalcFunctions, DecimalRounding)
 {
-    expectAll({
+    expectAllFunctions({
         {"ROUND(2, 3.14159)", R(3.14)},
         {"ROUND(0, 2.5)", R(2)},          // halves to the even neighbour
         {"ROUND(0, 3.5)", R(4)},
@@ -61,7 +61,7 @@ TEST(CalcFunctions, DecimalRounding)
 
 TEST(CalcFunctions, ArithmeticAndTax)
 {
-    expectAll({
+    expectAllFunctions({
         {"MIN(1, 2)", R(1)},        {"MAX(1, 2)", R(2)},        {"MIN(0-1, 0-2)", R(-2)},
         {"MAX('a', 1)", E("chybny typ, mel byt real")},
         {"SQR(3)", R(9)},           {"SQR(0-3)", R(9)},         {"SQR(10^200)", E("Preteceni realneho cisla")},
@@ -79,7 +79,7 @@ TEST(CalcFunctions, ArithmeticAndTax)
 
 TEST(CalcFunctions, WholeNumberFunctions)
 {
-    expectAll({
+    expectAllFunctions({
         {"DIV(7, 2)", R(3)},        {"DIV(0-7, 2)", R(-3)},     {"DIV(7.9, 2.9)", R(3)},
         {"MOD(0-7, 2)", R(-1)},     {"MOD(7, 0-2)", R(1)},      {"MOD(7, 2)", R(1)},
         {"DIV(0-2147483648, 0-1)", R(2147483648.0)},
@@ -112,7 +112,7 @@ TEST(CalcFunctions, WholeNumberFunctions)
 
 TEST(CalcFunctions, Trigonometry)
 {
-    expectAll({
+    expectAllFunctions({
         {"SIN(0)", R(0)},           {"SIN(PI()/2)", R(1)},      {"COS(0)", R(1)},
         {"COS(PI())", R(-1)},       {"TAN(0)", R(0)},           {"TAN(PI()/4)", R(1)},
         {"COTAN(PI()/4)", R(1)},    {"COTAN(0)", E("Neplatny argument funkce COTAN")},
@@ -126,7 +126,7 @@ TEST(CalcFunctions, Trigonometry)
 
 TEST(CalcFunctions, Texts)
 {
-    expectAll({
+    expectAllFunctions({
         {"UPPER('abc žluť')", S("ABC ŽLUŤ")},  {"LOWER('ABC Ž')", S("abc ž")},
         {"UPPER(1)", E("chybny typ, mel byt string")},
         {"COPY('abcdef', 2, 3)", S("bcd")},    {"COPY('abcdef', 0, 2)", S("ab")},
@@ -158,7 +158,7 @@ TEST(CalcFunctions, Texts)
 // A character outside the basic plane is one character, never split.
 TEST(CalcFunctions, TextPositionsCountCharacters)
 {
-    expectAll({
+    expectAllFunctions({
         {"LENGTH('a😀b')", R(3)},
         {"COPY('a😀b', 2, 1)", S("😀")},
         {"COPY('a😀b', 3, 1)", S("b")},
@@ -195,7 +195,7 @@ TEST(CalcFunctions, SqlQuoting)
 
 TEST(CalcFunctions, ConditionsAndConstants)
 {
-    expectAll({
+    expectAllFunctions({
         {"IF(1=1, 'x', 1)", S("x")},
         {"IF(1=2, 'x', 1)", R(1)},             // the chosen branch keeps its kind
         {"IF(TRUE, 1=1, 'y')", B(true)},

@@ -12,7 +12,7 @@
 namespace {
 
 // The tags of the object's record in write order.
-std::vector<quint16> RecordTags(TBase &object, TBase &sink)
+std::vector<quint16> IndexRecordTags(TBase &object, TBase &sink)
 {
     TLargeMemoryStream s;
     object.WriteSst(s);
@@ -59,7 +59,7 @@ TEST(Index, StandardFlagAndItsNegation)
     index->WriteXml(lines);
     EXPECT_TRUE(lines.contains(QStringLiteral("<EXPRTYPE>0</EXPRTYPE>")));
     TIndex sink(&model);
-    EXPECT_EQ(RecordTags(*index, sink), (std::vector<quint16>{600, 601, 602, 1000, 1001, 1002, 1003, 1004, 1005,
+    EXPECT_EQ(IndexRecordTags(*index, sink), (std::vector<quint16>{600, 601, 602, 1000, 1001, 1002, 1003, 1004, 1005,
                                                               1006, 1007, 1008, 1010, 1011, 1009}));
     EXPECT_TRUE(sink.STAND);  // 1006 holds the flag itself
 

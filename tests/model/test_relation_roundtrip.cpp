@@ -197,7 +197,7 @@ void CompareAlterKeyItems(TBase &a, TBase &b)
     EXPECT_EQ(x.DESCENDING, y.DESCENDING);
 }
 
-struct RoundTripCase
+struct RelationRoundTripCase
 {
     const char *what;
     TBase *(*make)(IModelOwner *);
@@ -208,7 +208,7 @@ struct RoundTripCase
 
 template <class L> std::unique_ptr<TListCleared> ListOf(IModelOwner *m) { return std::make_unique<L>(m); }
 
-const RoundTripCase kCases[] = {
+const RelationRoundTripCase kCases[] = {
     {"relation", MakeRelation, ListOf<TList_relace>, CompareRelations, true},
     {"index", MakeIndex, ListOf<TList_index>, CompareIndexes, true},
     {"index item", MakeIndexItem, ListOf<TList_indexitems>, CompareIndexItems, false},
@@ -231,7 +231,7 @@ void CompareBase(TBase &a, TBase &b, bool storesVariables)
 
 TEST(RelationObjects, EveryFieldSurvivesBothForms)
 {
-    for (const RoundTripCase &c : kCases) {
+    for (const RelationRoundTripCase &c : kCases) {
         SCOPED_TRACE(c.what);
         TFakeModel model;
         std::unique_ptr<TBase> original(c.make(&model));
@@ -258,7 +258,7 @@ TEST(RelationObjects, EveryFieldSurvivesBothForms)
 
 TEST(RelationObjects, AssignCopiesEveryStoredField)
 {
-    for (const RoundTripCase &c : kCases) {
+    for (const RelationRoundTripCase &c : kCases) {
         SCOPED_TRACE(c.what);
         TFakeModel model;
         std::unique_ptr<TBase> original(c.make(&model));

@@ -14,7 +14,7 @@ namespace {
 
 // A record with one field of every primitive, read the way object classes
 // read theirs: tag by tag until 501, unknown tags reported.
-class TSample : public TObject
+class TSstSample : public TObject
 {
 public:
     QString ClassName() const override { return QStringLiteral("TSample"); }
@@ -77,7 +77,7 @@ public:
     }
 };
 
-void Fill(TSample &r)
+void Fill(TSstSample &r)
 {
     r.Id = 42;
     r.Name = QStringLiteral("Zákazník");
@@ -117,15 +117,15 @@ TEST(Sst, RecordFraming)
 
 TEST(Sst, RecordRoundTrip)
 {
-    TSample out;
+    TSstSample out;
     Fill(out);
     TLargeMemoryStream s;
     out.Write(s);
     out.Write(s);
     s.setPosition(0);
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(ReadSstTag(s), TSample::Kind);
-        TSample in;
+        ASSERT_EQ(ReadSstTag(s), TSstSample::Kind);
+        TSstSample in;
         in.Points = {QPoint(1, 1)}; // a point list read appends
         in.Read(s);
         EXPECT_EQ(in.Id, out.Id);
@@ -146,7 +146,7 @@ TEST(Sst, RecordRoundTrip)
 
 TEST(Sst, RecordCutAtEveryByteIsReportedAsDamaged)
 {
-    TSample out;
+    TSstSample out;
     Fill(out);
     TLargeMemoryStream whole;
     out.Write(whole);
@@ -158,7 +158,7 @@ TEST(Sst, RecordCutAtEveryByteIsReportedAsDamaged)
         ScriptedPrompt prompt;
         try {
             ReadSstTag(s);
-            TSample in;
+            TSstSample in;
             in.Read(s);
             ADD_FAILURE() << "no error for a record cut at byte " << cut;
         } catch (const EStreamError &e) {
@@ -192,7 +192,7 @@ TEST(Sst, UnknownTagShowsOneMessageAndAbortsSilently)
         s.setPosition(0);
 
         ScriptedPrompt prompt;
-        TSample in;
+        TSstSample in;
         EXPECT_THROW(in.Read(s), ESilentAbort);
         EXPECT_EQ(prompt.messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(in.Id, 5);

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString S(const char16_t *text) { return QString::fromUtf16(text); }
+QString Utf16(const char16_t *text) { return QString::fromUtf16(text); }
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -33,7 +33,7 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-QString errorOf(const std::function<void()> &action)
+QString fileErrorOf(const std::function<void()> &action)
 {
     try {
         action();
@@ -57,13 +57,13 @@ protected:
 TEST(ToolsFiles, BackupFileName)
 {
     const struct { QString path, backup; } cases[] = {
-        {S(u"/d/model.dm2"), S(u"/d/model.~m2")},
-        {S(u"/d/a.b.sql"), S(u"/d/a.b.~ql")},
-        {S(u"/d/x.y"), S(u"/d/x.~")},
-        {S(u"/d/model"), S(u"/d/model.bak")},
-        {S(u"/d/model."), S(u"/d/model.bak")},
-        {S(u"/d.x/model"), S(u"/d.x/model.bak")}, // a dot in the folder is no extension
-        {S(u"/d/model.~m2"), S(u"/d/model.~m2.bak")}, // never the file itself
+        {Utf16(u"/d/model.dm2"), Utf16(u"/d/model.~m2")},
+        {Utf16(u"/d/a.b.sql"), Utf16(u"/d/a.b.~ql")},
+        {Utf16(u"/d/x.y"), Utf16(u"/d/x.~")},
+        {Utf16(u"/d/model"), Utf16(u"/d/model.bak")},
+        {Utf16(u"/d/model."), Utf16(u"/d/model.bak")},
+        {Utf16(u"/d.x/model"), Utf16(u"/d.x/model.bak")}, // a dot in the folder is no extension
+        {Utf16(u"/d/model.~m2"), Utf16(u"/d/model.~m2.bak")}, // never the file itself
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -74,10 +74,10 @@ TEST(ToolsFiles, BackupFileName)
 TEST_F(BackupFileTest, RenamesToTheBackupNameReplacingAnOlderReadOnlyBackup)
 {
     const struct { QString name, backup; } cases[] = {
-        {S(u"model.dm2"), S(u"model.~m2")},
-        {S(u"model"), S(u"model.bak")},
-        {S(u"model."), S(u"model.bak")},
-        {S(u"kopie.~m2"), S(u"kopie.~m2.bak")},
+        {Utf16(u"model.dm2"), Utf16(u"model.~m2")},
+        {Utf16(u"model"), Utf16(u"model.bak")},
+        {Utf16(u"model."), Utf16(u"model.bak")},
+        {Utf16(u"kopie.~m2"), Utf16(u"kopie.~m2.bak")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -93,35 +93,35 @@ TEST_F(BackupFileTest, RenamesToTheBackupNameReplacingAnOlderReadOnlyBackup)
 
 TEST_F(BackupFileTest, WithoutOlderBackupJustRenames)
 {
-    writeFile(path(S(u"Účetnictví.dm2")), "data");
-    BackupFile(path(S(u"Účetnictví.dm2")));
-    EXPECT_EQ(readFile(path(S(u"Účetnictví.~m2"))), QByteArray("data"));
-    EXPECT_FALSE(QFile::exists(path(S(u"Účetnictví.dm2"))));
+    writeFile(path(Utf16(u"Účetnictví.dm2")), "data");
+    BackupFile(path(Utf16(u"Účetnictví.dm2")));
+    EXPECT_EQ(readFile(path(Utf16(u"Účetnictví.~m2"))), QByteArray("data"));
+    EXPECT_FALSE(QFile::exists(path(Utf16(u"Účetnictví.dm2"))));
 }
 
 TEST_F(BackupFileTest, MissingFileLeavesEverythingAlone)
 {
-    writeFile(path(S(u"model.~m2")), "old");
-    EXPECT_NO_THROW(BackupFile(path(S(u"model.dm2"))));
-    EXPECT_EQ(readFile(path(S(u"model.~m2"))), QByteArray("old"));
+    writeFile(path(Utf16(u"model.~m2")), "old");
+    EXPECT_NO_THROW(BackupFile(path(Utf16(u"model.dm2"))));
+    EXPECT_EQ(readFile(path(Utf16(u"model.~m2"))), QByteArray("old"));
     // A folder is not a file to back up.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(S(u"folder.x")));
-    EXPECT_NO_THROW(BackupFile(path(S(u"folder.x"))));
-    EXPECT_TRUE(QFileInfo(path(S(u"folder.x"))).isDir());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Utf16(u"folder.x")));
+    EXPECT_NO_THROW(BackupFile(path(Utf16(u"folder.x"))));
+    EXPECT_TRUE(QFileInfo(path(Utf16(u"folder.x"))).isDir());
 }
 
 TEST_F(BackupFileTest, OlderBackupThatCannotBeDeletedIsReportedAndTheFileStays)
 {
-    writeFile(path(S(u"model.dm2")), "data");
-    ASSERT_TRUE(QDir(dir.path()).mkpath(S(u"model.~m2/inside")));
+    writeFile(path(Utf16(u"model.dm2")), "data");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Utf16(u"model.~m2/inside")));
     try {
-        BackupFile(path(S(u"model.dm2")));
+        BackupFile(path(Utf16(u"model.dm2")));
         FAIL() << "no error reported";
     } catch (const EFileError &e) {
-        EXPECT_TRUE(e.message().contains(path(S(u"model.dm2")))) << e.what();
-        EXPECT_TRUE(e.message().contains(path(S(u"model.~m2")))) << e.what();
+        EXPECT_TRUE(e.message().contains(path(Utf16(u"model.dm2")))) << e.what();
+        EXPECT_TRUE(e.message().contains(path(Utf16(u"model.~m2")))) << e.what();
     }
-    EXPECT_EQ(readFile(path(S(u"model.dm2"))), QByteArray("data"));
+    EXPECT_EQ(readFile(path(Utf16(u"model.dm2"))), QByteArray("data"));
 }
 
 // The backup name is longer than the file system allows: the rename fails
@@ -134,9 +134,9 @@ TEST_F(BackupFileTest, FailingRenameIsReportedAndTheFileStays)
         BackupFile(path(name));
         FAIL() << "no error reported";
     } catch (const EFileError &e) {
-        EXPECT_TRUE(e.message().startsWith(S(u"Nelze vytvořit zálohu souboru ") + path(name) + S(u" jako ")))
+        EXPECT_TRUE(e.message().startsWith(Utf16(u"Nelze vytvořit zálohu souboru ") + path(name) + Utf16(u" jako ")))
             << e.what();
-        EXPECT_TRUE(e.message().contains(path(name) + S(u".bak"))) << e.what();
+        EXPECT_TRUE(e.message().contains(path(name) + Utf16(u".bak"))) << e.what();
     }
     EXPECT_EQ(readFile(path(name)), QByteArray("data"));
 }
@@ -145,26 +145,26 @@ TEST_F(BackupFileTest, FailingRenameInReadOnlyFolderIsReportedAndTheFileStays)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind the superuser";
-    const QString sub = path(S(u"ro"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(S(u"ro")));
-    writeFile(sub + S(u"/model.dm2"), "data");
+    const QString sub = path(Utf16(u"ro"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Utf16(u"ro")));
+    writeFile(sub + Utf16(u"/model.dm2"), "data");
     ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QString message = errorOf([&] { BackupFile(sub + S(u"/model.dm2")); });
-    EXPECT_TRUE(message.startsWith(S(u"Nelze vytvořit zálohu souboru %1 jako %2: ")
-                                       .arg(sub + S(u"/model.dm2"), sub + S(u"/model.~m2"))))
+    const QString message = fileErrorOf([&] { BackupFile(sub + Utf16(u"/model.dm2")); });
+    EXPECT_TRUE(message.startsWith(Utf16(u"Nelze vytvořit zálohu souboru %1 jako %2: ")
+                                       .arg(sub + Utf16(u"/model.dm2"), sub + Utf16(u"/model.~m2"))))
         << message.toStdString();
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(readFile(sub + S(u"/model.dm2")), QByteArray("data"));
+    EXPECT_EQ(readFile(sub + Utf16(u"/model.dm2")), QByteArray("data"));
 }
 
 TEST(ToolsFiles, JoinPathAndNormalizeDirPath)
 {
-    EXPECT_EQ(JoinPath(S(u"/a"), S(u"b.dm2")), S(u"/a/b.dm2"));
-    EXPECT_EQ(JoinPath(S(u"/a/"), S(u"b.dm2")), S(u"/a/b.dm2"));
-    EXPECT_EQ(JoinPath(QString(), S(u"b.dm2")), S(u"b.dm2"));
-    EXPECT_EQ(NormalizeDirPath(S(u"  /a/b \t")), S(u"/a/b/"));
-    EXPECT_EQ(NormalizeDirPath(S(u"/a/")), S(u"/a/"));
-    EXPECT_EQ(NormalizeDirPath(S(u"   ")), QString());
+    EXPECT_EQ(JoinPath(Utf16(u"/a"), Utf16(u"b.dm2")), Utf16(u"/a/b.dm2"));
+    EXPECT_EQ(JoinPath(Utf16(u"/a/"), Utf16(u"b.dm2")), Utf16(u"/a/b.dm2"));
+    EXPECT_EQ(JoinPath(QString(), Utf16(u"b.dm2")), Utf16(u"b.dm2"));
+    EXPECT_EQ(NormalizeDirPath(Utf16(u"  /a/b \t")), Utf16(u"/a/b/"));
+    EXPECT_EQ(NormalizeDirPath(Utf16(u"/a/")), Utf16(u"/a/"));
+    EXPECT_EQ(NormalizeDirPath(Utf16(u"   ")), QString());
 }
 
 TEST(ToolsFiles, TempDirectoryFollowsTheEnvironmentAndEndsWithSeparator)
@@ -206,11 +206,11 @@ TEST(ToolsFiles, ShellExecuteTextGoesThroughTheInstalledHandler)
     QStringList seen;
     SetShellOpenHandler([&](const QString &op, const QString &file, const QString &params, const QString &dir) {
         seen = {op, file, params, dir};
-        return file.endsWith(S(u".html"));
+        return file.endsWith(Utf16(u".html"));
     });
     // The texts arrive unchanged, also ones a shell would interpret.
-    EXPECT_TRUE(ShellExecuteText(S(u"open"), S(u"/tmp/a b;rm -rf x.html"), S(u"$(id)"), S(u"/tmp")));
-    EXPECT_EQ(seen, (QStringList{S(u"open"), S(u"/tmp/a b;rm -rf x.html"), S(u"$(id)"), S(u"/tmp")}));
-    EXPECT_FALSE(ShellExecuteText(S(u"open"), S(u"/tmp/report.rtf")));
+    EXPECT_TRUE(ShellExecuteText(Utf16(u"open"), Utf16(u"/tmp/a b;rm -rf x.html"), Utf16(u"$(id)"), Utf16(u"/tmp")));
+    EXPECT_EQ(seen, (QStringList{Utf16(u"open"), Utf16(u"/tmp/a b;rm -rf x.html"), Utf16(u"$(id)"), Utf16(u"/tmp")}));
+    EXPECT_FALSE(ShellExecuteText(Utf16(u"open"), Utf16(u"/tmp/report.rtf")));
     SetShellOpenHandler({});
 }

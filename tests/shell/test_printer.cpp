@@ -91,7 +91,7 @@ TDevMode mode(int orientation, int paper, int copies)
     return m;
 }
 
-TSettingsKey config()
+TSettingsKey printerConfig()
 {
     return TSettingsKey(TSettingsKey::User, QStringLiteral("config"));
 }
@@ -142,19 +142,19 @@ TEST(PrinterSetup, TheChoiceIsRememberedPerPrinterAndRestored)
     {
         TPrinterSetup setup(&p);
         p.devices[office].mode = mode(2, 8, 3); // the user changed it in the printer dialog
-        TSettingsKey key = config();
+        TSettingsKey key = printerConfig();
         ASSERT_TRUE(setup.SaveToRegistry(key));
         EXPECT_EQ(setup.PrinterName, office);
     }
     // The slash in the name does not become a settings path.
-    const TSettingsKey key = config();
+    const TSettingsKey key = printerConfig();
     EXPECT_TRUE(key.SectionExists(TPrinterSetup::PrinterSection(office)));
     EXPECT_FALSE(key.SectionExists(QStringLiteral("printer/printers/Office")));
 
     p.current = QStringLiteral("Default");
     p.devices[office].mode = mode(1, 9, 1);
     TPrinterSetup next(&p);
-    next.LoadFromRegistry(config());
+    next.LoadFromRegistry(printerConfig());
     EXPECT_EQ(p.current, office);
     EXPECT_EQ(p.devices[office].mode.orientation, 2);
     EXPECT_EQ(p.devices[office].mode.paperSize, 8);
@@ -173,7 +173,7 @@ TEST(PrinterSetup, MissingValuesKeepThePrintersOwnAndPaperDimensionsAreNotApplie
     p.devices[QStringLiteral("Laser")] = {mode(1, 9, 1)};
     p.current = QStringLiteral("Other");
     TPrinterSetup setup(&p);
-    setup.LoadFromRegistry(config());
+    setup.LoadFromRegistry(printerConfig());
     EXPECT_EQ(p.current, QStringLiteral("Laser")); // found without letter case
     const TDevMode &applied = p.devices[QStringLiteral("Laser")].mode;
     EXPECT_EQ(applied.copies, 4);
@@ -209,7 +209,7 @@ TEST(PrinterSetup, NothingIsRestoredForAPrinterThatIsGoneOrWithoutValues)
         p.current = QStringLiteral("A");
         p.writes = 0;
         TPrinterSetup setup(&p);
-        setup.LoadFromRegistry(config());
+        setup.LoadFromRegistry(printerConfig());
         EXPECT_EQ(p.current, QString::fromLatin1(c.expectedCurrent)) << c.ini;
         EXPECT_EQ(p.writes, 0) << c.ini;
     }
@@ -223,7 +223,7 @@ TEST(PrinterSetup, APrinterWithoutDeviceModeCannotTakeTheSetup)
     p.devices[QStringLiteral("Broken")] = {mode(1, 9, 1), false};
     TPrinterSetup setup(&p);
     try {
-        setup.LoadFromRegistry(config());
+        setup.LoadFromRegistry(printerConfig());
         FAIL() << "no error";
     } catch (const EBrindleError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Chyba tiskárny"));

@@ -34,7 +34,7 @@ protected:
     void PrintModelWindow(tf_design *window) override { printed << window->GetModelFileName(); }
 };
 
-void spin()
+void spinEvents()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -171,7 +171,7 @@ TEST_F(ModelWindows, SlashPPrintsTheModelAndClosesTheProgram)
     w.show();
     w.Timer1Timer();
     EXPECT_EQ(w.printed, QStringList{model});
-    spin();
+    spinEvents();
     EXPECT_FALSE(w.isVisible());
     // Opened directly: not in the recent files.
     EXPECT_EQ(w.RecentFiles().Count(), 0);
@@ -184,7 +184,7 @@ TEST_F(ModelWindows, SlashPWithAFileThatDoesNotOpenPrintsNothingAndStays)
     PrintingMain w(options({QStringLiteral("-p"), broken}));
     w.show();
     w.Timer1Timer();
-    spin();
+    spinEvents();
     EXPECT_TRUE(w.printed.isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(prompt.messages.size(), 1);
