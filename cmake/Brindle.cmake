@@ -4,7 +4,7 @@
 # (not of its ui/ folder), so that adding a unit does not mean editing a
 # list in several places.
 
-# PCH: the precompiled header layer the library compiles with (core, gui or
+# PCH: the precompiled header layer the library compiles with (core, strict, gui or
 # widgets, see brindle_use_pch); core when not given.
 function(brindle_core_library target)
   cmake_parse_arguments(ARG "" "PCH" "LINK" ${ARGN})
@@ -25,8 +25,9 @@ endfunction()
 #    configure line says otherwise): a batch parses the headers once for
 #    several files;
 #  - every target reuses the precompiled headers of its layer: one per layer
-#    (core: QtCore and the standard library, gui: also QtGui, widgets: also
-#    QtWidgets, test: core and GoogleTest), compiled once by a carrier
+#    (core: QtCore and the standard library, strict: the same for the
+#    libraries that forbid implicit char-to-QString casts, gui: also QtGui,
+#    widgets: also QtWidgets, test: core and GoogleTest), compiled once by a carrier
 #    target that has nothing else to do.  A target may reuse a layer only
 #    when its flags match the carrier's (defines of its own are fine, code
 #    generation flags are not: GCC then ignores the header with an
@@ -44,7 +45,9 @@ set(BRINDLE_PCH_widgets ${BRINDLE_PCH_gui}
   <QAction> <QApplication> <QComboBox> <QDialog> <QLabel> <QMainWindow> <QMdiArea> <QMdiSubWindow>
   <QMenu> <QMouseEvent> <QScrollArea> <QScrollBar> <QWidget>)
 set(BRINDLE_PCH_test ${BRINDLE_PCH_core} <QTemporaryDir> <gtest/gtest.h>)
+set(BRINDLE_PCH_strict ${BRINDLE_PCH_core})
 set(_brindle_pch_links_core Qt6::Core)
+set(_brindle_pch_links_strict Qt6::Core)
 set(_brindle_pch_links_gui Qt6::Gui)
 set(_brindle_pch_links_widgets Qt6::Widgets)
 set(_brindle_pch_links_test Qt6::Core GTest::gtest)
@@ -76,6 +79,8 @@ function(_brindle_pch_carrier layer)
   target_precompile_headers(${_carrier} PRIVATE ${BRINDLE_PCH_${layer}})
   if(layer STREQUAL "test")
     brindle_test_code_options(${_carrier})
+  elseif(layer STREQUAL "strict")
+    target_compile_definitions(${_carrier} PRIVATE QT_NO_CAST_FROM_ASCII)
   endif()
 endfunction()
 

@@ -165,14 +165,14 @@ QList<ShippedTemplate> EveryShippedTemplate()
         MarkMacros(group);
         all << group;
     };
-    addList(QStringLiteral("Brindle.TS2"), Definitions().Templates, u'\'');
-    for (int i = 0; i < Definitions().Count(); ++i) {
-        const auto *def = static_cast<const TModelDef *>(Definitions().GetBase(i));
+    addList(QStringLiteral("Brindle.TS2"), TemplateDefinitions().Templates, u'\'');
+    for (int i = 0; i < TemplateDefinitions().Count(); ++i) {
+        const auto *def = static_cast<const TModelDef *>(TemplateDefinitions().GetBase(i));
         addList(QStringLiteral("Brindle.TS2/") + def->Name(), def->Templates, TerminatorOf(def));
     }
     const auto folders = SourceFolders();
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
-        const QChar term = TerminatorOf(Definitions().FindDefinition(it.key()));
+        const QChar term = TerminatorOf(TemplateDefinitions().FindDefinition(it.key()));
         QList<ShippedTemplate> group;
         for (const QFileInfo &file : QDir(it.value()).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files))
             group << ShippedTemplate{file.filePath(), file.completeBaseName(), SourceLines(file.filePath()), 0, term};

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QDateTime Moment(QDate(2025, 6, 7), QTime(8, 9, 10));
+const QDateTime EditMoment(QDate(2025, 6, 7), QTime(8, 9, 10));
 
 // A small model with a keyed parent, a child holding its key through an
 // identifying relation, a free entity, and a data-flow diagram whose
@@ -125,7 +125,7 @@ const OperationCase Operations[] = {
 
 TEST(ModelEdit, AModelIsMarkedExactlyWhenItsSavedBytesChange)
 {
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(EditMoment);
     for (const bool bracketed : {false, true})
         for (const OperationCase &c : Operations) {
             EditModel e;

@@ -284,8 +284,8 @@ TEST(ModelLoad, LeftoversOfAKilledSaveGoWhenTheModelIsOpenedOrSaved)
         build::Entity(*m, QStringLiteral("E"));
         ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sales.dm2"))));
         ASSERT_TRUE(m->SaveModelToFile(dir.filePath(QStringLiteral("sklad.dmx"))));
-        const QByteArray binary = ReadAll(dir.filePath(QStringLiteral("sales.dm2")));
-        const QByteArray xml = ReadAll(dir.filePath(QStringLiteral("sklad.dmx")));
+        const QByteArray binary = ReadModelFile(dir.filePath(QStringLiteral("sales.dm2")));
+        const QByteArray xml = ReadModelFile(dir.filePath(QStringLiteral("sklad.dmx")));
         int held = -1;
         for (const Leftover &l : leftovers) {
             const QString path = dir.filePath(QString::fromLatin1(l.name));
@@ -371,7 +371,7 @@ struct TShippedEnvironment
     }
 };
 
-void WriteAll(const QString &path, const QByteArray &bytes)
+void WriteDamagedFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -392,7 +392,7 @@ quint32 Fnv1a(const QString &text)
 std::string OpenDamaged(TShippedEnvironment &env, const QDir &dir, const QString &suffix, const QByteArray &bytes)
 {
     const QString damaged = dir.filePath(QStringLiteral("damaged.") + suffix);
-    WriteAll(damaged, bytes);
+    WriteDamagedFile(damaged, bytes);
     ScriptedPrompt prompt;
     std::unique_ptr<TModel> model;
     try {
@@ -455,7 +455,7 @@ TEST(ModelLoad, DamagedExamplesAreReportedOrOpenWhole)
             ASSERT_NE(example, nullptr) << name.toStdString();
             xml = example->XmlDocumentBytes();
         }
-        const std::pair<QString, QByteArray> forms[] = {{QStringLiteral("dm2"), ReadAll(examples.filePath(name))},
+        const std::pair<QString, QByteArray> forms[] = {{QStringLiteral("dm2"), ReadModelFile(examples.filePath(name))},
                                                         {QStringLiteral("dmx"), xml}};
         for (const auto &[suffix, original] : forms) {
             // A fixed seed per file and form: the same flips on every run.

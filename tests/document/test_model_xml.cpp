@@ -23,7 +23,7 @@
 
 namespace {
 
-const QDateTime Moment(QDate(2024, 3, 5), QTime(10, 20, 30));
+const QDateTime XmlMoment(QDate(2024, 3, 5), QTime(10, 20, 30));
 
 QByteArray SaveBinary(TModel &m)
 {
@@ -80,7 +80,7 @@ QStringList ChildNames(const TXmlElement &e)
 TEST(ModelXmlFile, BinaryToXmlToBinaryKeepsEveryField)
 {
     TDocFixture f;
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(XmlMoment);
     auto original = RichModel(f);
     const QByteArray binary = SaveBinary(*original);
     auto fromBinary = LoadBinary(f, binary);
@@ -95,7 +95,7 @@ TEST(ModelXmlFile, BinaryToXmlToBinaryKeepsEveryField)
 TEST(ModelXmlFile, XmlToBinaryToXmlKeepsEveryField)
 {
     TDocFixture f;
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(XmlMoment);
     auto original = RichModel(f);
     const QByteArray xml = original->XmlDocumentBytes();
     auto fromXml = LoadXml(f, xml);
@@ -450,7 +450,7 @@ TEST(ModelXmlFile, ExtensionChoosesTheXmlForm)
 TEST(ModelXmlFile, SavingAndOpeningThroughTheModelsFileEntryPoints)
 {
     TDocFixture f;
-    TFixedModelClock clock(Moment);
+    TFixedModelClock clock(XmlMoment);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sklad.DMX"));
     WriteAll(path, "previous");
