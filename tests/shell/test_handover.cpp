@@ -13,7 +13,10 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <linux/sockios.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,23 @@ QByteArray header(quint32 magic, quint32 length)
     return h;
 }
 
+// Serves events until the peer of `socket` has taken every byte sent to it
+// (the kernel's count of unread bytes on our side is zero).
+bool serveUntilPeerHasRead(QLocalSocket &socket)
+{
+    QDeadlineTimer deadline(30000);
+    for (;;) {
+        int unread = 0;
+        if (::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unread) != 0)
+            return false;
+        if (unread == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
 } // namespace
 
 TEST(HandOver, AWholePathWithCzechLettersAndSpacesArrives)
@@ -104,6 +124,42 @@ TEST(HandOver, MessagesThatAreNotHandOversAreIgnored)
     serveWhile([&] { sendRaw(name, EncodeHandOver(QStringLiteral("/tmp/ok.dm2"))); },
                [&] { return !r.received.isEmpty(); });
     EXPECT_EQ(r.received, QStringList{QStringLiteral("/tmp/ok.dm2")});
+}
+
+// A message may reach the running instance in pieces; each piece here is
+// read by the server before the next one is sent.
+TEST(HandOver, AMessageThatArrivesInPiecesIsTakenWhole)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/pieces");
+    Receiver r(name);
+    const QString path = QStringLiteral("/home/uživatel/modely/sklad.dm2");
+    const QByteArray msg = EncodeHandOver(path);
+    const int whole = int(msg.size());
+    // where the message is cut
+    const std::vector<std::vector<int>> cuts = {
+        {1}, {4}, {7}, {8}, {9}, {whole - 1}, {1, 2, 3, 4, 5, 6, 7, 8}, {3, 10, 20},
+    };
+    for (const std::vector<int> &cut : cuts) {
+        r.received.clear();
+        QLocalSocket sender;
+        sender.connectToServer(name);
+        ASSERT_TRUE(sender.waitForConnected(30000));
+        int from = 0;
+        for (int to : cut) {
+            sender.write(msg.mid(from, to - from));
+            ASSERT_TRUE(sender.waitForBytesWritten(30000));
+            ASSERT_TRUE(serveUntilPeerHasRead(sender)) << "cut at " << to;
+            EXPECT_TRUE(r.received.isEmpty()) << "taken after " << to << " bytes";
+            from = to;
+        }
+        sender.write(msg.mid(from));
+        QDeadlineTimer deadline(30000);
+        while ((sender.bytesAvailable() < 1 || r.received.isEmpty()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(sender.read(1), QByteArray(1, char(0x06))) << "last cut at " << from;
+        EXPECT_EQ(r.received, QStringList{path}) << "last cut at " << from;
+    }
 }
 
 TEST(HandOver, WithoutARunningInstanceNothingIsSent)
