@@ -104,6 +104,13 @@ void THandOverServer::readFrom(QLocalSocket *socket)
     }
     socket->write(&kAnswer, 1);
     socket->flush();
+    if (socket->state() != QLocalSocket::ConnectedState || socket->bytesToWrite() > 0) {
+        // The sender has given up waiting (a busy or loaded machine) and opens
+        // the file in a window of its own: opening it here as well would only
+        // find it locked by that window.
+        drop(socket);
+        return;
+    }
     socket->disconnectFromServer();
     // Opening may show dialogs: it runs after the sender has its answer.
     QPointer<THandOverServer> self(this);

@@ -6,7 +6,9 @@
 // readable by that user only.  A message is the number 666 and the length of
 // the path (both 32-bit, big-endian), then the whole path in UTF-8.  The
 // receiver checks both numbers, answers one byte as soon as it has the path
-// and opens the file afterwards, so the sender never waits on a dialog.
+// and opens the file afterwards, so the sender never waits on a dialog.  A
+// sender that stopped waiting before the answer opens the file itself, so the
+// receiver then leaves it alone.
 
 #include <QByteArray>
 #include <QObject>

@@ -14,6 +14,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <linux/sockios.h>
 #include <thread>
 #include <vector>
@@ -69,14 +71,14 @@ QByteArray header(quint32 magic, quint32 length)
     return h;
 }
 
-// Serves events until the peer of `socket` has taken every byte sent to it
-// (the kernel's count of unread bytes on our side is zero).
-bool serveUntilPeerHasRead(QLocalSocket &socket)
+// Serves events until the peer of socket `fd` has taken every byte sent to
+// it (the kernel's count of unread bytes on our side is zero).
+bool serveUntilPeerHasRead(int fd)
 {
     QDeadlineTimer deadline(30000);
     for (;;) {
         int unread = 0;
-        if (::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unread) != 0)
+        if (::ioctl(fd, SIOCOUTQ, &unread) != 0)
             return false;
         if (unread == 0)
             return true;
@@ -149,7 +151,7 @@ TEST(HandOver, AMessageThatArrivesInPiecesIsTakenWhole)
         for (int to : cut) {
             sender.write(msg.mid(from, to - from));
             ASSERT_TRUE(sender.waitForBytesWritten(30000));
-            ASSERT_TRUE(serveUntilPeerHasRead(sender)) << "cut at " << to;
+            ASSERT_TRUE(serveUntilPeerHasRead(int(sender.socketDescriptor()))) << "cut at " << to;
             EXPECT_TRUE(r.received.isEmpty()) << "taken after " << to << " bytes";
             from = to;
         }
@@ -160,6 +162,35 @@ TEST(HandOver, AMessageThatArrivesInPiecesIsTakenWhole)
         EXPECT_EQ(sender.read(1), QByteArray(1, char(0x06))) << "last cut at " << from;
         EXPECT_EQ(r.received, QStringList{path}) << "last cut at " << from;
     }
+}
+
+// A sender that stopped waiting for the answer opens the file itself; the
+// running instance, reading the message only then, must not open it too.
+TEST(HandOver, APathWhoseSenderGaveUpIsNotOpenedTwice)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/late");
+    Receiver r(name);
+    QLocalSocket late;
+    late.connectToServer(name);
+    ASSERT_TRUE(late.waitForConnected(30000));
+    late.write(EncodeHandOver(QStringLiteral("/home/u/late.dm2")));
+    ASSERT_TRUE(late.waitForBytesWritten(30000));
+    // Takes no answer any more, as a sender past its time.  Our socket sees
+    // its own end of reading and closes; a copy of it tells when the running
+    // instance has read the message.
+    const int copy = ::dup(int(late.socketDescriptor()));
+    ASSERT_GE(copy, 0);
+    ASSERT_EQ(::shutdown(copy, SHUT_RD), 0);
+    const bool read = serveUntilPeerHasRead(copy);
+    ::close(copy);
+    ASSERT_TRUE(read);
+    // A proper hand-over afterwards comes after anything the late one caused.
+    THandOverResult result = THandOverResult::Failed;
+    serveWhile([&] { result = SendToRunningInstance(name, QStringLiteral("/home/u/next.dm2"), 30000); },
+               [&] { return !r.received.isEmpty(); });
+    EXPECT_EQ(result, THandOverResult::Delivered);
+    EXPECT_EQ(r.received, QStringList{QStringLiteral("/home/u/next.dm2")});
 }
 
 TEST(HandOver, WithoutARunningInstanceNothingIsSent)
