@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QtEndian>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +28,13 @@ namespace {
 // Runs `work` on a thread while this thread serves events, until the work is
 // done and `until` holds (or half a minute has passed: a loaded machine
 // can be slow, and a passing run ends as soon as both hold).
+void serveUntil(const std::function<bool()> &until)
+{
+    QDeadlineTimer deadline(30000);
+    while (!until() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void serveWhile(const std::function<void()> &work, const std::function<bool()> &until = [] { return true; })
 {
     std::atomic<bool> done{false};
@@ -32,9 +42,7 @@ void serveWhile(const std::function<void()> &work, const std::function<bool()> &
         work();
         done = true;
     });
-    QDeadlineTimer deadline(30000);
-    while ((!done || !until()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    serveUntil([&] { return done && until(); });
     t.join();
     // let queued deliveries through
     for (int i = 0; i < 5; ++i)
@@ -243,6 +251,65 @@ TEST(HandOver, ASecondStartHandsOverOnlyWithTheSettingOn)
         EXPECT_EQ(ends, c.ends) << c.ini << qPrintable(c.args.join(QLatin1Char(' ')));
         EXPECT_EQ(r.received, c.received) << c.ini;
     }
+}
+
+// Two starts at one moment: the earlier one is still deciding (it holds the
+// start-up lock, finds nobody and is about to listen) when the later one
+// starts.  The later one must wait and hand over, not run as a second first.
+TEST(HandOver, OfTwoStartsAtOneMomentTheLaterHandsOverToTheEarlier)
+{
+    SettingsSandbox box;
+    box.writeUser("[config]\ndesktop\\OneInstance=1\n");
+    const QString name = box.root() + QStringLiteral("/runtime/both");
+    const QString file = box.root() + QStringLiteral("/later.dm2");
+    QLockFile earlier(HandOverLockName(name));
+    ASSERT_TRUE(earlier.tryLock(30000));
+    // The later start, finding the lock taken, reads who holds it: that
+    // opening of the lock file tells that it waits.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(HandOverLockName(name)).constData(), IN_OPEN), 0);
+    std::atomic<bool> done{false};
+    bool ends = false;
+    std::thread later([&] {
+        THandOverServer own;
+        ends = HandOverOrListen({file}, name, own);
+        done = true;
+    });
+    pollfd opened{watch, POLLIN, 0};
+    const bool waits = ::poll(&opened, 1, 30000) == 1;
+    ::close(watch);
+    EXPECT_TRUE(waits) << "the later start did not wait for the earlier one";
+    Receiver r(name);
+    earlier.unlock();
+    serveUntil([&] { return done && !r.received.isEmpty(); });
+    later.join();
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(r.received, QStringList{file});
+}
+
+// The first start listens before its window exists; what arrives meanwhile
+// is answered and waits, in order, for the window.
+TEST(HandOver, FilesThatArriveBeforeTheWindowWaitForIt)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/held");
+    THandOverServer server;
+    server.Hold();
+    QStringList received;
+    ASSERT_FALSE(HandOverOrListen({}, name, server)); // nobody to hand over to: listens
+    const QStringList paths = {QStringLiteral("/home/u/first.dm2"), QStringLiteral("/home/u/second.dm2")};
+    for (const QString &path : paths) {
+        THandOverResult result = THandOverResult::Failed;
+        serveWhile([&] { result = SendToRunningInstance(name, path, 30000); });
+        EXPECT_EQ(result, THandOverResult::Delivered) << qPrintable(path);
+    }
+    QObject::connect(&server, &THandOverServer::fileReceived, [&](const QString &p) { received << p; });
+    serveWhile([] {}); // nothing is handed on while held
+    EXPECT_TRUE(received.isEmpty());
+    server.Release();
+    serveUntil([&] { return received.size() >= paths.size(); });
+    EXPECT_EQ(received, paths);
 }
 
 TEST(HandOver, ARelativeNameIsHandedOverAsAFullPath)
