@@ -3,7 +3,9 @@
 #include "settingskey.h"
 #include "cmdline.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -17,6 +19,9 @@ constexpr quint32 kMagic = 666;
 constexpr char kAnswer = 0x06;
 // A connection that does not complete its message in this time is dropped.
 constexpr int kServerReadTimeoutMs = 5000;
+// How long a start waits for another start to finish its decision; past it,
+// it decides without the lock (the other one may hang in a dialog).
+constexpr int kLockWaitMs = 10000;
 
 void drop(QLocalSocket *socket)
 {
@@ -104,13 +109,42 @@ void THandOverServer::readFrom(QLocalSocket *socket)
     }
     socket->write(&kAnswer, 1);
     socket->flush();
+    if (socket->state() != QLocalSocket::ConnectedState || socket->bytesToWrite() > 0) {
+        // The sender has given up waiting (a busy or loaded machine) and opens
+        // the file in a window of its own: opening it here as well would only
+        // find it locked by that window.
+        drop(socket);
+        return;
+    }
     socket->disconnectFromServer();
     // Opening may show dialogs: it runs after the sender has its answer.
-    QPointer<THandOverServer> self(this);
-    QTimer::singleShot(0, this, [self, path] {
-        if (self)
-            emit self->fileReceived(path);
-    });
+    m_waiting << path;
+    if (!m_held)
+        QTimer::singleShot(0, this, &THandOverServer::deliverWaiting);
+}
+
+void THandOverServer::Hold()
+{
+    m_held = true;
+}
+
+void THandOverServer::Release()
+{
+    m_held = false;
+    if (!m_waiting.isEmpty())
+        QTimer::singleShot(0, this, &THandOverServer::deliverWaiting);
+}
+
+void THandOverServer::deliverWaiting()
+{
+    // An opening may run a dialog, and with it the delivery of later
+    // arrivals: each path is taken off the list before it is handed on.
+    while (!m_held && !m_waiting.isEmpty()) {
+        QPointer<THandOverServer> self(this);
+        emit fileReceived(m_waiting.takeFirst());
+        if (!self)
+            return;
+    }
 }
 
 THandOverResult SendToRunningInstance(const QString &serverName, const QString &path, int timeoutMs)
@@ -155,5 +189,25 @@ bool ForwardToRunningInstance(const QStringList &args, const QString &serverName
     case THandOverResult::Failed:
         break;
     }
+    return false;
+}
+
+QString HandOverLockName(const QString &serverName)
+{
+    // A bare name is one QLocalServer puts in the temporary folder.
+    const QString path = QFileInfo(serverName).isAbsolute() ? serverName : QDir::temp().filePath(serverName);
+    return path + QStringLiteral(".lock");
+}
+
+bool HandOverOrListen(const QStringList &args, const QString &serverName, THandOverServer &server)
+{
+    QLockFile lock(HandOverLockName(serverName));
+    if (!lock.tryLock(kLockWaitMs))
+        qWarning("The start-up lock %s is held too long; deciding without it",
+                 qPrintable(HandOverLockName(serverName)));
+    if (ForwardToRunningInstance(args, serverName))
+        return true;
+    if (!server.Listen(serverName))
+        qWarning("Another copy of the program already takes the files of later starts");
     return false;
 }

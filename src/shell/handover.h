@@ -6,7 +6,9 @@
 // readable by that user only.  A message is the number 666 and the length of
 // the path (both 32-bit, big-endian), then the whole path in UTF-8.  The
 // receiver checks both numbers, answers one byte as soon as it has the path
-// and opens the file afterwards, so the sender never waits on a dialog.
+// and opens the file afterwards, so the sender never waits on a dialog.  A
+// sender that stopped waiting before the answer opens the file itself, so the
+// receiver then leaves it alone.
 
 #include <QByteArray>
 #include <QObject>
@@ -31,6 +33,12 @@ public:
     bool Listen(const QString &name);
     QString FullServerName() const;
 
+    // While held, files that arrive (answered at once as always) wait for
+    // Release(): the program listens before its window exists, so that a
+    // start a moment later finds it, and the window opens them when it can.
+    void Hold();
+    void Release();
+
 signals:
     // A whole, well-formed hand-over arrived (delivered after the sender has
     // been answered).
@@ -39,8 +47,11 @@ signals:
 private:
     void accept();
     void readFrom(QLocalSocket *socket);
+    void deliverWaiting();
 
     QLocalServer *m_server;
+    QStringList m_waiting;
+    bool m_held = false;
 };
 
 enum class THandOverResult {
@@ -63,3 +74,12 @@ THandOverResult SendToRunningInstance(const QString &serverName, const QString &
 // handed over, and a running instance that does not answer does not make
 // the file get lost: the start then goes on as its own instance.
 bool ForwardToRunningInstance(const QStringList &args, const QString &serverName);
+
+// The lock file that makes the start-up decision one at a time.
+QString HandOverLockName(const QString &serverName);
+// The start-up decision: true when this start handed its file over and must
+// end (as ForwardToRunningInstance); otherwise `server` listens, unless an
+// instance already does.  Hand-over and listening happen under the lock
+// file, so that of two starts at one moment the later one finds the earlier
+// one listening instead of taking itself for the first as well.
+bool HandOverOrListen(const QStringList &args, const QString &serverName, THandOverServer &server);

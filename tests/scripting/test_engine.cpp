@@ -3,6 +3,7 @@
 #include "scripting/MsScriptEngine.h"
 
 #include "qt_print.h"
+#include "run_signal.h"
 #include "scripted_prompt.h"
 
 #include <gtest/gtest.h>
@@ -211,12 +212,16 @@ TEST(ScriptEngine, AStopRequestEndsTheRunAndEveryLaterCall)
     Recorded rec;
     auto e = recordingEngine(rec);
     e->SetTimeLimit(0);
-    ASSERT_TRUE(e->ParseScript(QStringLiteral("function Main() { while (true) {} } function Two() { return 2; }")));
+    TRunSignal started;
+    e->AddNamedItem(QStringLiteral("Started"), &started);
+    ASSERT_TRUE(e->ParseScript(
+        QStringLiteral("function Main() { Started.Now(); while (true) {} } function Two() { return 2; }")));
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        started.Wait();
         e->RequestStop();
     });
     EXPECT_FALSE(e->CallProcedure(QStringLiteral("Main")));
+    started.Release();
     stopper.join();
     EXPECT_EQ(rec.description, QStringLiteral("Skript byl přerušen."));
     EXPECT_FALSE(e->CallProcedure(QStringLiteral("Two")));

@@ -176,26 +176,30 @@ TEST_F(Engine2, AnotherTemplateWithoutAnEngineForItsLanguageCannotBeCalled)
 
 } // namespace
 
-#include <chrono>
+#include "run_signal.h"
+
 #include <thread>
 
 namespace {
 
 TEST_F(Engine2, AStopRequestReachesTheEngineOfAnotherTemplate)
 {
-    Script(System(), QStringLiteral("Spin"), tlSystem, QStringLiteral("function Forever() { for (;;) {} }"));
+    Script(System(), QStringLiteral("Spin"), tlSystem, QStringLiteral("function Forever(started) { started.Now(); for (;;) {} }"));
     TTemplate *t = Script(User(), QStringLiteral("Caller"), tlUserGlobal,
-                          QStringLiteral("function Main() { Scripting.Spin.Forever(); }"));
+                          QStringLiteral("function Main() { Scripting.Spin.Forever(Started); }"));
     TScriptEngine2 engine(QStringLiteral("JScript"), t);
     engine.SetTimeLimit(10000);  // far longer than the stop takes
     QString error;
     engine.OnScriptError = [&error](TScriptEngine *, const QString &, const QString &d, int, int) { error = d; };
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
-    std::thread stopper([&engine] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TRunSignal started;
+    engine.AddNamedItem(QStringLiteral("Started"), &started);
+    std::thread stopper([&] {
+        started.Wait();
         engine.RequestStop();
     });
     const bool ran = engine.RunMain(t->Value.join(QLatin1Char('\n')));
+    started.Release();
     stopper.join();
     EXPECT_FALSE(ran);
     EXPECT_EQ(error, QStringLiteral("Skript byl přerušen."));

@@ -4,6 +4,7 @@
 // temporary folder, so no test reads or writes the real settings.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -50,9 +51,18 @@ public:
     static void write(const QString &path, const QByteArray &text)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        const QFileInfo before(path);
+        const QDateTime previous = before.exists() ? before.lastModified() : QDateTime();
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(text);
+        f.flush();
+        // QSettings reads a file again only when its size or its modification
+        // time (to the millisecond) changed, as a person's edit always does: a
+        // rewrite of the same length within the same millisecond would be
+        // taken for the text read before.
+        if (previous.isValid() && f.fileTime(QFileDevice::FileModificationTime) <= previous)
+            f.setFileTime(previous.addMSecs(1), QFileDevice::FileModificationTime);
     }
     void writeUser(const QByteArray &text) const { write(userFile(), text); }
     void writeMachine(const QByteArray &text) const { write(machineFile(), text); }

@@ -9,17 +9,32 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QtEndian>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <linux/sockios.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 // Runs `work` on a thread while this thread serves events, until the work is
 // done and `until` holds (or half a minute has passed: a loaded machine
 // can be slow, and a passing run ends as soon as both hold).
+void serveUntil(const std::function<bool()> &until)
+{
+    QDeadlineTimer deadline(30000);
+    while (!until() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void serveWhile(const std::function<void()> &work, const std::function<bool()> &until = [] { return true; })
 {
     std::atomic<bool> done{false};
@@ -27,9 +42,7 @@ void serveWhile(const std::function<void()> &work, const std::function<bool()> &
         work();
         done = true;
     });
-    QDeadlineTimer deadline(30000);
-    while ((!done || !until()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    serveUntil([&] { return done && until(); });
     t.join();
     // let queued deliveries through
     for (int i = 0; i < 5; ++i)
@@ -64,6 +77,23 @@ QByteArray header(quint32 magic, quint32 length)
     qToBigEndian<quint32>(magic, h.data());
     qToBigEndian<quint32>(length, h.data() + 4);
     return h;
+}
+
+// Serves events until the peer of socket `fd` has taken every byte sent to
+// it (the kernel's count of unread bytes on our side is zero).
+bool serveUntilPeerHasRead(int fd)
+{
+    QDeadlineTimer deadline(30000);
+    for (;;) {
+        int unread = 0;
+        if (::ioctl(fd, SIOCOUTQ, &unread) != 0)
+            return false;
+        if (unread == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }
 
 } // namespace
@@ -104,6 +134,71 @@ TEST(HandOver, MessagesThatAreNotHandOversAreIgnored)
     serveWhile([&] { sendRaw(name, EncodeHandOver(QStringLiteral("/tmp/ok.dm2"))); },
                [&] { return !r.received.isEmpty(); });
     EXPECT_EQ(r.received, QStringList{QStringLiteral("/tmp/ok.dm2")});
+}
+
+// A message may reach the running instance in pieces; each piece here is
+// read by the server before the next one is sent.
+TEST(HandOver, AMessageThatArrivesInPiecesIsTakenWhole)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/pieces");
+    Receiver r(name);
+    const QString path = QStringLiteral("/home/uživatel/modely/sklad.dm2");
+    const QByteArray msg = EncodeHandOver(path);
+    const int whole = int(msg.size());
+    // where the message is cut
+    const std::vector<std::vector<int>> cuts = {
+        {1}, {4}, {7}, {8}, {9}, {whole - 1}, {1, 2, 3, 4, 5, 6, 7, 8}, {3, 10, 20},
+    };
+    for (const std::vector<int> &cut : cuts) {
+        r.received.clear();
+        QLocalSocket sender;
+        sender.connectToServer(name);
+        ASSERT_TRUE(sender.waitForConnected(30000));
+        int from = 0;
+        for (int to : cut) {
+            sender.write(msg.mid(from, to - from));
+            ASSERT_TRUE(sender.waitForBytesWritten(30000));
+            ASSERT_TRUE(serveUntilPeerHasRead(int(sender.socketDescriptor()))) << "cut at " << to;
+            EXPECT_TRUE(r.received.isEmpty()) << "taken after " << to << " bytes";
+            from = to;
+        }
+        sender.write(msg.mid(from));
+        QDeadlineTimer deadline(30000);
+        while ((sender.bytesAvailable() < 1 || r.received.isEmpty()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(sender.read(1), QByteArray(1, char(0x06))) << "last cut at " << from;
+        EXPECT_EQ(r.received, QStringList{path}) << "last cut at " << from;
+    }
+}
+
+// A sender that stopped waiting for the answer opens the file itself; the
+// running instance, reading the message only then, must not open it too.
+TEST(HandOver, APathWhoseSenderGaveUpIsNotOpenedTwice)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/late");
+    Receiver r(name);
+    QLocalSocket late;
+    late.connectToServer(name);
+    ASSERT_TRUE(late.waitForConnected(30000));
+    late.write(EncodeHandOver(QStringLiteral("/home/u/late.dm2")));
+    ASSERT_TRUE(late.waitForBytesWritten(30000));
+    // Takes no answer any more, as a sender past its time.  Our socket sees
+    // its own end of reading and closes; a copy of it tells when the running
+    // instance has read the message.
+    const int copy = ::dup(int(late.socketDescriptor()));
+    ASSERT_GE(copy, 0);
+    ASSERT_EQ(::shutdown(copy, SHUT_RD), 0);
+    const bool read = serveUntilPeerHasRead(copy);
+    ::close(copy);
+    ASSERT_TRUE(read);
+    // A proper hand-over afterwards comes after anything the late one caused.
+    THandOverResult result = THandOverResult::Failed;
+    serveWhile([&] { result = SendToRunningInstance(name, QStringLiteral("/home/u/next.dm2"), 30000); },
+               [&] { return !r.received.isEmpty(); });
+    EXPECT_EQ(result, THandOverResult::Delivered);
+    EXPECT_EQ(r.received, QStringList{QStringLiteral("/home/u/next.dm2")});
 }
 
 TEST(HandOver, WithoutARunningInstanceNothingIsSent)
@@ -156,6 +251,65 @@ TEST(HandOver, ASecondStartHandsOverOnlyWithTheSettingOn)
         EXPECT_EQ(ends, c.ends) << c.ini << qPrintable(c.args.join(QLatin1Char(' ')));
         EXPECT_EQ(r.received, c.received) << c.ini;
     }
+}
+
+// Two starts at one moment: the earlier one is still deciding (it holds the
+// start-up lock, finds nobody and is about to listen) when the later one
+// starts.  The later one must wait and hand over, not run as a second first.
+TEST(HandOver, OfTwoStartsAtOneMomentTheLaterHandsOverToTheEarlier)
+{
+    SettingsSandbox box;
+    box.writeUser("[config]\ndesktop\\OneInstance=1\n");
+    const QString name = box.root() + QStringLiteral("/runtime/both");
+    const QString file = box.root() + QStringLiteral("/later.dm2");
+    QLockFile earlier(HandOverLockName(name));
+    ASSERT_TRUE(earlier.tryLock(30000));
+    // The later start, finding the lock taken, reads who holds it: that
+    // opening of the lock file tells that it waits.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(HandOverLockName(name)).constData(), IN_OPEN), 0);
+    std::atomic<bool> done{false};
+    bool ends = false;
+    std::thread later([&] {
+        THandOverServer own;
+        ends = HandOverOrListen({file}, name, own);
+        done = true;
+    });
+    pollfd opened{watch, POLLIN, 0};
+    const bool waits = ::poll(&opened, 1, 30000) == 1;
+    ::close(watch);
+    EXPECT_TRUE(waits) << "the later start did not wait for the earlier one";
+    Receiver r(name);
+    earlier.unlock();
+    serveUntil([&] { return done && !r.received.isEmpty(); });
+    later.join();
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(r.received, QStringList{file});
+}
+
+// The first start listens before its window exists; what arrives meanwhile
+// is answered and waits, in order, for the window.
+TEST(HandOver, FilesThatArriveBeforeTheWindowWaitForIt)
+{
+    SettingsSandbox box;
+    const QString name = box.root() + QStringLiteral("/runtime/held");
+    THandOverServer server;
+    server.Hold();
+    QStringList received;
+    ASSERT_FALSE(HandOverOrListen({}, name, server)); // nobody to hand over to: listens
+    const QStringList paths = {QStringLiteral("/home/u/first.dm2"), QStringLiteral("/home/u/second.dm2")};
+    for (const QString &path : paths) {
+        THandOverResult result = THandOverResult::Failed;
+        serveWhile([&] { result = SendToRunningInstance(name, path, 30000); });
+        EXPECT_EQ(result, THandOverResult::Delivered) << qPrintable(path);
+    }
+    QObject::connect(&server, &THandOverServer::fileReceived, [&](const QString &p) { received << p; });
+    serveWhile([] {}); // nothing is handed on while held
+    EXPECT_TRUE(received.isEmpty());
+    server.Release();
+    serveUntil([&] { return received.size() >= paths.size(); });
+    EXPECT_EQ(received, paths);
 }
 
 TEST(HandOver, ARelativeNameIsHandedOverAsAFullPath)

@@ -129,3 +129,18 @@ TEST(SettingsKey, AHandWrittenListWithCommasReadsAsOneText)
     EXPECT_EQ(key.ReadString(QStringLiteral("desktop"), QStringLiteral("customcolors"), QString()),
               QStringLiteral("1, 2, 3"));
 }
+
+// Tests rewrite a settings file between two reads far faster than a person
+// does: every rewrite must be read, even one of the same length in the same
+// millisecond (QSettings keeps a file it has read until its size or time
+// changes).
+TEST(SettingsKey, ASettingsFileRewrittenAtOnceIsReadAgain)
+{
+    SettingsSandbox box;
+    for (const char *value : {"0", "1", "0", "1", "0", "1"}) {
+        box.writeUser(QByteArray("[config]\ndesktop\\OneInstance=") + value + '\n');
+        const TSettingsKey key(TSettingsKey::User, QStringLiteral("config"));
+        EXPECT_EQ(key.ReadString(QStringLiteral("desktop"), QStringLiteral("oneinstance"), QString()),
+                  QString::fromLatin1(value));
+    }
+}

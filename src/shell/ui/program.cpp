@@ -40,10 +40,14 @@ int ProgramMain(int argc, char **argv)
     QApplication::setApplicationVersion(ProgramVersionText());
     const QStringList args = QApplication::arguments().mid(1);
 
-    // Before anything is built: a second start hands its file over and ends.
+    // Before anything is built: a second start hands its file over and ends;
+    // a first one listens at once, so that a start a moment later finds it,
+    // and keeps the files it gets until the window can open them.
     // (The random numbers of the program come from QRandomGenerator, which
     // seeds itself.)
-    if (ForwardToRunningInstance(args, HandOverServerName()))
+    THandOverServer handOver;
+    handOver.Hold();
+    if (HandOverOrListen(args, HandOverServerName(), handOver))
         return 0;
 
     TMessageBoxPrompt prompt;
@@ -63,11 +67,9 @@ int ProgramMain(int argc, char **argv)
         options.services.definitions = std::make_unique<TDefinitionStore>();
         Tf_mdimain mainWindow(std::move(options));
         TDataModule1 dataModule;
-        THandOverServer handOver;
         QObject::connect(&handOver, &THandOverServer::fileReceived, &mainWindow,
                          [&mainWindow](const QString &path) { mainWindow.OpenFileKeepActive(path); });
-        if (!handOver.Listen(HandOverServerName()))
-            qWarning("Another copy of the program already takes the files of later starts");
+        handOver.Release();
         if (!automation)
             mainWindow.showMaximized();
         result = QApplication::exec();

@@ -12,9 +12,10 @@
 
 namespace {
 
-// A client that hangs would stop the whole run; no script of the tests
-// comes near this.
-constexpr int kClientTimeoutMs = 5 * 60 * 1000;
+// A client that hangs would stop the whole run.  Only a safety net: the
+// largest script (two thousand tables on MariaDB) takes two to five minutes
+// while the machine builds or runs other tests beside it.
+constexpr int kClientTimeoutMs = 15 * 60 * 1000;
 
 QString Key(const char *name) { return QString::fromLatin1(name); }
 
