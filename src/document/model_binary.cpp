@@ -328,18 +328,20 @@ bool TModel::LoadFromFile(const QString &fileName)
             RemoveOrphanForeignKeys();
             FileName = fileName;
         }
+        // ---- after the records: they read values the records only
+        // carried (foreign-key source lists), so a damaged value shows up
+        // here and is reported like any other.
+        CleanUpAfterLoad();
+        ResolveSubmodelItems(nullptr);
+        NormalizeAfterLoad();
+        // ----
     } catch (const ESilentAbort &) {
         throw;  // already reported
     } catch (const EBrindleError &e) {
         ShowErrorMessage(e.message());
         throw;
     }
-    // ---- after the records
     SetFileLock(true);
-    CleanUpAfterLoad();
-    ResolveSubmodelItems(nullptr);
-    NormalizeAfterLoad();
-    // ----
     SetModified(false);
     return true;
 }
