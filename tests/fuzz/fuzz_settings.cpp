@@ -1,6 +1,9 @@
 // The input as the user's settings file (the INI the user may edit by
 // hand): read by the settings object as at start-up, written back, read
-// and written again; the two written files must be equal.  The same bytes
+// and written again; the program's key must hold the same values in both
+// written files.  (Keys of other programs, or garbage, are QSettings' to
+// keep: it may respell a key it cannot read back, which is no value of
+// ours.)  The same bytes
 // are also read as a plain INI file of the program (the script language
 // list) and walked whole through the case-blind key accessor.
 #include "fuzz_common.h"
@@ -11,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QSettings>
 
 using fuzz::Check;
@@ -38,6 +42,17 @@ QByteArray LoadAndSave()
     global.LoadSettings();
     Check(global.SaveSettings(false), "the user settings file is written");
     return fuzz::ReadFile(UserFile());
+}
+
+// Every value below the program's key, by section and name.
+QMap<QString, QString> ConfigValues(const QString &path)
+{
+    const TSettingsKey key = TSettingsKey::openFile(path, QStringLiteral("config"));
+    QMap<QString, QString> values;
+    for (const QString &section : QStringList{QString()} + key.ReadSections())
+        for (const QString &name : key.ReadSection(section))
+            values.insert(section + QLatin1Char('/') + name, key.ReadString(section, name, QString()));
+    return values;
 }
 
 void WalkKey(const TSettingsKey &key)
@@ -70,9 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = fuzz::Bytes(data, size);
     PutFile(UserFile(), input);
     const QByteArray once = LoadAndSave();
+    const QString oncePath = fuzz::PathIn(QStringLiteral("once.ini"));
+    PutFile(oncePath, once);
     PutFile(UserFile(), once);
     const QByteArray twice = LoadAndSave();
-    Check(once == twice, "settings written, read and written again give the same file");
+    const QString twicePath = fuzz::PathIn(QStringLiteral("twice.ini"));
+    PutFile(twicePath, twice);
+    Check(ConfigValues(oncePath) == ConfigValues(twicePath),
+          "settings written, read and written again hold the same values");
 
     const QString plain = fuzz::PathIn(QStringLiteral("plain.ini"));
     PutFile(plain, input);
