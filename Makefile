@@ -35,16 +35,19 @@ bench: deps
 	@for b in $(BENCHBUILD)/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
+# Seconds per target; the corpus each run grows is kept for the next one
+# (<build>/corpus), the seeds are laid out by the build (<build>/seeds).
 FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZBUILD) -j $(JOBS)
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 	@for f in $(FUZZBUILD)/tests/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
-	  echo "== $$f"; mkdir -p $(FUZZBUILD)/corpus/$$(basename $$f); \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZBUILD)/corpus/$$(basename $$f) || exit 1; done
+	  n=$$(basename $$f); echo "== $$n"; mkdir -p $(FUZZBUILD)/corpus/$$n $(FUZZBUILD)/seeds/$$n; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	    $(FUZZBUILD)/corpus/$$n $(FUZZBUILD)/seeds/$$n || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD)

@@ -66,6 +66,10 @@ duk_ret_t getGlobal(duk_context *ctx, void *)
 
 } // namespace
 
+// The most one engine's heap may hold: far beyond what a report or a
+// generator macro builds, well below what would starve the program.
+constexpr size_t kHeapLimitBytes = size_t(256) << 20;
+
 struct TScriptEngine::Guard : brindle_duk_guard
 {
     enum Reason { None, Stopped, TimedOut };
@@ -84,7 +88,12 @@ struct TScriptEngine::Guard : brindle_duk_guard
     bool hasDeadline = false;
     std::chrono::steady_clock::time_point deadline;
 
-    Guard() { expired = &Guard::check; }
+    Guard()
+    {
+        expired = &Guard::check;
+        allocated = 0;
+        limit = kHeapLimitBytes;
+    }
 
     static int check(brindle_duk_guard *base)
     {
@@ -152,8 +161,8 @@ bool TScriptEngine::CreateEngine(const QString &language)
         ShowErrorMessage(QStringLiteral("Skriptovací jazyk %1 není podporován").arg(language));
         return false;
     }
-    m_ctx = duk_create_heap(nullptr, nullptr, nullptr, static_cast<brindle_duk_guard *>(m_guard.get()),
-                            fatalHandler);
+    m_ctx = duk_create_heap(brindle_duk_alloc, brindle_duk_realloc, brindle_duk_free,
+                            static_cast<brindle_duk_guard *>(m_guard.get()), fatalHandler);
     if (!m_ctx)
         return false;
     m_site = std::make_unique<TActiveScriptSite>();

@@ -86,26 +86,34 @@ void THandOverServer::accept()
     }
 }
 
+THandOverDecode DecodeHandOver(const QByteArray &bytes, QString &path, qsizetype &consumed)
+{
+    if (bytes.size() < 8)
+        return THandOverDecode::Incomplete;
+    const quint32 magic = qFromBigEndian<quint32>(bytes.constData());
+    const quint32 length = qFromBigEndian<quint32>(bytes.constData() + 4);
+    if (magic != kMagic || length > quint32(kHandOverMaxPath))
+        return THandOverDecode::Refused;
+    if (bytes.size() < qsizetype(8 + length))
+        return THandOverDecode::Incomplete;
+    const QByteArray text = bytes.mid(8, length);
+    const QString decoded = QString::fromUtf8(text);
+    if (length == 0 || text.contains('\0') || decoded.toUtf8() != text)
+        return THandOverDecode::Refused; // not a path this program sent
+    path = decoded;
+    consumed = 8 + qsizetype(length);
+    return THandOverDecode::Complete;
+}
+
 void THandOverServer::readFrom(QLocalSocket *socket)
 {
-    if (socket->bytesAvailable() < 8)
-        return;
-    char head[8];
-    socket->peek(head, 8);
-    const quint32 magic = qFromBigEndian<quint32>(head);
-    const quint32 length = qFromBigEndian<quint32>(head + 4);
-    if (magic != kMagic || length > quint32(kHandOverMaxPath)) {
-        drop(socket);
-        return;
-    }
-    if (socket->bytesAvailable() < qint64(8 + length))
-        return;
-    socket->read(8);
-    const QByteArray bytes = socket->read(length);
-    const QString path = QString::fromUtf8(bytes);
-    if (length == 0 || bytes.contains('\0') || path.toUtf8() != bytes) {
-        drop(socket); // not a path this program sent
-        return;
+    QString path;
+    qsizetype consumed = 0;
+    const qint64 available = qMin<qint64>(socket->bytesAvailable(), 8 + kHandOverMaxPath);
+    switch (DecodeHandOver(socket->peek(available), path, consumed)) {
+    case THandOverDecode::Incomplete: return;
+    case THandOverDecode::Refused: drop(socket); return;
+    case THandOverDecode::Complete: socket->read(consumed); break;
     }
     socket->write(&kAnswer, 1);
     socket->flush();

@@ -65,6 +65,17 @@ enum class THandOverResult {
 QString HandOverServerName();
 // The message for a path.
 QByteArray EncodeHandOver(const QString &path);
+
+// What the receiver makes of the bytes it has read so far.
+enum class THandOverDecode {
+    Incomplete, // a well-formed start: wait for more
+    Refused,    // not a message this program sends: drop the connection
+    Complete,   // the whole message; path and consumed are set
+};
+// Decodes the message at the start of the bytes: the number, the length
+// (at most kHandOverMaxPath), then a path that is not empty, holds no NUL
+// and is valid UTF-8.  consumed: the bytes the message took.
+THandOverDecode DecodeHandOver(const QByteArray &bytes, QString &path, qsizetype &consumed);
 THandOverResult SendToRunningInstance(const QString &serverName, const QString &path, int timeoutMs = 3000);
 
 // Run before the main window exists: true when this process has handed its

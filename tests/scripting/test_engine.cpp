@@ -207,6 +207,32 @@ TEST(ScriptEngine, ARunawayLoopIsStoppedByTheTimeLimit)
     EXPECT_EQ(r.AsInt(), 2);
 }
 
+TEST(ScriptEngine, AScriptThatTakesMemoryWithoutEndFailsInsteadOfExhaustingIt)
+{
+    // One instruction can allocate a lot, so the time check between
+    // instructions comes too late for these; the time limit is off here to
+    // show that the heap's own limit ends them.
+    const char *scripts[] = {
+        "var s = 'x'; for (;;) s = s + s;",
+        "var s = 'y'; while (s.length < 1048576) s += s; var a = []; for (;;) a.push(s + a.length);",
+    };
+    for (const char *body : scripts) {
+        SCOPED_TRACE(body);
+        Recorded rec;
+        auto e = recordingEngine(rec);
+        e->SetTimeLimit(0);
+        ASSERT_TRUE(e->ParseScript(QStringLiteral("function Main() { %1 }").arg(QString::fromLatin1(body))));
+        EXPECT_FALSE(e->CallProcedure(QStringLiteral("Main")));
+        EXPECT_EQ(rec.count, 1);
+        EXPECT_TRUE(rec.description.contains(QStringLiteral("alloc"))) << rec.description.toStdString();
+        // What the run held is freed with it: the engine works afterwards.
+        ASSERT_TRUE(e->ParseScript(QStringLiteral("function Two() { return new Array(1001).join('z').length; }")));
+        TVariant r;
+        EXPECT_TRUE(e->CallProcedure(QStringLiteral("Two"), &r));
+        EXPECT_EQ(r.AsInt(), 1000);
+    }
+}
+
 TEST(ScriptEngine, AStopRequestEndsTheRunAndEveryLaterCall)
 {
     Recorded rec;

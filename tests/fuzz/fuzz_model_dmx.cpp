@@ -1,0 +1,9 @@
+// The input as an XML ".dmx" model file: loaded whole, then saved and
+// reloaded in both forms (model_roundtrip.h).
+#include "model_roundtrip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::LoadAndRoundTrip(data, size, QStringLiteral(".dmx"));
+    return 0;
+}
