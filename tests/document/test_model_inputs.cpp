@@ -34,7 +34,7 @@ struct ShippedDefinitions
     }
 };
 
-QByteArray ReadAll(const QString &path)
+QByteArray ReadInputFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -49,7 +49,7 @@ bool CopyInput(const QString &name, const QString &to)
 std::unique_ptr<TModel> SaveAndOpen(ShippedDefinitions &d, TModel &m, const QString &path, QByteArray &bytes)
 {
     EXPECT_TRUE(m.SaveModelToFile(path));
-    bytes = ReadAll(path);
+    bytes = ReadInputFile(path);
     return OpenModelFile(path, &d.OpenModels, &d.Settings);
 }
 
