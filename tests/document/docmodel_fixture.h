@@ -16,6 +16,7 @@
 #include "model/struct_trigger.h"
 #include "model/struct_types.h"
 #include "model/struct_users.h"
+#include "model/streamy.h"
 
 #include <memory>
 
@@ -178,3 +179,29 @@ inline Tsubmod_item *Placement(TModel &m, qint32 submodelId, quint8 kind, qint32
 }
 
 } // namespace build
+
+// A model's binary form in memory, and a model read back from it (or from
+// its XML form) with the fixture's definitions.
+inline QByteArray SaveBinary(TModel &m)
+{
+    TLargeMemoryStream s;
+    m.SaveToStream(s);
+    return s.data();
+}
+
+inline std::unique_ptr<TModel> LoadBinary(TDocFixture &f, const QByteArray &bytes)
+{
+    TLargeMemoryStream s;
+    s.write(bytes.constData(), bytes.size());
+    s.setPosition(0);
+    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
+    m->LoadFromStream(s);
+    return m;
+}
+
+inline std::unique_ptr<TModel> LoadXml(TDocFixture &f, const QByteArray &bytes)
+{
+    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
+    m->LoadFromXmlDocument(bytes);
+    return m;
+}

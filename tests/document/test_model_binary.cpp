@@ -56,23 +56,6 @@ std::unique_ptr<TModel> SampleModel(TDocFixture &f)
     return m;
 }
 
-QByteArray Save(TModel &m)
-{
-    TLargeMemoryStream s;
-    m.SaveToStream(s);
-    return s.data();
-}
-
-std::unique_ptr<TModel> Load(TDocFixture &f, const QByteArray &bytes)
-{
-    TLargeMemoryStream s;
-    s.write(bytes.constData(), bytes.size());
-    s.setPosition(0);
-    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
-    m->LoadFromStream(s);
-    return m;
-}
-
 // Every binary field of the two objects, named in the failure.
 void ExpectSameBinaryFields(TBase &a, TBase &b)
 {
@@ -141,7 +124,7 @@ TEST(ModelBinaryFile, RoundTripKeepsObjectsAndHeaderFields)
     TDocFixture f;
     TFixedModelClock clock(Moment);
     auto m = SampleModel(f);
-    auto back = Load(f, Save(*m));
+    auto back = LoadBinary(f, SaveBinary(*m));
 
     ExpectSameList(m->Entities, back->Entities);
     ExpectSameList(m->Attributes, back->Attributes);
@@ -173,10 +156,10 @@ TEST(ModelBinaryFile, SavingTwiceGivesTheSameBytes)
     TDocFixture f;
     TFixedModelClock clock(Moment);
     auto m = SampleModel(f);
-    const QByteArray first = Save(*m);
-    EXPECT_EQ(Save(*m), first);
+    const QByteArray first = SaveBinary(*m);
+    EXPECT_EQ(SaveBinary(*m), first);
     // And a loaded copy writes what it read.
-    EXPECT_EQ(Save(*Load(f, first)), first);
+    EXPECT_EQ(SaveBinary(*LoadBinary(f, first)), first);
 }
 
 TEST(ModelBinaryFile, ZoomZeroReadsAsHundred)
@@ -200,7 +183,7 @@ TEST(ModelBinaryFile, TruncatedFileFailsAtEveryCut)
 {
     TDocFixture f;
     auto m = SampleModel(f);
-    const QByteArray bytes = Save(*m);
+    const QByteArray bytes = SaveBinary(*m);
     for (int cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         TLargeMemoryStream s;
@@ -215,7 +198,7 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
 {
     TDocFixture f;
     auto m = SampleModel(f);
-    const QByteArray good = Save(*m);
+    const QByteArray good = SaveBinary(*m);
     auto withKind = [&](quint16 kind) {
         TLargeMemoryStream s;
         s.write(good.constData(), good.size() - 2);  // without the end word
@@ -228,7 +211,7 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
     auto withSourceText = [&](const char *text) {
         auto fk = SampleModel(f);
         static_cast<TAttribute *>(fk->Attributes.GetBase(3))->ATTRFKIDS << 987654;
-        QByteArray bytes = Save(*fk);
+        QByteArray bytes = SaveBinary(*fk);
         EXPECT_TRUE(bytes.contains("987654"));
         return bytes.replace("987654", text);
     };
@@ -413,7 +396,7 @@ TEST(ModelFileSave, FullDiskKeepsTheFileAndItsBackupAndSaysWhy)
             for (int i = 0; i < c.scriptLines; ++i)
                 m->SCRIPTBEFORE << QStringLiteral("-- a line of the script before the tables, number %1").arg(i);
             m->SetModified(true);
-            const qsizetype newSize = IsXmlModelFileName(path) ? m->XmlDocumentBytes().size() : Save(*m).size();
+            const qsizetype newSize = IsXmlModelFileName(path) ? m->XmlDocumentBytes().size() : SaveBinary(*m).size();
             const qsizetype needed = c.backupFails ? previous.size() : newSize;
             try {
                 m->SaveModelToFile(path);

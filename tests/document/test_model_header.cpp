@@ -14,30 +14,6 @@
 
 namespace {
 
-QByteArray SaveBinary(TModel &m)
-{
-    TLargeMemoryStream s;
-    m.SaveToStream(s);
-    return s.data();
-}
-
-std::unique_ptr<TModel> LoadBinary(TDocFixture &f, const QByteArray &bytes)
-{
-    TLargeMemoryStream s;
-    s.write(bytes.constData(), bytes.size());
-    s.setPosition(0);
-    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
-    m->LoadFromStream(s);
-    return m;
-}
-
-std::unique_ptr<TModel> LoadXml(TDocFixture &f, const QByteArray &bytes)
-{
-    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
-    m->LoadFromXmlDocument(bytes);
-    return m;
-}
-
 bool Written(const TFieldDesc &field) { return !(field.Flags & ffOlderOnly) && field.Type != ftCustom; }
 
 QString Label(const TFieldDesc &field) { return !field.Xml.isEmpty() ? field.Xml : QString::number(field.Tag); }

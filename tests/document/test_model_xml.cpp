@@ -25,14 +25,8 @@ namespace {
 
 const QDateTime XmlMoment(QDate(2024, 3, 5), QTime(10, 20, 30));
 
-QByteArray SaveBinary(TModel &m)
-{
-    TLargeMemoryStream s;
-    m.SaveToStream(s);
-    return s.data();
-}
-
-std::unique_ptr<TModel> LoadBinary(TDocFixture &f, const QByteArray &bytes)
+// As a file open reads it: foreign keys whose relation is gone are dropped.
+std::unique_ptr<TModel> LoadBinaryAsOpened(TDocFixture &f, const QByteArray &bytes)
 {
     TLargeMemoryStream s;
     s.write(bytes.constData(), bytes.size());
@@ -40,13 +34,6 @@ std::unique_ptr<TModel> LoadBinary(TDocFixture &f, const QByteArray &bytes)
     auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
     m->LoadFromStream(s);
     m->RemoveOrphanForeignKeys();
-    return m;
-}
-
-std::unique_ptr<TModel> LoadXml(TDocFixture &f, const QByteArray &bytes)
-{
-    auto m = std::make_unique<TModel>(&f.OpenModels, &f.Settings);
-    m->LoadFromXmlDocument(bytes);
     return m;
 }
 
@@ -83,7 +70,7 @@ TEST(ModelXmlFile, BinaryToXmlToBinaryKeepsEveryField)
     TFixedModelClock clock(XmlMoment);
     auto original = RichModel(f);
     const QByteArray binary = SaveBinary(*original);
-    auto fromBinary = LoadBinary(f, binary);
+    auto fromBinary = LoadBinaryAsOpened(f, binary);
     auto fromXml = LoadXml(f, fromBinary->XmlDocumentBytes());
 
     ExpectSameModel(*fromBinary, *fromXml);
@@ -103,7 +90,7 @@ TEST(ModelXmlFile, XmlToBinaryToXmlKeepsEveryField)
 
     // Saving the binary file stamps the modified time, so the second XML
     // document is compared with the model as it was saved.
-    auto throughBinary = LoadBinary(f, SaveBinary(*fromXml));
+    auto throughBinary = LoadBinaryAsOpened(f, SaveBinary(*fromXml));
     ExpectSameModel(*fromXml, *throughBinary);
     EXPECT_EQ(throughBinary->XmlDocumentBytes(), fromXml->XmlDocumentBytes());
 }
