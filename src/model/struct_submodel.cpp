@@ -432,7 +432,7 @@ TBase *Tlist_submod_items::NewItem(IModelOwner *model) const { return new Tsubmo
 Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *p = static_cast<Tsubmod_item *>(GetBase(i));
+        auto *p = Item(i);
         if (p->ObjectId == objectId && p->ObjectType == objectType)
             return p;
     }
@@ -442,7 +442,7 @@ Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) 
 Tsubmod_item *Tlist_submod_items::FindInSubmodel(qint32 objectId, int objectType, qint32 submodelId) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *p = static_cast<Tsubmod_item *>(GetBase(i));
+        auto *p = Item(i);
         if (p->ObjectId == objectId && p->ObjectType == objectType && p->SubmodelId == submodelId)
             return p;
     }
@@ -452,7 +452,7 @@ Tsubmod_item *Tlist_submod_items::FindInSubmodel(qint32 objectId, int objectType
 void Tlist_submod_items::RemoveByObject(qint32 objectId, int objectType)
 {
     for (int i = Count() - 1; i >= 0; --i) {
-        const auto *p = static_cast<const Tsubmod_item *>(GetBase(i));
+        const auto *p = Item(i);
         if (p->ObjectId == objectId && p->ObjectType == objectType)
             DeleteItem(i);
     }
