@@ -33,7 +33,7 @@ QString TModel::GetEntityTableName(qint32 entityId) const
 
 bool TModel::EntityTableName(qint32 entityId, QString &tableName) const
 {
-    const auto *e = static_cast<const TEntity *>(Entities.FindById(entityId));
+    const auto *e = Entities.FindById(entityId);
     if (!e)
         return false;
     tableName = e->TABLENAME;
