@@ -50,7 +50,7 @@ private:
             v.AddWarning(text);
     }
     bool keyword(const QString &text) const { return !text.trimmed().isEmpty() && m.IsKeyword(text); }
-    TEntity *entity(qint32 id) const { return static_cast<TEntity *>(m.Entities.FindById(id)); }
+    TEntity *entity(qint32 id) const { return m.Entities.FindById(id); }
     QString pkPattern(const TEntity &e) const
     {
         return ReplaceTextPairs(e.PKCONSTRAINT, {{QStringLiteral("%tablename%"), e.TABLENAME},
@@ -71,7 +71,7 @@ private:
     void uniqueIndexNames();
     QString processText(qint32 processId) const
     {
-        auto *p = static_cast<TProcess *>(m.Processes.FindById(processId));
+        auto *p = m.Processes.FindById(processId);
         return p ? p->GetNumberAndName() : QString::number(processId);
     }
     static bool mainDiagram(const TDfdObject &o) { return o.ProcessId == 0; }
