@@ -141,7 +141,10 @@ public:
     class const_iterator
     {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        // Hands out pointers by value, so it is a forward iterator only in the
+        // sense of the C++20 concepts.
+        using iterator_category = std::input_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
         using value_type = T *;
         using difference_type = std::ptrdiff_t;
         using pointer = T **;
