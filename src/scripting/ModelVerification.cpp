@@ -22,7 +22,14 @@
 namespace {
 
 template <class T>
-std::vector<T *> itemsOf(const TListCleared &list)
+std::vector<T *> itemsOf(const TTypedList<T> &list)
+{
+    return std::vector<T *>(list.begin(), list.end());
+}
+
+// The items of a list known here only by a base class of its items.
+template <class T>
+std::vector<T *> itemsAs(const TListCleared &list)
 {
     std::vector<T *> out;
     out.reserve(size_t(list.Count()));
@@ -331,7 +338,7 @@ void Checker::dfd()
 
 void Checker::unconnected(const TListCleared &list, quint8 kind, const QString &inProcess, const QString &inMain)
 {
-    for (const TDfdObject *o : itemsOf<TDfdObject>(list)) {
+    for (const TDfdObject *o : itemsAs<TDfdObject>(list)) {
         if (hasFlow(kind, o->ID(), true, true))
             continue;
         const TDfdObject *original = o->GetOriginal();
