@@ -92,7 +92,7 @@ TEST(Conversion, DecimalsGivenByACodeStayWithinTheTypeAlsoForDictionaryTypes)
 {
     Defs d(testDefinitions());
     // The source type asks for more decimals than the target takes.
-    auto *text = static_cast<TDataType *>(d.Def(B).DataTypes.FindById(2));
+    auto *text = d.Def(B).DataTypes.FindById(2);
     text->TRANSFORMTO = QStringLiteral("DECIMAL,20,60");
     auto m = d.Model(B);
     TEntity *e = build::Entity(*m, QStringLiteral("T"));

@@ -66,7 +66,7 @@ protected:
         std::vector<TDataFlow *> out;
         for (TDataFlow *o : m->DataFlows)
             if (o->ProcessId == level)
-                out.push_back(static_cast<TDataFlow *>(o));
+                out.push_back(o);
         return out;
     }
     template <class T> int CountIn(const TListCleared &list, qint32 level) const
