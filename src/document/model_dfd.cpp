@@ -172,7 +172,7 @@ void CollectSubProcesses(TModel &m, qint32 processId, QList<qint32> &list, bool 
         list << processId;
     std::function<void(qint32)> visit = [&](qint32 id) {
         for (int i = 0; i < m.Processes.Count(); ++i) {
-            const auto *p = static_cast<const TProcess *>(m.Processes.GetBase(i));
+            const auto *p = m.Processes.Item(i);
             if (p->ProcessId == id && p->IsOriginal() && !seen.contains(p->ID())) {
                 seen.insert(p->ID());
                 list << p->ID();
@@ -201,7 +201,7 @@ void DeleteProcessCopies(TModel &m, qint32 processId, qint32 originalProcessId)
     CollectSubProcesses(m, processId, processes, true);
     for (qint32 p : processes)
         for (int i = m.Processes.Count() - 1; i >= 0; --i) {
-            const auto *c = static_cast<const TProcess *>(m.Processes.GetBase(i));
+            const auto *c = m.Processes.Item(i);
             if (c->ProcessId == p && !c->IsOriginal() && c->ParentId == originalProcessId)
                 m.Processes.DeleteItem(i);
         }
