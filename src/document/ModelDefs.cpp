@@ -147,7 +147,7 @@ TBase *TTemplateList::AddNew()
     return item;
 }
 
-TTemplate *TTemplateList::GetTemplate(int index) const { return static_cast<TTemplate *>(GetBase(index)); }
+TTemplate *TTemplateList::GetTemplate(int index) const { return Item(index); }
 
 TTemplate *TTemplateList::FindEnabledByName(const QString &name) const
 {

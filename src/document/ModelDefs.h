@@ -26,10 +26,10 @@ class TXmlElement;
 inline constexpr char DefaultXmlHeader[] = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>";
 
 // An owning list of templates: element "TEMPLATES", items "TEMPLATE".
-class TTemplateList : public TListCleared
+class TTemplateList : public TTypedList<TTemplate>
 {
 public:
-    using TListCleared::TListCleared;
+    using TTypedList::TTypedList;
     QString ClassName() const override { return QStringLiteral("TTemplateList"); }
     QString GetXmlTag() const override { return QStringLiteral("TEMPLATES"); }
     TBase *NewItem(IModelOwner *model) const override;

@@ -106,8 +106,8 @@ void TPrevodSadyMapGlobal::ResolveDataTypes(const tlist_sady &definitions)
         const TModelDef *from = definitions.FindDefinition(map.IDFROM);
         const TModelDef *to = definitions.FindDefinition(map.IDTO);
         for (TPrevodSadyMapDataType &e : map.Entries) {
-            e.SourceType = from ? static_cast<const TDataType *>(from->DataTypes.FindById(e.IDFROMDATATYPE)) : nullptr;
-            e.TargetType = to ? static_cast<const TDataType *>(to->DataTypes.FindById(e.IDTODATATYPE)) : nullptr;
+            e.SourceType = from ? from->DataTypes.FindById(e.IDFROMDATATYPE) : nullptr;
+            e.TargetType = to ? to->DataTypes.FindById(e.IDTODATATYPE) : nullptr;
         }
     }
 }

@@ -608,7 +608,7 @@ public:
     QString AttributeTypeFullText(const TAttribute &attribute) const override;
     TListCleared *EntityList() const override;
     TListCleared *RelationList() const override;
-    TListCleared *SubmodelItemList() const override;
+    Tlist_submod_items *SubmodelItemList() const override;
     TListCleared *ProcessList() const override;
     TListCleared *DataStoreList() const override;
     TListCleared *TerminatorList() const override;

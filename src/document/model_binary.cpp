@@ -146,8 +146,7 @@ void TModel::ResetNextIds()
 void TModel::MarkReadFrom(const QString &fileName)
 {
     Origin = QFileInfo(fileName).absoluteFilePath();
-    for (TObject *o : Templates) {
-        auto *t = static_cast<TTemplate *>(o);
+    for (TTemplate *t : Templates) {
         if (t->Origin.isEmpty())
             t->Origin = Origin;
     }

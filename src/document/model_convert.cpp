@@ -54,10 +54,10 @@ struct TConversion
 template<typename T>
 void convertType(const TConversion &c, T &object)
 {
-    const auto *from = static_cast<const TDataType *>(c.source.DataTypes.FindById(object.DATATYPEID));
+    const auto *from = c.source.DataTypes.FindById(object.DATATYPEID);
     if (const TPrevodSadyMapDataType *stored = c.userMaps.FindEntry(c.source.ID(), c.target.ID(), object.DATATYPEID)) {
         TPrevodSadyMapDataType entry = *stored;
-        entry.TargetType = static_cast<const TDataType *>(c.target.DataTypes.FindById(entry.IDTODATATYPE));
+        entry.TargetType = c.target.DataTypes.FindById(entry.IDTODATATYPE);
         if (entry.TargetType) {
             object.DATATYPEID = entry.TargetType->ID();
             entry.ConvertSize(object.LENGTH, object.DECIMAL);
@@ -115,7 +115,7 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
         throw EBrindleError(QStringLiteral("Model není svázán s databází."));
     TModelDef &source = *Definition;
     log.clear();
-    const TDataType *defaultType = static_cast<const TDataType *>(target.DataTypes.FindById(target.DefaultTypeId));
+    const TDataType *defaultType = target.DataTypes.FindById(target.DefaultTypeId);
     // A definition whose default type is missing would leave types
     // unconverted, naming types of the old database.
     if (!defaultType && target.DataTypes.Count() > 0)
@@ -125,22 +125,20 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
         c.userMaps.ReadLines(overrides->ConversionMapLines);
 
     log << QStringLiteral("Převedl jsem slovník");
-    for (TObject *o : DictTypes)
-        convertType(c, *static_cast<TDictType *>(o));
+    for (TDictType *o : DictTypes)
+        convertType(c, *o);
     log << QStringLiteral("Převedl jsem atributy");
-    for (TObject *o : Attributes)
-        if (auto *a = static_cast<TAttribute *>(o); a->DICTTYPEID == 0)
+    for (TAttribute *o : Attributes)
+        if (auto *a = o; a->DICTTYPEID == 0)
             convertType(c, *a);
     log << QStringLiteral("Převedl entity");
-    for (TObject *o : Entities) {
-        auto *e = static_cast<TEntity *>(o);
+    for (TEntity *e : Entities) {
         e->TABLENAME = target.MakeValidTableName(e->TABLENAME);
     }
 
     const bool defaultSupp = target.GetAtrDefaultSupp();
     const bool checkSupp = target.GetAtrCheckSupp();
-    for (TObject *o : DictTypes) {
-        auto *d = static_cast<TDictType *>(o);
+    for (TDictType *d : DictTypes) {
         if (!defaultSupp)
             d->DEFAULT.clear();
         if (!checkSupp)
@@ -148,8 +146,7 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
     }
     const bool pkNotNull = target.GetPkNotNull();
     const bool notNullSupp = target.GetAtrNotNullSupp();
-    for (TObject *o : Attributes) {
-        auto *a = static_cast<TAttribute *>(o);
+    for (TAttribute *a : Attributes) {
         a->COLNAME = target.MakeValidColumnName(a->COLNAME);
         if (a->PK && pkNotNull)
             a->NOTNULL = true;
@@ -165,8 +162,7 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
     const bool caseSensitive = target.GetIndexCaseSensitive();
     const bool uniqueSupp = target.GetIndexUniqueSupp();
     const bool clusterSupp = target.GetIndexClusterSupp();
-    for (TObject *o : Indexes) {
-        auto *index = static_cast<TIndex *>(o);
+    for (TIndex *index : Indexes) {
         index->SetName(target.MakeValidIndexName(index->Name()));
         index->DESCENDING = index->DESCENDING && descendSupp;
         index->CASESENSITIVE = index->CASESENSITIVE && caseSensitive;
@@ -174,15 +170,13 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
         index->CLUSTERED = index->CLUSTERED && clusterSupp;
     }
     const bool itemDescendSupp = target.GetIndexItDescendSupp();
-    for (TObject *o : IndexItems) {
-        auto *item = static_cast<TIndex_item *>(o);
+    for (TIndex_item *item : IndexItems) {
         item->DESCENDING = item->DESCENDING && itemDescendSupp;
     }
 
     const bool cardinalitySupp = target.GetCardinalitySupp();
     const bool driSupp = target.GetDRISupp();
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
+    for (TRelace *r : Relations) {
         for (quint8 *sw : {&r->LDRIPARUPDRESTRICT, &r->LDRIPARUPDCASCADE, &r->LDRIPARUPDSETNULL,
                            &r->LDRIPARUPDSETDEFAULT, &r->LDRIPARDELRESTRICT, &r->LDRIPARDELCASCADE,
                            &r->LDRIPARDELSETNULL, &r->LDRIPARDELSETDEFAULT, &r->LDRICHILDINSRESTRICT,
@@ -207,10 +201,10 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
     }
 
     for (int i = TextObjects.Count() - 1; i >= 0; --i) {
-        auto *t = static_cast<TTextObject *>(TextObjects.GetBase(i));
+        auto *t = TextObjects.Item(i);
         const TTextObjectType *from = nullptr;
-        for (TObject *o : source.TextObjectTypes)
-            if (static_cast<const TTextObjectType *>(o)->TEXTOBJECTTYPE == t->TYPE) {
+        for (const TTextObjectType *o : source.TextObjectTypes)
+            if (o->TEXTOBJECTTYPE == t->TYPE) {
                 from = static_cast<const TTextObjectType *>(o);
                 break;
             }

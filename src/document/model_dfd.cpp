@@ -64,7 +64,7 @@ bool FlowTouches(const TDataFlow &f, int kind, qint32 id)
     return (f.FromObjType == kind && f.FromId == id) || (f.ToObjType == kind && f.ToId == id);
 }
 
-TDataFlow *FlowAt(TModel &m, int index) { return static_cast<TDataFlow *>(m.DataFlows.GetBase(index)); }
+TDataFlow *FlowAt(TModel &m, int index) { return m.DataFlows.Item(index); }
 
 // The first copy of the original lying in the decomposition.
 TDfdObject *FindDfdObjectCopy(TModel &m, qint32 originalId, int kind, qint32 processId)
@@ -172,7 +172,7 @@ void CollectSubProcesses(TModel &m, qint32 processId, QList<qint32> &list, bool 
         list << processId;
     std::function<void(qint32)> visit = [&](qint32 id) {
         for (int i = 0; i < m.Processes.Count(); ++i) {
-            const auto *p = static_cast<const TProcess *>(m.Processes.GetBase(i));
+            const auto *p = m.Processes.Item(i);
             if (p->ProcessId == id && p->IsOriginal() && !seen.contains(p->ID())) {
                 seen.insert(p->ID());
                 list << p->ID();
@@ -201,7 +201,7 @@ void DeleteProcessCopies(TModel &m, qint32 processId, qint32 originalProcessId)
     CollectSubProcesses(m, processId, processes, true);
     for (qint32 p : processes)
         for (int i = m.Processes.Count() - 1; i >= 0; --i) {
-            const auto *c = static_cast<const TProcess *>(m.Processes.GetBase(i));
+            const auto *c = m.Processes.Item(i);
             if (c->ProcessId == p && !c->IsOriginal() && c->ParentId == originalProcessId)
                 m.Processes.DeleteItem(i);
         }
@@ -304,10 +304,10 @@ void TModel::ConnectDataFlow(TDataFlow *flow, TDfdObject *object)
 
 TDataFlow *TModel::GetRootDataFlow(qint32 flowId) const
 {
-    auto *f = static_cast<TDataFlow *>(DataFlows.FindById(flowId));
+    auto *f = DataFlows.FindById(flowId);
     // A parent chain longer than the list is a cycle: stop there.
     for (int steps = 0; f && f->ParentId != 0 && steps <= DataFlows.Count(); ++steps) {
-        auto *parent = static_cast<TDataFlow *>(DataFlows.FindById(f->ParentId));
+        auto *parent = DataFlows.FindById(f->ParentId);
         if (!parent)
             break;
         f = parent;
@@ -425,7 +425,7 @@ void TModel::DeleteProcess(qint32 processId, bool deleteItself)
 
 void TModel::CopyProcessFlowsToDecomposition(qint32 processId)
 {
-    auto *process = static_cast<TProcess *>(Processes.FindById(processId));
+    auto *process = Processes.FindById(processId);
     if (!process)
         return;
     // The counterparts join the list: take the flows first.

@@ -25,8 +25,7 @@ namespace {
 QHash<qint32, QList<std::pair<qint32, qint32>>> identifyingChildren(const TList_relace &relations)
 {
     QHash<qint32, QList<std::pair<qint32, qint32>>> children;  // parent -> (relation, child)
-    for (TObject *o : relations) {
-        const auto *r = static_cast<const TRelace *>(o);
+    for (const TRelace *r : relations) {
         if (r->TYPE == RelationCode::Identifying)
             children[r->PARENTENTITYID].append({r->ID(), r->CHILDENTITYID});
     }
@@ -38,7 +37,7 @@ qint32 originOf(const TList_atrib &attributes, const TAttribute &a)
 {
     const TAttribute *at = &a;
     for (int guard = attributes.Count(); at->ATTRFKID != 0 && guard > 0; --guard) {
-        const auto *up = static_cast<const TAttribute *>(attributes.FindById(at->ATTRFKID));
+        const auto *up = attributes.FindById(at->ATTRFKID);
         if (!up)
             break;
         at = up;
@@ -111,15 +110,13 @@ struct TFkLookup
                 for (TAttribute *a : e->AttributeRefs)
                     note(a);
         } else {
-            for (TObject *o : m.Attributes)
-                note(static_cast<TAttribute *>(o));
+            for (TAttribute *o : m.Attributes)
+                note(o);
         }
-        for (TObject *o : m.Relations) {
-            const auto *r = static_cast<const TRelace *>(o);
+        for (const TRelace *r : m.Relations) {
             relationsFrom[r->PARENTENTITYID].append(r);
         }
-        for (TObject *o : m.AlterKeyItems) {
-            const auto *item = static_cast<const TAlterKeyItem *>(o);
+        for (const TAlterKeyItem *item : m.AlterKeyItems) {
             alterKeyItems[item->ALTERKEYID].append(item->ATTRIBUTEID);
             inAlterKey.insert(item->ATTRIBUTEID);
         }
@@ -165,16 +162,15 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
     }
     if (rebuild)
         RebuildEntityLinks();
-    auto *entity = static_cast<TEntity *>(Entities.FindById(entityId));
+    auto *entity = Entities.FindById(entityId);
     if (!entity)
         return true;
     // A key attribute whose relation is gone stops the refresh; the
     // entity's own migrated keys are repaired first, so only others count.
-    for (TObject *o : Attributes) {
-        const auto *a = static_cast<const TAttribute *>(o);
+    for (const TAttribute *a : Attributes) {
         if (a->ATTRFKID == 0 || Relations.FindById(a->RELATIONFKID) || entity->ForeignKeyRefs.contains(a))
             continue;
-        const auto *owner = static_cast<const TEntity *>(Entities.FindById(a->ENTITYID));
+        const auto *owner = Entities.FindById(a->ENTITYID);
         ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
                              .arg(a->Name(), owner ? owner->Name() : QString()));
         return false;
@@ -186,13 +182,13 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
 void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
 {
     QSet<qint32> dependent;
-    for (TObject *o : Relations)
-        if (const auto *r = static_cast<const TRelace *>(o); r->TYPE == RelationCode::Identifying)
+    for (const TRelace *o : Relations)
+        if (const auto *r = o; r->TYPE == RelationCode::Identifying)
             dependent.insert(r->CHILDENTITYID);
     QList<TEntity *> entities;
     entities.reserve(order.size());
     for (qint32 id : order)
-        if (auto *e = static_cast<TEntity *>(Entities.FindById(id)))
+        if (auto *e = Entities.FindById(id))
             entities.append(e);
     // Keys that no longer come from where they say.
     for (TEntity *e : entities) {
@@ -219,7 +215,7 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
         for (TEntity *e : entities)
             for (TBase *b : e->ParentRelationRefs)
                 if (const auto *r = static_cast<const TRelace *>(b); !seen.contains(r->CHILDENTITYID))
-                    if (auto *child = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID))) {
+                    if (auto *child = Entities.FindById(r->CHILDENTITYID)) {
                         seen.insert(child->ID());
                         scope.append(child);
                     }
@@ -237,21 +233,21 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
 void TModel::reconcileFkSources()
 {
     for (int i = Attributes.Count() - 1; i >= 0; --i) {
-        auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
+        auto *a = Attributes.Item(i);
         if (!a->IsForeignKey())
             continue;
-        const auto *primary = static_cast<const TRelace *>(Relations.FindById(a->RELATIONFKID));
+        const auto *primary = Relations.FindById(a->RELATIONFKID);
         if (primary && primary->TYPE == RelationCode::Identifying)
             a->SetPK(true);
         else if (primary && primary->TYPE == RelationCode::NonIdentifying)
             a->SetPK(false);
         for (int k = a->CountExtraFkSources() - 1; k >= 0; k = qMin(k - 1, a->CountExtraFkSources() - 1)) {
-            const auto *r = static_cast<const TRelace *>(Relations.FindById(a->RELATIONFKIDS.at(k)));
+            const auto *r = Relations.FindById(a->RELATIONFKIDS.at(k));
             if (!r || r->TYPE == RelationCode::Informational)
                 a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
         }
         while (a->ATTRFKID != 0) {
-            const auto *r = static_cast<const TRelace *>(Relations.FindById(a->RELATIONFKID));
+            const auto *r = Relations.FindById(a->RELATIONFKID);
             if (r && r->TYPE != RelationCode::Informational) {
                 if (r->TYPE == RelationCode::Identifying)
                     a->SetPK(true);
@@ -278,7 +274,7 @@ void TModel::migrateKeys(TEntity &entity, TFkLookup &lookup)
         QList<TAttribute *> keys;
         if (r->KEYTYPE == RelationCode::AlternateKey) {
             for (qint32 id : lookup.alterKeyItems.value(r->ATTRIBUTEKEYID))
-                if (auto *a = static_cast<TAttribute *>(Attributes.FindById(id)))
+                if (auto *a = Attributes.FindById(id))
                     keys << a;
         } else {
             for (TAttribute *a : lookup.ofEntity.value(entity.ID()))
@@ -311,7 +307,7 @@ void TModel::migrateKeys(TEntity &entity, TFkLookup &lookup)
                 if (identifying)
                     fk->SetPK(true);
                 Attributes.Add(fk);
-                if (auto *child = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID)))
+                if (auto *child = Entities.FindById(r->CHILDENTITYID))
                     child->AttributeRefs.append(fk);
                 entity.ForeignKeyRefs.append(fk);
                 lookup.ofEntity[r->CHILDENTITYID].append(fk);
@@ -338,10 +334,10 @@ void TModel::checkMigratedAttribute(TAttribute *a)
     // A relation migrating one unique attribute that is no longer unique
     // falls back to the primary key.
     for (qint32 relationId : dropped) {
-        auto *r = static_cast<TRelace *>(Relations.FindById(relationId));
+        auto *r = Relations.FindById(relationId);
         if (!r || r->KEYTYPE != RelationCode::UniqueAttribute)
             continue;
-        const auto *key = static_cast<const TAttribute *>(Attributes.FindById(r->ATTRIBUTEKEYID));
+        const auto *key = Attributes.FindById(r->ATTRIBUTEKEYID);
         if (key && !key->UNIQUE) {
             r->KEYTYPE = RelationCode::PrimaryKey;
             r->ATTRIBUTEKEYID = 0;
@@ -359,8 +355,7 @@ void TModel::checkMigratedAttribute(TAttribute *a)
 void TModel::removeMigratedAttribute(TAttribute *a)
 {
     deleteAttributeParts(a->ID());
-    for (TObject *o : Entities) {
-        auto *e = static_cast<TEntity *>(o);
+    for (TEntity *e : Entities) {
         e->AttributeRefs.removeAll(a);
         e->ForeignKeyRefs.removeAll(a);
     }
@@ -369,8 +364,8 @@ void TModel::removeMigratedAttribute(TAttribute *a)
 
 bool TModel::IsFkSourceValid(qint32 sourceAttributeId, qint32 relationId) const
 {
-    const auto *s = static_cast<const TAttribute *>(Attributes.FindById(sourceAttributeId));
-    const auto *r = static_cast<const TRelace *>(Relations.FindById(relationId));
+    const auto *s = Attributes.FindById(sourceAttributeId);
+    const auto *r = Relations.FindById(relationId);
     if (!s || !r)
         return false;
     switch (r->KEYTYPE) {
@@ -383,8 +378,7 @@ bool TModel::IsFkSourceValid(qint32 sourceAttributeId, qint32 relationId) const
 
 bool TModel::IsAlterKeyMember(qint32 attributeId, qint32 alterKeyId) const
 {
-    for (TObject *o : AlterKeyItems) {
-        const auto *item = static_cast<const TAlterKeyItem *>(o);
+    for (const TAlterKeyItem *item : AlterKeyItems) {
         if (item->ALTERKEYID == alterKeyId && item->ATTRIBUTEID == attributeId)
             return true;
     }
@@ -394,7 +388,7 @@ bool TModel::IsAlterKeyMember(qint32 attributeId, qint32 alterKeyId) const
 int TModel::FindMigratedAttribute(qint32 sourceAttributeId, qint32 relationId, qint32 childEntityId) const
 {
     for (int i = 0; i < Attributes.Count(); ++i) {
-        const auto *a = static_cast<const TAttribute *>(Attributes.GetBase(i));
+        const auto *a = Attributes.Item(i);
         if (a->ENTITYID != childEntityId)
             continue;
         if (a->ATTRFKID == sourceAttributeId && a->RELATIONFKID == relationId)
@@ -458,8 +452,7 @@ void TModel::CopyKeyAttributeProperties(const TAttribute &s, TAttribute &f, bool
 
 bool TModel::IsDependentEntity(qint32 entityId) const
 {
-    for (TObject *o : Relations) {
-        const auto *r = static_cast<const TRelace *>(o);
+    for (const TRelace *r : Relations) {
         if (r->TYPE == RelationCode::Identifying && r->CHILDENTITYID == entityId)
             return true;
     }
@@ -472,8 +465,7 @@ void TModel::UpdateEntityDependency(TEntity &entity, bool dependent)
     const qint32 to = dependent ? DEFAULTDEPENDENTENTITYCOLOR : DEFAULTINDEPENDENTENTITYCOLOR;
     if (entity.COLOR == from)
         entity.COLOR = to;
-    for (TObject *o : SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : SubmodelItems) {
         if (p->ObjectType == soEntity && p->ObjectId == entity.ID() && p->Color == from)
             p->Color = to;
     }
@@ -530,8 +522,8 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
     r->PARENTDELETEINTEGRITY = quint8(Settings().DocumentSettings().ParentDelete);
     r->CHILDUPDATEINTEGRITY = quint8(Settings().DocumentSettings().ChildUpdate);
     r->CHILDINSERTINTEGRITY = quint8(Settings().DocumentSettings().ChildInsert);
-    const auto *parent = static_cast<const TEntity *>(Entities.FindById(parentEntityId));
-    auto *child = static_cast<TEntity *>(Entities.FindById(childEntityId));
+    const auto *parent = Entities.FindById(parentEntityId);
+    auto *child = Entities.FindById(childEntityId);
     r->SetName(ReplaceTextPairs(RULERELNAME, {{QStringLiteral("%parententityname%"), parent ? parent->Name().left(255) : QString()},
                                               {QStringLiteral("%childentityname%"), child ? child->Name().left(255) : QString()},
                                               {QStringLiteral("%relname%"), r->Name().left(255)}}));
@@ -545,8 +537,7 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
     r->InitUserVariables();
     // Every submodel showing both entities shows the relation too.
     QSet<qint32> withParent, withChild;
-    for (TObject *o : SubmodelItems) {
-        const auto *p = static_cast<const Tsubmod_item *>(o);
+    for (const Tsubmod_item *p : SubmodelItems) {
         if (p->ObjectType == soEntity && p->SubmodelId != 0) {
             if (p->ObjectId == parentEntityId)
                 withParent.insert(p->SubmodelId);

@@ -14,7 +14,7 @@
 
 void TModel::UpdateEntityDependencyById(qint32 entityId, bool dependent)
 {
-    if (auto *e = static_cast<TEntity *>(Entities.FindById(entityId)))
+    if (auto *e = Entities.FindById(entityId))
         UpdateEntityDependency(*e, dependent);
 }
 
@@ -28,8 +28,7 @@ void TModel::UpdateRelationColorForKind(TRelace &relation, quint8 oldKind, quint
     };
     const qint32 from = colourOf(oldKind), to = colourOf(newKind);
     relation.COLOR = to;
-    for (TObject *o : SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : SubmodelItems) {
         if (p->ObjectType == soRelation && p->ObjectId == relation.ID() && p->Color == from)
             p->Color = to;
     }
@@ -42,8 +41,7 @@ namespace {
 QHash<qint32, bool> allNotNullByRelation(const TList_atrib &attributes, qint32 onlyEntityId)
 {
     QHash<qint32, bool> all;
-    for (TObject *o : attributes) {
-        const auto *a = static_cast<const TAttribute *>(o);
+    for (const TAttribute *a : attributes) {
         if (onlyEntityId != 0 && a->ENTITYID != onlyEntityId)
             continue;
         auto note = [&](qint32 relationId) {
@@ -72,8 +70,7 @@ void TModel::SyncRelationPartiality(qint32 entityId)
     if (!SYNCHPARCIALITY)
         return;
     const QHash<qint32, bool> all = allNotNullByRelation(Attributes, entityId);
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
+    for (TRelace *r : Relations) {
         if (r->TYPE != RelationCode::NonIdentifying || r->CHILDENTITYID != entityId)
             continue;
         // A relation that gives no key is optional at the parent end.
@@ -86,8 +83,7 @@ void TModel::SyncRelationPartiality(qint32 entityId)
 void TModel::UpdateRelationPartiality()
 {
     const QHash<qint32, bool> all = allNotNullByRelation(Attributes, 0);
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
+    for (TRelace *r : Relations) {
         const auto it = all.constFind(r->ID());
         const bool everyNotNull = it != all.cend() && *it;
         r->PARCIALITYCHILD = everyNotNull ? RelationCode::Mandatory : RelationCode::Optional;
@@ -96,7 +92,7 @@ void TModel::UpdateRelationPartiality()
 
 TAttribute *TModel::CopyAttributeToEntity(TAttribute &source, qint32 targetEntityId, bool move)
 {
-    auto *target = static_cast<TEntity *>(Entities.FindById(targetEntityId));
+    auto *target = Entities.FindById(targetEntityId);
     if (source.OwnerList() != &Attributes || !target || source.ENTITYID == targetEntityId)
         return nullptr;
     auto *copy = static_cast<TAttribute *>(Attributes.CreateItem());
@@ -122,8 +118,7 @@ bool TModel::PropagateAllForeignKeys(bool markDependency)
     // list order; an entity left out lies on a cycle.
     QHash<qint32, QList<qint32>> children;
     QHash<qint32, int> parentsLeft;
-    for (TObject *o : Relations) {
-        const auto *r = static_cast<const TRelace *>(o);
+    for (const TRelace *r : Relations) {
         if (r->TYPE == RelationCode::Identifying) {
             children[r->PARENTENTITYID].append(r->CHILDENTITYID);
             ++parentsLeft[r->CHILDENTITYID];
@@ -144,11 +139,10 @@ bool TModel::PropagateAllForeignKeys(bool markDependency)
     }
     // Keys taken through a relation that is gone are repaired from their
     // source entity; one whose source entity is gone too cannot be.
-    for (TObject *o : Attributes) {
-        const auto *a = static_cast<const TAttribute *>(o);
+    for (const TAttribute *a : Attributes) {
         if (a->ATTRFKID == 0 || Relations.FindById(a->RELATIONFKID) || Entities.FindById(a->ENTITYFKID))
             continue;
-        const auto *owner = static_cast<const TEntity *>(Entities.FindById(a->ENTITYID));
+        const auto *owner = Entities.FindById(a->ENTITYID);
         ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
                              .arg(a->Name(), owner ? owner->Name() : QString()));
         return false;

@@ -13,18 +13,16 @@
 
 void TModel::RebuildEntityLinks()
 {
-    for (TObject *o : Entities) {
-        auto *e = static_cast<TEntity *>(o);
+    for (TEntity *e : Entities) {
         e->AttributeRefs.clear();
         e->ForeignKeyRefs.clear();
         e->ParentRelationRefs.clear();
         e->ChildRelationRefs.clear();
     }
-    for (TObject *o : Attributes) {
-        auto *a = static_cast<TAttribute *>(o);
-        if (auto *e = static_cast<TEntity *>(Entities.FindById(a->ENTITYID)))
+    for (TAttribute *a : Attributes) {
+        if (auto *e = Entities.FindById(a->ENTITYID))
             e->AttributeRefs.append(a);
-        TEntity *source = a->ATTRFKID != 0 ? static_cast<TEntity *>(Entities.FindById(a->ENTITYFKID)) : nullptr;
+        TEntity *source = a->ATTRFKID != 0 ? Entities.FindById(a->ENTITYFKID) : nullptr;
         if (source)
             source->ForeignKeyRefs.append(a);
         for (int k = a->CountExtraFkSources() - 1; k >= 0; --k) {
@@ -36,10 +34,9 @@ void TModel::RebuildEntityLinks()
                 source->ForeignKeyRefs.append(a);
         }
     }
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
-        r->ParentEntity = static_cast<TEntity *>(Entities.FindById(r->PARENTENTITYID));
-        r->ChildEntity = static_cast<TEntity *>(Entities.FindById(r->CHILDENTITYID));
+    for (TRelace *r : Relations) {
+        r->ParentEntity = Entities.FindById(r->PARENTENTITYID);
+        r->ChildEntity = Entities.FindById(r->CHILDENTITYID);
         if (r->ParentEntity)
             r->ParentEntity->ParentRelationRefs.append(r);
         if (r->ChildEntity)
@@ -48,12 +45,10 @@ void TModel::RebuildEntityLinks()
     // The column lists of every index in one pass over the items (asking
     // per index would read all items once for each index).
     QHash<qint32, QStringList> columns;
-    for (TObject *o : IndexItems) {
-        const auto *item = static_cast<const TIndex_item *>(o);
+    for (const TIndex_item *item : IndexItems) {
         columns[item->INDEXID] << item->Name();
     }
-    for (TObject *o : Indexes) {
-        auto *index = static_cast<TIndex *>(o);
+    for (TIndex *index : Indexes) {
         index->ColumnListText = columns.value(index->ID()).join(QLatin1Char(','));
     }
 }
@@ -61,15 +56,15 @@ void TModel::RebuildEntityLinks()
 void TModel::RemoveOrphanForeignKeys()
 {
     for (int i = Attributes.Count() - 1; i >= 0; --i) {
-        auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
+        auto *a = Attributes.Item(i);
         a->SaveOriginalValues();
         if (a->IsForeignKey() || !a->Imported)
             continue;
         deleteAttributeParts(a->ID());
-        if (auto *e = static_cast<TEntity *>(Entities.FindById(a->ENTITYID)))
+        if (auto *e = Entities.FindById(a->ENTITYID))
             e->AttributeRefs.removeAll(a);
-        for (TObject *o : Entities)
-            static_cast<TEntity *>(o)->ForeignKeyRefs.removeAll(a);
+        for (TEntity *o : Entities)
+            o->ForeignKeyRefs.removeAll(a);
         Attributes.DeleteItem(i);
     }
 }
@@ -77,7 +72,7 @@ void TModel::RemoveOrphanForeignKeys()
 void TModel::RemoveFkSourcesFromEntity(qint32 entityId)
 {
     for (int i = Attributes.Count() - 1; i >= 0; --i) {
-        auto *a = static_cast<TAttribute *>(Attributes.GetBase(i));
+        auto *a = Attributes.Item(i);
         bool removed = false;
         for (int k = a->CountExtraFkSources() - 1; k >= 0; --k)
             if (a->ENTITYFKIDS.at(k) == entityId) {

@@ -29,15 +29,14 @@ quint64 placementKey(quint8 kind, qint32 objectId) { return (quint64(kind) << 32
 
 void TModel::PrepareAttributesForSave()
 {
-    for (TObject *o : Attributes)
-        static_cast<TAttribute *>(o)->BeforeSave();
+    for (TAttribute *o : Attributes)
+        o->BeforeSave();
 }
 
 void TModel::CleanUpAfterLoad()
 {
     QSet<quint64> placed;
-    for (TObject *o : SubmodelItems) {
-        const auto *p = static_cast<const Tsubmod_item *>(o);
+    for (const Tsubmod_item *p : SubmodelItems) {
         placed.insert(placementKey(p->ObjectType, p->ObjectId));
     }
     for (int i = TitleItems.Count() - 1; i >= 0; --i)
@@ -49,21 +48,19 @@ void TModel::CleanUpAfterLoad()
 
     // The first placement of an ID keeps it; every later one gets a fresh ID.
     QSet<qint32> ids;
-    for (TObject *o : SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : SubmodelItems) {
         if (ids.contains(p->ID()))
             p->SetID(SubmodelItems.NextId());
         ids.insert(p->ID());
     }
     for (int i = SubmodelItems.Count() - 1; i >= 0; --i)
-        if (!Submodels.FindById(static_cast<const Tsubmod_item *>(SubmodelItems.GetBase(i))->SubmodelId))
+        if (!Submodels.FindById(SubmodelItems.Item(i)->SubmodelId))
             SubmodelItems.DeleteItem(i);
 }
 
 void TModel::ResolveSubmodelItems(TSubmodel *submodel)
 {
-    for (TObject *o : SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : SubmodelItems) {
         switch (p->ObjectType) {
         case soEntity: p->Object = Entities.FindById(p->ObjectId); break;
         case soTitleBlock: p->Object = TitleItems.FindById(p->ObjectId); break;
@@ -82,8 +79,7 @@ void TModel::ResolveSubmodelItems(TSubmodel *submodel)
                 submodels << id;
     // Per submodel: its placed entities and its relation placements.
     QHash<qint32, QSet<qint32>> entitiesIn, relationsIn;
-    for (TObject *o : SubmodelItems) {
-        const auto *p = static_cast<const Tsubmod_item *>(o);
+    for (const Tsubmod_item *p : SubmodelItems) {
         if (p->ObjectType == soEntity)
             entitiesIn[p->SubmodelId].insert(p->ObjectId);
         else if (p->ObjectType == soRelation)
@@ -92,8 +88,7 @@ void TModel::ResolveSubmodelItems(TSubmodel *submodel)
     for (qint32 id : submodels) {
         const QSet<qint32> &entities = entitiesIn[id];
         QSet<qint32> &shown = relationsIn[id];
-        for (TObject *o : Relations) {
-            auto *r = static_cast<TRelace *>(o);
+        for (TRelace *r : Relations) {
             if (shown.contains(r->ID()) || !entities.contains(r->PARENTENTITYID) ||
                 !entities.contains(r->CHILDENTITYID))
                 continue;
@@ -106,17 +101,16 @@ void TModel::ResolveSubmodelItems(TSubmodel *submodel)
             shown.insert(r->ID());
         }
         for (int i = SubmodelItems.Count() - 1; i >= 0; --i) {
-            const auto *p = static_cast<const Tsubmod_item *>(SubmodelItems.GetBase(i));
+            const auto *p = SubmodelItems.Item(i);
             if (p->SubmodelId != id || p->ObjectType != soRelation)
                 continue;
-            const auto *r = static_cast<const TRelace *>(Relations.FindById(p->ObjectId));
+            const auto *r = Relations.FindById(p->ObjectId);
             if (!r || !entities.contains(r->PARENTENTITYID) || !entities.contains(r->CHILDENTITYID))
                 SubmodelItems.DeleteItem(i);
         }
     }
 
-    for (TObject *o : Processes) {
-        auto *process = static_cast<TProcess *>(o);
+    for (TProcess *process : Processes) {
         if (process->IsOriginal())
             process->ProcessNoText = Processes.GetProcessNumber(process->ID());
     }
@@ -124,28 +118,25 @@ void TModel::ResolveSubmodelItems(TSubmodel *submodel)
 
 void TModel::NormalizeAfterLoad()
 {
-    for (TObject *o : Attributes)
-        static_cast<TAttribute *>(o)->AfterLoad();
+    for (TAttribute *o : Attributes)
+        o->AfterLoad();
     const qint32 version = GetFileVersionNumber();
 
     // A user's own definition may have lost types since the file was saved.
     if (Definition && Definition->ID() > 4999) {
         const qint32 fallback = Definition->DefaultTypeId;
-        for (TObject *o : DictTypes) {
-            auto *d = static_cast<TDictType *>(o);
+        for (TDictType *d : DictTypes) {
             if (!Definition->DataTypes.FindById(d->DATATYPEID))
                 d->DATATYPEID = fallback;
         }
-        for (TObject *o : Attributes) {
-            auto *a = static_cast<TAttribute *>(o);
+        for (TAttribute *a : Attributes) {
             if (a->DICTTYPEID == 0 && !Definition->DataTypes.FindById(a->DATATYPEID))
                 a->DATATYPEID = fallback;
         }
     }
 
     if (version < VersionWithImportedFlags) {
-        for (TObject *o : Attributes) {
-            auto *a = static_cast<TAttribute *>(o);
+        for (TAttribute *a : Attributes) {
             if (a->IsForeignKey())
                 a->Imported = true;
             else if (a->PK)
@@ -156,21 +147,20 @@ void TModel::NormalizeAfterLoad()
         ToDoItems.ResetNextId();
     }
     if (version < VersionWithRelationPlacementColours)
-        for (TObject *o : SubmodelItems)
-            if (auto *p = static_cast<Tsubmod_item *>(o); p->ObjectType == soRelation)
+        for (Tsubmod_item *o : SubmodelItems)
+            if (auto *p = o; p->ObjectType == soRelation)
                 p->Color = 0;
 
     // A relation from an entity to itself is drawn as a fixed loop.
     QSet<qint32> selfRelations;
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
+    for (TRelace *r : Relations) {
         if (r->PARENTENTITYID == r->CHILDENTITYID) {
             r->ClearPoints();
             selfRelations.insert(r->ID());
         }
     }
-    for (TObject *o : SubmodelItems)
-        if (auto *p = static_cast<Tsubmod_item *>(o); p->ObjectType == soRelation && selfRelations.contains(p->ObjectId))
+    for (Tsubmod_item *o : SubmodelItems)
+        if (auto *p = o; p->ObjectType == soRelation && selfRelations.contains(p->ObjectId))
             p->ClearPoints();
 }
 

@@ -109,8 +109,7 @@ TTemplate *TModel::FindTemplate(const QString &name, qint32 objectId, quint8 &le
         return t;
     };
     auto modelTemplate = [&](quint8 l, bool bound) -> TTemplate * {
-        for (TObject *o : Templates) {
-            auto *t = static_cast<TTemplate *>(o);
+        for (TTemplate *t : Templates) {
             if (t->Enabled && t->Level == l && (!bound || t->IdParent == objectId) && SameTextTrimmed(t->Name(), name))
                 return t;
         }
@@ -181,8 +180,8 @@ QStringList *TModel::GetTemplateLines(const QString &name, qint32 objectId, quin
 namespace {
 void appendEditors(std::vector<TUserEdit *> &out, const TList_UserEdit &list)
 {
-    for (TObject *o : list)
-        out.push_back(static_cast<TUserEdit *>(o));
+    for (TUserEdit *o : list)
+        out.push_back(o);
 }
 
 bool editorMatches(const TUserEdit &e, quint32 levelSet)
@@ -286,7 +285,7 @@ qint32 TModel::GetFileVersionNumber() const
 void TModel::ResolveToDoItems()
 {
     for (int i = ToDoItems.Count() - 1; i >= 0; --i) {
-        auto *item = static_cast<TToDoItem *>(ToDoItems.GetBase(i));
+        auto *item = ToDoItems.Item(i);
         const TListCleared *list = nullptr;
         switch (item->PARENTOBJECTTYPE) {
         case 2: list = &Entities; break;

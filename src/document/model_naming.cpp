@@ -64,13 +64,12 @@ bool assignIfDifferent(T &field, const T &value)
 
 // Copies of the original with the old colour get the new one.
 template<typename TDfd>
-bool replaceCopyColors(const TListCleared &list, const TDfd &original, qint32 oldColor, qint32 newColor)
+bool replaceCopyColors(const TTypedList<TDfd> &list, const TDfd &original, qint32 oldColor, qint32 newColor)
 {
     if (!original.IsOriginal() || oldColor == newColor)
         return false;
     bool changed = false;
-    for (TObject *o : list) {
-        auto *copy = static_cast<TDfd *>(o);
+    for (TDfd *copy : list) {
         if (copy->ParentId == original.ID() && copy->Color == oldColor) {
             copy->Color = newColor;
             changed = true;
@@ -177,14 +176,13 @@ void TModel::SetAllEntityStorage(const QStringList &lines)
 
 namespace {
 
-bool replacePlacementColors(const TListCleared &items, int objectType, qint32 objectId, qint32 oldColor,
+bool replacePlacementColors(const Tlist_submod_items &items, int objectType, qint32 objectId, qint32 oldColor,
                             qint32 newColor)
 {
     if (oldColor == newColor)
         return false;
     bool changed = false;
-    for (TObject *o : items) {
-        auto *item = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *item : items) {
         if (item->ObjectType == objectType && item->ObjectId == objectId && item->Color == oldColor) {
             item->Color = newColor;
             changed = true;

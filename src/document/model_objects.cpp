@@ -131,8 +131,7 @@ void TModel::DeleteEntity(qint32 entityId)
     // The children lose the keys that came from the entity; they are
     // brought up to date once the entity and its relations are gone.
     QList<qint32> children;
-    for (TObject *o : Relations) {
-        const auto *r = static_cast<const TRelace *>(o);
+    for (const TRelace *r : Relations) {
         if (r->PARENTENTITYID == entityId && r->CHILDENTITYID != entityId)
             children << r->CHILDENTITYID;
     }
@@ -166,12 +165,12 @@ void TModel::DeleteEntityParts(qint32 entityId, bool all)
     }
     if (all) {
         for (int i = Templates.Count() - 1; i >= 0; --i) {
-            const auto *t = static_cast<const TTemplate *>(Templates.GetBase(i));
+            const auto *t = Templates.Item(i);
             if (t->Level == tlEntity && t->IdParent == entityId)
                 Templates.DeleteItem(i);
         }
         for (int i = Triggers.Count() - 1; i >= 0; --i) {
-            auto *t = static_cast<TTrigger *>(Triggers.GetBase(i));
+            auto *t = Triggers.Item(i);
             if (t->TYPE == TTrigger::tTypeTrig && t->ENTITYID == entityId)
                 DeleteTrigger(t);
         }
@@ -188,7 +187,7 @@ void TModel::DeleteEntityParts(qint32 entityId, bool all)
 void TModel::DeleteRelationsOfEntity(qint32 entityId)
 {
     for (int i = Relations.Count() - 1; i >= 0; --i) {
-        const auto *r = static_cast<const TRelace *>(Relations.GetBase(i));
+        const auto *r = Relations.Item(i);
         if (r->PARENTENTITYID == entityId || r->CHILDENTITYID == entityId) {
             SubmodelItems.RemoveByObject(r->ID(), soRelation);
             Relations.DeleteItem(i);
@@ -202,7 +201,7 @@ void TModel::RemoveSubmodelItems(int objectType, qint32 objectId) { SubmodelItem
 
 void TModel::DeleteRelation(qint32 relationId)
 {
-    if (const auto *r = static_cast<const TRelace *>(Relations.FindById(relationId))) {
+    if (const auto *r = Relations.FindById(relationId)) {
         const qint32 parent = r->PARENTENTITYID;
         const qint32 child = r->CHILDENTITYID;
         SubmodelItems.RemoveByObject(relationId, soRelation);
@@ -234,15 +233,15 @@ void TModel::DeleteFreeText(qint32 id)
 void TModel::RemoveEntityFromSubmodel(qint32 submodelId, qint32 entityId)
 {
     for (int i = SubmodelItems.Count() - 1; i >= 0; --i) {
-        const auto *p = static_cast<const Tsubmod_item *>(SubmodelItems.GetBase(i));
+        const auto *p = SubmodelItems.Item(i);
         if (p->SubmodelId == submodelId && p->ObjectType == soEntity && p->ObjectId == entityId)
             SubmodelItems.DeleteItem(i);
     }
     for (int i = SubmodelItems.Count() - 1; i >= 0; --i) {
-        const auto *p = static_cast<const Tsubmod_item *>(SubmodelItems.GetBase(i));
+        const auto *p = SubmodelItems.Item(i);
         if (p->SubmodelId != submodelId || p->ObjectType != soRelation)
             continue;
-        const auto *r = static_cast<const TRelace *>(Relations.FindById(p->ObjectId));
+        const auto *r = Relations.FindById(p->ObjectId);
         if (r && (r->PARENTENTITYID == entityId || r->CHILDENTITYID == entityId))
             SubmodelItems.DeleteItem(i);
     }
@@ -251,8 +250,7 @@ void TModel::RemoveEntityFromSubmodel(qint32 submodelId, qint32 entityId)
 
 void TModel::HideRelationInSubmodel(qint32 submodelId, qint32 relationId)
 {
-    for (TObject *o : SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : SubmodelItems) {
         if (p->SubmodelId == submodelId && p->ObjectType == soRelation && p->ObjectId == relationId && p->Shown) {
             p->Shown = false;
             NoteChange();
@@ -299,8 +297,7 @@ bool TModel::DeleteDictType(TDictType *dictType)
 
 void TModel::ExpandDictTypeInAttributes(const TDictType &dict)
 {
-    for (TObject *o : Attributes) {
-        auto *a = static_cast<TAttribute *>(o);
+    for (TAttribute *a : Attributes) {
         if (a->DICTTYPEID != dict.ID())
             continue;
         a->DICTTYPEID = 0;
@@ -338,7 +335,7 @@ namespace {
 void deleteTriggersOfKind(TModel &model, quint8 kind)
 {
     for (int i = model.Triggers.Count() - 1; i >= 0; --i) {
-        auto *t = static_cast<TTrigger *>(model.Triggers.GetBase(i));
+        auto *t = model.Triggers.Item(i);
         if (t->TYPE == kind)
             model.DeleteTrigger(t);
     }
@@ -357,26 +354,25 @@ void TModel::ClearIndexes()
 
 void TModel::ClearEntityTriggers()
 {
-    for (TObject *o : Entities)
-        static_cast<TEntity *>(o)->USERTRIGGER.clear();
+    for (TEntity *o : Entities)
+        o->USERTRIGGER.clear();
 }
 
 void TModel::ClearEntityStorage()
 {
-    for (TObject *o : Entities)
-        static_cast<TEntity *>(o)->STORAGE.clear();
+    for (TEntity *o : Entities)
+        o->STORAGE.clear();
 }
 
 void TModel::ClearIndexStorage()
 {
-    for (TObject *o : Indexes)
-        static_cast<TIndex *>(o)->STORAGE.clear();
+    for (TIndex *o : Indexes)
+        o->STORAGE.clear();
 }
 
 void TModel::ClearReferentialIntegrity()
 {
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
+    for (TRelace *r : Relations) {
         r->PARENTUPDATEINTEGRITY = r->PARENTDELETEINTEGRITY = r->PARENTINSERTINTEGRITY = 0;
         r->CHILDUPDATEINTEGRITY = r->CHILDDELETEINTEGRITY = r->CHILDINSERTINTEGRITY = 0;
     }
@@ -415,8 +411,7 @@ void TModel::RefreshUserVariables()
 
 void TModel::RepairAttributeReferences()
 {
-    for (TObject *o : Attributes) {
-        auto *a = static_cast<TAttribute *>(o);
+    for (TAttribute *a : Attributes) {
         if (a->ENTITYFKID == 0 && a->ATTRFKID == 0 && a->RELATIONFKID == 0)
             continue;
         if (!Attributes.FindById(a->ATTRFKID) || !Relations.FindById(a->RELATIONFKID) ||

@@ -33,7 +33,7 @@ QString TModel::GetEntityTableName(qint32 entityId) const
 
 bool TModel::EntityTableName(qint32 entityId, QString &tableName) const
 {
-    const auto *e = static_cast<const TEntity *>(Entities.FindById(entityId));
+    const auto *e = Entities.FindById(entityId);
     if (!e)
         return false;
     tableName = e->TABLENAME;
@@ -141,7 +141,7 @@ QString TModel::AttributeTypeFullText(const TAttribute &attribute) const
 
 TListCleared *TModel::EntityList() const { return const_cast<TList_entity *>(&Entities); }
 TListCleared *TModel::RelationList() const { return const_cast<TList_relace *>(&Relations); }
-TListCleared *TModel::SubmodelItemList() const { return const_cast<Tlist_submod_items *>(&SubmodelItems); }
+Tlist_submod_items *TModel::SubmodelItemList() const { return const_cast<Tlist_submod_items *>(&SubmodelItems); }
 TListCleared *TModel::ProcessList() const { return const_cast<TList_Proces *>(&Processes); }
 TListCleared *TModel::DataStoreList() const { return const_cast<TList_DataStore *>(&DataStores); }
 TListCleared *TModel::TerminatorList() const { return const_cast<TList_Terminator *>(&Terminators); }

@@ -13,13 +13,13 @@
 #include "model/struct_submodel.h"
 #include "model/struct_types.h"
 
-TSubmodel *TModel::GetCurrentSubmodel() const { return static_cast<TSubmodel *>(Submodels.FindById(IDSUBMOD)); }
+TSubmodel *TModel::GetCurrentSubmodel() const { return Submodels.FindById(IDSUBMOD); }
 
-TDictType *TModel::FindDictType(qint32 id) const { return static_cast<TDictType *>(DictTypes.FindById(id)); }
+TDictType *TModel::FindDictType(qint32 id) const { return DictTypes.FindById(id); }
 
 TDataType *TModel::FindDataType(qint32 id) const
 {
-    return DataTypes ? static_cast<TDataType *>(DataTypes->FindById(id)) : nullptr;
+    return DataTypes ? DataTypes->FindById(id) : nullptr;
 }
 
 TDataType *TModel::GetDataType(qint32 dataTypeId, qint32 dictTypeId) const
@@ -79,7 +79,7 @@ void TModel::GetAttributeTypeFullText(const TAttribute &a, QString &text) const
 void TModel::GetAttributeTypeShortText(qint32 attributeId, QString &text) const
 {
     text.clear();
-    const auto *a = static_cast<const TAttribute *>(Attributes.FindById(attributeId));
+    const auto *a = Attributes.FindById(attributeId);
     if (!a)
         return;
     if (a->DICTTYPEID > 0)
@@ -93,7 +93,7 @@ void TModel::GetAttributeTypeShortText(qint32 attributeId, QString &text) const
 
 bool TModel::GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &d) const
 {
-    const auto *a = static_cast<const TAttribute *>(Attributes.FindById(attributeId));
+    const auto *a = Attributes.FindById(attributeId);
     if (!a)
         return false;
     d.Def = a->DEF;
@@ -133,11 +133,10 @@ bool TModel::GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &
 void TModel::GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const
 {
     QStringList names;
-    for (TObject *o : AlterKeyItems) {
-        const auto *item = static_cast<const TAlterKeyItem *>(o);
+    for (const TAlterKeyItem *item : AlterKeyItems) {
         if (item->ALTERKEYID != alterKeyId)
             continue;
-        if (const auto *a = static_cast<const TAttribute *>(Attributes.FindById(item->ATTRIBUTEID)))
+        if (const auto *a = Attributes.FindById(item->ATTRIBUTEID))
             names << a->COLNAME;
     }
     text = names.join(QLatin1Char(','));
@@ -146,8 +145,7 @@ void TModel::GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const
 void TModel::GetIndexColumnList(qint32 indexId, QString &text) const
 {
     QStringList names;
-    for (TObject *o : IndexItems) {
-        const auto *item = static_cast<const TIndex_item *>(o);
+    for (const TIndex_item *item : IndexItems) {
         if (item->INDEXID == indexId)
             names << item->Name();
     }
@@ -157,9 +155,8 @@ void TModel::GetIndexColumnList(qint32 indexId, QString &text) const
 void TModel::GetRelationParentKeyList(qint32 relationId, QString &text) const
 {
     QStringList names;
-    if (const auto *r = static_cast<const TRelace *>(Relations.FindById(relationId)))
-        for (TObject *o : Attributes) {
-            const auto *a = static_cast<const TAttribute *>(o);
+    if (const auto *r = Relations.FindById(relationId))
+        for (const TAttribute *a : Attributes) {
             if (a->ENTITYID == r->PARENTENTITYID && a->PK)
                 names << a->Name();
         }
@@ -168,12 +165,11 @@ void TModel::GetRelationParentKeyList(qint32 relationId, QString &text) const
 
 void TModel::CloneEntityIndexItems(qint32 entityId, TNewList &target) const
 {
-    for (TObject *io : Indexes) {
-        const auto *index = static_cast<const TIndex *>(io);
+    for (const TIndex *index : Indexes) {
         if (index->ENTITYID != entityId)
             continue;
-        for (TObject *o : IndexItems)
-            if (static_cast<const TIndex_item *>(o)->INDEXID == index->ID()) {
+        for (const TIndex_item *o : IndexItems)
+            if (o->INDEXID == index->ID()) {
                 TBase *copy = IndexItems.NewItem(const_cast<TModel *>(this));
                 copy->Assign(*static_cast<const TBase *>(o));
                 target.Add(copy);
@@ -183,12 +179,11 @@ void TModel::CloneEntityIndexItems(qint32 entityId, TNewList &target) const
 
 void TModel::CloneEntityAlterKeyItems(qint32 entityId, TNewList &target) const
 {
-    for (TObject *ko : AlterKeys) {
-        const auto *key = static_cast<const TAlterKey *>(ko);
+    for (const TAlterKey *key : AlterKeys) {
         if (key->ENTITYID != entityId)
             continue;
-        for (TObject *o : AlterKeyItems)
-            if (static_cast<const TAlterKeyItem *>(o)->ALTERKEYID == key->ID()) {
+        for (const TAlterKeyItem *o : AlterKeyItems)
+            if (o->ALTERKEYID == key->ID()) {
                 TBase *copy = AlterKeyItems.NewItem(const_cast<TModel *>(this));
                 copy->Assign(*static_cast<const TBase *>(o));
                 target.Add(copy);

@@ -176,8 +176,8 @@ void GenerateTemplateText(const QString &templateName, TModel *model, QStringLis
     context.ClearSelected();
     generator.OnMessage = std::move(messageHandler);
     context.SetHtmlFile(htmlFileName);
-    for (TObject *o : model->Entities)
-        context.AddSelectedEntity(static_cast<TEntity *>(o));
+    for (TEntity *o : model->Entities)
+        context.AddSelectedEntity(o);
     // Reports loop over columns, keys and relations as DDL does.
     generator.LoadModelLists();
     generator.Lines().clear();

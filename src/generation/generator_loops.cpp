@@ -59,7 +59,7 @@ bool byTrigger(quint8 choice, bool byDefault)
 
 const TEntity *findEntity(const TModel *model, qint32 id)
 {
-    return model ? static_cast<const TEntity *>(model->Entities.FindById(id)) : nullptr;
+    return model ? model->Entities.FindById(id) : nullptr;
 }
 
 } // namespace
@@ -86,13 +86,13 @@ std::vector<TAttribute *> parentKeyColumns(const TModel &model, const TGenerator
             for (TAttribute *a : lists.AttributesOf(r.PARENTENTITYID))
                 if (a->UNIQUE)
                     columns.push_back(a);
-        } else if (auto *a = static_cast<TAttribute *>(model.Attributes.FindById(r.ATTRIBUTEKEYID))) {
+        } else if (auto *a = model.Attributes.FindById(r.ATTRIBUTEKEYID)) {
             columns.push_back(a);
         }
         break;
     case RC::AlternateKey:
         for (TAlterKeyItem *item : lists.ItemsOfAlterKey(r.ATTRIBUTEKEYID))
-            if (auto *a = static_cast<TAttribute *>(model.Attributes.FindById(item->ATTRIBUTEID)))
+            if (auto *a = model.Attributes.FindById(item->ATTRIBUTEID))
                 columns.push_back(a);
         break;
     }
@@ -274,7 +274,7 @@ void TGeneratorContext::TData::setAlterKey(TAlterKey *k)
     setS(vALTERKEYCONSTRAINTNAME, validConstraintName(k->ALTERKEYNAME));
     QStringList columns;
     for (const TAlterKeyItem *item : lists.ItemsOfAlterKey(k->ID()))
-        if (const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(item->ATTRIBUTEID)))
+        if (const auto *a = model->Attributes.FindById(item->ATTRIBUTEID))
             columns << a->COLNAME;
     setS(vALTERKEYKEYS, columns.join(u','));
 }
@@ -470,8 +470,7 @@ void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStri
     const int type = StrToIntOrZero(args[0].trimmed());
     std::vector<TTextObject *> items;
     if (model)
-        for (TObject *o : model->TextObjects) {
-            auto *t = static_cast<TTextObject *>(o);
+        for (TTextObject *t : model->TextObjects) {
             if (t->ENABLED && (type == 0 || t->TYPE == type))
                 items.push_back(t);
         }
@@ -524,7 +523,7 @@ void TGeneratorContext::TData::loopAlterKeyColumns(IGeneratorHost &host, const Q
     const auto items = lists.ItemsOfAlterKey(alterKey->ID());
     runItems(host, args, int(items.size()), [&](int i) {
         alterKeyItem = items[size_t(i)];
-        const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(alterKeyItem->ATTRIBUTEID));
+        const auto *a = model->Attributes.FindById(alterKeyItem->ATTRIBUTEID);
         setS(vCOLNAME, a ? a->COLNAME : QString());
         setB(vALTERKEYCOLDESC, alterKeyItem->DESCENDING);
     }, result);
@@ -545,7 +544,7 @@ void TGeneratorContext::TData::loopIndexColumns(IGeneratorHost &host, const QStr
     const auto items = lists.ItemsOfIndex(index->ID());
     runItems(host, args, int(items.size()), [&](int i) {
         indexItem = items[size_t(i)];
-        const auto *a = static_cast<const TAttribute *>(model->Attributes.FindById(indexItem->ATTRIBUTEID));
+        const auto *a = model->Attributes.FindById(indexItem->ATTRIBUTEID);
         setS(vCOLNAME, a ? a->COLNAME : QString());
         setB(vINDEXCOLDESC, indexItem->DESCENDING);
     }, result);
@@ -588,7 +587,7 @@ void TGeneratorContext::TData::loopDictTypes(IGeneratorHost &host, const QString
                                              const TLoopRule &)
 {
     const TList_dict &items = model->DictTypes;
-    runItems(host, args, items.Count(), [&](int i) { setDictType(static_cast<TDictType *>(items.GetBase(i))); },
+    runItems(host, args, items.Count(), [&](int i) { setDictType(items.Item(i)); },
              result);
     dictType = nullptr;
 }
@@ -598,7 +597,7 @@ void TGeneratorContext::TData::loopRoles(IGeneratorHost &host, const QStringList
 {
     const TList_UserRole &items = model->UserRoles;
     runItems(host, args, items.Count(), [&](int i) {
-        const auto *role = static_cast<const TUserRole *>(items.GetBase(i));
+        const auto *role = items.Item(i);
         roleId = role->ID();
         setS(vROLENAME, role->USERROLENAME);
         setS(vUSERORROLENAME, role->USERROLENAME);
@@ -612,7 +611,7 @@ void TGeneratorContext::TData::loopUsers(IGeneratorHost &host, const QStringList
 {
     const TList_Users &items = model->DbUsers;
     runItems(host, args, items.Count(), [&](int i) {
-        const auto *user = static_cast<const TUser *>(items.GetBase(i));
+        const auto *user = items.Item(i);
         userId = user->ID();
         setS(vUSERNAME, user->USERNAME);
         setS(vUSERORROLENAME, user->USERNAME);
@@ -643,8 +642,7 @@ void TGeneratorContext::TData::visitProgramObjects(IGeneratorHost &host, const Q
     const int kind = rule.which;
     const bool ofTable = owner != 0;
     std::vector<TTrigger *> items;
-    for (TObject *o : model->Triggers) {
-        auto *t = static_cast<TTrigger *>(o);
+    for (TTrigger *t : model->Triggers) {
         if (t->TYPE == kind && t->ENABLED && (kind != TTrigger::tTypeTrig || t->ENTITYID == owner))
             items.push_back(t);
     }

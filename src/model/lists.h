@@ -16,6 +16,8 @@
 #include "model/struct.h"
 
 #include <QStringList>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 
 class IModelOwner;
@@ -122,6 +124,59 @@ private:
     qint32 m_nextId = 0;
     std::unique_ptr<TBase> m_pending;
     std::unique_ptr<TListIndexes> m_indexes;
+};
+
+// The typed face of an owning list whose items are all of class T: the
+// item at an index, the find by ID and range-for hand out T, so callers need
+// no casts.  The list creates every item itself (NewItem), so the static
+// casts hold; the bodies are templates, which lets the list classes name an
+// item class that is only declared where the list is.
+template<class T>
+class TTypedList : public TListCleared
+{
+public:
+    using TListCleared::TListCleared;
+    using ItemType = T;
+
+    class const_iterator
+    {
+    public:
+        // Hands out pointers by value, so it is a forward iterator only in the
+        // sense of the C++20 concepts.
+        using iterator_category = std::input_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
+        using value_type = T *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T **;
+        using reference = T *;
+
+        const_iterator() = default;
+        explicit const_iterator(std::vector<TObject *>::const_iterator at) : m_at(at) {}
+        T *operator*() const { return static_cast<T *>(static_cast<TBase *>(*m_at)); }
+        const_iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
+        bool operator!=(const const_iterator &other) const { return m_at != other.m_at; }
+
+    private:
+        std::vector<TObject *>::const_iterator m_at;
+    };
+
+    // The item at index; -1 gives nullptr, like GetItem.
+    T *Item(int index) const { return static_cast<T *>(GetBase(index)); }
+    T *FindById(qint32 id) const { return static_cast<T *>(TListCleared::FindById(id)); }
+
+    const_iterator begin() const { return const_iterator(TListCleared::begin()); }
+    const_iterator end() const { return const_iterator(TListCleared::end()); }
 };
 
 // The hierarchical number of a process ("1.2.3"): its own number, then its

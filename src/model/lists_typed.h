@@ -42,11 +42,11 @@ class TTextObjectType;
 
 #define BRINDLE_TYPED_LIST(List)                                                                                       \
 public:                                                                                                                \
-    using TListCleared::TListCleared;                                                                                  \
+    using TTypedList::TTypedList;                                                                                      \
     QString ClassName() const override { return QStringLiteral(#List); }                                              \
     TBase *NewItem(IModelOwner *model) const override;
 
-class TList_typ : public TListCleared
+class TList_typ : public TTypedList<TDataType>
 {
     BRINDLE_TYPED_LIST(TList_typ)
     QString GetXmlTag() const override { return QStringLiteral("TYPELIST"); }
@@ -63,7 +63,7 @@ class TList_typ : public TListCleared
                        quint16 defaultDecimal);
 };
 
-class TList_dict : public TListCleared
+class TList_dict : public TTypedList<TDictType>
 {
     BRINDLE_TYPED_LIST(TList_dict)
     QString GetXmlTag() const override { return QStringLiteral("DICTTYPES"); }
@@ -72,7 +72,7 @@ class TList_dict : public TListCleared
     bool GetTypeInfo(qint32 id, qint32 &dataTypeId, qint32 &length, qint32 &decimal) const;
 };
 
-class TList_entity : public TListCleared
+class TList_entity : public TTypedList<TEntity>
 {
     BRINDLE_TYPED_LIST(TList_entity)
     // Named by the settings' entity name rule with the ID ("Entita%d" when
@@ -80,7 +80,7 @@ class TList_entity : public TListCleared
     TBase *AddNew() override;
 };
 
-class TList_atrib : public TListCleared
+class TList_atrib : public TTypedList<TAttribute>
 {
     BRINDLE_TYPED_LIST(TList_atrib)
     int LastIndexOfDictType(qint32 dictTypeId) const;
@@ -91,7 +91,7 @@ class TList_atrib : public TListCleared
     int IndexOfMigrated(qint32 attributeId, qint32 relationId) const;
 };
 
-class TList_index : public TListCleared
+class TList_index : public TTypedList<TIndex>
 {
     BRINDLE_TYPED_LIST(TList_index)
     TBase *CreateItem() override;  // the flag written inverted as EXPRTYPE := 1
@@ -99,7 +99,7 @@ class TList_index : public TListCleared
     int CountEntityIndexes(qint32 entityId) const;
 };
 
-class TList_indexitems : public TListCleared
+class TList_indexitems : public TTypedList<TIndex_item>
 {
     BRINDLE_TYPED_LIST(TList_indexitems)
     void RemoveByIndex(qint32 indexId);
@@ -107,7 +107,7 @@ class TList_indexitems : public TListCleared
     int CountIndexItems(qint32 indexId) const;
 };
 
-class TList_relace : public TListCleared
+class TList_relace : public TTypedList<TRelace>
 {
     BRINDLE_TYPED_LIST(TList_relace)
     QString GetXmlTag() const override { return QStringLiteral("LISTREL"); }
@@ -115,26 +115,26 @@ class TList_relace : public TListCleared
     TRelace *AddRelation(qint32 parentEntityId, qint32 childEntityId);
 };
 
-class TList_razitka : public TListCleared
+class TList_razitka : public TTypedList<TRazitko_item>
 {
     BRINDLE_TYPED_LIST(TList_razitka)
     QString GetXmlTag() const override { return QStringLiteral("STAMPS"); }
 };
 
-class TList_freetexts : public TListCleared
+class TList_freetexts : public TTypedList<TFreetext>
 {
     BRINDLE_TYPED_LIST(TList_freetexts)
     QString GetXmlTag() const override { return QStringLiteral("TEXTES"); }
 };
 
-class TList_submodels : public TListCleared
+class TList_submodels : public TTypedList<TSubmodel>
 {
     BRINDLE_TYPED_LIST(TList_submodels)
     QString GetXmlTag() const override { return QStringLiteral("SUBMODELS"); }
     TBase *CreateItem() override;  // Name := "Submodel%d"
 };
 
-class Tlist_submod_items : public TListCleared
+class Tlist_submod_items : public TTypedList<Tsubmod_item>
 {
     BRINDLE_TYPED_LIST(Tlist_submod_items)
     // Older files may hold two placements of one ID; the model gives the
@@ -145,44 +145,44 @@ class Tlist_submod_items : public TListCleared
     void RemoveByObject(qint32 objectId, int objectType);
 };
 
-class TList_Triggry : public TListCleared
+class TList_Triggry : public TTypedList<TTrigger>
 {
     BRINDLE_TYPED_LIST(TList_Triggry)
     QString GetXmlTag() const override { return QStringLiteral("LISTTRIGGERS"); }
     // Kind 0 trigger, 1 procedure, 2 view; enabled ones only unless all.
     int CountByType(int kind, bool all) const;
     int CountEntityTriggers(qint32 entityId) const;
-    using TListCleared::FindByName;
+    using TTypedList::FindByName;
     TTrigger *FindByName(const QString &name, int kind) const;
 };
 
-class TList_DefaultDict : public TListCleared
+class TList_DefaultDict : public TTypedList<TDefaultDict>
 {
     BRINDLE_TYPED_LIST(TList_DefaultDict)
     // Not in the older files; lets the XML form carry them.
     QString GetXmlTag() const override { return QStringLiteral("DEFAULTDICTS"); }
 };
 
-class TList_CheckDict : public TListCleared
+class TList_CheckDict : public TTypedList<TCheckDict>
 {
     BRINDLE_TYPED_LIST(TList_CheckDict)
     // Not in the older files; lets the XML form carry them.
     QString GetXmlTag() const override { return QStringLiteral("CHECKDICTS"); }
 };
 
-class TList_DataStore : public TListCleared
+class TList_DataStore : public TTypedList<TDataStore>
 {
     BRINDLE_TYPED_LIST(TList_DataStore)
     TBase *AddNew() override;  // Name := "DataStore%d"
 };
 
-class TList_Terminator : public TListCleared
+class TList_Terminator : public TTypedList<TTerminator>
 {
     BRINDLE_TYPED_LIST(TList_Terminator)
     TBase *AddNew() override;  // Name := "Terminator%d"
 };
 
-class TList_Proces : public TListCleared
+class TList_Proces : public TTypedList<TProcess>
 {
     BRINDLE_TYPED_LIST(TList_Proces)
     // Name := "Process%d"; the elementary-process flag from the settings.
@@ -192,13 +192,13 @@ class TList_Proces : public TListCleared
     int NextProcessNo(qint32 parentProcessId) const;
 };
 
-class TList_DataFlow : public TListCleared
+class TList_DataFlow : public TTypedList<TDataFlow>
 {
     BRINDLE_TYPED_LIST(TList_DataFlow)
     TBase *AddNew() override;  // Name := "Flow%d"
 };
 
-class TList_UserEdit : public TListCleared
+class TList_UserEdit : public TTypedList<TUserEdit>
 {
     BRINDLE_TYPED_LIST(TList_UserEdit)
     QString GetXmlTag() const override { return QStringLiteral("USEREDITS"); }
@@ -209,7 +209,7 @@ class TList_UserEdit : public TListCleared
     void ReadXmlItems(const TXmlElement &element) override;
 };
 
-class TList_AlterKeys : public TListCleared
+class TList_AlterKeys : public TTypedList<TAlterKey>
 {
     BRINDLE_TYPED_LIST(TList_AlterKeys)
     TBase *CreateItem() override;  // Name := "AlterKey%d"
@@ -217,7 +217,7 @@ class TList_AlterKeys : public TListCleared
     void CopyEntityAlterKeys(qint32 entityId, TNewList &target) const;
 };
 
-class TList_AlterKeyItems : public TListCleared
+class TList_AlterKeyItems : public TTypedList<TAlterKeyItem>
 {
     BRINDLE_TYPED_LIST(TList_AlterKeyItems)
     TAlterKeyItem *FindByAttribute(qint32 attributeId) const;
@@ -225,13 +225,13 @@ class TList_AlterKeyItems : public TListCleared
     void RemoveByAttribute(qint32 attributeId);
 };
 
-class TList_UserRole : public TListCleared
+class TList_UserRole : public TTypedList<TUserRole>
 {
     BRINDLE_TYPED_LIST(TList_UserRole)
     TBase *CreateItem() override;  // GENERATE := true
 };
 
-class TList_UserPermiss : public TListCleared
+class TList_UserPermiss : public TTypedList<TUserPermiss>
 {
     BRINDLE_TYPED_LIST(TList_UserPermiss)
     void RemoveObjectPermissions(int objectType, qint32 objectId);
@@ -241,19 +241,19 @@ class TList_UserPermiss : public TListCleared
     TUserPermiss *FindPermission(qint32 objectId, qint32 ownerId, int objectType, int ownerType) const;
 };
 
-class TList_Users : public TListCleared
+class TList_Users : public TTypedList<TUser>
 {
     BRINDLE_TYPED_LIST(TList_Users)
     TBase *CreateItem() override;  // GENERATE := true
 };
 
-class TList_UserRoleUsers : public TListCleared
+class TList_UserRoleUsers : public TTypedList<TUserRoleUser>
 {
     BRINDLE_TYPED_LIST(TList_UserRoleUsers)
     TUserRoleUser *FindMembership(qint32 userId, qint32 roleId) const;
 };
 
-class TList_Packages : public TListCleared
+class TList_Packages : public TTypedList<TPackage>
 {
     BRINDLE_TYPED_LIST(TList_Packages)
     QString GetXmlTag() const override { return QStringLiteral("PACKAGES"); }
@@ -261,7 +261,7 @@ class TList_Packages : public TListCleared
     void ReadXmlItems(const TXmlElement &element) override;
 };
 
-class TList_ToDo : public TListCleared
+class TList_ToDo : public TTypedList<TToDoItem>
 {
     BRINDLE_TYPED_LIST(TList_ToDo)
     // The model's XML file carries its to-do items in this element.
@@ -270,7 +270,7 @@ class TList_ToDo : public TListCleared
     int CountForObject(int objectType, qint32 objectId) const;
 };
 
-class TList_TextObjects : public TListCleared
+class TList_TextObjects : public TTypedList<TTextObject>
 {
     BRINDLE_TYPED_LIST(TList_TextObjects)
     QString GetXmlTag() const override { return QStringLiteral("TEXTOBJECTS"); }
@@ -278,7 +278,7 @@ class TList_TextObjects : public TListCleared
     int CountEnabled(qint32 typeId) const;
 };
 
-class TList_TextObjectTypes : public TListCleared
+class TList_TextObjectTypes : public TTypedList<TTextObjectType>
 {
     BRINDLE_TYPED_LIST(TList_TextObjectTypes)
     QString GetXmlTag() const override { return QStringLiteral("TEXTOBJECTTYPES"); }

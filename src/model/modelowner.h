@@ -16,6 +16,7 @@ class TList_AlterKeyItems;
 class TVariant;
 class TList_atrib;
 class TListCleared;
+class Tlist_submod_items;
 struct TViewDefaults;
 enum class TViewOption : quint8;
 
@@ -87,7 +88,7 @@ public:
     // originals and processes list what lies in their diagrams.
     virtual TListCleared *EntityList() const = 0;
     virtual TListCleared *RelationList() const = 0;
-    virtual TListCleared *SubmodelItemList() const = 0;
+    virtual Tlist_submod_items *SubmodelItemList() const = 0;
     virtual TListCleared *ProcessList() const = 0;
     virtual TListCleared *DataStoreList() const = 0;
     virtual TListCleared *TerminatorList() const = 0;

@@ -382,7 +382,7 @@ TBase *TList_Proces::AddNew()
 QString TList_Proces::GetProcessNumber(qint32 processId) const
 {
     return ProcessNumber(processId, [this](qint32 id, qint32 &number, qint32 &parentId) {
-        const auto *p = static_cast<const TProcess *>(FindById(id));
+        const auto *p = FindById(id);
         if (!p)
             return false;
         number = p->ProcessNo;
@@ -396,7 +396,7 @@ int TList_Proces::NextProcessNo(qint32 parentProcessId) const
     bool any = false;
     qint32 highest = 0;
     for (int i = 0; i < Count(); ++i) {
-        const auto *p = static_cast<const TProcess *>(GetBase(i));
+        const auto *p = Item(i);
         if (!p->IsOriginal() || p->ProcessId != parentProcessId)
             continue;
         if (!any || p->ProcessNo > highest)

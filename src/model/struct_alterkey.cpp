@@ -87,7 +87,7 @@ int TAlterKey::CountAlterKeyItems() const
     const TList_AlterKeyItems *items = Model->GetAlterKeyItems();
     int n = 0;
     for (int i = 0; i < items->Count(); ++i)
-        n += static_cast<TAlterKeyItem *>(items->GetBase(i))->ALTERKEYID == ID();
+        n += items->Item(i)->ALTERKEYID == ID();
     return n;
 }
 
@@ -97,7 +97,7 @@ TBase *TAlterKey::AlterKeyItem(int index) const
         return nullptr;
     const TList_AlterKeyItems *items = Model->GetAlterKeyItems();
     for (int i = 0; i < items->Count(); ++i) {
-        auto *item = static_cast<TAlterKeyItem *>(items->GetBase(i));
+        auto *item = items->Item(i);
         if (item->ALTERKEYID == ID() && index-- == 0)
             return item;
     }
@@ -153,14 +153,14 @@ int TList_AlterKeys::CountEntityAlterKeys(qint32 entityId) const
 {
     int n = 0;
     for (int i = 0; i < Count(); ++i)
-        n += static_cast<TAlterKey *>(GetBase(i))->ENTITYID == entityId;
+        n += Item(i)->ENTITYID == entityId;
     return n;
 }
 
 void TList_AlterKeys::CopyEntityAlterKeys(qint32 entityId, TNewList &target) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *key = static_cast<TAlterKey *>(GetBase(i));
+        auto *key = Item(i);
         if (key->ENTITYID != entityId)
             continue;
         TBase *copy = NewItem(Model);
@@ -174,7 +174,7 @@ TBase *TList_AlterKeyItems::NewItem(IModelOwner *model) const { return new TAlte
 TAlterKeyItem *TList_AlterKeyItems::FindByAttribute(qint32 attributeId) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *item = static_cast<TAlterKeyItem *>(GetBase(i));
+        auto *item = Item(i);
         if (item->ATTRIBUTEID == attributeId)
             return item;
     }
@@ -184,13 +184,13 @@ TAlterKeyItem *TList_AlterKeyItems::FindByAttribute(qint32 attributeId) const
 void TList_AlterKeyItems::RemoveByAlterKey(qint32 alterKeyId)
 {
     for (int i = Count() - 1; i >= 0; --i)
-        if (static_cast<TAlterKeyItem *>(GetBase(i))->ALTERKEYID == alterKeyId)
+        if (Item(i)->ALTERKEYID == alterKeyId)
             DeleteItem(i);
 }
 
 void TList_AlterKeyItems::RemoveByAttribute(qint32 attributeId)
 {
     for (int i = Count() - 1; i >= 0; --i)
-        if (static_cast<TAlterKeyItem *>(GetBase(i))->ATTRIBUTEID == attributeId)
+        if (Item(i)->ATTRIBUTEID == attributeId)
             DeleteItem(i);
 }

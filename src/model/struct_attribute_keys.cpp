@@ -197,7 +197,7 @@ TBase *TList_atrib::NewItem(IModelOwner *model) const { return new TAttribute(mo
 
 namespace {
 
-TAttribute *At(const TList_atrib &list, int index) { return static_cast<TAttribute *>(list.GetBase(index)); }
+TAttribute *At(const TList_atrib &list, int index) { return list.Item(index); }
 
 } // namespace
 

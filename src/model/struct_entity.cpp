@@ -17,7 +17,7 @@ std::vector<TBase *> AttributesOf(const TEntity &e)
     if (!list)
         return out;
     for (int i = 0; i < list->Count(); ++i) {
-        auto *a = static_cast<TAttribute *>(list->GetBase(i));
+        auto *a = list->Item(i);
         if (a->ENTITYID == e.ID())
             out.push_back(a);
     }

@@ -173,7 +173,7 @@ TBase *TIndex::IndexItem(int index) const
         return nullptr;
     const TList_indexitems *items = Model->GetIndexItems();
     for (int i = 0; i < items->Count(); ++i) {
-        auto *item = static_cast<TIndex_item *>(items->GetBase(i));
+        auto *item = items->Item(i);
         if (item->INDEXID == ID() && index-- == 0)
             return item;
     }
@@ -229,7 +229,7 @@ TBase *TList_index::CreateItem()
 void TList_index::CopyEntityIndexes(qint32 entityId, TNewList &target) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *index = static_cast<TIndex *>(GetBase(i));
+        auto *index = Item(i);
         if (index->ENTITYID != entityId)
             continue;
         TBase *copy = NewItem(Model);
@@ -242,7 +242,7 @@ int TList_index::CountEntityIndexes(qint32 entityId) const
 {
     int n = 0;
     for (int i = 0; i < Count(); ++i)
-        n += static_cast<TIndex *>(GetBase(i))->ENTITYID == entityId;
+        n += Item(i)->ENTITYID == entityId;
     return n;
 }
 
@@ -251,14 +251,14 @@ TBase *TList_indexitems::NewItem(IModelOwner *model) const { return new TIndex_i
 void TList_indexitems::RemoveByIndex(qint32 indexId)
 {
     for (int i = Count() - 1; i >= 0; --i)
-        if (static_cast<TIndex_item *>(GetBase(i))->INDEXID == indexId)
+        if (Item(i)->INDEXID == indexId)
             DeleteItem(i);
 }
 
 void TList_indexitems::RemoveByAttribute(qint32 attributeId)
 {
     for (int i = Count() - 1; i >= 0; --i)
-        if (static_cast<TIndex_item *>(GetBase(i))->ATTRIBUTEID == attributeId)
+        if (Item(i)->ATTRIBUTEID == attributeId)
             DeleteItem(i);
 }
 
@@ -266,6 +266,6 @@ int TList_indexitems::CountIndexItems(qint32 indexId) const
 {
     int n = 0;
     for (int i = 0; i < Count(); ++i)
-        n += static_cast<TIndex_item *>(GetBase(i))->INDEXID == indexId;
+        n += Item(i)->INDEXID == indexId;
     return n;
 }

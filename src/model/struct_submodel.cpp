@@ -263,10 +263,10 @@ int TSubmodel::CountObjects(quint8 objectType) const
         const TListCleared *list = objectType == soEntity ? Model->EntityList() : Model->RelationList();
         return list ? list->Count() : 0;
     }
-    const TListCleared *items = Model->SubmodelItemList();
+    const Tlist_submod_items *items = Model->SubmodelItemList();
     int n = 0;
     for (int i = 0; items && i < items->Count(); ++i) {
-        const auto *p = static_cast<const Tsubmod_item *>(items->GetBase(i));
+        const auto *p = items->Item(i);
         if (p->SubmodelId == ID() && p->ObjectType == objectType)
             ++n;
     }
@@ -286,13 +286,13 @@ TBase *TSubmodel::ObjectAt(quint8 objectType, int index) const
     }
     // The placement's object is looked up by its ID, so a placement whose
     // object is gone answers nothing instead of a freed object.
-    const TListCleared *items = Model ? Model->SubmodelItemList() : nullptr;
+    const Tlist_submod_items *items = Model ? Model->SubmodelItemList() : nullptr;
     const TListCleared *objects = !Model                    ? nullptr
                                   : objectType == soEntity ? Model->EntityList()
                                                            : Model->RelationList();
     int n = 0;
     for (int i = 0; items && index >= 0 && i < items->Count(); ++i) {
-        const auto *p = static_cast<const Tsubmod_item *>(items->GetBase(i));
+        const auto *p = items->Item(i);
         if (p->SubmodelId != ID() || p->ObjectType != objectType)
             continue;
         if (n++ == index)
@@ -308,9 +308,9 @@ TBase *TSubmodel::FindEntity(qint32 entityId) const
         return nullptr;
     if (IsMainView())
         return entities->FindById(entityId);
-    const TListCleared *items = Model->SubmodelItemList();
+    const Tlist_submod_items *items = Model->SubmodelItemList();
     for (int i = 0; items && i < items->Count(); ++i) {
-        const auto *p = static_cast<const Tsubmod_item *>(items->GetBase(i));
+        const auto *p = items->Item(i);
         if (p->SubmodelId == ID() && p->ObjectType == soEntity && p->ObjectId == entityId)
             return entities->FindById(entityId);
     }
@@ -432,7 +432,7 @@ TBase *Tlist_submod_items::NewItem(IModelOwner *model) const { return new Tsubmo
 Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *p = static_cast<Tsubmod_item *>(GetBase(i));
+        auto *p = Item(i);
         if (p->ObjectId == objectId && p->ObjectType == objectType)
             return p;
     }
@@ -442,7 +442,7 @@ Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) 
 Tsubmod_item *Tlist_submod_items::FindInSubmodel(qint32 objectId, int objectType, qint32 submodelId) const
 {
     for (int i = 0; i < Count(); ++i) {
-        auto *p = static_cast<Tsubmod_item *>(GetBase(i));
+        auto *p = Item(i);
         if (p->ObjectId == objectId && p->ObjectType == objectType && p->SubmodelId == submodelId)
             return p;
     }
@@ -452,7 +452,7 @@ Tsubmod_item *Tlist_submod_items::FindInSubmodel(qint32 objectId, int objectType
 void Tlist_submod_items::RemoveByObject(qint32 objectId, int objectType)
 {
     for (int i = Count() - 1; i >= 0; --i) {
-        const auto *p = static_cast<const Tsubmod_item *>(GetBase(i));
+        const auto *p = Item(i);
         if (p->ObjectId == objectId && p->ObjectType == objectType)
             DeleteItem(i);
     }

@@ -324,7 +324,7 @@ int TList_UserEdit::CountMarked() const
 {
     int n = 0;
     for (int i = 0; i < Count(); ++i)
-        if (static_cast<const TUserEdit *>(GetBase(i))->ExportMark)
+        if (Item(i)->ExportMark)
             ++n;
     return n;
 }

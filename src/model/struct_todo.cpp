@@ -158,8 +158,8 @@ int CountObjectToDoItems(const TBase &object, int objectKind)
     if (!list)
         return 0;
     int n = 0;
-    for (TObject *o : *list)
-        if (AttachedTo(*static_cast<const TToDoItem *>(o), objectKind, object.ID()))
+    for (const TToDoItem *o : *list)
+        if (AttachedTo(*o, objectKind, object.ID()))
             ++n;
     return n;
 }
@@ -169,8 +169,7 @@ TVariant ObjectToDoItem(const TBase &object, int objectKind, int index)
     const TList_ToDo *list = object.Model ? object.Model->ToDoList() : nullptr;
     int n = 0;
     if (list) {
-        for (TObject *o : *list) {
-            auto *item = static_cast<TToDoItem *>(o);
+        for (TToDoItem *item : *list) {
             if (!AttachedTo(*item, objectKind, object.ID()))
                 continue;
             if (n == index)
@@ -197,8 +196,7 @@ TBase *TList_ToDo::NewItem(IModelOwner *model) const { return new TToDoItem(mode
 int TList_ToDo::CountForObject(int objectType, qint32 objectId) const
 {
     int n = 0;
-    for (TObject *o : *this) {
-        const auto *item = static_cast<const TToDoItem *>(o);
+    for (const TToDoItem *item : *this) {
         if (item->PARENTOBJECTTYPE == objectType && (objectId == 0 || item->PARENTOBJECTID == objectId))
             ++n;
     }
@@ -210,8 +208,7 @@ TBase *TList_TextObjects::NewItem(IModelOwner *model) const { return new TTextOb
 int TList_TextObjects::CountEnabled(qint32 typeId) const
 {
     int n = 0;
-    for (TObject *o : *this) {
-        const auto *t = static_cast<const TTextObject *>(o);
+    for (const TTextObject *t : *this) {
         if (t->ENABLED && (typeId == 0 || t->TYPE == typeId))
             ++n;
     }

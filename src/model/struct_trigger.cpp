@@ -59,8 +59,7 @@ TBase *TList_Triggry::NewItem(IModelOwner *model) const { return new TTrigger(mo
 int TList_Triggry::CountByType(int kind, bool all) const
 {
     int n = 0;
-    for (TObject *o : *this) {
-        const auto *t = static_cast<const TTrigger *>(o);
+    for (const TTrigger *t : *this) {
         if (t->TYPE == kind && (all || t->ENABLED))
             ++n;
     }
@@ -70,8 +69,7 @@ int TList_Triggry::CountByType(int kind, bool all) const
 int TList_Triggry::CountEntityTriggers(qint32 entityId) const
 {
     int n = 0;
-    for (TObject *o : *this) {
-        const auto *t = static_cast<const TTrigger *>(o);
+    for (const TTrigger *t : *this) {
         if (t->TYPE == TTrigger::tTypeTrig && t->ENTITYID == entityId)
             ++n;
     }
@@ -80,8 +78,7 @@ int TList_Triggry::CountEntityTriggers(qint32 entityId) const
 
 TTrigger *TList_Triggry::FindByName(const QString &name, int kind) const
 {
-    for (TObject *o : *this) {
-        auto *t = static_cast<TTrigger *>(o);
+    for (TTrigger *t : *this) {
         if (t->TYPE == kind && t->Name() == name)
             return t;
     }

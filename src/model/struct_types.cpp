@@ -240,7 +240,7 @@ TBase *TList_typ::NewItem(IModelOwner *model) const { return new TDataType(model
 
 bool TList_typ::ValidateSize(qint32 typeId, qint32 length, qint32 decimal, QString &message) const
 {
-    const auto *type = static_cast<const TDataType *>(FindById(typeId));
+    const auto *type = FindById(typeId);
     if (!type) {
         message = QStringLiteral("Validace typu, chybne pid - %1").arg(typeId);
         return false;
@@ -248,13 +248,12 @@ bool TList_typ::ValidateSize(qint32 typeId, qint32 length, qint32 decimal, QStri
     return type->CheckSize(length, decimal, message);
 }
 
-TDataType *TList_typ::GetType(int index) const { return static_cast<TDataType *>(GetBase(index)); }
+TDataType *TList_typ::GetType(int index) const { return Item(index); }
 
 TDataType *TList_typ::FindByTransformCode(const QString &code) const
 {
     const QString wanted = code.trimmed().toUpper();
-    for (TObject *o : *this) {
-        auto *t = static_cast<TDataType *>(o);
+    for (TDataType *t : *this) {
         if (t->TRANSFORMCODE.trimmed().toUpper() == wanted)
             return t;
     }
@@ -306,7 +305,7 @@ TDictType *TList_dict::AddDictType(const QString &name, qint32 dataTypeId, qint3
 
 bool TList_dict::GetTypeInfo(qint32 id, qint32 &dataTypeId, qint32 &length, qint32 &decimal) const
 {
-    const auto *d = static_cast<const TDictType *>(FindById(id));
+    const auto *d = FindById(id);
     if (!d)
         return false;
     dataTypeId = d->DATATYPEID;

@@ -255,8 +255,7 @@ TBase *TList_UserRoleUsers::NewItem(IModelOwner *model) const { return new TUser
 
 TUserRoleUser *TList_UserRoleUsers::FindMembership(qint32 userId, qint32 roleId) const
 {
-    for (TObject *o : *this) {
-        auto *m = static_cast<TUserRoleUser *>(o);
+    for (TUserRoleUser *m : *this) {
         if (m->USERID == userId && m->ROLEID == roleId)
             return m;
     }
@@ -268,7 +267,7 @@ TBase *TList_UserPermiss::NewItem(IModelOwner *model) const { return new TUserPe
 void TList_UserPermiss::RemoveObjectPermissions(int objectType, qint32 objectId)
 {
     for (int i = Count() - 1; i >= 0; --i) {
-        const auto *p = static_cast<const TUserPermiss *>(GetBase(i));
+        const auto *p = Item(i);
         if (p->OBJECTTYPE == objectType && p->OBJECTID == objectId)
             DeleteItem(i);
     }
@@ -283,8 +282,7 @@ namespace {
 
 void CopyOwnedBy(const TList_UserPermiss &list, int ownerType, TNewList &target)
 {
-    for (TObject *o : list) {
-        const auto *p = static_cast<const TUserPermiss *>(o);
+    for (const TUserPermiss *p : list) {
         if (p->OWNERTYPE != ownerType)
             continue;
         TBase *copy = list.NewItem(list.Model);
@@ -301,8 +299,7 @@ void TList_UserPermiss::CopyUserPermissions(TNewList &target) const { CopyOwnedB
 
 TUserPermiss *TList_UserPermiss::FindPermission(qint32 objectId, qint32 ownerId, int objectType, int ownerType) const
 {
-    for (TObject *o : *this) {
-        auto *p = static_cast<TUserPermiss *>(o);
+    for (TUserPermiss *p : *this) {
         if (p->OBJECTID == objectId && p->OWNERID == ownerId && p->OBJECTTYPE == objectType
             && p->OWNERTYPE == ownerType)
             return p;

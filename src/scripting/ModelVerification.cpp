@@ -22,7 +22,14 @@
 namespace {
 
 template <class T>
-std::vector<T *> itemsOf(const TListCleared &list)
+std::vector<T *> itemsOf(const TTypedList<T> &list)
+{
+    return std::vector<T *>(list.begin(), list.end());
+}
+
+// The items of a list known here only by a base class of its items.
+template <class T>
+std::vector<T *> itemsAs(const TListCleared &list)
 {
     std::vector<T *> out;
     out.reserve(size_t(list.Count()));
@@ -50,7 +57,7 @@ private:
             v.AddWarning(text);
     }
     bool keyword(const QString &text) const { return !text.trimmed().isEmpty() && m.IsKeyword(text); }
-    TEntity *entity(qint32 id) const { return static_cast<TEntity *>(m.Entities.FindById(id)); }
+    TEntity *entity(qint32 id) const { return m.Entities.FindById(id); }
     QString pkPattern(const TEntity &e) const
     {
         return ReplaceTextPairs(e.PKCONSTRAINT, {{QStringLiteral("%tablename%"), e.TABLENAME},
@@ -71,7 +78,7 @@ private:
     void uniqueIndexNames();
     QString processText(qint32 processId) const
     {
-        auto *p = static_cast<TProcess *>(m.Processes.FindById(processId));
+        auto *p = m.Processes.FindById(processId);
         return p ? p->GetNumberAndName() : QString::number(processId);
     }
     static bool mainDiagram(const TDfdObject &o) { return o.ProcessId == 0; }
@@ -331,7 +338,7 @@ void Checker::dfd()
 
 void Checker::unconnected(const TListCleared &list, quint8 kind, const QString &inProcess, const QString &inMain)
 {
-    for (const TDfdObject *o : itemsOf<TDfdObject>(list)) {
+    for (const TDfdObject *o : itemsAs<TDfdObject>(list)) {
         if (hasFlow(kind, o->ID(), true, true))
             continue;
         const TDfdObject *original = o->GetOriginal();

@@ -70,8 +70,8 @@ inline void ExpectSameDefinition(TModelDef &a, TModelDef &b)
     EXPECT_EQ(a.Description, b.Description);
     ASSERT_EQ(a.DataTypes.Count(), b.DataTypes.Count());
     for (int i = 0; i < a.DataTypes.Count(); ++i) {
-        auto *ta = static_cast<TDataType *>(a.DataTypes.GetBase(i));
-        auto *tb = static_cast<TDataType *>(b.DataTypes.GetBase(i));
+        auto *ta = a.DataTypes.Item(i);
+        auto *tb = b.DataTypes.Item(i);
         EXPECT_TRUE(ta->IsEqualTo(*tb)) << ta->Name().toStdString();
         EXPECT_EQ(ta->PHNAME, tb->PHNAME);
         EXPECT_EQ(ta->TRANSFORMCODE, tb->TRANSFORMCODE);

@@ -47,7 +47,7 @@ TEST(DefinitionFiles, ShippedFileLoadsEveryDefinitionAsTheTestReaderSeesIt)
         EXPECT_EQ(d->Variables.CountVariables(), int(p.Variables.size()));
         EXPECT_FALSE(d->Disabled);
         for (const TShippedType &t : p.Types) {
-            auto *type = static_cast<TDataType *>(d->DataTypes.FindById(t.Id));
+            auto *type = d->DataTypes.FindById(t.Id);
             ASSERT_NE(type, nullptr) << t.Name.toStdString();
             EXPECT_EQ(type->PHNAME, t.PhName);
             EXPECT_EQ(type->TRANSFORMCODE, t.TransformCode);

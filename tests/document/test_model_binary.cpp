@@ -210,7 +210,7 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
     // A foreign key whose further sources are kept as a comma text.
     auto withSourceText = [&](const char *text) {
         auto fk = SampleModel(f);
-        static_cast<TAttribute *>(fk->Attributes.GetBase(3))->ATTRFKIDS << 987654;
+        fk->Attributes.Item(3)->ATTRFKIDS << 987654;
         QByteArray bytes = SaveBinary(*fk);
         EXPECT_TRUE(bytes.contains("987654"));
         return bytes.replace("987654", text);

@@ -92,7 +92,7 @@ TEST(Conversion, DecimalsGivenByACodeStayWithinTheTypeAlsoForDictionaryTypes)
 {
     Defs d(testDefinitions());
     // The source type asks for more decimals than the target takes.
-    auto *text = static_cast<TDataType *>(d.Def(B).DataTypes.FindById(2));
+    auto *text = d.Def(B).DataTypes.FindById(2);
     text->TRANSFORMTO = QStringLiteral("DECIMAL,20,60");
     auto m = d.Model(B);
     TEntity *e = build::Entity(*m, QStringLiteral("T"));
@@ -247,7 +247,7 @@ TEST(Conversion, TextObjectsKeepTheirKindByNameOrGo)
     QStringList log;
     m->ConvertToDatabase(d.Def(B), log);
     ASSERT_EQ(m->TextObjects.Count(), 1);
-    EXPECT_EQ(static_cast<TTextObject *>(m->TextObjects.GetBase(0))->TYPE, 9);
+    EXPECT_EQ(m->TextObjects.Item(0)->TYPE, 9);
 }
 
 // Every pair of the shipped definitions: a model with one attribute and one
@@ -281,7 +281,7 @@ TEST(Conversion, EveryPairOfShippedDefinitions)
             m->ConvertToDatabase(to, log);
             ASSERT_EQ(m->Attributes.Count(), from.DataTypes.Count());
             auto check = [&](const TDataType *old, qint32 typeId, qint32 length, qint32 decimal) {
-                const auto *now = static_cast<const TDataType *>(to.DataTypes.FindById(typeId));
+                const auto *now = to.DataTypes.FindById(typeId);
                 ASSERT_NE(now, nullptr) << old->Name().toStdString();
                 const QStringList codes = old->TRANSFORMTO.split(QLatin1Char(';'));
                 bool asked = false;

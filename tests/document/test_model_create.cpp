@@ -287,7 +287,7 @@ TEST(ModelAssign, AppendsTheListsAndCopiesTheListedSettingsOnly)
     dst->Assign(*src);
 
     ASSERT_EQ(dst->Entities.Count(), 2);
-    EXPECT_EQ(static_cast<TEntity *>(dst->Entities.GetBase(1))->TABLENAME, QLatin1String("Customer"));
+    EXPECT_EQ(dst->Entities.Item(1)->TABLENAME, QLatin1String("Customer"));
     EXPECT_EQ(dst->Entities.GetBase(1)->Model, dst.get());
     EXPECT_EQ(dst->Attributes.Count(), 1);
     EXPECT_EQ(dst->Templates.Count(), 1);

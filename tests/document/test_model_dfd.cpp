@@ -64,9 +64,9 @@ protected:
     std::vector<TDataFlow *> FlowsIn(qint32 level) const
     {
         std::vector<TDataFlow *> out;
-        for (TObject *o : m->DataFlows)
-            if (static_cast<TDataFlow *>(o)->ProcessId == level)
-                out.push_back(static_cast<TDataFlow *>(o));
+        for (TDataFlow *o : m->DataFlows)
+            if (o->ProcessId == level)
+                out.push_back(o);
         return out;
     }
     template <class T> int CountIn(const TListCleared &list, qint32 level) const
@@ -95,7 +95,7 @@ TEST_F(DataFlows, ANewFlowGetsACounterpartOnlyInADecomposableProcess)
         EXPECT_EQ(c->ParentId, fl->ID());
         EXPECT_EQ(c->ToObjType, dkNone) << "the inner end stays free";
         ASSERT_EQ(c->FromObjType, dkTerminator);
-        const auto *copy = static_cast<const TTerminator *>(m->Terminators.FindById(c->FromId));
+        const auto *copy = m->Terminators.FindById(c->FromId);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->ParentId, t->ID());
         EXPECT_EQ(copy->ProcessId, p->ID());
@@ -130,9 +130,9 @@ TEST_F(DataFlows, AFlowBetweenTwoProcessesHasACounterpartInEachWithProcessCopies
     // from a copy of A.
     EXPECT_EQ(inA[0]->FromObjType, dkNone);
     EXPECT_EQ(inA[0]->ToObjType, dkProcess);
-    EXPECT_EQ(static_cast<TProcess *>(m->Processes.FindById(inA[0]->ToId))->ParentId, b->ID());
+    EXPECT_EQ(m->Processes.FindById(inA[0]->ToId)->ParentId, b->ID());
     EXPECT_EQ(inB[0]->ToObjType, dkNone);
-    EXPECT_EQ(static_cast<TProcess *>(m->Processes.FindById(inB[0]->FromId))->ParentId, a->ID());
+    EXPECT_EQ(m->Processes.FindById(inB[0]->FromId)->ParentId, a->ID());
 
     m->DeleteDataFlow(fl->ID());
     EXPECT_EQ(m->DataFlows.Count(), 0);

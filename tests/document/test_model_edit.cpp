@@ -49,15 +49,15 @@ struct EditModel
         elementary = static_cast<TProcess *>(m->AddDfdObject(dkProcess, 0, {200, 200}));
         elementary->LowestLevel = true;
         m->AddDataFlow(elementary, elaborated, 0);
-        for (TObject *o : m->Processes)
-            if (auto *p = static_cast<TProcess *>(o); !p->IsOriginal())
+        for (TProcess *o : m->Processes)
+            if (auto *p = o; !p->IsOriginal())
                 processCopy = p;
         m->SetModified(false);
     }
     TAttribute *ForeignKey() const
     {
-        for (TObject *o : m->Attributes)
-            if (auto *a = static_cast<TAttribute *>(o); a->ENTITYID == child->ID() && a->IsForeignKey())
+        for (TAttribute *o : m->Attributes)
+            if (auto *a = o; a->ENTITYID == child->ID() && a->IsForeignKey())
                 return a;
         return nullptr;
     }
@@ -115,7 +115,7 @@ const OperationCase Operations[] = {
     {"a zoom of the submodel",
      [](EditModel &e) {
          TModelEdit edit(*e.m);
-         edit.Set(static_cast<TSubmodel *>(e.m->Submodels.FindById(0))->Zoom, quint8(70));
+         edit.Set(e.m->Submodels.FindById(0)->Zoom, quint8(70));
          edit.Commit();
      }},
     {"an edit that only looks", [](EditModel &e) { TModelEdit(*e.m).Commit(); }},

@@ -12,8 +12,7 @@ namespace {
 QStringList shape(const TModel &m, const TEntity &e)
 {
     QStringList out;
-    for (TObject *o : m.Attributes) {
-        const auto *a = static_cast<const TAttribute *>(o);
+    for (const TAttribute *a : m.Attributes) {
         if (a->ENTITYID == e.ID())
             out << a->Name() + (a->PK ? QStringLiteral("*") : QString()) + (a->Imported ? QStringLiteral("+") : QString());
     }
@@ -132,7 +131,7 @@ TEST(ForeignKeys, LosingTheSourceRemovesTheMigratedKeys)
          {"b_id*", "a_id*+"}},
         {"made informational",
          [](Chain &k) {
-             static_cast<TRelace *>(k.m->Relations.GetBase(0))->TYPE = RelationCode::Informational;
+             k.m->Relations.Item(0)->TYPE = RelationCode::Informational;
              k.m->PropagateForeignKeys(k.a->ID(), true, true);
          },
          {"b_id*"}},

@@ -38,16 +38,16 @@ struct Pair
     QList<Tsubmod_item *> Placements(quint8 kind, qint32 objectId)
     {
         QList<Tsubmod_item *> out;
-        for (TObject *o : m->SubmodelItems)
-            if (auto *p = static_cast<Tsubmod_item *>(o); p->ObjectType == kind && p->ObjectId == objectId)
+        for (Tsubmod_item *o : m->SubmodelItems)
+            if (auto *p = o; p->ObjectType == kind && p->ObjectId == objectId)
                 out << p;
         return out;
     }
     QList<TAttribute *> Keys(const TEntity &e)
     {
         QList<TAttribute *> out;
-        for (TObject *o : m->Attributes)
-            if (auto *a = static_cast<TAttribute *>(o); a->ENTITYID == e.ID() && a->IsForeignKey())
+        for (TAttribute *o : m->Attributes)
+            if (auto *a = o; a->ENTITYID == e.ID() && a->IsForeignKey())
                 out << a;
         return out;
     }
@@ -199,9 +199,8 @@ TEST(RelationUpkeep, PropagatingAllEqualsPropagatingEach)
 {
     auto shape = [](TModel &m) {
         QStringList out;
-        for (TObject *o : m.Attributes) {
-            const auto *a = static_cast<const TAttribute *>(o);
-            const auto *source = static_cast<const TAttribute *>(m.Attributes.FindById(a->ATTRFKID));
+        for (const TAttribute *a : m.Attributes) {
+            const auto *source = m.Attributes.FindById(a->ATTRFKID);
             out << QStringLiteral("%1:%2:%3:%4").arg(a->ENTITYID).arg(a->Name()).arg(a->PK).arg(
                        source ? QStringLiteral("%1.%2").arg(source->ENTITYID).arg(source->Name()) : QString());
         }
@@ -237,7 +236,7 @@ TEST(RelationUpkeep, PropagatingAllEqualsPropagatingEach)
     const QStringList before = shape(*all);
     ASSERT_TRUE(all->PropagateAllForeignKeys());
     EXPECT_EQ(shape(*all), before);
-    EXPECT_TRUE(static_cast<TEntity *>(all->Entities.GetBase(0))->DEPENDENT);
+    EXPECT_TRUE(all->Entities.Item(0)->DEPENDENT);
 }
 
 TEST(RelationUpkeep, PropagatingAllRefusesACycleAndChangesNothing)

@@ -38,8 +38,7 @@ QByteArray ReadModelFile(const QString &path)
 int CountPlacements(const TModel &m, qint32 submodelId, quint8 kind, qint32 objectId)
 {
     int n = 0;
-    for (TObject *o : m.SubmodelItems) {
-        const auto *p = static_cast<const Tsubmod_item *>(o);
+    for (const Tsubmod_item *p : m.SubmodelItems) {
         n += p->SubmodelId == submodelId && p->ObjectType == kind && p->ObjectId == objectId;
     }
     return n;
@@ -73,13 +72,13 @@ TEST(ModelLoad, FilesOfOlderProgramVersionsAreMigrated)
 
         auto back = SaveAndOpen(f, *m, dir.filePath(QStringLiteral("old.dm2")));
         ASSERT_NE(back, nullptr);
-        const auto *fk = static_cast<const TAttribute *>(back->Attributes.GetBase(1));
-        const auto *pk = static_cast<const TAttribute *>(back->Attributes.GetBase(0));
+        const auto *fk = back->Attributes.Item(1);
+        const auto *pk = back->Attributes.Item(0);
         EXPECT_EQ(fk->Imported, c.keysMarked);
         EXPECT_EQ(pk->FORCEDPK, c.keysMarked);
         EXPECT_EQ(back->ToDoItems.GetBase(0)->ID(), c.keysMarked ? 0 : 5);
         EXPECT_EQ(back->ToDoItems.GetBase(1)->ID(), c.keysMarked ? 1 : 9);
-        const auto *placement = static_cast<const Tsubmod_item *>(back->SubmodelItems.GetBase(0));
+        const auto *placement = back->SubmodelItems.Item(0);
         EXPECT_EQ(placement->Color, c.placementColourKept ? 0x123456 : 0);
     }
 }
@@ -106,7 +105,7 @@ TEST(ModelLoad, PlacementsAreTidiedAndLinked)
     selfPlacement->SetPoints({QPoint(3, 4)});
     // Title items and free texts live only through their placements.
     TRazitko_item *shownItem = m->AddTitleItem();
-    static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(m->SubmodelItems.Count() - 1))->SubmodelId = 0;
+    m->SubmodelItems.Item(m->SubmodelItems.Count() - 1)->SubmodelId = 0;
     m->TitleItems.AddNew();
     m->FreeTexts.AddNew();
     build::Placement(*m, 77, soEntity, a->ID());  // a submodel that does not exist
@@ -115,8 +114,8 @@ TEST(ModelLoad, PlacementsAreTidiedAndLinked)
     Tsubmod_item *other = build::Placement(*m, 0, soEntity, c->ID());
     other->SetID(twin->ID());
     qint32 highestSaved = 0;
-    for (TObject *o : m->SubmodelItems)
-        highestSaved = std::max(highestSaved, static_cast<Tsubmod_item *>(o)->ID());
+    for (Tsubmod_item *o : m->SubmodelItems)
+        highestSaved = std::max(highestSaved, o->ID());
 
     auto back = SaveAndOpen(f, *m, dir.filePath(QStringLiteral("tidy.dm2")));
     ASSERT_NE(back, nullptr);
@@ -127,8 +126,7 @@ TEST(ModelLoad, PlacementsAreTidiedAndLinked)
     EXPECT_EQ(CountPlacements(*back, 77, soEntity, a->ID()), 0);
     EXPECT_EQ(CountPlacements(*back, sales->ID(), soRelation, ab->ID()), 1);
     EXPECT_EQ(CountPlacements(*back, sales->ID(), soRelation, ac->ID()), 0);
-    for (TObject *o : back->SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : back->SubmodelItems) {
         if (p->ObjectType == soEntity) {
             EXPECT_EQ(p->Object, back->Entities.FindById(p->ObjectId));
         }
@@ -139,7 +137,7 @@ TEST(ModelLoad, PlacementsAreTidiedAndLinked)
     // The later twin got an ID above every one the file held.
     EXPECT_EQ(back->SubmodelItems.FindInSubmodel(b->ID(), soEntity, 0)->ID(), twin->ID());
     EXPECT_GT(back->SubmodelItems.FindInSubmodel(c->ID(), soEntity, 0)->ID(), highestSaved);
-    EXPECT_TRUE(static_cast<TRelace *>(back->Relations.FindById(self->ID()))->BendPoints.isEmpty());
+    EXPECT_TRUE(back->Relations.FindById(self->ID())->BendPoints.isEmpty());
 }
 
 TEST(ModelLoad, TypesAUserDefinitionLostFallBackToItsDefault)
@@ -156,9 +154,9 @@ TEST(ModelLoad, TypesAUserDefinitionLostFallBackToItsDefault)
         auto back = SaveAndOpen(f, *m, dir.filePath(QStringLiteral("types.dm2")));
         ASSERT_NE(back, nullptr);
         const bool fixed = definitionId > 4999;
-        EXPECT_EQ(static_cast<TAttribute *>(back->Attributes.GetBase(0))->DATATYPEID,
+        EXPECT_EQ(back->Attributes.Item(0)->DATATYPEID,
                   fixed ? TDocFixture::TypeVarchar : 99);
-        EXPECT_EQ(static_cast<TDictType *>(back->DictTypes.GetBase(0))->DATATYPEID,
+        EXPECT_EQ(back->DictTypes.Item(0)->DATATYPEID,
                   fixed ? TDocFixture::TypeVarchar : 98);
     }
 }

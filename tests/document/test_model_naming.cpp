@@ -179,8 +179,8 @@ TEST(ModelNaming, EverySetToDefaultMarksWhenCancelledAfterAChange)
         std::function<bool(TModel &, int)> holdsNew;
         std::function<void(TModel &)> giveNewToAll;
     };
-    auto entity = [](TModel &m, int i) { return static_cast<TEntity *>(m.Entities.GetBase(i)); };
-    auto relation = [](TModel &m, int i) { return static_cast<TRelace *>(m.Relations.GetBase(i)); };
+    auto entity = [](TModel &m, int i) { return m.Entities.Item(i); };
+    auto relation = [](TModel &m, int i) { return m.Relations.Item(i); };
     const QStringList storage{QStringLiteral("TABLESPACE x")};
     const Op ops[] = {
         {"foreign-key constraint names", [](TModel &m) { m.SetAllForeignKeyConstraintNames(QStringLiteral("fk")); },

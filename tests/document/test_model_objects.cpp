@@ -42,7 +42,7 @@ TEST(ModelAdd, EntityInAnotherSubmodelIsPlacedThere)
     m->IDSUBMOD = 4;
     TEntity *e = m->AddEntity();
     ASSERT_EQ(m->SubmodelItems.Count(), 1);
-    auto *p = static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(0));
+    auto *p = m->SubmodelItems.Item(0);
     EXPECT_EQ(p->SubmodelId, 4);
     EXPECT_EQ(p->ObjectId, e->ID());
     EXPECT_EQ(p->Object, e);
@@ -60,8 +60,8 @@ TEST(ModelAdd, TitleItemsAndNotesAreAlwaysPlaced)
     TFreetext *note = m->AddFreeText();
     EXPECT_TRUE(m->Changed);
     ASSERT_EQ(m->SubmodelItems.Count(), 2);
-    auto *p0 = static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(0));
-    auto *p1 = static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(1));
+    auto *p0 = m->SubmodelItems.Item(0);
+    auto *p1 = m->SubmodelItems.Item(1);
     EXPECT_EQ(p0->ObjectType, soTitleBlock);
     EXPECT_EQ(p0->ObjectId, title->ID());
     EXPECT_EQ(p0->SubmodelId, 0);
@@ -84,7 +84,7 @@ TEST(ModelAdd, MainSubmodelOnceWithTheModelsView)
     m->EnsureMainSubmodel();
     m->EnsureMainSubmodel();
     ASSERT_EQ(m->Submodels.Count(), 1);
-    auto *main = static_cast<TSubmodel *>(m->Submodels.GetBase(0));
+    auto *main = m->Submodels.Item(0);
     EXPECT_EQ(main->ID(), 0);
     EXPECT_EQ(main->Name(), QLatin1String("Hlavni model"));
     EXPECT_EQ(main->Zoom, 60);
@@ -189,13 +189,13 @@ TEST(ModelDeleteEntity, TakesEverythingThatNamesIt)
     EXPECT_EQ(m.Triggers.Count(), 2);  // the child's trigger and the procedure
     EXPECT_EQ(m.Triggers.FindById(trigId), nullptr);
     ASSERT_EQ(m.UserPermissions.Count(), 1);
-    EXPECT_EQ(static_cast<TUserPermiss *>(m.UserPermissions.GetBase(0))->OBJECTID, oid);
+    EXPECT_EQ(m.UserPermissions.Item(0)->OBJECTID, oid);
     EXPECT_EQ(m.Templates.Count(), 2);  // the child's object template and the model template
     ASSERT_EQ(m.SubmodelItems.Count(), 1);
-    EXPECT_EQ(static_cast<Tsubmod_item *>(m.SubmodelItems.GetBase(0))->ObjectId, oid);
+    EXPECT_EQ(m.SubmodelItems.Item(0)->ObjectId, oid);
     // The migrated key went; the child's own attribute lost the source only.
     EXPECT_EQ(m.Attributes.FindById(fkId), nullptr);
-    auto *kept = static_cast<TAttribute *>(m.Attributes.FindById(ownKeyId));
+    auto *kept = m.Attributes.FindById(ownKeyId);
     ASSERT_NE(kept, nullptr);
     EXPECT_FALSE(kept->IsForeignKey());
     EXPECT_FALSE(kept->PK);
@@ -213,7 +213,7 @@ TEST(ModelDeleteEntity, FurtherSourcesOfOtherParentsStay)
     c.fk->AddFkSource(regionId->ID(), r2->ID(), region->ID());
     const qint32 fkId = c.fk->ID();
     m.DeleteEntity(c.customer->ID());
-    auto *fk = static_cast<TAttribute *>(m.Attributes.FindById(fkId));
+    auto *fk = m.Attributes.FindById(fkId);
     ASSERT_NE(fk, nullptr);
     EXPECT_EQ(fk->ATTRFKID, regionId->ID());
     EXPECT_EQ(fk->ENTITYFKID, region->ID());
@@ -278,7 +278,7 @@ TEST(ModelDeleteShapes, TitleItemsAndNotesWithTheirPlacements)
     EXPECT_TRUE(m->Changed);
     EXPECT_EQ(m->FreeTexts.Count(), 0);
     ASSERT_EQ(m->SubmodelItems.Count(), 1);
-    EXPECT_EQ(static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(0))->ObjectType, soTitleBlock);
+    EXPECT_EQ(m->SubmodelItems.Item(0)->ObjectType, soTitleBlock);
     m->DeleteTitleItem(title->ID());
     EXPECT_EQ(m->TitleItems.Count(), 0);
     EXPECT_EQ(m->SubmodelItems.Count(), 0);
@@ -310,8 +310,7 @@ TEST(ModelSubmodels, RemovingAnEntityFromOneSubmodel)
               1);
 
     m.HideRelationInSubmodel(2, c.rel->ID());
-    for (TObject *o : m.SubmodelItems) {
-        auto *p = static_cast<Tsubmod_item *>(o);
+    for (Tsubmod_item *p : m.SubmodelItems) {
         EXPECT_EQ(p->Shown, !(p->SubmodelId == 2 && p->ObjectType == soRelation));
     }
 }
@@ -445,7 +444,7 @@ TEST(ModelDeleteTrigger, ByKindLeavesTheOtherKinds)
     auto m = f.NewModel();
     for (quint8 kind : {TTrigger::tTypeTrig, TTrigger::tTypeProc, TTrigger::tTypeView, TTrigger::tTypeProc})
         build::Trigger(*m, kind);
-    TTrigger *view = static_cast<TTrigger *>(m->Triggers.GetBase(2));
+    TTrigger *view = m->Triggers.Item(2);
     build::Permission(*m, TUserPermiss::otProcedure, m->Triggers.GetBase(1)->ID());
     m->DeleteProcedures();
     EXPECT_EQ(m->Triggers.Count(), 2);
@@ -522,7 +521,7 @@ TEST(ModelRepair, ToDoLinksOfDeletedObjectsAreCleared)
     m.ResolveToDoItems();
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(i);
-        auto *t = static_cast<TToDoItem *>(m.ToDoItems.GetBase(i));
+        auto *t = m.ToDoItems.Item(i);
         EXPECT_EQ(t->PARENTOBJECTTYPE, cases[i].keeps ? cases[i].type : 0);
         EXPECT_EQ(t->PARENTOBJECTID, cases[i].keeps ? cases[i].id : 0);
     }

@@ -282,19 +282,19 @@ TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
     auto m = RichModel(f);
     // A damaged model: objects whose owner is gone, and processes whose
     // diagrams hold each other or nest deeper than the file nests them.
-    static_cast<TAttribute *>(m->Attributes.GetBase(0))->ENTITYID = 900;
-    static_cast<TRelace *>(m->Relations.GetBase(1))->PARENTENTITYID = 901;
-    static_cast<TIndex *>(m->Indexes.GetBase(0))->ENTITYID = 902;
-    static_cast<TAlterKeyItem *>(m->AlterKeyItems.GetBase(0))->ALTERKEYID = 903;
-    static_cast<TTrigger *>(m->Triggers.GetBase(1))->ENTITYID = 904;
-    static_cast<Tsubmod_item *>(m->SubmodelItems.GetBase(2))->SubmodelId = 905;
+    m->Attributes.Item(0)->ENTITYID = 900;
+    m->Relations.Item(1)->PARENTENTITYID = 901;
+    m->Indexes.Item(0)->ENTITYID = 902;
+    m->AlterKeyItems.Item(0)->ALTERKEYID = 903;
+    m->Triggers.Item(1)->ENTITYID = 904;
+    m->SubmodelItems.Item(2)->SubmodelId = 905;
     auto *a = static_cast<TProcess *>(m->Processes.AddNew());
     auto *b = static_cast<TProcess *>(m->Processes.AddNew());
     a->ProcessId = b->ID();
     b->ProcessId = a->ID();
     auto *self = static_cast<TProcess *>(m->Processes.AddNew());
     self->ProcessId = self->ID();
-    static_cast<TDfdObject *>(m->DataFlows.GetBase(0))->ProcessId = 906;
+    m->DataFlows.Item(0)->ProcessId = 906;
     qint32 parent = 0;
     for (int depth = 0; depth < 300; ++depth) {
         auto *p = static_cast<TProcess *>(m->Processes.AddNew());

@@ -89,7 +89,7 @@ struct TGenModel
 
         OrdIndex = build::Index(m, *Orders, {OrderCust, Amount});
         OrdIndex->SetName(QStringLiteral("IX_ORD_CUST"));
-        static_cast<TIndex_item *>(m.IndexItems.GetBase(1))->DESCENDING = true;
+        m.IndexItems.Item(1)->DESCENDING = true;
         EmailKey = build::AlterKey(m, *Customer, {Email});
         EmailKey->SetName(QStringLiteral("AK_EMAIL"));
         EmailKey->ALTERKEYNAME = QStringLiteral("ak_customer-email");

@@ -72,7 +72,7 @@ TEST_F(Variables, DictionaryTypesBecomeDomainsOnlyWhenSwitchedOn)
 
 TEST_F(Variables, ForeignKeyOfADictionaryTypeShowsTheExportType)
 {
-    auto *date = static_cast<TDataType *>(M.Model->DataTypes->FindById(4));
+    auto *date = M.Model->DataTypes->FindById(4);
     date->EXPORTTO = 1;  // a date key travels as an integer
     TDictType *stamp = M.Model->DictTypes.AddDictType(QStringLiteral("STAMP"), 4, 0, 0);
     M.CustId->DICTTYPEID = stamp->ID();

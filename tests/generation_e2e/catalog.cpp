@@ -321,7 +321,7 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
     QStringList probeColumns;
     QHash<QString, QString> probeOf;  // type text -> probe column
     for (int i = 0; i < m.Attributes.Count(); ++i) {
-        const auto *a = static_cast<const TAttribute *>(m.Attributes.GetBase(i));
+        const auto *a = m.Attributes.Item(i);
         QString text;
         if (a->DICTTYPEID > 0 && domains)
             m.GetDictTypePhysicalName(a->DICTTYPEID, text), text = quoted(text);
@@ -345,7 +345,7 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
 
     QHash<qint32, const TEntity *> entities;
     for (int i = 0; i < m.Entities.Count(); ++i) {
-        const auto *e = static_cast<const TEntity *>(m.Entities.GetBase(i));
+        const auto *e = m.Entities.Item(i);
         entities.insert(e->ID(), e);
         out.Facts << QStringLiteral("table ") + e->TABLENAME;
         const QString description = e->DESCRIPTION.join(u'\n').trimmed();
@@ -355,7 +355,7 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
     QHash<qint32, QStringList> primary;
     QHash<qint32, const TAttribute *> attributes;
     for (int i = 0; i < m.Attributes.Count(); ++i) {
-        const auto *a = static_cast<const TAttribute *>(m.Attributes.GetBase(i));
+        const auto *a = m.Attributes.Item(i);
         attributes.insert(a->ID(), a);
         const TEntity *e = entities.value(a->ENTITYID);
         if (!e)
@@ -372,22 +372,22 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
     for (auto it = primary.cbegin(); it != primary.cend(); ++it)
         out.Facts << QStringLiteral("primary %1 (%2)").arg(entities.value(it.key())->TABLENAME, it.value().join(u','));
     for (int i = 0; i < m.AlterKeys.Count(); ++i) {
-        const auto *k = static_cast<const TAlterKey *>(m.AlterKeys.GetBase(i));
+        const auto *k = m.AlterKeys.Item(i);
         QStringList columns;
         for (int j = 0; j < m.AlterKeyItems.Count(); ++j) {
-            const auto *item = static_cast<const TAlterKeyItem *>(m.AlterKeyItems.GetBase(j));
+            const auto *item = m.AlterKeyItems.Item(j);
             if (item->ALTERKEYID == k->ID())
                 columns << attributes.value(item->ATTRIBUTEID)->COLNAME;
         }
         out.Facts << QStringLiteral("unique %1 (%2)").arg(entities.value(k->ENTITYID)->TABLENAME, columns.join(u','));
     }
     for (int i = 0; i < m.Indexes.Count(); ++i) {
-        const auto *x = static_cast<const TIndex *>(m.Indexes.GetBase(i));
+        const auto *x = m.Indexes.Item(i);
         // MariaDB keeps a unique index as a unique constraint.
         if (kind == TServerKind::MariaDB && x->UNIQUE && x->STAND) {
             QStringList columns;
             for (int j = 0; j < m.IndexItems.Count(); ++j) {
-                const auto *item = static_cast<const TIndex_item *>(m.IndexItems.GetBase(j));
+                const auto *item = m.IndexItems.Item(j);
                 if (item->INDEXID == x->ID())
                     columns << attributes.value(item->ATTRIBUTEID)->COLNAME;
             }
@@ -398,7 +398,7 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
                                                           x->UNIQUE ? QStringLiteral("UNIQUE") : QStringLiteral("PLAIN"));
     }
     for (int i = 0; i < m.Relations.Count(); ++i) {
-        const auto *r = static_cast<const TRelace *>(m.Relations.GetBase(i));
+        const auto *r = m.Relations.Item(i);
         if (!r->IsNotInformational() || !r->GENERATE)
             continue;
         // Carried out by triggers instead of a foreign key: one trigger for
@@ -420,14 +420,14 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
         // Child columns in the order of the parent's key.
         QStringList childColumns, parentColumns;
         for (int j = 0; j < m.Attributes.Count(); ++j) {
-            const auto *p = static_cast<const TAttribute *>(m.Attributes.GetBase(j));
+            const auto *p = m.Attributes.Item(j);
             if (p->ENTITYID != r->PARENTENTITYID || !p->PK)
                 continue;
             const int fk = m.FindMigratedAttribute(p->ID(), r->ID(), r->CHILDENTITYID);
             if (fk < 0)
                 continue;
             parentColumns << p->COLNAME;
-            childColumns << static_cast<const TAttribute *>(m.Attributes.GetBase(fk))->COLNAME;
+            childColumns << m.Attributes.Item(fk)->COLNAME;
         }
         out.Facts << FkFact(kind, r->FKCONSTRAINT, entities.value(r->CHILDENTITYID)->TABLENAME, childColumns.join(u','),
                             entities.value(r->PARENTENTITYID)->TABLENAME, parentColumns.join(u','),
@@ -435,7 +435,7 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
     }
     // The author's own table triggers.
     for (int i = 0; i < m.Triggers.Count(); ++i) {
-        const auto *t = static_cast<const TTrigger *>(m.Triggers.GetBase(i));
+        const auto *t = m.Triggers.Item(i);
         if (t->TYPE == TTrigger::tTypeTrig && t->ENABLED && entities.contains(t->ENTITYID))
             out.Facts << QStringLiteral("trigger %1.%2").arg(entities.value(t->ENTITYID)->TABLENAME, t->Name());
     }

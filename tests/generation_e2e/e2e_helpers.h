@@ -39,9 +39,9 @@ inline void MakeAccountsUnique(TModel &m, const TScratchDatabase &db)
 {
     const QString suffix = u'_' + QFileInfo(db.Name()).baseName().right(12);
     for (int i = 0; i < m.UserRoles.Count(); ++i)
-        static_cast<TUserRole *>(m.UserRoles.GetBase(i))->USERROLENAME += suffix;
+        m.UserRoles.Item(i)->USERROLENAME += suffix;
     for (int i = 0; i < m.DbUsers.Count(); ++i)
-        static_cast<TUser *>(m.DbUsers.GetBase(i))->USERNAME += suffix;
+        m.DbUsers.Item(i)->USERNAME += suffix;
 }
 
 // GenerateScript as a test step: a generation error is a test failure, and

@@ -100,7 +100,7 @@ QString GenerateScript(TModel &m, const TGenerateOptions &options)
         c.SetSwitch(name, false);
     c.ClearSelected();
     for (int i = 0; i < m.Entities.Count(); ++i) {
-        auto *e = static_cast<TEntity *>(m.Entities.GetBase(i));
+        auto *e = m.Entities.Item(i);
         if (options.Tables.isEmpty() || options.Tables.contains(e->TABLENAME))
             c.AddSelectedEntity(e);
     }

@@ -63,7 +63,7 @@ void RemoveAuthorsCode(TModel &m)
     m.DeleteViews();
     m.TextObjects.Clear();
     for (int i = m.Indexes.Count() - 1; i >= 0; --i) {
-        auto *index = static_cast<TIndex *>(m.Indexes.GetBase(i));
+        auto *index = m.Indexes.Item(i);
         index->FILTER.clear();
         if (!index->EXPRESSION.isEmpty())
             m.Indexes.DeleteItem(i);

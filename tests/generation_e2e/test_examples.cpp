@@ -67,8 +67,8 @@ TEST_P(ShippedErExample, OpensAndMatchesTheBuilder)
     EXPECT_EQ(ShapeOf(*shipped), ShapeOf(*built)) << "run the build target \"examples\" and commit data/examples";
     EXPECT_EQ(shipped->DATABASEID, ExampleDefinitionId(GetParam()));
     for (int i = 0; i < built->Entities.Count(); ++i)
-        EXPECT_EQ(static_cast<TEntity *>(shipped->Entities.GetBase(i))->TABLENAME,
-                  static_cast<TEntity *>(built->Entities.GetBase(i))->TABLENAME);
+        EXPECT_EQ(shipped->Entities.Item(i)->TABLENAME,
+                  built->Entities.Item(i)->TABLENAME);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ShippedErExample,

@@ -180,7 +180,7 @@ TEST_P(GeneratedAccounts, ExistButCannotLogInWithoutAPassword)
         ASSERT_TRUE(r.Ok) << "run " << run << ": " << r.Error.toStdString();
     }
     for (int i = 0; i < model->DbUsers.Count(); ++i) {
-        const QString name = static_cast<TUser *>(model->DbUsers.GetBase(i))->USERNAME;
+        const QString name = model->DbUsers.Item(i)->USERNAME;
         const TSqlResult r = db->Run(LockedAccountQuery(KindOf(GetParam()), name));
         ASSERT_TRUE(r.Ok) << r.Error.toStdString();
         EXPECT_EQ(r.Rows.size(), 1) << name.toStdString() << " is missing or can log in: " << r.Output.toStdString();

@@ -175,7 +175,7 @@ TEST_P(RiTriggers, TheSwitchDecidesBetweenTriggersAndADeclaredKey)
     auto model = BuildErExample(GetParam(), &Env().Models, &Env().Settings);
     qint32 placed = 0;
     for (int i = 0; i < model->Relations.Count(); ++i)
-        if (const auto *r = static_cast<const TRelace *>(model->Relations.GetBase(i)); r->FKCONSTRAINT == u"fk_order_customer")
+        if (const auto *r = model->Relations.Item(i); r->FKCONSTRAINT == u"fk_order_customer")
             placed = r->ID();
     ASSERT_NE(placed, 0);
     const QRegularExpression declared(QStringLiteral("fk_order_customer\\W*\\s+FOREIGN KEY"));

@@ -126,8 +126,9 @@ public:
     QString AttributeTypeFullText(const TAttribute &) const override { return typeText; }
     // ---- submodels and data-flow objects: lists the test hands in, the
     // settings' view defaults, and a window that records what reached it.
-    TListCleared *entities = nullptr, *relations = nullptr, *submodelItems = nullptr, *processes = nullptr,
-                 *dataStores = nullptr, *terminators = nullptr, *dataFlows = nullptr;
+    TListCleared *entities = nullptr, *relations = nullptr, *processes = nullptr, *dataStores = nullptr,
+                 *terminators = nullptr, *dataFlows = nullptr;
+    Tlist_submod_items *submodelItems = nullptr;
     std::function<void(TViewDefaults &)> defaultView;  // none: the built-in defaults
     bool defaultMinispec = true;
     bool hasWindow = false;
@@ -136,7 +137,7 @@ public:
 
     TListCleared *EntityList() const override { return entities; }
     TListCleared *RelationList() const override { return relations; }
-    TListCleared *SubmodelItemList() const override { return submodelItems; }
+    Tlist_submod_items *SubmodelItemList() const override { return submodelItems; }
     TListCleared *ProcessList() const override { return processes; }
     TListCleared *DataStoreList() const override { return dataStores; }
     TListCleared *TerminatorList() const override { return terminators; }

@@ -252,7 +252,7 @@ TEST(MiscDfd, NewItemsOfTheLists)
         EXPECT_EQ(c.list->FindByName(second->Name()), second);
     }
     // A new process is elementary as the settings say.
-    EXPECT_TRUE(static_cast<TProcess *>(m.processes.GetBase(0))->LowestLevel);
+    EXPECT_TRUE(m.processes.Item(0)->LowestLevel);
     m.model.defaultMinispec = false;
     EXPECT_FALSE(static_cast<TProcess *>(m.processes.AddNew())->LowestLevel);
 }

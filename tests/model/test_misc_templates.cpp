@@ -138,7 +138,7 @@ TEST(MiscTemplates, UserEditorAndPackageListsInXml)
                         "<OTHER>1</OTHER><PACKAGE><NAME>Q</NAME></PACKAGE></PACKAGES>")}));
     ASSERT_EQ(packages.Count(), 2);
     EXPECT_EQ(packages.GetBase(0)->ID(), 5);
-    EXPECT_TRUE(static_cast<TPackage *>(packages.GetBase(0))->Enabled);
+    EXPECT_TRUE(packages.Item(0)->Enabled);
     EXPECT_EQ(packages.GetBase(1)->Name(), QStringLiteral("Q"));
 }
 

@@ -86,8 +86,8 @@ TEST(ToDoItem, ListCountsByObjectAndTravelsAsXml)
     back.ReadXmlItems(*parser.Root()->GetChild(0));
     ASSERT_EQ(back.Count(), 5);
     for (int i = 0; i < back.Count(); ++i) {
-        const auto *a = static_cast<TToDoItem *>(list.GetBase(i));
-        const auto *b = static_cast<TToDoItem *>(back.GetBase(i));
+        const auto *a = list.Item(i);
+        const auto *b = back.Item(i);
         EXPECT_EQ(b->ID(), a->ID());
         EXPECT_EQ(b->PARENTOBJECTTYPE, a->PARENTOBJECTTYPE);
         EXPECT_EQ(b->PARENTOBJECTID, a->PARENTOBJECTID);
@@ -120,7 +120,7 @@ TEST(TextObject, NewObjectAndCountEnabled)
         EXPECT_EQ(list.CountEnabled(c.type), c.count) << c.type;
     EXPECT_EQ(list.GetXmlTag(), QStringLiteral("TEXTOBJECTS"));
 
-    TTextObject &t = *static_cast<TTextObject *>(list.GetBase(0));
+    TTextObject &t = *list.Item(0);
     CallByName(t, QStringLiteral("Source"), DISPATCH_PROPERTYPUT, {TVariant(QStringLiteral("create sequence s;\n"))});
     EXPECT_EQ(t.SOURCE, QStringList{QStringLiteral("create sequence s;")});
     EXPECT_EQ(CallByName(t, QStringLiteral("Type"), DISPATCH_PROPERTYGET), TVariant(1));

@@ -134,7 +134,7 @@ void tgraphcontext2::BuildErShapes()
     const qint32 submodel = m.IDSUBMOD;
     // Notes and title blocks of the shown submodel.
     for (int i = 0; i < m.SubmodelItems.Count(); ++i) {
-        const auto *item = static_cast<const Tsubmod_item *>(m.SubmodelItems.GetBase(i));
+        const auto *item = m.SubmodelItems.Item(i);
         if (item->SubmodelId != submodel)
             continue;
         if (item->ObjectType == soTitleBlock && m.TitleItems.FindById(item->ObjectId))
@@ -144,7 +144,7 @@ void tgraphcontext2::BuildErShapes()
     }
     if (submodel != 0) {
         for (int i = 0; i < m.SubmodelItems.Count(); ++i) {
-            const auto *item = static_cast<const Tsubmod_item *>(m.SubmodelItems.GetBase(i));
+            const auto *item = m.SubmodelItems.Item(i);
             if (item->SubmodelId != submodel)
                 continue;
             if (item->ObjectType == soEntity && m.Entities.FindById(item->ObjectId))
@@ -190,12 +190,10 @@ void tgraphcontext2::RefreshEntityRows()
     // One pass over the attributes and indexes instead of one per entity.
     auto cache = std::make_unique<TRowCache>();
     if (m_model) {
-        for (TObject *o : m_model->Attributes) {
-            auto *a = static_cast<TAttribute *>(o);
+        for (TAttribute *a : m_model->Attributes) {
             cache->Attributes[a->ENTITYID].push_back(a);
         }
-        for (TObject *o : m_model->Indexes) {
-            const auto *index = static_cast<const TIndex *>(o);
+        for (const TIndex *index : m_model->Indexes) {
             cache->IndexNames[index->ENTITYID] << index->Name();
         }
     }
@@ -261,12 +259,12 @@ void tgraphcontext2::CalcImageCoordinates()
 
 TEntity *tgraphcontext2::FindEntity(qint32 id) const
 {
-    return m_model ? static_cast<TEntity *>(m_model->Entities.FindById(id)) : nullptr;
+    return m_model ? m_model->Entities.FindById(id) : nullptr;
 }
 
 TAttribute *tgraphcontext2::FindAttribute(qint32 id) const
 {
-    return m_model ? static_cast<TAttribute *>(m_model->Attributes.FindById(id)) : nullptr;
+    return m_model ? m_model->Attributes.FindById(id) : nullptr;
 }
 
 std::vector<TAttribute *> tgraphcontext2::AttributesOf(qint32 entityId) const
@@ -278,7 +276,7 @@ std::vector<TAttribute *> tgraphcontext2::AttributesOf(qint32 entityId) const
         return result;
     const TList_atrib &list = m_model->Attributes;
     for (int i = 0; i < list.Count(); ++i) {
-        auto *a = static_cast<TAttribute *>(list.GetBase(i));
+        auto *a = list.Item(i);
         if (a->ENTITYID == entityId)
             result.push_back(a);
     }
@@ -294,7 +292,7 @@ QStringList tgraphcontext2::IndexNamesOf(qint32 entityId) const
         return names;
     const TList_index &list = m_model->Indexes;
     for (int i = 0; i < list.Count(); ++i) {
-        const auto *index = static_cast<const TIndex *>(list.GetBase(i));
+        const auto *index = list.Item(i);
         if (index->ENTITYID == entityId)
             names << index->Name();
     }
@@ -315,19 +313,19 @@ QString tgraphcontext2::AttributeTypeText(const TAttribute &attribute, bool user
 
 TRelace *tgraphcontext2::FindRelation(qint32 id) const
 {
-    return m_model ? static_cast<TRelace *>(m_model->Relations.FindById(id)) : nullptr;
+    return m_model ? m_model->Relations.FindById(id) : nullptr;
 }
 
 Tsubmod_item *tgraphcontext2::FindPlacement(qint32 id) const
 {
-    return m_model ? static_cast<Tsubmod_item *>(m_model->SubmodelItems.FindById(id)) : nullptr;
+    return m_model ? m_model->SubmodelItems.FindById(id) : nullptr;
 }
 
 TRazitko *tgraphcontext2::TitleBlock() const { return m_model ? &m_model->TitleBlock : nullptr; }
 
 TRazitko_item *tgraphcontext2::FindTitleItem(qint32 id) const
 {
-    return m_model ? static_cast<TRazitko_item *>(m_model->TitleItems.FindById(id)) : nullptr;
+    return m_model ? m_model->TitleItems.FindById(id) : nullptr;
 }
 
 QString tgraphcontext2::SubmodelName() const
@@ -338,7 +336,7 @@ QString tgraphcontext2::SubmodelName() const
 
 TFreetext *tgraphcontext2::FindNote(qint32 id) const
 {
-    return m_model ? static_cast<TFreetext *>(m_model->FreeTexts.FindById(id)) : nullptr;
+    return m_model ? m_model->FreeTexts.FindById(id) : nullptr;
 }
 
 TDfdObject *tgraphcontext2::FindDfdObject(int kind, qint32 id) const
@@ -348,5 +346,5 @@ TDfdObject *tgraphcontext2::FindDfdObject(int kind, qint32 id) const
 
 TDataFlow *tgraphcontext2::FindDataFlow(qint32 id) const
 {
-    return m_model ? static_cast<TDataFlow *>(m_model->DataFlows.FindById(id)) : nullptr;
+    return m_model ? m_model->DataFlows.FindById(id) : nullptr;
 }

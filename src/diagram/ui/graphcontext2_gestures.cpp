@@ -274,7 +274,7 @@ void tgraphcontext2::MoveOrCopyAttribute(qint32 attributeId, qint32 sourceEntity
 {
     if (!m_model)
         return;
-    auto *source = static_cast<TAttribute *>(m_model->Attributes.FindById(attributeId));
+    auto *source = m_model->Attributes.FindById(attributeId);
     // The drag started on this entity's row; a row that is gone by the drop
     // is no longer what the user picked up.
     if (!source || source->ENTITYID != sourceEntityId)

@@ -122,8 +122,7 @@ protected:
     QStringList AttributesOf(const TEntity &e) const
     {
         QStringList names;
-        for (TObject *o : model->Attributes) {
-            const auto *a = static_cast<const TAttribute *>(o);
+        for (const TAttribute *a : model->Attributes) {
             if (a->ENTITYID == e.ID())
                 names << a->Name();
         }

@@ -20,7 +20,7 @@ TEST_F(DesignEdit, AnEntityToolClickPlacesAnEntityWhereItWillBeDrawn)
     w->CanvasMouseDown(Qt::LeftButton, Qt::NoModifier, Device(*w, {200, 300}));
     w->CanvasMouseUp(Qt::LeftButton, Qt::NoModifier, Device(*w, {200, 300}));
     ASSERT_EQ(w->Model()->Entities.Count(), before + 1);
-    auto *entity = static_cast<TEntity *>(w->Model()->Entities.GetBase(before));
+    auto *entity = w->Model()->Entities.Item(before);
     const TGREntity *shape = EntityShape(*w, entity->ID());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(QPoint(shape->X(), shape->Y()), QPoint(195, 295));
@@ -65,7 +65,7 @@ TEST_F(DesignEdit, ADataStoreToolClickPlacesItOnTheShownLevel)
     w->CanvasMouseDown(Qt::LeftButton, Qt::NoModifier, Device(*w, {600, 600}));
     w->CanvasMouseUp(Qt::LeftButton, Qt::NoModifier, Device(*w, {600, 600}));
     ASSERT_EQ(w->Model()->DataStores.Count(), 2);
-    auto *store = static_cast<TDataStore *>(w->Model()->DataStores.GetBase(1));
+    auto *store = w->Model()->DataStores.Item(1);
     EXPECT_EQ(store->ProcessId, processId);
     EXPECT_EQ(store->Position, QPoint(595, 595));
     EXPECT_EQ(Count(*w, gkDataStore), 1);
@@ -87,7 +87,7 @@ TEST_F(DesignEdit, ConnectingTwoEntitiesMakesARelationWithItsForeignKey)
         w->SelectTool(c.tool, false);
         Drag(*w, CenterOf(*w, EntityShape(*w, orderId)), CenterOf(*w, EntityShape(*w, itemId)));
         ASSERT_EQ(m.Relations.Count(), 2);
-        auto *r = static_cast<TRelace *>(m.Relations.GetBase(1));
+        auto *r = m.Relations.Item(1);
         EXPECT_EQ(r->PARENTENTITYID, orderId);
         EXPECT_EQ(r->CHILDENTITYID, itemId);
         EXPECT_EQ(r->TYPE, c.type);
@@ -113,7 +113,7 @@ TEST_F(DesignEdit, DraggingAnEntityMovesItAndMarksTheModel)
     TGREntity *shape = EntityShape(*w, itemId);
     const QPoint start = CenterOf(*w, shape);
     Drag(*w, start, start + QPoint(150, 60));
-    auto *item = static_cast<TEntity *>(w->Model()->Entities.FindById(itemId));
+    auto *item = w->Model()->Entities.FindById(itemId);
     EXPECT_EQ(item->POSITION, QPoint(250, 560));
     EXPECT_EQ(QPoint(shape->X(), shape->Y()), QPoint(250, 560));
     EXPECT_TRUE(w->Model()->Changed);

@@ -178,7 +178,7 @@ TEST_F(DesignWindow, ZoomRestoredFromASubmodelDoesNotMarkTheModel)
 {
     auto m = fx.NewModel();
     m->EnsureMainSubmodel();
-    static_cast<TSubmodel *>(m->Submodels.FindById(0))->Zoom = 60;
+    m->Submodels.FindById(0)->Zoom = 60;
     const QString path = Path(QStringLiteral("zoomed.dm2"));
     ASSERT_TRUE(m->SaveModelToFile(path));
     tf_design *w = Open(path);

@@ -41,12 +41,12 @@ TEST_F(GraphContextTest, APlacementToolStoresTheShapesTopLeftCorner)
         EXPECT_EQ(QPoint(shape->X(), shape->Y()), c.topLeft) << c.tool;
         QPoint stored;
         switch (c.tool) {
-        case dtEntity: stored = static_cast<TEntity *>(model->Entities.FindById(shape->ObjectId()))->POSITION; break;
-        case dtNote: stored = static_cast<TFreetext *>(model->FreeTexts.FindById(shape->ObjectId()))->Position; break;
+        case dtEntity: stored = model->Entities.FindById(shape->ObjectId())->POSITION; break;
+        case dtNote: stored = model->FreeTexts.FindById(shape->ObjectId())->Position; break;
         case dtTitle: stored = static_cast<const TGrTitle *>(shape)->Placement()->Position; break;
-        case dtDataStore: stored = static_cast<TDataStore *>(model->DataStores.FindById(shape->ObjectId()))->Position; break;
-        case dtTerminator: stored = static_cast<TTerminator *>(model->Terminators.FindById(shape->ObjectId()))->Position; break;
-        case dtProcess: stored = static_cast<TProcess *>(model->Processes.FindById(shape->ObjectId()))->Position; break;
+        case dtDataStore: stored = model->DataStores.FindById(shape->ObjectId())->Position; break;
+        case dtTerminator: stored = model->Terminators.FindById(shape->ObjectId())->Position; break;
+        case dtProcess: stored = model->Processes.FindById(shape->ObjectId())->Position; break;
         }
         EXPECT_EQ(stored, c.topLeft) << c.tool;
         EXPECT_TRUE(model->Changed) << c.tool;
@@ -128,7 +128,7 @@ TEST_F(GraphContextTest, ARubberLineBetweenEntitiesMakesARelationOfTheToolsKind)
         ctx.MouseMove(GrShift::Left, 300, 110);
         ctx.MouseUp(TGrMouseButton::Left, 0, 410, 110);
         ASSERT_EQ(model->Relations.Count(), 1) << c.tool;
-        const auto *r = static_cast<const TRelace *>(model->Relations.GetBase(0));
+        const auto *r = model->Relations.Item(0);
         EXPECT_EQ(r->PARENTENTITYID, a->ID());
         EXPECT_EQ(r->CHILDENTITYID, b->ID());
         EXPECT_EQ(r->TYPE, c.kind) << c.tool;
@@ -185,7 +185,7 @@ TEST_F(GraphContextTest, TheSelfRelationToolMakesANonIdentifyingRelationOnOneCli
     ctx.SetTool(dtSelfRelation);
     EXPECT_FALSE(ctx.CanvasMouseDown(TGrMouseButton::Left, GrShift::Left, 110, 110));
     ASSERT_EQ(model->Relations.Count(), 1);
-    const auto *r = static_cast<const TRelace *>(model->Relations.GetBase(0));
+    const auto *r = model->Relations.Item(0);
     EXPECT_EQ(r->PARENTENTITYID, a->ID());
     EXPECT_EQ(r->CHILDENTITYID, a->ID());
     EXPECT_EQ(r->TYPE, RelationCode::NonIdentifying);
@@ -200,13 +200,12 @@ TEST_F(GraphContextTest, ManyToManyPlacesAnEntityBetweenAndMakesItTheChildOfBoth
     ctx.SetTool(dtManyToMany);
     ctx.ConnectEntities(ShapeOf(gkEntity, a->ID()), ShapeOf(gkEntity, b->ID()));
     ASSERT_EQ(model->Entities.Count(), 3);
-    const auto *middle = static_cast<const TEntity *>(model->Entities.GetBase(2));
+    const auto *middle = model->Entities.Item(2);
     const TGrBase *shape = ShapeOf(gkEntity, middle->ID());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(QPoint(shape->X(), shape->Y()), QPoint(195, 145));
     ASSERT_EQ(model->Relations.Count(), 2);
-    for (TObject *o : model->Relations) {
-        const auto *r = static_cast<const TRelace *>(o);
+    for (const TRelace *r : model->Relations) {
         EXPECT_EQ(r->CHILDENTITYID, middle->ID());
         EXPECT_EQ(r->TYPE, RelationCode::Identifying);
     }
@@ -322,8 +321,7 @@ TEST_F(GraphContextTest, DroppingAnAttributeRowMovesOrCopiesIt)
         EXPECT_TRUE(window.dragCursor.isEmpty());
         EXPECT_TRUE(model->Changed);
         // The copy is a plain attribute of its own.
-        for (TObject *o : model->Attributes) {
-            const auto *attr = static_cast<const TAttribute *>(o);
+        for (const TAttribute *attr : model->Attributes) {
             if (attr->ENTITYID == target->ID() && attr->Name() == dragged) {
                 EXPECT_FALSE(attr->PK);
                 EXPECT_FALSE(attr->IsForeignKey());

@@ -61,8 +61,8 @@ TEST_F(GraphContextTest, ARubberLineBetweenBoxesMakesAFlowOnlyThroughAnOriginalP
         ctx.MouseMove(GrShift::Left, 200, 60);
         ctx.MouseUp(TGrMouseButton::Left, 0, 410, 60);
         TDataFlow *flow = nullptr;
-        for (TObject *o : model->DataFlows)
-            if (static_cast<TDataFlow *>(o)->ProcessId == 0)
+        for (TDataFlow *o : model->DataFlows)
+            if (o->ProcessId == 0)
                 flow = static_cast<TDataFlow *>(o);
         ASSERT_EQ(flow != nullptr, c.created) << c.what;
         EXPECT_EQ(model->Changed, c.created) << c.what;

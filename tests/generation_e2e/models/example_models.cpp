@@ -116,7 +116,7 @@ public:
         const int i = m.FindMigratedAttribute(source.ID(), r.ID(), r.CHILDENTITYID);
         if (i < 0)
             throw std::runtime_error("key not migrated");
-        return static_cast<TAttribute *>(m.Attributes.GetBase(i));
+        return m.Attributes.Item(i);
     }
 
     TIndex *Index(TEntity &e, const QString &name, const std::vector<std::pair<const TAttribute *, bool>> &items,
