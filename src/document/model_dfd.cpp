@@ -111,7 +111,7 @@ void CreateFlowInDecomposition(TModel &m, TDfdObject *other, qint32 processId, b
             }
         }
     } else if (kind == dkProcess) {
-        auto *p = static_cast<TProcess *>(m.Processes.AddNew());
+        auto *p = m.Processes.AddNewItem();
         p->ParentId = other->GetOriginalId();
         p->ProcessId = processId;
         p->Position = PositionOf(other);
@@ -119,7 +119,7 @@ void CreateFlowInDecomposition(TModel &m, TDfdObject *other, qint32 processId, b
     } else {
         return;
     }
-    auto *c = static_cast<TDataFlow *>(m.DataFlows.AddNew());
+    auto *c = m.DataFlows.AddNewItem();
     c->ProcessId = processId;
     c->ParentId = originalFlowId;
     c->Color = f.Color;
@@ -264,7 +264,7 @@ TDataFlow *TModel::AddDataFlow(TDfdObject *first, TDfdObject *second, qint32 pro
         return nullptr;
     if ((firstKind == dkProcess && !first->IsOriginal()) || (secondKind == dkProcess && !second->IsOriginal()))
         return nullptr;
-    auto *f = static_cast<TDataFlow *>(DataFlows.AddNew());
+    auto *f = DataFlows.AddNewItem();
     f->ProcessId = processId;
     f->FromId = first->ID();
     f->FromObjType = quint8(firstKind);

@@ -299,7 +299,7 @@ void TModel::migrateKeys(TEntity &entity, TFkLookup &lookup)
                 fk->AddExtraFkSource(a->ID(), r->ID(), a->ENTITYID);
                 lookup.noteSource(fk, a->ID(), r->ID());
             } else {
-                fk = static_cast<TAttribute *>(Attributes.CreateItem());
+                fk = Attributes.CreateNewItem();
                 fk->Imported = true;
                 fk->ENTITYID = r->CHILDENTITYID;
                 fk->SetFkSource(a->ID(), r->ID(), r->PARENTENTITYID);
@@ -549,7 +549,7 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
         const qint32 submodelId = static_cast<const TBase *>(o)->ID();
         if (submodelId == 0 || !withParent.contains(submodelId) || !withChild.contains(submodelId))
             continue;
-        auto *p = static_cast<Tsubmod_item *>(SubmodelItems.AddNew());
+        auto *p = SubmodelItems.AddNewItem();
         p->SubmodelId = submodelId;
         p->ObjectType = soRelation;
         p->ObjectId = r->ID();

@@ -95,7 +95,7 @@ TAttribute *TModel::CopyAttributeToEntity(TAttribute &source, qint32 targetEntit
     auto *target = Entities.FindById(targetEntityId);
     if (source.OwnerList() != &Attributes || !target || source.ENTITYID == targetEntityId)
         return nullptr;
-    auto *copy = static_cast<TAttribute *>(Attributes.CreateItem());
+    auto *copy = Attributes.CreateNewItem();
     const qint32 id = copy->ID();
     copy->Assign(source);
     copy->SetID(id);

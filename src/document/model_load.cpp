@@ -92,7 +92,7 @@ void TModel::ResolveSubmodelItems(TSubmodel *submodel)
             if (shown.contains(r->ID()) || !entities.contains(r->PARENTENTITYID) ||
                 !entities.contains(r->CHILDENTITYID))
                 continue;
-            auto *p = static_cast<Tsubmod_item *>(SubmodelItems.AddNew());
+            auto *p = SubmodelItems.AddNewItem();
             p->SubmodelId = id;
             p->ObjectType = soRelation;
             p->ObjectId = r->ID();

@@ -26,7 +26,7 @@
 
 TEntity *TModel::AddEntity()
 {
-    auto *entity = static_cast<TEntity *>(Entities.AddNew());
+    auto *entity = Entities.AddNewItem();
     // The rule itself: its macros are expanded when the key is generated.
     entity->PKCONSTRAINT = RULEPKCONSTRAINTNAME;
     entity->STORAGE = TitleBlock.Storage;
@@ -39,7 +39,7 @@ TEntity *TModel::AddEntity()
 
 TRazitko_item *TModel::AddTitleItem()
 {
-    auto *item = static_cast<TRazitko_item *>(TitleItems.AddNew());
+    auto *item = TitleItems.AddNewItem();
     AddSubmodelItem(item);
     SetModified(true);
     return item;
@@ -47,7 +47,7 @@ TRazitko_item *TModel::AddTitleItem()
 
 TFreetext *TModel::AddFreeText()
 {
-    auto *text = static_cast<TFreetext *>(FreeTexts.AddNew());
+    auto *text = FreeTexts.AddNewItem();
     AddSubmodelItem(text);
     SetModified(true);
     return text;
@@ -55,14 +55,14 @@ TFreetext *TModel::AddFreeText()
 
 TTemplate *TModel::AddTemplate()
 {
-    auto *t = static_cast<TTemplate *>(Templates.AddNew());
+    auto *t = Templates.AddNewItem();
     SetModified(true);
     return t;
 }
 
 Tsubmod_item *TModel::AddSubmodelItem(TBase *object)
 {
-    auto *item = static_cast<Tsubmod_item *>(SubmodelItems.AddNew());
+    auto *item = SubmodelItems.AddNewItem();
     item->SubmodelId = IDSUBMOD;
     item->ObjectId = object->ID();
     item->Object = object;
@@ -87,7 +87,7 @@ void TModel::EnsureMainSubmodel()
 
 TSubmodel *TModel::AddMainSubmodel()
 {
-    auto *main = static_cast<TSubmodel *>(Submodels.AddNew());
+    auto *main = Submodels.AddNewItem();
     main->SetName(QStringLiteral("Hlavni model"));
     main->SetID(0);
     ApplyDisplaySettingsToSubmodel(*main);
@@ -96,7 +96,7 @@ TSubmodel *TModel::AddMainSubmodel()
 
 TSubmodel *TModel::AddSubmodel()
 {
-    auto *submodel = static_cast<TSubmodel *>(Submodels.CreateItem());
+    auto *submodel = Submodels.CreateNewItem();
     ApplyDisplaySettingsToSubmodel(*submodel);
     return submodel;
 }

@@ -174,6 +174,9 @@ public:
     // The item at index; -1 gives nullptr, like GetItem.
     T *Item(int index) const { return static_cast<T *>(GetBase(index)); }
     T *FindById(qint32 id) const { return static_cast<T *>(TListCleared::FindById(id)); }
+    // CreateItem and AddNew, typed.
+    T *CreateNewItem() { return static_cast<T *>(CreateItem()); }
+    T *AddNewItem() { return static_cast<T *>(AddNew()); }
 
     const_iterator begin() const { return const_iterator(TListCleared::begin()); }
     const_iterator end() const { return const_iterator(TListCleared::end()); }

@@ -204,7 +204,7 @@ TAttribute *TEntity::AddAttribute()
     TList_atrib *list = Model ? Model->AttributeList() : nullptr;
     if (!list)
         throw BRAO_Exception(QStringLiteral("Entita %1 nepatří do modelu").arg(TABLENAME));
-    auto *attribute = static_cast<TAttribute *>(list->AddNew());
+    auto *attribute = list->AddNewItem();
     attribute->ENTITYID = ID();
     attribute->DATATYPEID = Model->DefaultDataTypeId();
     ModelChanged();

@@ -71,7 +71,7 @@ public:
     static TTemplate *AddTemplate(TTemplateList &list, const QString &name, quint8 level, const QString &tag,
                                   qint32 idParent = 0)
     {
-        auto *t = static_cast<TTemplate *>(list.AddNew());
+        auto *t = list.AddNewItem();
         t->SetName(name);
         t->Level = level;
         t->IdParent = idParent;
@@ -82,7 +82,7 @@ public:
     static TUserEdit *AddEditor(TList_UserEdit &list, const QString &name, quint8 level, quint8 type = ueText,
                                 const QString &defaultText = QString(), bool enabled = true)
     {
-        auto *e = static_cast<TUserEdit *>(list.AddNew());
+        auto *e = list.AddNewItem();
         e->SetName(name);
         e->Level = level;
         e->Type = type;
@@ -104,7 +104,7 @@ inline TEntity *Entity(TModel &m, const QString &table)
 
 inline TAttribute *Attribute(TModel &m, const TEntity &e, const QString &column, bool pk = false)
 {
-    auto *a = static_cast<TAttribute *>(m.Attributes.AddNew());
+    auto *a = m.Attributes.AddNewItem();
     a->ENTITYID = e.ID();
     a->SetName(column);
     a->COLNAME = column;
@@ -130,10 +130,10 @@ inline TAttribute *ForeignKey(TModel &m, const TEntity &child, const TAttribute 
 
 inline TIndex *Index(TModel &m, const TEntity &e, const std::vector<const TAttribute *> &columns)
 {
-    auto *index = static_cast<TIndex *>(m.Indexes.AddNew());
+    auto *index = m.Indexes.AddNewItem();
     index->ENTITYID = e.ID();
     for (const TAttribute *a : columns) {
-        auto *item = static_cast<TIndex_item *>(m.IndexItems.AddNew());
+        auto *item = m.IndexItems.AddNewItem();
         item->INDEXID = index->ID();
         item->ATTRIBUTEID = a->ID();
         item->SetName(a->COLNAME);
@@ -143,10 +143,10 @@ inline TIndex *Index(TModel &m, const TEntity &e, const std::vector<const TAttri
 
 inline TAlterKey *AlterKey(TModel &m, const TEntity &e, const std::vector<const TAttribute *> &columns)
 {
-    auto *key = static_cast<TAlterKey *>(m.AlterKeys.AddNew());
+    auto *key = m.AlterKeys.AddNewItem();
     key->ENTITYID = e.ID();
     for (const TAttribute *a : columns) {
-        auto *item = static_cast<TAlterKeyItem *>(m.AlterKeyItems.AddNew());
+        auto *item = m.AlterKeyItems.AddNewItem();
         item->ALTERKEYID = key->ID();
         item->ATTRIBUTEID = a->ID();
     }
@@ -155,7 +155,7 @@ inline TAlterKey *AlterKey(TModel &m, const TEntity &e, const std::vector<const 
 
 inline TTrigger *Trigger(TModel &m, quint8 kind, qint32 entityId = 0)
 {
-    auto *t = static_cast<TTrigger *>(m.Triggers.AddNew());
+    auto *t = m.Triggers.AddNewItem();
     t->TYPE = kind;
     t->ENTITYID = entityId;
     return t;
@@ -163,7 +163,7 @@ inline TTrigger *Trigger(TModel &m, quint8 kind, qint32 entityId = 0)
 
 inline TUserPermiss *Permission(TModel &m, quint8 objectType, qint32 objectId)
 {
-    auto *p = static_cast<TUserPermiss *>(m.UserPermissions.AddNew());
+    auto *p = m.UserPermissions.AddNewItem();
     p->OBJECTTYPE = objectType;
     p->OBJECTID = objectId;
     return p;
@@ -171,7 +171,7 @@ inline TUserPermiss *Permission(TModel &m, quint8 objectType, qint32 objectId)
 
 inline Tsubmod_item *Placement(TModel &m, qint32 submodelId, quint8 kind, qint32 objectId)
 {
-    auto *p = static_cast<Tsubmod_item *>(m.SubmodelItems.AddNew());
+    auto *p = m.SubmodelItems.AddNewItem();
     p->SubmodelId = submodelId;
     p->ObjectType = kind;
     p->ObjectId = objectId;

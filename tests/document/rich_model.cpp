@@ -136,7 +136,7 @@ std::unique_ptr<TModel> RichModel(TDocFixture &f, const TRichTexts &texts)
 
     auto *stamp = Add<TRazitko_item>(M.TitleItems, seed, texts);
     auto *note = Add<TFreetext>(M.FreeTexts, seed, texts);
-    auto *sales = static_cast<TSubmodel *>(M.Submodels.CreateItem());
+    auto *sales = M.Submodels.CreateNewItem();
     FillFields(*sales, ++seed, texts);
     M.Submodels.Add(sales);
     const std::vector<std::pair<quint8, qint32>> placed{

@@ -254,7 +254,7 @@ TEST(DefinitionRules, AssignCopiesWhatItShouldAndNotTheRest)
 TTemplate *AddTemplate(TTemplateList &list, const char *name, int language, const char *code, int category,
                        quint8 level = tlDatabase, qint32 parent = 0, bool enabled = true)
 {
-    auto *t = static_cast<TTemplate *>(list.AddNew());
+    auto *t = list.AddNewItem();
     t->SetName(QString::fromLatin1(name));
     t->Language = language;
     t->LanguageWin = QString::fromLatin1(code);
@@ -307,7 +307,7 @@ TEST(DefinitionRules, TemplateLookups)
     english->ExportMark = big->ExportMark = true;
     EXPECT_EQ(list.CountSelected(), 2);
 
-    TTemplate *fresh = static_cast<TTemplate *>(list.AddNew());
+    TTemplate *fresh = list.AddNewItem();
     EXPECT_EQ(fresh->Name(), QStringLiteral("Sablona7"));
 }
 

@@ -240,9 +240,9 @@ TEST(Conversion, TextObjectsKeepTheirKindByNameOrGo)
     type->SetName(QStringLiteral(" sekvence "));
     type->TEXTOBJECTTYPE = 9;
     auto m = d.Model(A);
-    auto *known = static_cast<TTextObject *>(m->TextObjects.AddNew());
+    auto *known = m->TextObjects.AddNewItem();
     known->TYPE = 1;
-    auto *unknown = static_cast<TTextObject *>(m->TextObjects.AddNew());
+    auto *unknown = m->TextObjects.AddNewItem();
     unknown->TYPE = 2;
     QStringList log;
     m->ConvertToDatabase(d.Def(B), log);

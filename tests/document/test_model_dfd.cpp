@@ -18,7 +18,7 @@ protected:
 
     TProcess *Process(qint32 level, bool elementary = false)
     {
-        auto *p = static_cast<TProcess *>(m->Processes.AddNew());
+        auto *p = m->Processes.AddNewItem();
         p->ProcessId = level;
         p->LowestLevel = elementary;
         p->Position = QPoint(100, 100);
@@ -26,7 +26,7 @@ protected:
     }
     TTerminator *Terminator(qint32 level = 0)
     {
-        auto *t = static_cast<TTerminator *>(m->Terminators.AddNew());
+        auto *t = m->Terminators.AddNewItem();
         t->ProcessId = level;
         t->Position = QPoint(40, 60);
         t->Color = 0x123456;
@@ -34,7 +34,7 @@ protected:
     }
     TDataStore *Store(qint32 level = 0)
     {
-        auto *d = static_cast<TDataStore *>(m->DataStores.AddNew());
+        auto *d = m->DataStores.AddNewItem();
         d->ProcessId = level;
         return d;
     }
@@ -55,7 +55,7 @@ protected:
     // A flow whose end is free.
     TDataFlow *FlowFrom(TDfdObject *a, qint32 level = 0)
     {
-        TDataFlow *fl = static_cast<TDataFlow *>(m->DataFlows.AddNew());
+        TDataFlow *fl = m->DataFlows.AddNewItem();
         fl->ProcessId = level;
         fl->FromId = a->ID();
         fl->FromObjType = quint8(KindOf(a));

@@ -281,7 +281,7 @@ TEST(ModelNaming, DfdColoursChangeInTheCopiesOfAnOriginal)
     TDocFixture f;
     auto m = f.NewModel();
     auto addTerminator = [&](qint32 parentId, qint32 color) {
-        auto *t = static_cast<TTerminator *>(m->Terminators.AddNew());
+        auto *t = m->Terminators.AddNewItem();
         t->ParentId = parentId;
         t->Color = color;
         return t;
@@ -303,12 +303,12 @@ TEST(ModelNaming, DfdColoursChangeInTheCopiesOfAnOriginal)
     EXPECT_EQ(stranger->Color, 1);
     EXPECT_TRUE(m->Changed);
 
-    auto *store = static_cast<TDataStore *>(m->DataStores.AddNew());
-    auto *storeCopy = static_cast<TDataStore *>(m->DataStores.AddNew());
+    auto *store = m->DataStores.AddNewItem();
+    auto *storeCopy = m->DataStores.AddNewItem();
     storeCopy->ParentId = store->ID();
     storeCopy->Color = 3;
-    auto *flow = static_cast<TDataFlow *>(m->DataFlows.AddNew());
-    auto *flowCopy = static_cast<TDataFlow *>(m->DataFlows.AddNew());
+    auto *flow = m->DataFlows.AddNewItem();
+    auto *flowCopy = m->DataFlows.AddNewItem();
     flowCopy->ParentId = flow->ID();
     flowCopy->Color = 3;
     m->SetModified(false);

@@ -514,7 +514,7 @@ TEST(ModelRepair, ToDoLinksOfDeletedObjectsAreCleared)
         {4, 500, false},             {3, 500, true},  {1, 0, true},
     };
     for (const Case &k : cases) {
-        auto *t = static_cast<TToDoItem *>(m.ToDoItems.AddNew());
+        auto *t = m.ToDoItems.AddNewItem();
         t->PARENTOBJECTTYPE = k.type;
         t->PARENTOBJECTID = k.id;
     }
@@ -539,7 +539,7 @@ TEST(ModelOwner, ObjectsOfAnEntityInListOrder)
     TAlterKey *k1 = build::AlterKey(m, *c.customer, {});
     TTrigger *t1 = build::Trigger(m, TTrigger::tTypeTrig, cid);
     build::Trigger(m, TTrigger::tTypeView, cid);
-    auto *todo = static_cast<TToDoItem *>(m.ToDoItems.AddNew());
+    auto *todo = m.ToDoItems.AddNewItem();
     todo->PARENTOBJECTTYPE = 2;
     todo->PARENTOBJECTID = cid;
     using E = IModelOwner;
@@ -566,9 +566,9 @@ TEST(ModelOwner, NewSubmodelsAndProcessesTakeTheSettings)
     f.Settings.Values.View.Zoom = 120;
     f.Settings.Values.DFDDefaultMinispec = false;
     auto m = f.NewModel();
-    auto *s = static_cast<TSubmodel *>(m->Submodels.AddNew());
+    auto *s = m->Submodels.AddNewItem();
     EXPECT_EQ(s->Zoom, 120);
-    auto *p = static_cast<TProcess *>(m->Processes.AddNew());
+    auto *p = m->Processes.AddNewItem();
     EXPECT_FALSE(p->LowestLevel);
 }
 

@@ -288,16 +288,16 @@ TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
     m->AlterKeyItems.Item(0)->ALTERKEYID = 903;
     m->Triggers.Item(1)->ENTITYID = 904;
     m->SubmodelItems.Item(2)->SubmodelId = 905;
-    auto *a = static_cast<TProcess *>(m->Processes.AddNew());
-    auto *b = static_cast<TProcess *>(m->Processes.AddNew());
+    auto *a = m->Processes.AddNewItem();
+    auto *b = m->Processes.AddNewItem();
     a->ProcessId = b->ID();
     b->ProcessId = a->ID();
-    auto *self = static_cast<TProcess *>(m->Processes.AddNew());
+    auto *self = m->Processes.AddNewItem();
     self->ProcessId = self->ID();
     m->DataFlows.Item(0)->ProcessId = 906;
     qint32 parent = 0;
     for (int depth = 0; depth < 300; ++depth) {
-        auto *p = static_cast<TProcess *>(m->Processes.AddNew());
+        auto *p = m->Processes.AddNewItem();
         p->ProcessId = parent;
         parent = p->ID();
     }

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     auto model = fuzz::FixtureModel();
-    auto *own = static_cast<TTemplate *>(model->Templates.AddNew());
+    auto *own = model->Templates.AddNewItem();
     own->SetName(QStringLiteral("FuzzInput"));
     own->Level = 4;
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));

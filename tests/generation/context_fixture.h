@@ -112,7 +112,7 @@ struct TGenModel
         Writer = role("r_write");
         Alice = user("alice");
         Bob = user("bob");
-        auto *member = static_cast<TUserRoleUser *>(m.UserRoleUsers.AddNew());
+        auto *member = m.UserRoleUsers.AddNewItem();
         member->USERID = Alice->ID();
         member->ROLEID = Reader->ID();
         TUserPermiss *p = build::Permission(m, TUserPermiss::otEntity, Customer->ID());
@@ -148,7 +148,7 @@ private:
     }
     void textObject(const char *name, qint32 type, bool enabled)
     {
-        auto *t = static_cast<TTextObject *>(Model->TextObjects.AddNew());
+        auto *t = Model->TextObjects.AddNewItem();
         t->SetName(QString::fromLatin1(name));
         t->TYPE = type;
         t->ENABLED = enabled;
@@ -156,13 +156,13 @@ private:
     }
     TUserRole *role(const char *name)
     {
-        auto *r = static_cast<TUserRole *>(Model->UserRoles.AddNew());
+        auto *r = Model->UserRoles.AddNewItem();
         r->USERROLENAME = QString::fromLatin1(name);
         return r;
     }
     TUser *user(const char *name)
     {
-        auto *u = static_cast<TUser *>(Model->DbUsers.AddNew());
+        auto *u = Model->DbUsers.AddNewItem();
         u->USERNAME = QString::fromLatin1(name);
         return u;
     }

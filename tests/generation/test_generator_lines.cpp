@@ -129,7 +129,7 @@ TEST(LineSyntax, GenerateTemplateTextGivesTheLinesOfTheWholeModel)
     TGenFixture f;
     for (const char *table : {"T1", "T2"}) {
         TEntity *e = f.AddTable(QString::fromUtf8(table));
-        auto *a = static_cast<TAttribute *>(f.Model->Attributes.AddNew());
+        auto *a = f.Model->Attributes.AddNewItem();
         a->ENTITYID = e->ID();
         a->COLNAME = QString::fromUtf8(table).toLower() + QStringLiteral("_id");
     }

@@ -333,7 +333,7 @@ TEST(AttributeKeys, AttributeListOperations)
         {1, 0, true, 0, 0}, {2, 5, true, 0, 0}, {1, 5, false, 7, 8}, {1, 6, true, 7, 9}, {3, 5, false, 7, 8},
     };
     for (const Row &r : rows) {
-        auto *a = static_cast<TAttribute *>(list.AddNew());
+        auto *a = list.AddNewItem();
         a->ENTITYID = r.entity;
         a->DICTTYPEID = r.dict;
         a->PK = r.pk;

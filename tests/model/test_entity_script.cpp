@@ -301,7 +301,7 @@ TEST(EntityScript, ObjectsOfAnEntity)
     e.SetID(5);
     TList_atrib &attributes = *model.AttributeList();
     for (qint32 entityId : {5, 6, 5, 5}) {
-        auto *a = static_cast<TAttribute *>(attributes.AddNew());
+        auto *a = attributes.AddNewItem();
         a->ENTITYID = entityId;
     }
     TEntity r1(&model), r2(&model), t1(&model);
@@ -511,7 +511,7 @@ TEST(EntityScript, NewEntitiesAreNamedByTheRule)
         TFakeModel model;
         model.nameRule = QString::fromLatin1(c.rule);
         TList_entity list(&model);
-        auto *e = static_cast<TEntity *>(list.AddNew());
+        auto *e = list.AddNewItem();
         EXPECT_EQ(e->Name(), QString::fromLatin1(c.expected)) << c.rule;
         EXPECT_EQ(e->TABLENAME, e->Name()) << c.rule;
         EXPECT_EQ(e->COLOR, model.entityColor);

@@ -84,3 +84,19 @@ TEST(TypedListFace, FindOfAForeignIdGivesNull)
 }
 
 }  // namespace
+
+static_assert(std::is_same_v<decltype(std::declval<TList_Proces &>().AddNewItem()), TProcess *>);
+static_assert(std::is_same_v<decltype(std::declval<TList_Proces &>().CreateNewItem()), TProcess *>);
+
+TEST(TypedListFace, CreatesItemsOfItsClassAndAddsOnlyWhenAsked)
+{
+    TypedFaceLists f;
+    std::unique_ptr<TDataFlow> loose(f.flows.CreateNewItem());
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(f.flows.Count(), 0);
+    TDataFlow *added = f.flows.AddNewItem();
+    ASSERT_EQ(f.flows.Count(), 1);
+    EXPECT_EQ(f.flows.Item(0), added);
+    EXPECT_EQ(f.flows.FindById(added->ID()), added);
+    EXPECT_NE(added->ID(), loose->ID());
+}

@@ -254,7 +254,7 @@ TEST(MiscDfd, NewItemsOfTheLists)
     // A new process is elementary as the settings say.
     EXPECT_TRUE(m.processes.Item(0)->LowestLevel);
     m.model.defaultMinispec = false;
-    EXPECT_FALSE(static_cast<TProcess *>(m.processes.AddNew())->LowestLevel);
+    EXPECT_FALSE(m.processes.AddNewItem()->LowestLevel);
 }
 
 TEST(MiscDfd, StoreNotesFromAScriptMarkTheModelChanged)

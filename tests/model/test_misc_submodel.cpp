@@ -38,7 +38,7 @@ struct SubmodelModel
     }
     Tsubmod_item *Place(qint32 submodel, qint32 object, quint8 type)
     {
-        auto *p = static_cast<Tsubmod_item *>(items.AddNew());
+        auto *p = items.AddNewItem();
         p->SubmodelId = submodel;
         p->ObjectId = object;
         p->ObjectType = type;

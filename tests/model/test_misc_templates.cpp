@@ -109,11 +109,11 @@ TEST(MiscTemplates, UserEditorAndPackageListsInXml)
 {
     TFakeModel model;
     TList_UserEdit edits(&model);
-    auto *a = static_cast<TUserEdit *>(edits.AddNew());
+    auto *a = edits.AddNewItem();
     a->SetID(7);
     a->SetName(QStringLiteral("Owner"));
     a->ExportMark = true;
-    auto *b = static_cast<TUserEdit *>(edits.AddNew());
+    auto *b = edits.AddNewItem();
     b->SetName(QStringLiteral("Size"));
     b->Ord = 2;
     EXPECT_EQ(edits.CountMarked(), 1);

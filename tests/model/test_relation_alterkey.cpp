@@ -125,7 +125,7 @@ TEST(AlterKey, ItemsOfAKey)
     ASSERT_EQ(key.GetIDsOfNames(QStringLiteral("AlterKeyItems"), id), S_OK);
     const qint32 owners[] = {1, 2, 1};
     for (qint32 owner : owners)
-        static_cast<TAlterKeyItem *>(model.alterKeyItems.AddNew())->ALTERKEYID = owner;
+        model.alterKeyItems.AddNewItem()->ALTERKEYID = owner;
     EXPECT_EQ(CallByName(key, QStringLiteral("CountAlterKeyItems"), DISPATCH_PROPERTYGET), TVariant(2));
     EXPECT_EQ(CallByName(key, QStringLiteral("AlterKeyItems"), DISPATCH_METHOD, {TVariant(1)}),
               TVariant(model.alterKeyItems.GetBase(2)));
@@ -256,7 +256,7 @@ TEST(AlterKey, ListOperations)
         qint32 key, attribute;
     } rows[] = {{1, 10}, {2, 11}, {1, 11}, {2, 10}};
     for (const Item &r : rows) {
-        auto *i = static_cast<TAlterKeyItem *>(items.AddNew());
+        auto *i = items.AddNewItem();
         i->ALTERKEYID = r.key;
         i->ATTRIBUTEID = r.attribute;
     }

@@ -52,7 +52,7 @@ TEST(Index, StandardFlagAndItsNegation)
     TIndex fresh(&model);
     EXPECT_FALSE(fresh.STAND);
     TList_index list(&model);
-    EXPECT_TRUE(static_cast<TIndex *>(list.AddNew())->STAND);  // a new index is a standard one
+    EXPECT_TRUE(list.AddNewItem()->STAND);  // a new index is a standard one
 
     auto index = FilledIndex(&model);
     QStringList lines;
@@ -149,7 +149,7 @@ TEST(Index, ItemsOfAnIndex)
     }
     const qint32 owners[] = {7, 8, 7, 7};
     for (qint32 owner : owners)
-        static_cast<TIndex_item *>(model.indexItems.AddNew())->INDEXID = owner;
+        model.indexItems.AddNewItem()->INDEXID = owner;
     EXPECT_EQ(CallByName(index, QStringLiteral("CountIndexItems"), DISPATCH_PROPERTYGET), TVariant(3));
     // The second item of this index is the third of the list.
     EXPECT_EQ(CallByName(index, QStringLiteral("IndexItems"), DISPATCH_METHOD, {TVariant(1)}),
@@ -341,7 +341,7 @@ TEST(Index, ListOperations)
     TList_index indexes(&model);
     const qint32 entities[] = {1, 2, 1};
     for (qint32 e : entities)
-        static_cast<TIndex *>(indexes.AddNew())->ENTITYID = e;
+        indexes.AddNewItem()->ENTITYID = e;
     EXPECT_EQ(indexes.CountEntityIndexes(1), 2);
     EXPECT_EQ(indexes.CountEntityIndexes(3), 0);
     TNewList copies;
@@ -357,7 +357,7 @@ TEST(Index, ListOperations)
         qint32 index, attribute;
     } rows[] = {{1, 10}, {2, 10}, {1, 11}, {2, 12}, {1, 12}};
     for (const Item &r : rows) {
-        auto *i = static_cast<TIndex_item *>(items.AddNew());
+        auto *i = items.AddNewItem();
         i->INDEXID = r.index;
         i->ATTRIBUTEID = r.attribute;
     }

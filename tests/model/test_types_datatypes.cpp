@@ -296,7 +296,7 @@ TEST(DictType, ScriptMembers)
 
     // To-do items attached to this dictionary type (kind 4 and its ID), in list order.
     auto attach = [&](quint8 kind, qint32 id) {
-        auto *t = static_cast<TToDoItem *>(todos.AddNew());
+        auto *t = todos.AddNewItem();
         t->PARENTOBJECTTYPE = kind;
         t->PARENTOBJECTID = id;
         return t;

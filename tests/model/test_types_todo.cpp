@@ -61,7 +61,7 @@ TEST(ToDoItem, ListCountsByObjectAndTravelsAsXml)
         qint32 id;
     } rows[] = {{1, 0}, {2, 5}, {2, 6}, {2, 5}, {4, 5}};
     for (const Row &r : rows) {
-        auto *t = static_cast<TToDoItem *>(list.AddNew());
+        auto *t = list.AddNewItem();
         t->PARENTOBJECTTYPE = r.kind;
         t->PARENTOBJECTID = r.id;
         t->UserVars.AddString(QStringLiteral("Resitel"), QStringLiteral("Petr"));
@@ -107,7 +107,7 @@ TEST(TextObject, NewObjectAndCountEnabled)
         bool enabled;
     } rows[] = {{1, true}, {1, false}, {2, true}, {3, true}, {1, true}};
     for (const Row &r : rows) {
-        auto *t = static_cast<TTextObject *>(list.AddNew());
+        auto *t = list.AddNewItem();
         t->TYPE = r.type;
         t->ENABLED = r.enabled;
     }

@@ -85,7 +85,7 @@ TEST(Trigger, ListCountsAndFindsByKind)
         {"P2", 1, 0, false}, {"V1", 2, 0, true}, {"X", 1, 0, true}, {"X", 2, 0, true},
     };
     for (const Row &r : rows) {
-        auto *t = static_cast<TTrigger *>(list.AddNew());
+        auto *t = list.AddNewItem();
         t->SetName(QString::fromLatin1(r.name));
         t->TYPE = r.kind;
         t->ENTITYID = r.entity;

@@ -227,7 +227,7 @@ TEST(Permission, ListOperations)
         quint8 objectType, ownerType;
     } rows[] = {{4, 1, 0, 0}, {4, 2, 0, 1}, {4, 1, 3, 0}, {5, 1, 0, 0}, {4, 3, 0, 1}};
     for (const Row &r : rows) {
-        auto *p = static_cast<TUserPermiss *>(list.AddNew());
+        auto *p = list.AddNewItem();
         p->OBJECTID = r.object;
         p->OWNERID = r.owner;
         p->OBJECTTYPE = r.objectType;
@@ -260,15 +260,15 @@ TEST(UsersAndRoles, NewOnesAreGeneratedAndMembershipsAreFound)
     TFakeModel model;
     TList_UserRole roles(&model);
     TList_Users users(&model);
-    EXPECT_TRUE(static_cast<TUserRole *>(roles.AddNew())->GENERATE);
-    EXPECT_TRUE(static_cast<TUser *>(users.CreateItem())->GENERATE);
+    EXPECT_TRUE(roles.AddNewItem()->GENERATE);
+    EXPECT_TRUE(users.CreateNewItem()->GENERATE);
     delete users.CreateItem();
     // Made without the list, they are not.
     EXPECT_FALSE(TUserRole(&model).GENERATE);
 
     TList_UserRoleUsers members(&model);
     for (auto [user, role] : {std::pair{1, 2}, {2, 2}, {1, 3}}) {
-        auto *m = static_cast<TUserRoleUser *>(members.AddNew());
+        auto *m = members.AddNewItem();
         m->USERID = user;
         m->ROLEID = role;
     }

@@ -95,10 +95,10 @@ TEST_F(Verification, DuplicateNamesFollowTheirSwitchesAndTheNameComparison)
          [](TVerify &) {}, {QStringLiteral("Chyba - Stejný název tabulek \"tab\" v entitách \"A\" a \"B\"")}},
         {"dictionary types differing only in case are distinct",
          [](Verification &f) {
-             auto *a = static_cast<TDictType *>(f.model->DictTypes.AddNew());
+             auto *a = f.model->DictTypes.AddNewItem();
              a->SetName(QStringLiteral("Money"));
              a->DICTNAME = QStringLiteral("money_t");
-             auto *b = static_cast<TDictType *>(f.model->DictTypes.AddNew());
+             auto *b = f.model->DictTypes.AddNewItem();
              b->SetName(QStringLiteral("MONEY"));
              b->DICTNAME = QStringLiteral("money_t");
          },
@@ -183,18 +183,18 @@ TEST_F(Verification, DataFlowRules)
     TVerify v(model.get());
     v.CheckDFD = true;
     v.CheckDFDvsERD = true;
-    auto *process = static_cast<TProcess *>(model->Processes.AddNew());
+    auto *process = model->Processes.AddNewItem();
     process->SetName(QStringLiteral("Orders"));
     process->ProcessNoText = QStringLiteral("1");
     process->LowestLevel = true;  // described by its steps, which are missing
-    auto *source = static_cast<TTerminator *>(model->Terminators.AddNew());
+    auto *source = model->Terminators.AddNewItem();
     source->SetName(QStringLiteral("Customer"));
-    auto *copy = static_cast<TTerminator *>(model->Terminators.AddNew());
+    auto *copy = model->Terminators.AddNewItem();
     copy->ParentId = source->ID();
     copy->ProcessId = process->ID();
-    auto *store = static_cast<TDataStore *>(model->DataStores.AddNew());
+    auto *store = model->DataStores.AddNewItem();
     store->SetName(QStringLiteral("Archive"));
-    auto *in = static_cast<TDataFlow *>(model->DataFlows.AddNew());
+    auto *in = model->DataFlows.AddNewItem();
     in->SetName(QStringLiteral("request"));
     in->FromObjType = dkDataStore;
     in->FromId = store->ID();
@@ -216,7 +216,7 @@ TEST_F(Verification, TheExpertListingFollowsTheRulesWithoutChangingTheResult)
     TEntity *e = entity(QStringLiteral("E"));
     attribute(e, QStringLiteral("k"), true);
     // A second entity under the first one's ID: a damaged older file.
-    auto *twin = static_cast<TEntity *>(model->Entities.CreateItem());
+    auto *twin = model->Entities.CreateNewItem();
     twin->SetID(e->ID());
     twin->SetName(QStringLiteral("Twin"));
     twin->TABLENAME = QStringLiteral("twin");

@@ -105,13 +105,13 @@ protected:
         Tsubmod_item *p = build::Placement(*m, sub->ID(), soEntity, customer->ID());
         p->Position = QPoint(300, 300);
 
-        auto *process = static_cast<TProcess *>(m->Processes.AddNew());
+        auto *process = m->Processes.AddNewItem();
         process->SetName(QStringLiteral("Objednat"));
         process->Position = QPoint(100, 100);
-        auto *store = static_cast<TDataStore *>(m->DataStores.AddNew());
+        auto *store = m->DataStores.AddNewItem();
         store->SetName(QStringLiteral("Sklad"));
         store->Position = QPoint(500, 100);
-        auto *flow = static_cast<TDataFlow *>(m->DataFlows.AddNew());
+        auto *flow = m->DataFlows.AddNewItem();
         flow->SetName(QStringLiteral("Zbozi"));
         flow->FromObjType = dkDataStore;
         flow->FromId = store->ID();
@@ -119,7 +119,7 @@ protected:
         flow->ToId = process->ID();
         processId = process->ID();
         // The process's decomposition holds one terminator.
-        auto *inner = static_cast<TTerminator *>(m->Terminators.AddNew());
+        auto *inner = m->Terminators.AddNewItem();
         inner->SetName(QStringLiteral("Dodavatel"));
         inner->ProcessId = process->ID();
         inner->Position = QPoint(200, 200);

@@ -67,7 +67,7 @@ protected:
     }
     TProcess *Process(qint32 level = 0, bool elementary = false, QPoint at = {300, 300})
     {
-        auto *p = static_cast<TProcess *>(model->Processes.AddNew());
+        auto *p = model->Processes.AddNewItem();
         p->ProcessId = level;
         p->LowestLevel = elementary;
         p->Position = at;
@@ -75,14 +75,14 @@ protected:
     }
     TTerminator *Terminator(qint32 level = 0, QPoint at = {50, 50})
     {
-        auto *t = static_cast<TTerminator *>(model->Terminators.AddNew());
+        auto *t = model->Terminators.AddNewItem();
         t->ProcessId = level;
         t->Position = at;
         return t;
     }
     TDataStore *Store(qint32 level = 0, QPoint at = {600, 50})
     {
-        auto *d = static_cast<TDataStore *>(model->DataStores.AddNew());
+        auto *d = model->DataStores.AddNewItem();
         d->ProcessId = level;
         d->Position = at;
         return d;

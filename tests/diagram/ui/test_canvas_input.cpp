@@ -59,7 +59,7 @@ TEST_F(GraphContextTest, DetachingIsOfferedForAttachedEndsExceptProcessCopies)
     };
     for (const FlowMenuCase &c : cases) {
         Reset();
-        auto *flow = static_cast<TDataFlow *>(model->DataFlows.AddNew());
+        auto *flow = model->DataFlows.AddNewItem();
         auto end = [&](int which, quint8 &kind, qint32 &id, QPoint at) {
             switch (which) {
             case 0: return;

@@ -81,7 +81,7 @@ TEST_F(GraphContextTest, DraggingAFreeFlowEndOntoABoxAttachesIt)
 {
     TTerminator *t = Terminator(0, {50, 50});
     TProcess *p = Process(0, false, {400, 50});
-    auto *flow = static_cast<TDataFlow *>(model->DataFlows.AddNew());
+    auto *flow = model->DataFlows.AddNewItem();
     flow->FromObjType = dkTerminator;
     flow->FromId = t->ID();
     flow->ToPosition = QPoint(300, 300);
@@ -144,7 +144,7 @@ TEST_F(GraphContextTest, RemovingABoxFromAProcessRefusesWhileFlowsTouchIt)
 TEST_F(GraphContextTest, AFlowWhoseEndShapeIsMissingPaintsAndDeletes)
 {
     TProcess *p = Process(0, false, {400, 50});
-    auto *flow = static_cast<TDataFlow *>(model->DataFlows.AddNew());
+    auto *flow = model->DataFlows.AddNewItem();
     flow->FromObjType = dkProcess;
     flow->FromId = p->ID();
     flow->ToObjType = dkTerminator;

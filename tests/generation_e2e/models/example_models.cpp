@@ -82,7 +82,7 @@ public:
     TAttribute *Column(TEntity &e, const QString &column, const char *typeCode, qint32 length = 0,
                        qint32 decimals = 0, bool pk = false)
     {
-        auto *a = static_cast<TAttribute *>(m.Attributes.AddNew());
+        auto *a = m.Attributes.AddNewItem();
         a->ENTITYID = e.ID();
         a->SetName(column);
         a->COLNAME = column;
@@ -122,13 +122,13 @@ public:
     TIndex *Index(TEntity &e, const QString &name, const std::vector<std::pair<const TAttribute *, bool>> &items,
                   bool unique = false)
     {
-        auto *index = static_cast<TIndex *>(m.Indexes.AddNew());
+        auto *index = m.Indexes.AddNewItem();
         index->ENTITYID = e.ID();
         index->SetName(name);
         index->UNIQUE = unique;
         index->STAND = true;
         for (const auto &[a, descending] : items) {
-            auto *item = static_cast<TIndex_item *>(m.IndexItems.AddNew());
+            auto *item = m.IndexItems.AddNewItem();
             item->INDEXID = index->ID();
             item->ATTRIBUTEID = a->ID();
             item->DESCENDING = descending;
@@ -139,12 +139,12 @@ public:
 
     TAlterKey *AlterKey(TEntity &e, const QString &name, const std::vector<const TAttribute *> &columns)
     {
-        auto *key = static_cast<TAlterKey *>(m.AlterKeys.AddNew());
+        auto *key = m.AlterKeys.AddNewItem();
         key->ENTITYID = e.ID();
         key->SetName(name);
         key->ALTERKEYNAME = name;
         for (const TAttribute *a : columns) {
-            auto *item = static_cast<TAlterKeyItem *>(m.AlterKeyItems.AddNew());
+            auto *item = m.AlterKeyItems.AddNewItem();
             item->ALTERKEYID = key->ID();
             item->ATTRIBUTEID = a->ID();
         }
@@ -153,7 +153,7 @@ public:
 
     TTrigger *Code(quint8 kind, const QString &name, const QString &source, qint32 entityId = 0)
     {
-        auto *t = static_cast<TTrigger *>(m.Triggers.AddNew());
+        auto *t = m.Triggers.AddNewItem();
         t->TYPE = kind;
         t->ENTITYID = entityId;
         t->SetName(name);
@@ -163,7 +163,7 @@ public:
 
     TTextObject *TextObject(qint32 type, const QString &name, const QString &source)
     {
-        auto *t = static_cast<TTextObject *>(m.TextObjects.AddNew());
+        auto *t = m.TextObjects.AddNewItem();
         t->TYPE = type;
         t->SetName(name);
         t->SOURCE = source.split(u'\n');
@@ -172,7 +172,7 @@ public:
 
     void Grant(quint8 objectType, qint32 objectId, quint8 ownerType, qint32 ownerId, quint8 rights)
     {
-        auto *p = static_cast<TUserPermiss *>(m.UserPermissions.AddNew());
+        auto *p = m.UserPermissions.AddNewItem();
         p->OBJECTTYPE = objectType;
         p->OBJECTID = objectId;
         p->OWNERTYPE = ownerType;
@@ -257,7 +257,7 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
 
     // A dictionary type: a domain where the server has them, otherwise its
     // type, default and check land on each column that uses it.
-    auto *status = static_cast<TDictType *>(m.DictTypes.AddNew());
+    auto *status = m.DictTypes.AddNewItem();
     status->SetName(QStringLiteral("Status"));
     status->DICTNAME = QStringLiteral("d_status");
     status->DATATYPEID = b.Type("VARCHAR").ID();
@@ -435,15 +435,15 @@ std::unique_ptr<TModel> BuildErExample(TExampleServer server, TListModels *model
 
     // Roles, users and what they may do.
     if (d.Roles) {
-        auto *reader = static_cast<TUserRole *>(m.UserRoles.AddNew());
+        auto *reader = m.UserRoles.AddNewItem();
         reader->SetName(QStringLiteral("Reader"));
         reader->USERROLENAME = QStringLiteral("example_reader");
         reader->GENERATE = true;
-        auto *clerk = static_cast<TUser *>(m.DbUsers.AddNew());
+        auto *clerk = m.DbUsers.AddNewItem();
         clerk->SetName(QStringLiteral("Clerk"));
         clerk->USERNAME = QStringLiteral("example_clerk");
         clerk->GENERATE = true;
-        auto *membership = static_cast<TUserRoleUser *>(m.UserRoleUsers.AddNew());
+        auto *membership = m.UserRoleUsers.AddNewItem();
         membership->USERID = clerk->ID();
         membership->ROLEID = reader->ID();
         b.Grant(TUserPermiss::otEntity, order->ID(), TUserPermiss::owRole, reader->ID(), TUserPermiss::rSelect);
@@ -473,13 +473,13 @@ std::unique_ptr<TModel> BuildDataFlowExample(TListModels *models, IDocumentSetti
     b.Column(*customer, QStringLiteral("customer_id"), "INTEGER", 0, 0, true);
 
     auto terminator = [&](const QString &name, QPoint at) {
-        auto *t = static_cast<TTerminator *>(m.Terminators.AddNew());
+        auto *t = m.Terminators.AddNewItem();
         t->SetName(name);
         t->Position = at;
         return t;
     };
     auto process = [&](const QString &name, qint32 number, QPoint at, qint32 parentProcess, bool elementary) {
-        auto *p = static_cast<TProcess *>(m.Processes.AddNew());
+        auto *p = m.Processes.AddNewItem();
         p->SetName(name);
         p->ProcessNo = number;
         p->Position = at;
@@ -491,7 +491,7 @@ std::unique_ptr<TModel> BuildDataFlowExample(TListModels *models, IDocumentSetti
         return p;
     };
     auto store = [&](const QString &name, const TEntity &entity, QPoint at, qint32 parentProcess) {
-        auto *s = static_cast<TDataStore *>(m.DataStores.AddNew());
+        auto *s = m.DataStores.AddNewItem();
         s->SetName(name);
         s->EntityId = entity.ID();
         s->Position = at;
@@ -500,7 +500,7 @@ std::unique_ptr<TModel> BuildDataFlowExample(TListModels *models, IDocumentSetti
     };
     auto flow = [&](const QString &name, const TDfdObject &from, quint8 fromKind, const TDfdObject &to, quint8 toKind,
                     qint32 parentProcess) {
-        auto *f = static_cast<TDataFlow *>(m.DataFlows.AddNew());
+        auto *f = m.DataFlows.AddNewItem();
         f->SetName(name);
         f->FromId = from.ID();
         f->FromObjType = fromKind;
