@@ -30,19 +30,23 @@ bool IsModelExtension(const QString &suffix)
 
 // QSaveFile gives its content a name only to rename it onto the file: the
 // file's name, a dot and six random letters of both cases.  A name of six
-// letters in one case is more likely a user's own ("sales.dm2.backup").
+// letters in one case, or a capitalised word, is more likely a user's own
+// copy ("sales.dm2.backup", "sales.dm2.Zaloha"): such a file is deleted
+// never, at the price of leaving one in 64 real leftovers in place.
 bool IsSaveFileSuffix(QStringView suffix)
 {
     if (suffix.size() != 6)
         return false;
-    bool upper = false, lower = false;
-    for (QChar c : suffix) {
-        upper |= c >= u'A' && c <= u'Z';
-        lower |= c >= u'a' && c <= u'z';
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+    bool laterUpper = false, lower = false;
+    for (qsizetype i = 0; i < suffix.size(); ++i) {
+        const QChar c = suffix[i];
+        const bool isUpper = c >= u'A' && c <= u'Z', isLower = c >= u'a' && c <= u'z';
+        if (!isUpper && !isLower)
             return false;
+        laterUpper |= isUpper && i > 0;
+        lower |= isLower;
     }
-    return upper && lower;
+    return laterUpper && lower;
 }
 
 // The start of a file this program writes: the binary header record or an

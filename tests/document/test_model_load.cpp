@@ -270,6 +270,7 @@ TEST(ModelLoad, LeftoversOfAKilledSaveGoWhenTheModelIsOpenedOrSaved)
         {"sklad.~mx.new", "dmx", true},      {"sklad.dmx.QwErTy", "dmx", true},
         {"sales.dm2.backup", "dm2", false},  // a user's own name: one case only
         {"sales.dm2.BACKUP", "dm2", false},  {"sales.dm2.Kopie1", "dm2", false},
+        {"sales.dm2.Zaloha", "dm2", false},  // a capitalised word
         {"other.dm2.onsnFZ", "dm2", false},  // another model's
         {"sales.dm2.AbCdEf", "notes", false},  // not a model file
         {"sales.dm2.HeLdXx", "held", false},
@@ -322,7 +323,7 @@ TEST(ModelLoad, ASavesTemporaryIsNeverOpenedAsAModel)
     } cases[] = {{"sales.~m2.new", true},  {"sales.dm2.onsnFZ", true},  {"sklad.~mx.new", true},
                  {"OLD.DMR.xYzWvU", true}, {"12345678.~V2.new", true},  {"sales.dm2", false},
                  {"sales.dm2.backup", false}, {"notes.new", false},     {"sales.~m2", false},
-                 {"sales.txt.onsnFZ", false}};
+                 {"sales.txt.onsnFZ", false}, {"sales.dm2.Zaloha", false}};
     TDocFixture f;
     QTemporaryDir dir;
     auto m = f.NewModel();
