@@ -11,10 +11,14 @@
 #include "document/model.h"
 #include "generation/TransferModel.h"
 #include "generation/ui/transferdlg.h"
+#include "diagram/ui/design.h"
+#include "diagram/ui/designhost.h"
 #include "model/struct_index.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -68,6 +72,32 @@ TEST(TransferDialog, RunOpensTheConvertedCopyAndShowsTheLog)
     EXPECT_TRUE(shownLog.contains(QStringLiteral("Převod dokončen")));
     EXPECT_TRUE(shownLog.contains(QStringLiteral("Vypuštěny indexy: %1").arg(indexes)));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Without a replacement the copy goes into a new model window of the
+// window area, and becomes the active model.
+TEST(TransferDialog, CopyOpensInANewModelWindow)
+{
+    ScriptedPrompt prompt;
+    TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    auto model = BuildErExample(TExampleServer::MariaDB, &env.Models, &env.Settings);
+    QMdiArea area;
+    Tf_prevod_sady dialog(*model, &area);
+    auto *targets = dialog.findChild<QComboBox *>(QStringLiteral("cb_platformy"));
+    targets->setCurrentIndex(targets->findData(ExampleDefinitionId(TExampleServer::Firebird)));
+    dialog.b_runClick();
+    ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join(u'\n').toStdString();
+    const QList<QMdiSubWindow *> windows = area.subWindowList();
+    ASSERT_EQ(windows.size(), 1);
+    auto *window = qobject_cast<tf_design *>(windows.constFirst());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Model()->DATABASEID, ExampleDefinitionId(TExampleServer::Firebird));
+    EXPECT_EQ(window->Model()->Entities.Count(), model->Entities.Count());
+    EXPECT_EQ(designHost().ActiveModel(), window->Model());
+    designHost().SetActiveModel(nullptr);
+    // The window owns the copy: closing it leaves the source alone.
+    delete window;
+    EXPECT_EQ(model->DATABASEID, ExampleDefinitionId(TExampleServer::MariaDB));
 }
 
 } // namespace
