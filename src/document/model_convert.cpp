@@ -107,6 +107,17 @@ quint8 supportedAction(TModelDef &target, quint8 action, const char *event)
     return triggers ? action : RelationCode::ActionNone;
 }
 
+QString actionCaption(quint8 action)
+{
+    switch (action) {
+    case RelationCode::ActionSetNull: return QStringLiteral("Set NULL");
+    case RelationCode::ActionRestrict: return QStringLiteral("Restrict");
+    case RelationCode::ActionCascade: return QStringLiteral("Cascade");
+    case RelationCode::ActionSetDefault: return QStringLiteral("Set default");
+    default: return QStringLiteral("žádná akce");
+    }
+}
+
 }  // namespace
 
 void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
@@ -138,24 +149,38 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
 
     const bool defaultSupp = target.GetAtrDefaultSupp();
     const bool checkSupp = target.GetAtrCheckSupp();
+    // The log names everything the target makes the model lose, so that
+    // the user knows what to put back by hand.
     for (TDictType *d : DictTypes) {
-        if (!defaultSupp)
+        if (!defaultSupp && !d->DEFAULT.isEmpty()) {
+            log << QStringLiteral("Uživatelský typ %1: vypuštěna výchozí hodnota %2").arg(d->Name(), d->DEFAULT);
             d->DEFAULT.clear();
-        if (!checkSupp)
+        }
+        if (!checkSupp && !d->CHECK.isEmpty()) {
+            log << QStringLiteral("Uživatelský typ %1: vypuštěna kontrola %2").arg(d->Name(), d->CHECK);
             d->CHECK.clear();
+        }
     }
     const bool pkNotNull = target.GetPkNotNull();
     const bool notNullSupp = target.GetAtrNotNullSupp();
     for (TAttribute *a : Attributes) {
         a->COLNAME = target.MakeValidColumnName(a->COLNAME);
+        const TEntity *owner = Entities.FindById(a->ENTITYID);
+        const QString where = (owner ? owner->TABLENAME : QString()) + u'.' + a->COLNAME;
         if (a->PK && pkNotNull)
             a->NOTNULL = true;
-        if (!notNullSupp)
+        if (!notNullSupp && a->NOTNULL) {
+            log << QStringLiteral("Sloupec %1: vypuštěno NOT NULL").arg(where);
             a->NOTNULL = false;
-        if (!defaultSupp)
+        }
+        if (!defaultSupp && !a->DEFAULT.isEmpty()) {
+            log << QStringLiteral("Sloupec %1: vypuštěna výchozí hodnota %2").arg(where, a->DEFAULT);
             a->DEFAULT.clear();
-        if (!checkSupp)
+        }
+        if (!checkSupp && !a->CHECK.isEmpty()) {
+            log << QStringLiteral("Sloupec %1: vypuštěna kontrola %2").arg(where, a->CHECK);
             a->CHECK.clear();
+        }
     }
 
     const bool descendSupp = target.GetIndexDescendSupp();
@@ -164,36 +189,67 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
     const bool clusterSupp = target.GetIndexClusterSupp();
     for (TIndex *index : Indexes) {
         index->SetName(target.MakeValidIndexName(index->Name()));
-        index->DESCENDING = index->DESCENDING && descendSupp;
-        index->CASESENSITIVE = index->CASESENSITIVE && caseSensitive;
-        index->UNIQUE = index->UNIQUE && uniqueSupp;
-        index->CLUSTERED = index->CLUSTERED && clusterSupp;
+        auto drop = [&](bool &flag, bool supported, const char *what) {
+            if (flag && !supported) {
+                log << QStringLiteral("Index %1: vypuštěno %2").arg(index->Name(), QString::fromUtf8(what));
+                flag = false;
+            }
+        };
+        drop(index->DESCENDING, descendSupp, "sestupné řazení");
+        drop(index->CASESENSITIVE, caseSensitive, "rozlišení velikosti písmen");
+        drop(index->UNIQUE, uniqueSupp, "UNIQUE");
+        drop(index->CLUSTERED, clusterSupp, "CLUSTERED");
     }
     const bool itemDescendSupp = target.GetIndexItDescendSupp();
     for (TIndex_item *item : IndexItems) {
-        item->DESCENDING = item->DESCENDING && itemDescendSupp;
+        if (item->DESCENDING && !itemDescendSupp) {
+            const TIndex *index = Indexes.FindById(item->INDEXID);
+            log << QStringLiteral("Index %1: vypuštěno sestupné řazení sloupce").arg(index ? index->Name() : QString());
+            item->DESCENDING = false;
+        }
     }
 
     const bool cardinalitySupp = target.GetCardinalitySupp();
     const bool driSupp = target.GetDRISupp();
     for (TRelace *r : Relations) {
+        bool ownChoice = false;
         for (quint8 *sw : {&r->LDRIPARUPDRESTRICT, &r->LDRIPARUPDCASCADE, &r->LDRIPARUPDSETNULL,
                            &r->LDRIPARUPDSETDEFAULT, &r->LDRIPARDELRESTRICT, &r->LDRIPARDELCASCADE,
                            &r->LDRIPARDELSETNULL, &r->LDRIPARDELSETDEFAULT, &r->LDRICHILDINSRESTRICT,
-                           &r->LDRICHILDUPDRESTRICT})
+                           &r->LDRICHILDUPDRESTRICT}) {
+            ownChoice = ownChoice || *sw != 0;
             *sw = 0;
-        if (!cardinalitySupp)
+        }
+        if (ownChoice)
+            log << QStringLiteral("Relace %1: deklarativní nebo triggerová integrita se řídí nastavením modelu")
+                       .arg(r->Name());
+        if (!cardinalitySupp && r->CARDINALITYNVALUE != RelationCode::Many) {
+            log << QStringLiteral("Relace %1: kardinalita změněna na N").arg(r->Name());
             r->CARDINALITYNVALUE = RelationCode::Many;
+        }
         // An action the target can neither declare nor carry out by
         // trigger would be left out of the script while the model still
         // claimed it: the server would then do its own default instead.
         // The model says so too.
+        const std::pair<quint8 TRelace::*, const char *> actions[] = {
+            {&TRelace::PARENTUPDATEINTEGRITY, "změně rodiče"},   {&TRelace::PARENTDELETEINTEGRITY, "výmazu rodiče"},
+            {&TRelace::PARENTINSERTINTEGRITY, "vložení rodiče"}, {&TRelace::CHILDUPDATEINTEGRITY, "změně potomka"},
+            {&TRelace::CHILDDELETEINTEGRITY, "výmazu potomka"},  {&TRelace::CHILDINSERTINTEGRITY, "vložení potomka"},
+        };
+        quint8 before[6];
+        for (int i = 0; i < 6; ++i)
+            before[i] = r->*actions[i].first;
         r->PARENTUPDATEINTEGRITY = supportedAction(target, r->PARENTUPDATEINTEGRITY, "Upd");
         r->PARENTDELETEINTEGRITY = supportedAction(target, r->PARENTDELETEINTEGRITY, "Del");
         if (!driSupp) {
             r->PARENTUPDATEINTEGRITY = r->PARENTDELETEINTEGRITY = r->PARENTINSERTINTEGRITY = 0;
             r->CHILDUPDATEINTEGRITY = r->CHILDDELETEINTEGRITY = r->CHILDINSERTINTEGRITY = 0;
         }
+        for (int i = 0; i < 6; ++i)
+            if (r->*actions[i].first != before[i])
+                log << QStringLiteral("Relace %1: akce při %2 změněna z %3 na %4")
+                           .arg(r->Name(), QString::fromUtf8(actions[i].second), actionCaption(before[i]),
+                                actionCaption(r->*actions[i].first));
     }
     if (!source.GetIndexStandSupp() || !target.GetIndexStandSupp()) {
         ClearIndexes();
@@ -210,10 +266,12 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
             }
         const auto *to = from ? static_cast<const TTextObjectType *>(target.TextObjectTypes.FindByNameCI(from->Name()))
                               : nullptr;
-        if (to)
+        if (to) {
             t->TYPE = to->TEXTOBJECTTYPE;
-        else
+        } else {
+            log << QStringLiteral("Textový objekt %1 vypuštěn: cílová databáze nemá jeho druh").arg(t->Name());
             TextObjects.DeleteItem(i);
+        }
     }
 
     ModelGuid = QUuid::createUuid();

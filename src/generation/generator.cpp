@@ -144,6 +144,8 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
 
 void TGenerator::ExecuteCommand(const QString &name, const QStringList &args, QString &result)
 {
+    if (OnCommand)
+        OnCommand();
     if (m_stop) {
         m_stop = false;
         if (userPrompt().ask(QStringLiteral("Přerušit generování scriptu ?"), IUserPrompt::YesNo) == IUserPrompt::Yes)

@@ -65,6 +65,10 @@ public:
     void SetStop(bool stop) { m_stop = stop; }
     bool StopRequested() const { return m_stop; }
 
+    // Called before every command, before the stop flag is read: a long
+    // run lets the interface breathe here, so that Stop can be pressed.
+    std::function<void()> OnCommand;
+
     // Receives SHOWMESSAGE texts.
     std::function<void(TCalc &sender, const QString &text)> OnMessage;
 

@@ -199,8 +199,15 @@ TEST(Conversion, NamesSwitchesAndIntegrityFollowTheTarget)
     EXPECT_NE(m->ModelGuid, guid);
     EXPECT_FALSE(m->SecondGuid.isNull());
     EXPECT_TRUE(m->Changed);
+    // The log names each loss: the index's order, the relation's own
+    // integrity choice and its cardinality.
     EXPECT_EQ(log, (QStringList{QStringLiteral("Převedl jsem slovník"), QStringLiteral("Převedl jsem atributy"),
-                                QStringLiteral("Převedl entity"), QStringLiteral("Převod dokončen")}));
+                                QStringLiteral("Převedl entity"),
+                                QStringLiteral("Index index_of_order_lines: vypuštěno sestupné řazení"),
+                                QStringLiteral("Relace %1: deklarativní nebo triggerová integrita se řídí nastavením modelu")
+                                    .arg(r->Name()),
+                                QStringLiteral("Relace %1: kardinalita změněna na N").arg(r->Name()),
+                                QStringLiteral("Převod dokončen")}));
 
     // Back to B: checks are not supported there.
     m->ConvertToDatabase(d.Def(B), log);
@@ -356,5 +363,12 @@ TEST(Conversion, ActionsTheTargetCannotDeclareNeedTriggers)
         m->ConvertToDatabase(d.Def(MariaDB), log);
         EXPECT_EQ(r->PARENTUPDATEINTEGRITY, c.expectedUpdate);
         EXPECT_EQ(r->PARENTDELETEINTEGRITY, c.expectedDelete);
+        // Every action changed is named in the log, with what it became.
+        QStringList expected;
+        if (c.onUpdate != c.expectedUpdate)
+            expected << QStringLiteral("Relace %1: akce při změně rodiče změněna z Set default na žádná akce").arg(r->Name());
+        if (c.onDelete != c.expectedDelete)
+            expected << QStringLiteral("Relace %1: akce při výmazu rodiče změněna z Set default na žádná akce").arg(r->Name());
+        EXPECT_EQ(log.filter(QStringLiteral(": akce při ")), expected);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Generation as the generation dialog runs it, without the dialog: one
-// generator over the model, every switch the definition can serve turned on
-// (the drops too, unless asked otherwise), every entity selected in model
-// order, "template(createdatabase)" evaluated.  The text comes back with
-// plain line feeds.
+// Generation as the generation dialog runs it, through the program's own
+// generation run: every switch the definition can serve turned on (the
+// drops too, unless asked otherwise), every entity selected in model order,
+// "template(createdatabase)" evaluated.  The text comes back with plain
+// line feeds.
 
 #include <QString>
 #include <QStringList>

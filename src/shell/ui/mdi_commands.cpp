@@ -119,6 +119,7 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     AddCommand(menu, "m_Save", QStringLiteral("Uložit"), Rule::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
     AddCommand(menu, "m_SaveAs", QStringLiteral("Uložit jako ..."), Rule::Save);
     AddCommand(menu, "m_export", QStringLiteral("Export"), Rule::Save);
+    AddCommand(menu, "m_prevod", QStringLiteral("Převod na jinou databázi"), Rule::Save);
     AddCommand(menu, "Close1", QStringLiteral("Uzavřít"), Rule::Model, QKeySequence(Qt::CTRL | Qt::Key_W));
 
     QMenu *rev = menu->addMenu(QStringLiteral("Reverse engineering"));

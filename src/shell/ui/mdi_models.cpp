@@ -9,6 +9,8 @@
 
 #include "diagram/ui/design.h"
 #include "document/model.h"
+#include "generation/ui/generationdlg.h"
+#include "generation/ui/transferdlg.h"
 #include "model/prompt.h"
 #include "model/struct_submodel.h"
 
@@ -127,6 +129,8 @@ void Tf_mdimain::ConnectModelCommands()
             w->close();
         ActiveFormChanged();
     });
+    wire("sb_gener", [this] { OnActiveWindow([this](tf_design &w) { ShowGenerationDialog(*w.Model(), this); }); });
+    wire("m_prevod", [this] { OnActiveWindow([this](tf_design &w) { ShowTransferDialog(*w.Model(), m_mdi, this); }); });
     wire("ERD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(0); }); });
     wire("sb_erd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(0); }); });
     wire("DFD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });

@@ -122,9 +122,9 @@ TEST_F(ModelWindows, CommandStatesFollowTheActiveWindow)
         }
         w.UpdateCommandStates();
         EXPECT_EQ(ActiveModel != nullptr, c.model);
-        for (const char *name : {"Close1", "sp_zoom", "RxSpeedButton1", "ERD1", "sb_dfd"})
+        for (const char *name : {"Close1", "sp_zoom", "RxSpeedButton1", "ERD1", "sb_dfd", "sb_gener"})
             EXPECT_EQ(Enabled(w, name), c.model) << name;
-        for (const char *name : {"m_Save", "m_SaveAs", "m_export", "sb_save"})
+        for (const char *name : {"m_Save", "m_SaveAs", "m_export", "sb_save", "m_prevod"})
             EXPECT_EQ(Enabled(w, name), c.save) << name;
         for (const char *name : {"sb_entita", "sb_relaceID", "sb_nic", "cb1"})
             EXPECT_EQ(Enabled(w, name), c.er) << name;
