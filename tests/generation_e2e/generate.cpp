@@ -60,6 +60,8 @@ bool RelationByTrigger(const TModel &m, const TRelace &r)
 QString GenerateScript(TModel &m, const TGenerateOptions &options)
 {
     TGenerator g(&m);
+    if (options.Messages)
+        g.OnMessage = [&options](TCalc &, const QString &text) { options.Messages->append(text); };
     TGeneratorContext &c = g.Context();
     // The dialog switches a box off, and disables it, when the definition
     // lacks the capability.
