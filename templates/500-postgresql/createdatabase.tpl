@@ -2,15 +2,17 @@
 %BEFORESCRIPT%
 {TRUE}
 @TEMPLATE(Drops)
-@TEMPLATE(Domains)
 @TEMPLATE(TextObjectsBefore)
+@TEMPLATE(Domains)
+@FORTEXTOBJECT(1, '', '', TEXTOBJECT, CR, '')
+@FORTEXTOBJECT(2, '', '', TEXTOBJECT, CR, '')
 @TEMPLATE(Tables)
 @TEMPLATE(Indexes)
 @TEMPLATE(ForeignKeys)
 @TEMPLATE(RiTriggers)
 @TEMPLATE(Procedures)
-@TEMPLATE(UserTriggers)
 @TEMPLATE(Views)
+@TEMPLATE(UserTriggers)
 @TEMPLATE(TextObjectsAfter)
 @TEMPLATE(Security)
 {LAFTERSCRIPT AND NOT EMPTY(AFTERSCRIPT)}
