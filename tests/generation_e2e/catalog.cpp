@@ -477,6 +477,9 @@ QStringList DetailQueriesFor(TServerKind kind)
                            "pg_get_constraintdef(k.oid), ' ') FROM pg_constraint k WHERE k.contypid = t.oid), '')"
                            " FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace"
                            " WHERE ns.nspname = 'public' AND t.typtype = 'd';"),
+            QStringLiteral("SELECT 'comment domain ' || t.typname || ': ' || obj_description(t.oid, 'pg_type')"
+                           " FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace"
+                           " WHERE ns.nspname = 'public' AND t.typtype = 'd' AND obj_description(t.oid, 'pg_type') IS NOT NULL;"),
             QStringLiteral("SELECT 'view ' || viewname FROM pg_views WHERE schemaname = 'public';"),
             QStringLiteral("SELECT 'routine ' || p.proname FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace"
                            " WHERE ns.nspname = 'public';"),
@@ -567,6 +570,9 @@ QStringList DetailQueriesFor(TServerKind kind)
                 QStringLiteral(", '') || ' ' || COALESCE(") + text("f.RDB$VALIDATION_SOURCE") +
                 QStringLiteral(", '') AS F FROM RDB$FIELDS f WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0"
                                " AND f.RDB$FIELD_NAME NOT STARTING WITH 'RDB$';"),
+            QStringLiteral("SELECT 'comment domain ' || TRIM(f.RDB$FIELD_NAME) || ': ' || ") + text("f.RDB$DESCRIPTION") +
+                QStringLiteral(" AS F FROM RDB$FIELDS f WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0"
+                               " AND f.RDB$FIELD_NAME NOT STARTING WITH 'RDB$' AND f.RDB$DESCRIPTION IS NOT NULL;"),
             QStringLiteral("SELECT 'view ' || TRIM(RDB$RELATION_NAME) AS F FROM RDB$RELATIONS"
                            " WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"),
             QStringLiteral("SELECT 'routine ' || TRIM(RDB$PROCEDURE_NAME) AS F FROM RDB$PROCEDURES"

@@ -45,6 +45,7 @@ TCatalogFacts ExpectedCatalog(const TModel &model, const TScratchDatabase &db);
 //   storage T: <options>             storage T.I: <options of the index>
 //   indexdef T.I: <the index as the server describes it>
 //   domain D: <type> <default> <check>
+//   comment domain D: <text>
 //   view V     routine R     sequence S     role R     user U
 //   grant <PRIVILEGE> on <object> to <role or user>
 //   member <user> of <role>

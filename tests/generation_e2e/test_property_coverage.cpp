@@ -309,6 +309,15 @@ const std::vector<TPropertyRow> &PropertyRows()
          Holds("^check child\\.ck_child_price: ", "lAtrCheckConstraintSupp"),
          Holds("^check child\\.ck_child_price: ", "lAtrCheckConstraintSupp"),
          Holds("^sql child: .*CONSTRAINT \"ck_child_price\" CHECK", "lAtrCheckConstraintSupp")},
+        {"attribute default constraint name",
+         [](F &f) {
+             f.Note->DEFAULT = QStringLiteral("'n/a'");
+             f.Note->DEFAULTCONSTRAINT = QStringLiteral("df_child_note");
+         },
+         Cannot("PostgreSQL gives a default no name", "lAtrDefaultConstraintSupp"),
+         Cannot("MariaDB gives a default no name", "lAtrDefaultConstraintSupp"),
+         Cannot("Firebird gives a default no name", "lAtrDefaultConstraintSupp"),
+         Cannot("SQLite gives a default no name", "lAtrDefaultConstraintSupp")},
         {"attribute unique", [](F &f) { f.Note->UNIQUE = true; }, Holds("^unique child \\(note\\)$", "lAtrUniqueSupp"),
          Holds("^unique child \\(note\\)$", "lAtrUniqueSupp"), Holds("^unique child \\(note\\)$", "lAtrUniqueSupp"),
          Holds("^unique child \\(note\\)$", "lAtrUniqueSupp")},
@@ -444,6 +453,22 @@ const std::vector<TPropertyRow> &PropertyRows()
          Holds("^constraint child\\.ak_child: u$"), Holds("^constraint child\\.ak_child: u$"),
          Holds("^constraint child\\.ak_child: u$"), Holds("^sql child: .*CONSTRAINT \"ak_child\" UNIQUE")},
 
+        {"alternate key item descending",
+         [](F &f) {
+             auto *key = f.Model->AlterKeys.AddNewItem();
+             key->ENTITYID = f.Child->ID();
+             key->SetName(QStringLiteral("Newest price"));
+             key->ALTERKEYNAME = QStringLiteral("ak_child_price");
+             auto *item = f.Model->AlterKeyItems.AddNewItem();
+             item->ALTERKEYID = key->ID();
+             item->ATTRIBUTEID = f.Price->ID();
+             item->DESCENDING = true;
+         },
+         Cannot("a PostgreSQL unique constraint has no order of its own", "lAlterKeyItDescendSupp"),
+         Holds("^indexdef child\\.ak_child_price: UNIQUE price D$", "lAlterKeyItDescendSupp"),
+         Cannot("a Firebird unique constraint has no order of its own", "lAlterKeyItDescendSupp"),
+         Holds("^sql child: .*CONSTRAINT \"ak_child_price\" UNIQUE \\(\"price\" DESC\\)", "lAlterKeyItDescendSupp")},
+
         // ---- relation
         {"relation update action", [](F &f) { f.Relation->PARENTUPDATEINTEGRITY = RC::ActionCascade; },
          Holds("^fk .*child \\(parent_id\\) -> parent \\(parent_id\\) update CASCADE", "lDriParUpdCascadeSupp"),
@@ -480,6 +505,11 @@ const std::vector<TPropertyRow> &PropertyRows()
          Holds("^domain d_amount: .*CHECK \\(\\(?VALUE >= ", "lDomainSupp"), Holds("^check parent\\.\\S+: .*amount.*>="),
          Holds("^domain d_amount: .*CHECK \\(VALUE >= 0\\)", "lDomainSupp"),
          Holds("^sql parent: .*CHECK \\(\"amount\" >= 0\\)")},
+        {"dictionary type description", [](F &f) { f.Amount->DESCRIPTION = QStringLiteral("Částka v korunách"); },
+         Holds("^comment domain d_amount: Částka v korunách$", "lDomainSupp"),
+         Cannot("MariaDB has no domains, so a dictionary type's description has no place", "lDomainSupp"),
+         Holds("^comment domain d_amount: Částka v korunách$", "lDomainSupp"),
+         Cannot("SQLite has no domains, so a dictionary type's description has no place", "lDomainSupp")},
         {"dictionary type user data type", [](F &f) { f.Amount->USERDATATYPE = QStringLiteral("money"); },
          Holds("^domain d_amount: money ", "lUserTypeDomainSupp"),
          Cannot("the definition declares no user data types for dictionary types", "lUserTypeDomainSupp"),
