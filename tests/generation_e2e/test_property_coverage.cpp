@@ -763,6 +763,41 @@ TEST_P(NoSavedPropertyIsDropped, ChangeReachesTheCatalog)
         << "the unchanged fixture already shows " << Matching(plain.Facts, samePattern).join(u' ').toStdString();
 }
 
+// Every data type of the definition, with its default length and
+// decimals, makes a column the server accepts and reports as the type text
+// says.  The columns are NOT NULL: a serial one is so whatever the model
+// says.
+class EveryDataType : public ::testing::TestWithParam<TServerKind>
+{
+};
+
+TEST_P(EveryDataType, MakesAColumnOfThatType)
+{
+    TCoverageFixture f = BuildCoverageFixture(GetParam());
+    ASSERT_NE(f.Model->DataTypes, nullptr);
+    TEntity *all = f.Entity("every_type");
+    f.Column(*all, "every_type_id", "INTEGER", 0, 0, true);
+    for (TDataType *type : *f.Model->DataTypes) {
+        auto *a = f.Model->Attributes.AddNewItem();
+        a->ENTITYID = all->ID();
+        a->COLNAME = QStringLiteral("c_%1").arg(type->ID());
+        a->SetName(a->COLNAME);
+        a->DATATYPEID = type->ID();
+        a->LENGTH = type->LLENGTH ? type->DEFAULTLENGTH : 0;
+        a->DECIMAL = type->LDECIMAL ? type->DEFAULTDECIMAL : 0;
+        a->NOTNULL = true;
+    }
+    TScratchDatabase db(GetParam());
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    const QString script = GenerateOrFail(*f.Model, {.Drops = false});
+    const TSqlResult run = db.Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
+    ExpectCatalogMatches(*f.Model, db);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EveryDataType, ::testing::ValuesIn(AllServerKinds()),
+                         [](const auto &info) { return ServerKindName(info.param).toStdString(); });
+
 std::vector<TCoverageCase> AllCoverageCases()
 {
     std::vector<TCoverageCase> cases;
