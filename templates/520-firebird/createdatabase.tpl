@@ -13,6 +13,9 @@
 @TEMPLATE(Procedures)
 @TEMPLATE(Views)
 @TEMPLATE(UserTriggers)
+{LTRIGGERSUSERGENER}
+@FORTRIGGER('SET TERM ^ ;' + CR, '', TRIGGER + '^', CR, CR + 'SET TERM ; ^')
+{TRUE}
 @FORTEXTOBJECT(5, 'SET TERM ^ ;' + CR, '', TEXTOBJECT + '^', CR, CR + 'SET TERM ; ^')
 @FORTEXTOBJECT(3, '', '', TEXTOBJECT, CR, '')
 @TEMPLATE(Security)

@@ -163,4 +163,16 @@ TEST_F(PostgreSqlDocumentStore, RowsGoInThroughTheViewAndTheFullTextIndexFindsTh
     EXPECT_EQ(found.Rows, QStringList{QStringLiteral("1|new")});
 }
 
+// The entity editor's DDL page shows the table with its indexes and its own
+// triggers; a trigger of no table (here the view's) is not the table's and
+// would fail there without its view.
+TEST_F(PostgreSqlDocumentStore, PreviewOfTheTableRunsWithoutTheViewsTrigger)
+{
+    const QString script =
+        GenerateOrFail(*model, {.Template = QStringLiteral("PreviewTable"), .Tables = {QStringLiteral("document")}});
+    EXPECT_FALSE(script.contains(QStringLiteral("tr_v_document_ins"))) << script.toStdString();
+    const TSqlResult run = db->Run(script);
+    ASSERT_TRUE(run.Ok) << run.Error.toStdString() << "\n" << script.toStdString();
+}
+
 } // namespace
