@@ -37,6 +37,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -672,6 +673,12 @@ struct TCoverageCase
     size_t Row;
 };
 
+void PrintTo(const TCoverageCase &c, std::ostream *os)
+{
+    PrintTo(c.Server, os);
+    *os << ": " << PropertyRows()[c.Row].Property;
+}
+
 class NoSavedPropertyIsDropped : public ::testing::TestWithParam<TCoverageCase>
 {
 protected:
@@ -797,6 +804,113 @@ TEST_P(EveryDataType, MakesAColumnOfThatType)
 
 INSTANTIATE_TEST_SUITE_P(Servers, EveryDataType, ::testing::ValuesIn(AllServerKinds()),
                          [](const auto &info) { return ServerKindName(info.param).toStdString(); });
+
+// Objects that depend on others: a view calling the author's function or
+// selectable procedure, a trigger of that view (INSTEAD OF where the server
+// has it), and on PostgreSQL a domain over an enum type of a text object
+// and a key numbered by a sequence.  The drop-then-create script runs twice
+// and every object is there.
+struct TDependentObjects
+{
+    TServerKind Server;
+    QStringList Facts;  // that the catalog then holds
+};
+
+void AddDependentObjects(TCoverageFixture &f)
+{
+    auto textObject = [&f](qint32 type, const char *name, const QString &source) {
+        auto *t = f.Model->TextObjects.AddNewItem();
+        t->TYPE = type;
+        t->SetName(QString::fromLatin1(name));
+        t->SOURCE = source.split(u'\n');
+    };
+    QString view, trigger;
+    switch (f.Kind) {
+    case TServerKind::PostgreSQL: {
+        textObject(6, "mood", QStringLiteral("CREATE TYPE \"mood\" AS ENUM ('low', 'high');"));
+        textObject(1, "s_parent", QStringLiteral("CREATE SEQUENCE \"s_parent\";"));
+        textObject(2, "fn_label", QStringLiteral("CREATE OR REPLACE FUNCTION \"fn_label\"(x text) RETURNS text\n"
+                                                 "LANGUAGE sql IMMUTABLE AS $$ SELECT upper(x) $$;"));
+        auto *mood = f.Model->DictTypes.AddNewItem();
+        mood->SetName(QStringLiteral("Mood"));
+        mood->DICTNAME = QStringLiteral("d_mood");
+        mood->DATATYPEID = f.Type("VARCHAR").ID();
+        mood->LENGTH = 10;
+        mood->USERDATATYPE = QStringLiteral("\"mood\"");
+        f.Column(*f.Parent, "feeling", "VARCHAR", 10)->DICTTYPEID = mood->ID();
+        for (TAttribute *a : f.Model->Attributes)
+            if (a->COLNAME == u"parent_id" && a->ENTITYID == f.Parent->ID())
+                a->DEFAULT = QStringLiteral("nextval('\"s_parent\"')");
+        view = QStringLiteral("CREATE VIEW \"%VIEWNAME%\" AS SELECT \"child_id\", \"fn_label\"(\"note\") AS \"label\" FROM \"child\";");
+        trigger = QStringLiteral("CREATE OR REPLACE FUNCTION \"fn_v_child_ins\"() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                                 "BEGIN\n  INSERT INTO \"child\" (\"child_id\", \"note\") VALUES (NEW.\"child_id\", NEW.\"label\");\n"
+                                 "  RETURN NEW;\nEND\n$$;\n"
+                                 "CREATE TRIGGER \"%TRIGGERNAME%\" INSTEAD OF INSERT ON \"v_child\"\n"
+                                 "FOR EACH ROW EXECUTE FUNCTION \"fn_v_child_ins\"();");
+        break;
+    }
+    case TServerKind::MariaDB:
+        textObject(2, "fn_label", QStringLiteral("CREATE FUNCTION `fn_label`(x VARCHAR(40)) RETURNS VARCHAR(40)\n"
+                                                 "DETERMINISTIC RETURN UPPER(x);"));
+        view = QStringLiteral("CREATE VIEW `%VIEWNAME%` AS SELECT `child_id`, `fn_label`(`note`) AS `label` FROM `child`;");
+        // MariaDB has no triggers on views: one of no table in the model, on a table.
+        trigger = QStringLiteral("CREATE TRIGGER `%TRIGGERNAME%` BEFORE INSERT ON `child`\n"
+                                 "FOR EACH ROW SET NEW.`note` = `fn_label`(NEW.`note`);");
+        break;
+    case TServerKind::Firebird:
+        f.Code(TTrigger::tTypeProc, "p_label",
+               QStringLiteral("CREATE PROCEDURE \"%PROCEDURENAME%\" (x VARCHAR(40)) RETURNS (y VARCHAR(40)) AS\n"
+                              "BEGIN\n  y = UPPER(x);\n  SUSPEND;\nEND"));
+        view = QStringLiteral("CREATE VIEW \"%VIEWNAME%\" (\"child_id\", \"label\") AS SELECT c.\"child_id\",\n"
+                              "(SELECT p.y FROM \"p_label\"(c.\"note\") p) FROM \"child\" c;");
+        trigger = QStringLiteral("CREATE TRIGGER \"%TRIGGERNAME%\" FOR \"v_child\" BEFORE INSERT AS\n"
+                                 "BEGIN\n  INSERT INTO \"child\" (\"child_id\", \"note\") VALUES (NEW.\"child_id\", NEW.\"label\");\nEND");
+        break;
+    case TServerKind::SQLite:
+        view = QStringLiteral("CREATE VIEW \"%VIEWNAME%\" AS SELECT \"child_id\", upper(\"note\") AS \"label\" FROM \"child\";");
+        trigger = QStringLiteral("CREATE TRIGGER \"%TRIGGERNAME%\" INSTEAD OF INSERT ON \"v_child\"\n"
+                                 "BEGIN\n  INSERT INTO \"child\" (\"child_id\", \"note\") VALUES (NEW.\"child_id\", NEW.\"label\");\nEND;");
+        break;
+    }
+    f.Code(TTrigger::tTypeView, "v_child", view);
+    f.Code(TTrigger::tTypeTrig, "tr_v_child", trigger);
+}
+
+void PrintTo(const TDependentObjects &objects, std::ostream *os) { PrintTo(objects.Server, os); }
+
+class DependentObjects : public ::testing::TestWithParam<TDependentObjects>
+{
+};
+
+TEST_P(DependentObjects, ComeAfterWhatTheyDependOn)
+{
+    TCoverageFixture f = BuildCoverageFixture(GetParam().Server);
+    AddDependentObjects(f);
+    TScratchDatabase db(GetParam().Server);
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    const QStringList facts = RunTwiceAndRead(*f.Model, db);
+    if (HasFailure())
+        return;
+    for (const QString &fact : GetParam().Facts)
+        EXPECT_TRUE(facts.contains(fact)) << fact.toStdString() << "\nnot among:\n  "
+                                          << facts.join(QStringLiteral("\n  ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DependentObjects,
+    ::testing::Values(
+        TDependentObjects{TServerKind::PostgreSQL,
+                          {QStringLiteral("domain d_mood: mood default"), QStringLiteral("column parent.feeling d_mood NULL"),
+                           QStringLiteral("sequence s_parent"), QStringLiteral("routine fn_label"),
+                           QStringLiteral("view v_child"), QStringLiteral("trigger v_child.tr_v_child")}},
+        TDependentObjects{TServerKind::MariaDB,
+                          {QStringLiteral("routine fn_label"), QStringLiteral("view v_child"),
+                           QStringLiteral("trigger child.tr_v_child")}},
+        TDependentObjects{TServerKind::Firebird,
+                          {QStringLiteral("routine p_label"), QStringLiteral("view v_child"),
+                           QStringLiteral("trigger v_child.tr_v_child")}},
+        TDependentObjects{TServerKind::SQLite, {QStringLiteral("view v_child"), QStringLiteral("trigger v_child.tr_v_child")}}),
+    [](const auto &info) { return ServerKindName(info.param.Server).toStdString(); });
 
 std::vector<TCoverageCase> AllCoverageCases()
 {
