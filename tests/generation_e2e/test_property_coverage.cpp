@@ -263,7 +263,7 @@ struct TPropertyRow
 using F = TCoverageFixture;
 namespace RC = RelationCode;
 
-const char *const NoComments = "SQLite keeps no comments";
+const char *const NoComments = "SQLite has no COMMENT statement and no catalog of descriptions";
 const char *const NoAccounts = "SQLite has no accounts, roles or permissions";
 
 const std::vector<TPropertyRow> &PropertyRows()
