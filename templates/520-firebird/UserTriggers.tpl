@@ -1,3 +1,2 @@
 {LTRIGGERSUSERGENER}
 @FORTABLE('', '', FORTABLETRIGGER('SET TERM ^ ;' + CR, '', TRIGGER + '^', CR, CR + 'SET TERM ; ^' + CR), '', '')
-@FORTRIGGER('SET TERM ^ ;' + CR, '', TRIGGER + '^', CR, CR + 'SET TERM ; ^')

@@ -11,8 +11,11 @@
 @TEMPLATE(RiTriggers)
 @FORTEXTOBJECT(2, 'SET TERM ^ ;' + CR, '', TEXTOBJECT + '^', CR, CR + 'SET TERM ; ^')
 @TEMPLATE(Procedures)
-@TEMPLATE(UserTriggers)
 @TEMPLATE(Views)
+@TEMPLATE(UserTriggers)
+{LTRIGGERSUSERGENER}
+@FORTRIGGER('SET TERM ^ ;' + CR, '', TRIGGER + '^', CR, CR + 'SET TERM ; ^')
+{TRUE}
 @FORTEXTOBJECT(5, 'SET TERM ^ ;' + CR, '', TEXTOBJECT + '^', CR, CR + 'SET TERM ; ^')
 @FORTEXTOBJECT(3, '', '', TEXTOBJECT, CR, '')
 @TEMPLATE(Security)

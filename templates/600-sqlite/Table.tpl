@@ -1,5 +1,5 @@
 CREATE TABLE %SQLNAME(TABLENAME, C5)% (
   @MACRO(TableBody)
-);
+)%IFF(EMPTY(TABLESTORAGE), '', SHOWMESSAGE('Table ' + TABLENAME + ': its storage text is left out; SQLite has no place for it'))%;
 {LENTITYOTHERS AND NOT EMPTY(ENTITYOTHERS)}
 %ENTITYOTHERS%

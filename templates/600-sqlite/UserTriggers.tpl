@@ -1,3 +1,2 @@
 {LTRIGGERSUSERGENER}
 @FORTABLE('', '', FORTABLETRIGGER('', '', TRIGGER + CR, '', ''), '', '')
-@FORTRIGGER('', '', TRIGGER, CR, '')

@@ -323,8 +323,12 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
     for (int i = 0; i < m.Attributes.Count(); ++i) {
         const auto *a = m.Attributes.Item(i);
         QString text;
-        if (a->DICTTYPEID > 0 && domains)
+        const TDictType *dict = a->DICTTYPEID > 0 ? m.FindDictType(a->DICTTYPEID) : nullptr;
+        const QString userType = (dict ? dict->USERDATATYPE : a->USERDATATYPE).trimmed();
+        if (dict && domains)
             m.GetDictTypePhysicalName(a->DICTTYPEID, text), text = quoted(text);
+        else if (!userType.isEmpty() && m.GetUserTypeAttrSupp())
+            text = userType;
         else
             m.GetAttributeTypeFullText(*a, text);
         declared.insert(a->ID(), text);
@@ -440,5 +444,170 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
             out.Facts << QStringLiteral("trigger %1.%2").arg(entities.value(t->ENTITYID)->TABLENAME, t->Name());
     }
     out.Facts.sort();
+    return out;
+}
+
+namespace {
+
+// Each query gives one column: the fact as the list in catalog.h writes it.
+QStringList DetailQueriesFor(TServerKind kind)
+{
+    switch (kind) {
+    case TServerKind::PostgreSQL: {
+        const QString pub = QStringLiteral(" JOIN pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'");
+        return {
+            QStringLiteral("SELECT 'default ' || c.relname || '.' || a.attname || ': ' || pg_get_expr(d.adbin, d.adrelid)"
+                           " FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum"
+                           " JOIN pg_class c ON c.oid = d.adrelid") + pub + u';',
+            QStringLiteral("SELECT 'constraint ' || c.relname || '.' || con.conname || ': ' || con.contype::text"
+                           " FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid") + pub + u';',
+            QStringLiteral("SELECT 'check ' || c.relname || '.' || con.conname || ': ' || pg_get_constraintdef(con.oid)"
+                           " FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid") + pub +
+                QStringLiteral(" AND con.contype = 'c';"),
+            QStringLiteral("SELECT 'storage ' || c.relname || ': ' || array_to_string(c.reloptions, ',') FROM pg_class c") + pub +
+                QStringLiteral(" AND c.relkind = 'r' AND c.reloptions IS NOT NULL;"),
+            QStringLiteral("SELECT 'storage ' || c.relname || '.' || i.relname || ': ' || array_to_string(i.reloptions, ',')"
+                           " FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid JOIN pg_class c ON c.oid = ix.indrelid") +
+                pub + QStringLiteral(" AND i.reloptions IS NOT NULL;"),
+            QStringLiteral("SELECT 'indexdef ' || c.relname || '.' || i.relname || ': ' || pg_get_indexdef(i.oid)"
+                           " FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid JOIN pg_class c ON c.oid = ix.indrelid") +
+                pub + u';',
+            QStringLiteral("SELECT 'domain ' || t.typname || ': ' || format_type(t.typbasetype, t.typtypmod)"
+                           " || ' default ' || COALESCE(t.typdefault, '') || ' ' || COALESCE((SELECT string_agg("
+                           "pg_get_constraintdef(k.oid), ' ') FROM pg_constraint k WHERE k.contypid = t.oid), '')"
+                           " FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace"
+                           " WHERE ns.nspname = 'public' AND t.typtype = 'd';"),
+            QStringLiteral("SELECT 'comment domain ' || t.typname || ': ' || obj_description(t.oid, 'pg_type')"
+                           " FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace"
+                           " WHERE ns.nspname = 'public' AND t.typtype = 'd' AND obj_description(t.oid, 'pg_type') IS NOT NULL;"),
+            QStringLiteral("SELECT 'view ' || viewname FROM pg_views WHERE schemaname = 'public';"),
+            QStringLiteral("SELECT 'routine ' || p.proname FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace"
+                           " WHERE ns.nspname = 'public';"),
+            QStringLiteral("SELECT 'sequence ' || c.relname FROM pg_class c") + pub + QStringLiteral(" AND c.relkind = 'S';"),
+            QStringLiteral("SELECT CASE WHEN rolcanlogin THEN 'user ' ELSE 'role ' END || rolname FROM pg_roles"
+                           " WHERE rolname NOT LIKE 'pg\\_%';"),
+            QStringLiteral("SELECT 'grant ' || privilege_type || ' on ' || table_name || ' to ' || grantee"
+                           " FROM information_schema.table_privileges WHERE table_schema = 'public';"),
+            QStringLiteral("SELECT 'grant ' || privilege_type || ' on ' || routine_name || ' to ' || grantee"
+                           " FROM information_schema.routine_privileges WHERE routine_schema = 'public';"),
+            QStringLiteral("SELECT 'member ' || m.rolname || ' of ' || r.rolname FROM pg_auth_members am"
+                           " JOIN pg_roles r ON r.oid = am.roleid JOIN pg_roles m ON m.oid = am.member;"),
+        };
+    }
+    case TServerKind::MariaDB:
+        return {
+            // A nullable column without a default reports the text NULL.
+            QStringLiteral("SELECT CONCAT('default ', TABLE_NAME, '.', COLUMN_NAME, ': ', COLUMN_DEFAULT)"
+                           " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                           " AND COLUMN_DEFAULT IS NOT NULL AND COLUMN_DEFAULT <> 'NULL';"),
+            QStringLiteral("SELECT CONCAT('constraint ', TABLE_NAME, '.', CONSTRAINT_NAME, ': ', CASE CONSTRAINT_TYPE"
+                           " WHEN 'PRIMARY KEY' THEN 'p' WHEN 'UNIQUE' THEN 'u' WHEN 'FOREIGN KEY' THEN 'f' ELSE 'c' END)"
+                           " FROM information_schema.TABLE_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE();"),
+            QStringLiteral("SELECT CONCAT('check ', TABLE_NAME, '.', CONSTRAINT_NAME, ': ', CHECK_CLAUSE)"
+                           " FROM information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE();"),
+            QStringLiteral("SELECT CONCAT('storage ', TABLE_NAME, ': ', CREATE_OPTIONS) FROM information_schema.TABLES"
+                           " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND CREATE_OPTIONS <> '';"),
+            QStringLiteral("SELECT CONCAT('indexdef ', TABLE_NAME, '.', INDEX_NAME, ': ', IF(MIN(NON_UNIQUE) = 0, 'UNIQUE ', ''),"
+                           " GROUP_CONCAT(CONCAT(COLUMN_NAME, ' ', IFNULL(COLLATION, '')) ORDER BY SEQ_IN_INDEX SEPARATOR ', '),"
+                           " IF(MAX(INDEX_COMMENT) <> '', CONCAT(' comment ', MAX(INDEX_COMMENT)), ''))"
+                           " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() GROUP BY TABLE_NAME, INDEX_NAME;"),
+            QStringLiteral("SELECT CONCAT('view ', TABLE_NAME) FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE();"),
+            QStringLiteral("SELECT CONCAT('routine ', ROUTINE_NAME) FROM information_schema.ROUTINES"
+                           " WHERE ROUTINE_SCHEMA = DATABASE();"),
+            QStringLiteral("SELECT CONCAT('sequence ', TABLE_NAME) FROM information_schema.TABLES"
+                           " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'SEQUENCE';"),
+            QStringLiteral("SELECT CONCAT(IF(is_role = 'Y', 'role ', 'user '), User) FROM mysql.user;"),
+            QStringLiteral("SELECT CONCAT('grant ', PRIVILEGE_TYPE, ' on ', TABLE_NAME, ' to ',"
+                           " REPLACE(SUBSTRING_INDEX(GRANTEE, '@', 1), '''', ''))"
+                           " FROM information_schema.TABLE_PRIVILEGES WHERE TABLE_SCHEMA = DATABASE();"),
+            QStringLiteral("SELECT CONCAT('grant EXECUTE on ', Routine_name, ' to ', User) FROM mysql.procs_priv"
+                           " WHERE Db = DATABASE() AND FIND_IN_SET('Execute', Proc_priv) > 0;"),
+            QStringLiteral("SELECT CONCAT('member ', User, ' of ', Role) FROM mysql.roles_mapping;"),
+        };
+    case TServerKind::SQLite:
+        return {
+            QStringLiteral("SELECT 'default ' || m.name || '.' || p.name || ': ' || p.dflt_value"
+                           " FROM sqlite_master m, pragma_table_info(m.name) p"
+                           " WHERE m.type = 'table' AND p.dflt_value IS NOT NULL;"),
+            QStringLiteral("SELECT 'sql ' || CASE WHEN type = 'index' THEN tbl_name || '.' ELSE '' END || name || ': '"
+                           " || replace(replace(sql, char(13), ' '), char(10), ' ') FROM sqlite_master WHERE sql IS NOT NULL;"),
+            QStringLiteral("SELECT 'indexdef ' || tbl_name || '.' || name || ': '"
+                           " || replace(replace(sql, char(13), ' '), char(10), ' ')"
+                           " FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
+            QStringLiteral("SELECT 'view ' || name FROM sqlite_master WHERE type = 'view';"),
+        };
+    case TServerKind::Firebird: {
+        const QString segments = QStringLiteral(
+            "(SELECT CAST(LIST(TRIM(x.RDB$FIELD_NAME), ',') AS VARCHAR(2000)) FROM (SELECT s.RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS s"
+            " WHERE s.RDB$INDEX_NAME = i.RDB$INDEX_NAME ORDER BY s.RDB$FIELD_POSITION) x)");
+        auto text = [](const char *blob) {
+            return QStringLiteral("REPLACE(REPLACE(CAST(%1 AS VARCHAR(4000)), ASCII_CHAR(13), ' '), ASCII_CHAR(10), ' ')").arg(QLatin1String(blob));
+        };
+        return {
+            QStringLiteral("SELECT 'default ' || TRIM(rf.RDB$RELATION_NAME) || '.' || TRIM(rf.RDB$FIELD_NAME) || ': ' || ") +
+                text("rf.RDB$DEFAULT_SOURCE") +
+                QStringLiteral(" AS F FROM RDB$RELATION_FIELDS rf WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0"
+                               " AND rf.RDB$DEFAULT_SOURCE IS NOT NULL;"),
+            QStringLiteral("SELECT 'constraint ' || TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$CONSTRAINT_NAME) || ': ' ||"
+                           " CASE RDB$CONSTRAINT_TYPE WHEN 'PRIMARY KEY' THEN 'p' WHEN 'UNIQUE' THEN 'u'"
+                           " WHEN 'FOREIGN KEY' THEN 'f' ELSE 'c' END AS F FROM RDB$RELATION_CONSTRAINTS"
+                           " WHERE RDB$CONSTRAINT_TYPE <> 'NOT NULL';"),
+            // A check is kept as the source of its insert trigger.
+            QStringLiteral("SELECT 'check ' || TRIM(rc.RDB$RELATION_NAME) || '.' || TRIM(rc.RDB$CONSTRAINT_NAME) || ': ' || ") +
+                text("t.RDB$TRIGGER_SOURCE") +
+                QStringLiteral(" AS F FROM RDB$RELATION_CONSTRAINTS rc JOIN RDB$CHECK_CONSTRAINTS cc"
+                               " ON cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME JOIN RDB$TRIGGERS t"
+                               " ON t.RDB$TRIGGER_NAME = cc.RDB$TRIGGER_NAME AND t.RDB$TRIGGER_TYPE = 1"
+                               " WHERE rc.RDB$CONSTRAINT_TYPE = 'CHECK';"),
+            QStringLiteral("SELECT 'indexdef ' || TRIM(i.RDB$RELATION_NAME) || '.' || TRIM(i.RDB$INDEX_NAME) || ': ' ||"
+                           " IIF(i.RDB$UNIQUE_FLAG = 1, 'UNIQUE ', '') || IIF(i.RDB$INDEX_TYPE = 1, 'DESCENDING ', '') ||"
+                           " COALESCE(") + segments + QStringLiteral(", '') || COALESCE(' COMPUTED ' || ") +
+                text("i.RDB$EXPRESSION_SOURCE") +
+                QStringLiteral(", '') AS F FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0;"),
+            QStringLiteral("SELECT 'domain ' || TRIM(f.RDB$FIELD_NAME) || ': ' || f.RDB$FIELD_TYPE || '/' ||"
+                           " COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) || '/' || COALESCE(f.RDB$FIELD_PRECISION, 0)"
+                           " || '/' || COALESCE(f.RDB$FIELD_SCALE, 0) || ' ' || COALESCE(") + text("f.RDB$DEFAULT_SOURCE") +
+                QStringLiteral(", '') || ' ' || COALESCE(") + text("f.RDB$VALIDATION_SOURCE") +
+                QStringLiteral(", '') AS F FROM RDB$FIELDS f WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0"
+                               " AND f.RDB$FIELD_NAME NOT STARTING WITH 'RDB$';"),
+            QStringLiteral("SELECT 'comment domain ' || TRIM(f.RDB$FIELD_NAME) || ': ' || ") + text("f.RDB$DESCRIPTION") +
+                QStringLiteral(" AS F FROM RDB$FIELDS f WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0"
+                               " AND f.RDB$FIELD_NAME NOT STARTING WITH 'RDB$' AND f.RDB$DESCRIPTION IS NOT NULL;"),
+            QStringLiteral("SELECT 'view ' || TRIM(RDB$RELATION_NAME) AS F FROM RDB$RELATIONS"
+                           " WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"),
+            QStringLiteral("SELECT 'routine ' || TRIM(RDB$PROCEDURE_NAME) AS F FROM RDB$PROCEDURES"
+                           " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"),
+            QStringLiteral("SELECT 'sequence ' || TRIM(RDB$GENERATOR_NAME) AS F FROM RDB$GENERATORS"
+                           " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"),
+            QStringLiteral("SELECT 'role ' || TRIM(RDB$ROLE_NAME) AS F FROM RDB$ROLES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"),
+            QStringLiteral("SELECT 'user ' || TRIM(SEC$USER_NAME) AS F FROM SEC$USERS;"),
+            QStringLiteral("SELECT 'grant ' || CASE TRIM(RDB$PRIVILEGE) WHEN 'S' THEN 'SELECT' WHEN 'I' THEN 'INSERT'"
+                           " WHEN 'U' THEN 'UPDATE' WHEN 'D' THEN 'DELETE' WHEN 'R' THEN 'REFERENCES' WHEN 'X' THEN 'EXECUTE'"
+                           " ELSE TRIM(RDB$PRIVILEGE) END || ' on ' || TRIM(RDB$RELATION_NAME) || ' to ' || TRIM(RDB$USER) AS F"
+                           " FROM RDB$USER_PRIVILEGES WHERE RDB$PRIVILEGE <> 'M';"),
+            QStringLiteral("SELECT 'member ' || TRIM(RDB$USER) || ' of ' || TRIM(RDB$RELATION_NAME) AS F"
+                           " FROM RDB$USER_PRIVILEGES WHERE RDB$PRIVILEGE = 'M';"),
+        };
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+TCatalogFacts ReadCatalogDetail(const TScratchDatabase &db)
+{
+    // One client run for all of them: every query gives one field a row.
+    TCatalogFacts out;
+    const QString sql = DetailQueriesFor(db.Kind()).join(u'\n');
+    const TSqlResult r = db.Run(sql);
+    if (!r.Ok) {
+        out.Error = r.Error + QStringLiteral("\n") + sql;
+        return out;
+    }
+    // Firebird pads the texts of its CASE and IIF results.
+    for (const QString &row : r.Rows)
+        if (!row.startsWith(Probe) && !row.trimmed().isEmpty())
+            out.Facts << row.simplified();
     return out;
 }

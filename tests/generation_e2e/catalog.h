@@ -35,3 +35,23 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db);
 
 // The facts the model should give on the server; creates the probe table.
 TCatalogFacts ExpectedCatalog(const TModel &model, const TScratchDatabase &db);
+
+// Further facts of the database, for tests that look for one property at a
+// time (unsorted lists of every one of these a server keeps):
+//
+//   default T.C: <the default as the server keeps it>
+//   constraint T.N: p|u|f|c          (primary, unique, foreign, check)
+//   check T.N: <the check as the server keeps it>
+//   storage T: <options>             storage T.I: <options of the index>
+//   indexdef T.I: <the index as the server describes it>
+//   domain D: <type> <default> <check>
+//   comment domain D: <text>
+//   view V     routine R     sequence S     role R     user U
+//   grant <PRIVILEGE> on <object> to <role or user>
+//   member <user> of <role>
+//   sql T: <text>                    sql T.I: <text>   (SQLite keeps its
+//                                     schema as the statements that made it)
+//
+// Roles, users and membership belong to the whole server: they include
+// those of other databases.
+TCatalogFacts ReadCatalogDetail(const TScratchDatabase &db);

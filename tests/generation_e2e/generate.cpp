@@ -2,6 +2,7 @@
 
 #include "document/model.h"
 #include "generation/generation_run.h"
+#include "generation/generator.h"
 #include "model/struct_entity.h"
 #include "model/struct_relation.h"
 
@@ -69,5 +70,7 @@ QString GenerateScript(TModel &m, const TGenerateOptions &options)
         if (options.Tables.isEmpty() || options.Tables.contains(e->TABLENAME))
             chosen.insert(e->ID());
     TGenerationRun run(m);
+    if (options.Messages)
+        run.Generator().OnMessage = [&options](TCalc &, const QString &text) { options.Messages->append(text); };
     return run.Generate(settings, chosen);
 }

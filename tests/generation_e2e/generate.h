@@ -21,6 +21,8 @@ struct TGenerateOptions
     QStringList Tables{};
     // Generation switches turned off after the defaults (e.g. "LINDEXGENER").
     QStringList SwitchesOff{};
+    // Receives the texts the templates show as messages (SHOWMESSAGE).
+    QStringList *Messages = nullptr;
 };
 
 QString GenerateScript(TModel &model, const TGenerateOptions &options = {});
