@@ -101,7 +101,6 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     DiagramSettings().PageVisible = g.PageVisible;
     // 7.-8.
     setWindowTitle(QStringLiteral("Brindle 2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
     g.HelpFile = g.GetExeDirectory() + QStringLiteral("help/");
     // 9. The recent files, which build the "Otevřít opět" submenu.
     m_recentFiles = std::make_unique<THistoryStringList>(g.MaxRecentMenu);
@@ -111,7 +110,13 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     g.RecentFiles = m_recentFiles.get();
     m_recentFiles->LoadFromRegistry(*g.OpenConfigKey());
     // 10. Active-form changes; hints reach the status bar as status tips.
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &Tf_mdimain::ActiveFormChanged);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) {
+        if (child)
+            TameChildShortcuts(child);
+        ActiveFormChanged();
+    });
+    // The wheel reaches the drawing area before its scroll box takes it.
+    qApp->installEventFilter(this);
     // 11.
     m_timer1.setInterval(500);
     connect(&m_timer1, &QTimer::timeout, this, &Tf_mdimain::Timer1Timer);
@@ -135,6 +140,7 @@ Tf_mdimain::~Tf_mdimain()
 {
     // FormDestroy
     m_timer1.stop();
+    qApp->removeEventFilter(this);
     disconnect(m_mdi, nullptr, this, nullptr);
     // The model windows go before the settings their models read.
     for (QMdiSubWindow *child : m_mdi->subWindowList())

@@ -7,6 +7,7 @@
 // its destruction writes the toolbar layout.
 
 #include "shell/glob.h"
+#include "wheelroute.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -27,6 +28,7 @@ class QSpinBox;
 class QSystemTrayIcon;
 class QToolBar;
 class QToolButton;
+class QWheelEvent;
 class THistoryStringList;
 class Tf_splash;
 class tf_design;
@@ -92,6 +94,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The mouse wheel over the active model window's drawing area.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The shutdown's questions: false keeps the window open.
     bool CloseQuery();
     // Opens a model file in a new model window; none when it could not be
@@ -139,6 +143,18 @@ private:
     void OnActiveWindow(const std::function<void(tf_design &)> &command);
     void FillSubmodelCombo(tf_design *window);
     void ToolButtonClicked(QAction *button, int tool);
+    bool RouteWheel(QWidget *target, QWheelEvent *event);
+    // A new child fills the MDI area as the window before it did, and
+    // takes the program's icon.
+    struct TChildPlacement
+    {
+        bool first = true;      // no child was open
+        bool maximized = false; // the active child was maximized
+    };
+    TChildPlacement CurrentPlacement() const;
+    void PlaceNewChild(QMdiSubWindow *child, TChildPlacement before);
+    // The child's own close shortcut would clash with "Uzavřít" (Ctrl+W).
+    void TameChildShortcuts(QMdiSubWindow *child);
 
     QMdiArea *m_mdi = nullptr;
     QLabel *m_databasePanel = nullptr; // status panel 1
@@ -168,4 +184,5 @@ private:
     std::unique_ptr<TShellScriptHost> m_scriptHost;
     QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
     bool m_updatingControls = false;
+    TWheelRouter m_wheel;
 };

@@ -83,7 +83,7 @@ QAction *Tf_mdimain::AddButton(QToolBar *bar, const char *name, const QString &h
     QAction *action = AddCommand(bar, name, oneLine(hint), rule);
     action->setToolTip(tooltip(hint));
     action->setStatusTip(oneLine(hint));
-    action->setIcon(ButtonGlyph(action->objectName(), oneLine(hint)));
+    action->setIcon(ButtonGlyph(action->objectName()));
     return action;
 }
 

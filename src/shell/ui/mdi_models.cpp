@@ -6,6 +6,7 @@
 
 #include "mdi_rules.h"
 #include "qtprinter.h"
+#include "splash.h"
 
 #include "diagram/ui/design.h"
 #include "document/model.h"
@@ -20,6 +21,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QSpinBox>
 
 namespace {
@@ -46,10 +49,96 @@ const std::pair<const char *, int> kToolButtons[] = {
 
 QMdiSubWindow *Tf_mdimain::OpenModelWindow(const QString &fileName)
 {
+    const TChildPlacement placement = CurrentPlacement();
     tf_design *window = ::OpenModelWindow(m_mdi, fileName);
-    if (window)
+    if (window) {
         window->OnViewChanged = [this](tf_design *sender) { DesignNotify(sender); };
+        PlaceNewChild(window, placement);
+    }
     return window;
+}
+
+Tf_mdimain::TChildPlacement Tf_mdimain::CurrentPlacement() const
+{
+    // Taken before the new child exists: showing it changes the state of
+    // the one that was active.
+    const QMdiSubWindow *current = m_mdi->currentSubWindow();
+    return {current == nullptr, current && current->isMaximized()};
+}
+
+void Tf_mdimain::PlaceNewChild(QMdiSubWindow *child, TChildPlacement before)
+{
+    child->setWindowIcon(ProgramIcon());
+    TameChildShortcuts(child);
+    // The first window fills the area; later ones take the state of the
+    // window that was active, so a user who works maximized stays so.
+    if (before.first || before.maximized) {
+        child->showMaximized();
+        return;
+    }
+    const QSize area = m_mdi->viewport()->size();
+    child->resize(qMax(320, area.width() * 3 / 4), qMax(240, area.height() * 3 / 4));
+    child->showNormal();
+}
+
+void Tf_mdimain::TameChildShortcuts(QMdiSubWindow *child)
+{
+    // The child's system menu closes it on Ctrl+F4 and on the platform's
+    // close keys (Ctrl+W here).  With the child maximized its menu sits in
+    // the main menu bar and Ctrl+W would be claimed twice, so that neither
+    // runs; the main window's "Uzavřít" keeps Ctrl+W, the child Ctrl+F4.
+    QMenu *menu = child->systemMenu();
+    if (!menu)
+        return;
+    for (QAction *a : menu->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        bool clashes = false;
+        for (const QAction *mine : std::as_const(m_commands)) {
+            if (!mine->shortcut().isEmpty() && keys.contains(mine->shortcut())) {
+                keys.removeAll(mine->shortcut());
+                clashes = true;
+            }
+        }
+        if (clashes)
+            a->setShortcuts(keys);
+    }
+}
+
+bool Tf_mdimain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        if (RouteWheel(static_cast<QWidget *>(watched), static_cast<QWheelEvent *>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Tf_mdimain::RouteWheel(QWidget *target, QWheelEvent *event)
+{
+    tf_design *w = ActiveModelWindow();
+    if (!w)
+        return false;
+    // Only the drawing area: the tree beside it and the toolbars keep
+    // their own wheel.
+    QScrollArea *box = w->ScrollBox();
+    if (target != box && !box->isAncestorOf(target))
+        return false;
+    if (!TWheelRouter::Handles(event->modifiers(), event->buttons()))
+        return false;
+    const QList<TWheelStep> steps = m_wheel.Route(event->modifiers(), event->buttons(), event->angleDelta(),
+                                                  event->pixelDelta());
+    for (const TWheelStep &step : steps) {
+        switch (step.kind) {
+        case TWheelStep::ZoomIn: w->ZoomIn(); break;
+        case TWheelStep::ZoomOut: w->ZoomOut(); break;
+        case TWheelStep::ScrollUp: w->ScrollUp(step.amount); break;
+        case TWheelStep::ScrollDown: w->ScrollDown(step.amount); break;
+        case TWheelStep::ScrollLeft: w->ScrollLeft(step.amount); break;
+        case TWheelStep::ScrollRight: w->ScrollRight(step.amount); break;
+        }
+    }
+    event->accept();
+    return true;
 }
 
 void Tf_mdimain::OnActiveWindow(const std::function<void(tf_design &)> &command)
@@ -61,9 +150,11 @@ void Tf_mdimain::OnActiveWindow(const std::function<void(tf_design &)> &command)
 
 tf_design *Tf_mdimain::NewModel(qint32 databaseId)
 {
+    const TChildPlacement placement = CurrentPlacement();
     tf_design *window = NewModelWindow(m_mdi, databaseId);
     if (window) {
         window->OnViewChanged = [this](tf_design *sender) { DesignNotify(sender); };
+        PlaceNewChild(window, placement);
         m_mdi->setActiveSubWindow(window);
     }
     ActiveFormChanged();

@@ -7,10 +7,15 @@
 #include "shell/cmdline.h"
 #include "shell/glob.h"
 #include "shell/handover.h"
+#include "splash.h"
 
 #include "document/DefinitionStore.h"
 #include "model/errors.h"
 #include "model/prompt.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -30,6 +35,22 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 void HandleException(const QString &message)
 {
     ShowErrorMessage(message); // the message-box prompt hides the splash first
+}
+
+QTranslator *InstallQtTranslations()
+{
+    // Qt's own texts (file, colour, font and print dialogs, the buttons of
+    // the message boxes) in Czech, as the rest of the program; without the
+    // translation files they stay in English.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 int ProgramMain(int argc, char **argv)
@@ -53,7 +74,11 @@ int ProgramMain(int argc, char **argv)
     TMessageBoxPrompt prompt;
     setUserPrompt(&prompt);
     const bool automation = IsAutomationStart(args);
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
+    // The window titles are the program's own ("Brindle 2", "Brindle 2 -
+    // [model]"): no application display name, which the window system
+    // would add to each of them a second time.
+    InstallQtTranslations();
+    QApplication::setWindowIcon(ProgramIcon());
     // An automation start has no window on screen: the run ends when the
     // automation client ends it, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(!automation);

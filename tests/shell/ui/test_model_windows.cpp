@@ -6,10 +6,14 @@
 #include "sandbox.h"
 #include "scripted_prompt.h"
 #include "shell/ui/mdi.h"
+#include "shell/ui/program.h"
+#include "shell/ui/splash.h"
 #include "shell/ui/targetdb.h"
+#include "shell/ui/wheelroute.h"
 #include "shell/history.h"
 
 #include "diagram/ui/design.h"
+#include "diagram/ui/MoveBR2.h"
 #include "document/DefinitionStore.h"
 #include "document/model.h"
 
@@ -18,7 +22,17 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
+#include <QTranslator>
+#include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -263,3 +277,241 @@ TEST_F(ModelWindows, TheTargetDatabaseDialogOffersTheEnabledDefinitions)
 }
 
 } // namespace
+
+TEST(WheelRouting, EachStateMakesItsStepsAndTheZoomGathersWholeNotches)
+{
+    using S = TWheelStep;
+    struct Event
+    {
+        Qt::KeyboardModifiers keys;
+        Qt::MouseButtons buttons;
+        QPoint angle, pixels;
+    };
+    struct Case
+    {
+        const char *what;
+        QList<Event> events;
+        QList<TWheelStep> steps; // of all the events together
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::MouseButtons free = Qt::NoButton;
+    const Case cases[] = {
+        {"plain wheel up", {{none, free, {0, 120}, {}}}, {{S::ScrollUp, 120}}},
+        {"plain wheel down two notches", {{none, free, {0, -240}, {}}}, {{S::ScrollDown, 240}}},
+        {"touchpad with pixels only", {{none, free, {}, {0, -37}}}, {{S::ScrollDown, 37}}},
+        {"shift up scrolls left", {{Qt::ShiftModifier, free, {0, 120}, {}}}, {{S::ScrollLeft, 120}}},
+        {"shift down scrolls right", {{Qt::ShiftModifier, free, {0, -120}, {}}}, {{S::ScrollRight, 120}}},
+        {"ctrl up zooms in", {{Qt::ControlModifier, free, {0, 120}, {}}}, {{S::ZoomIn}}},
+        {"ctrl down zooms out", {{Qt::ControlModifier, free, {0, -120}, {}}}, {{S::ZoomOut}}},
+        {"ctrl and shift zoom and do not scroll", {{Qt::ControlModifier | Qt::ShiftModifier, free, {0, 120}, {}}},
+         {{S::ZoomIn}}},
+        {"a big turn zooms twice", {{Qt::ControlModifier, free, {0, -240}, {}}}, {{S::ZoomOut}, {S::ZoomOut}}},
+        {"part of a notch does not zoom yet", {{Qt::ControlModifier, free, {0, 40}, {}}}, {}},
+        {"three thirds of a notch zoom once",
+         {{Qt::ControlModifier, free, {0, 40}, {}},
+          {Qt::ControlModifier, free, {0, 40}, {}},
+          {Qt::ControlModifier, free, {0, 40}, {}}},
+         {{S::ZoomIn}}},
+        {"a turn back starts a new notch",
+         {{Qt::ControlModifier, free, {0, 90}, {}}, {Qt::ControlModifier, free, {0, -90}, {}},
+          {Qt::ControlModifier, free, {0, -30}, {}}},
+         {{S::ZoomOut}}},
+        {"alt alone does nothing", {{Qt::AltModifier, free, {0, 120}, {}}}, {}},
+        {"a held button does nothing", {{none, Qt::LeftButton, {0, 120}, {}}}, {}},
+        {"a keypad flag is no modifier", {{Qt::KeypadModifier, free, {0, 120}, {}}}, {{S::ScrollUp, 120}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWheelRouter router;
+        QList<TWheelStep> steps;
+        for (const Event &e : c.events)
+            steps += router.Route(e.keys, e.buttons, e.angle, e.pixels);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(ModelWindows, TheWheelOverTheCanvasZoomsOrScrollsTheActiveWindow)
+{
+    PrintingMain w(options());
+    w.resize(1100, 800);
+    w.show();
+    const QString file = modelFile(QStringLiteral("wheel.dm2"));
+    struct Case
+    {
+        const char *what;
+        Qt::KeyboardModifiers keys;
+        Qt::MouseButtons buttons;
+        QPoint angle, pixels;
+        int zoom;      // afterwards, from 100
+        QPoint scroll; // afterwards, from (500, 500)
+        bool marked;
+    };
+    const Case cases[] = {
+        {"wheel up", Qt::NoModifier, Qt::NoButton, {0, 120}, {}, 100, {500, 380}, false},
+        {"wheel down", Qt::NoModifier, Qt::NoButton, {0, -120}, {}, 100, {500, 620}, false},
+        {"touchpad pixels", Qt::NoModifier, Qt::NoButton, {}, {0, -37}, 100, {500, 537}, false},
+        {"shift up", Qt::ShiftModifier, Qt::NoButton, {0, 120}, {}, 100, {380, 500}, false},
+        {"shift down", Qt::ShiftModifier, Qt::NoButton, {0, -240}, {}, 100, {740, 500}, false},
+        {"ctrl up", Qt::ControlModifier, Qt::NoButton, {0, 120}, {}, 110, {500, 500}, true},
+        {"ctrl down", Qt::ControlModifier, Qt::NoButton, {0, -120}, {}, 90, {500, 500}, true},
+        {"ctrl shift up", Qt::ControlModifier | Qt::ShiftModifier, Qt::NoButton, {0, 120}, {}, 110, {500, 500}, true},
+        {"ctrl, part of a notch", Qt::ControlModifier, Qt::NoButton, {0, 40}, {}, 100, {500, 500}, false},
+        {"alt", Qt::AltModifier, Qt::NoButton, {0, 120}, {}, 100, {500, 500}, false},
+        {"button held", Qt::NoModifier, Qt::LeftButton, {0, 120}, {}, 100, {500, 500}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *child = qobject_cast<tf_design *>(w.OpenFile(file));
+        ASSERT_NE(child, nullptr);
+        w.MdiArea()->setActiveSubWindow(child);
+        child->showMaximized();
+        ASSERT_EQ(child->Zoom(), 100);
+        child->ScrollBox()->horizontalScrollBar()->setValue(500);
+        child->ScrollBox()->verticalScrollBar()->setValue(500);
+        child->Model()->SetModified(false);
+        QWidget *panel = child->Panel();
+        const QPointF at(600, 600);
+        QWheelEvent wheel(at, panel->mapToGlobal(at), c.pixels, c.angle, c.buttons, c.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &wheel);
+        EXPECT_EQ(child->Zoom(), c.zoom);
+        EXPECT_EQ(QPoint(child->ScrollBox()->horizontalScrollBar()->value(),
+                         child->ScrollBox()->verticalScrollBar()->value()),
+                  c.scroll);
+        EXPECT_EQ(child->Model()->Changed, c.marked);
+        child->Model()->SetModified(false);
+        delete child;
+    }
+}
+
+TEST_F(ModelWindows, EveryShortcutReachesItsCommandOnceInEveryWindowState)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString file = modelFile(QStringLiteral("keys.dm2"));
+    const std::pair<QKeySequence, const char *> shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), "Open1"},  {QKeySequence(Qt::CTRL | Qt::Key_N), "New1"},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), "m_Save"}, {QKeySequence(Qt::CTRL | Qt::Key_W), "Close1"},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), "Print1"}, {QKeySequence(Qt::Key_F11), "Zobrazitgalerii1"},
+    };
+    // Counted, not run: the commands would open dialogs.
+    QHash<QString, int> runs;
+    for (const auto &[key, name] : shortcuts) {
+        QAction *a = w.Command(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->shortcut(), key) << name;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, &w, [&runs, name = QString::fromLatin1(name)] { ++runs[name]; });
+    }
+    for (const bool maximized : {false, true}) {
+        for (const auto &[key, name] : shortcuts) {
+            SCOPED_TRACE(testing::Message() << name << (maximized ? " maximized" : " normal"));
+            auto *child = qobject_cast<tf_design *>(w.OpenFile(file));
+            ASSERT_NE(child, nullptr);
+            w.MdiArea()->setActiveSubWindow(child);
+            if (maximized)
+                child->showMaximized();
+            else
+                child->showNormal();
+            w.UpdateCommandStates();
+            // Commands whose dialogs come later are disabled; their keys
+            // are checked all the same.
+            w.Command(QString::fromLatin1(name))->setEnabled(true);
+            child->Panel()->setFocus();
+            runs.clear();
+            QTest::keySequence(child->Panel(), key);
+            EXPECT_EQ(runs.value(QString::fromLatin1(name)), 1);
+            EXPECT_EQ(runs.size(), 1);
+            // The child is still there: its own close did not take the key.
+            ASSERT_EQ(w.MdiArea()->subWindowList().size(), 1);
+            child->Model()->SetModified(false);
+            delete child;
+        }
+    }
+}
+
+TEST_F(ModelWindows, ModelWindowsFillTheAreaAsTheWindowBeforeAndCarryTheProgramsIcon)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    const QString file = modelFile(QStringLiteral("size.dm2"));
+    QMdiSubWindow *first = w.OpenFile(file);
+    ASSERT_NE(first, nullptr);
+    // The first window fills the area.
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_FALSE(first->windowIcon().isNull());
+    EXPECT_EQ(first->windowIcon().pixmap(32).toImage(), ProgramIcon().pixmap(32).toImage());
+    // After a maximized one the next is maximized too.
+    QMdiSubWindow *second = w.OpenFile(file);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isMaximized());
+    // After a normal one the next is normal, and larger than a stamp.
+    second->showNormal();
+    QMdiSubWindow *third = w.OpenFile(file);
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(third->isMaximized());
+    EXPECT_GE(third->width(), w.MdiArea()->viewport()->width() / 2);
+    EXPECT_GE(third->height(), w.MdiArea()->viewport()->height() / 2);
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        qobject_cast<tf_design *>(child)->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, TheTitleNamesTheProgramOnceAndTheMaximizedModelInBrackets)
+{
+    PrintingMain w(options());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindle 2"));
+    const QString file = modelFile(QStringLiteral("title.dm2"));
+    QMdiSubWindow *child = w.OpenFile(file);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->isMaximized());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindle 2 - [%1]").arg(file));
+}
+
+TEST_F(ModelWindows, EveryToolbarButtonHasAPicture)
+{
+    PrintingMain w(options());
+    for (QToolBar *bar : w.Toolbars()) {
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator() || qobject_cast<QWidgetAction *>(a))
+                continue;
+            SCOPED_TRACE(a->objectName().toStdString());
+            ASSERT_FALSE(a->icon().isNull());
+            // A picture, not an empty square.
+            const QImage image = a->icon().pixmap(24).toImage();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(inked, image.width() * image.height() / 10);
+            // The caption and the hint stay.
+            EXPECT_FALSE(a->text().isEmpty());
+            EXPECT_FALSE(a->toolTip().isEmpty());
+        }
+    }
+}
+
+TEST(QtTexts, TheStandardDialogsAndButtonsSpeakCzech)
+{
+    QTranslator *czech = InstallQtTranslations();
+    if (!czech)
+        GTEST_SKIP() << "Qt's translations are not installed (scripts/install-deps installs them)";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    auto text = [&box](QMessageBox::StandardButton b) { return box.button(b)->text().remove(QLatin1Char('&')); };
+    EXPECT_EQ(text(QMessageBox::Yes), QStringLiteral("Ano"));
+    EXPECT_EQ(text(QMessageBox::No), QStringLiteral("Ne"));
+    EXPECT_EQ(text(QMessageBox::Cancel), QStringLiteral("Zrušit"));
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(save.windowTitle(), QStringLiteral("Uložit jako"));
+    delete czech;
+    // Without the translator Qt speaks its own language again.
+    QMessageBox plain;
+    plain.setStandardButtons(QMessageBox::Yes);
+    EXPECT_EQ(plain.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Yes"));
+}
