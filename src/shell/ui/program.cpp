@@ -53,12 +53,22 @@ QTranslator *InstallQtTranslations()
     return translator;
 }
 
-int ProgramMain(int argc, char **argv)
+void SetUpApplication()
 {
-    TApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("mallow"));
     QApplication::setApplicationName(QStringLiteral("brindle2"));
     QApplication::setApplicationVersion(ProgramVersionText());
+    // The window titles are the program's own ("Brindle 2", "Brindle 2 -
+    // [model]"): no application display name, which the window system
+    // would add to each of them a second time.
+    InstallQtTranslations();
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+int ProgramMain(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    SetUpApplication();
     const QStringList args = QApplication::arguments().mid(1);
 
     // Before anything is built: a second start hands its file over and ends;
@@ -74,11 +84,6 @@ int ProgramMain(int argc, char **argv)
     TMessageBoxPrompt prompt;
     setUserPrompt(&prompt);
     const bool automation = IsAutomationStart(args);
-    // The window titles are the program's own ("Brindle 2", "Brindle 2 -
-    // [model]"): no application display name, which the window system
-    // would add to each of them a second time.
-    InstallQtTranslations();
-    QApplication::setWindowIcon(ProgramIcon());
     // An automation start has no window on screen: the run ends when the
     // automation client ends it, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(!automation);

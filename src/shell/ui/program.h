@@ -24,4 +24,8 @@ void HandleException(const QString &message);
 // texts then stay English).
 QTranslator *InstallQtTranslations();
 
+// What the application object carries in every run: names for the
+// settings, Qt's translations, the program's icon.
+void SetUpApplication();
+
 int ProgramMain(int argc, char **argv);
