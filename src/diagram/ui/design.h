@@ -96,6 +96,9 @@ public:
     void RebuildDiagram() override;
     void RefreshDiagram();
     void InvalidateCanvas() override;
+    // The page size of the settings changed: the canvas (twenty pages each
+    // way), the page boundaries and their labels follow.
+    void ApplyPageMetrics();
 
     // ---- submodel, mode, level
     void ShowSubmodel(TSubmodel *submodel, bool refreshTree);

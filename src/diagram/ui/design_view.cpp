@@ -137,6 +137,14 @@ void tf_design::RefreshDiagram()
     m_context->SetRoutesDirty();
 }
 
+void tf_design::ApplyPageMetrics()
+{
+    m_context->LoadPageMetrics();
+    m_context->SetCanvasSize(20 * m_context->PageWidth(), 20 * m_context->PageHeight());
+    ResizePanel();
+    RefreshDiagram();
+}
+
 void tf_design::InvalidateCanvas()
 {
     m_panel->update();

@@ -10,6 +10,7 @@
 #include "diagram/ui/design.h"
 #include "document/model.h"
 #include "scripting/ScriptMacroRunner.h"
+#include "scripting/ScriptVariables.h"
 #include "scripting/TemplateRunner.h"
 #include "model/errors.h"
 #include "model/prompt.h"
@@ -50,6 +51,33 @@ void guarded(Step step)
 }
 
 } // namespace
+
+// "Add in" as the scripts' menu manager fills it: an item per entry, the
+// menu shown while it has any.
+class TAddInMenu : public IAddInMenu
+{
+public:
+    explicit TAddInMenu(QMenu *menu) : m_menu(menu) {}
+
+    int AddItem(const QString &caption, std::function<void()> click) override
+    {
+        QAction *a = m_menu->addAction(caption);
+        const int handle = ++m_lastHandle;
+        m_items.insert(handle, a);
+        QObject::connect(a, &QAction::triggered, m_menu, [click = std::move(click)] {
+            // A failing script has its message shown; the menu stays.
+            guarded(click);
+        });
+        return handle;
+    }
+    void RemoveItem(int handle) override { delete m_items.take(handle); }
+    void SetVisible(bool visible) override { m_menu->menuAction()->setVisible(visible); }
+
+private:
+    QMenu *m_menu;
+    QHash<int, QAction *> m_items;
+    int m_lastHandle = 0;
+};
 
 Tf_mdimain::Tf_mdimain(Options options, QWidget *parent)
     : QMainWindow(parent), m_automationStart(options.automationStart), m_arguments(options.arguments)
@@ -94,10 +122,7 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
     setScriptHost(m_scriptHost.get());
     InstallScriptMacroRunner();
-    if (g.PrinterParams) {
-        DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
-        DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
-    }
+    ApplyPageSize(g);
     DiagramSettings().PageVisible = g.PageVisible;
     // 7.-8.
     setWindowTitle(QStringLiteral("Brindle 2"));
@@ -127,13 +152,23 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
         m_tray->show();
     // 14.
     RestoreToolbarLayout();
-    // 15. "Add in" stays hidden until the plug-in menu manager (scripting)
-    //     adds an entry.
+    // 15. "Add in" goes to the scripts' menu manager, which shows it once
+    //     a script adds an entry.
+    m_addInMenu = std::make_unique<TAddInMenu>(m_plugins);
+    m_scriptHost->MenuManager()->SetParentItem(m_addInMenu.get());
     // 16.
     if (m_splash)
         m_splash->StartCloseTimer();
     ConnectModelCommands();
     UpdateCommandStates();
+}
+
+void Tf_mdimain::ApplyPageSize(const TGlobal &g)
+{
+    if (g.PrinterParams) {
+        DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
+        DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
+    }
 }
 
 Tf_mdimain::~Tf_mdimain()
@@ -146,6 +181,7 @@ Tf_mdimain::~Tf_mdimain()
     for (QMdiSubWindow *child : m_mdi->subWindowList())
         delete child;
     ActiveModel = nullptr;
+    m_scriptHost->MenuManager()->SetParentItem(nullptr);
     setDesignHost(nullptr);
     setScriptHost(nullptr);
     setDocumentSettings(nullptr);

@@ -30,6 +30,7 @@ class QToolBar;
 class QToolButton;
 class QWheelEvent;
 class THistoryStringList;
+class TAddInMenu;
 class Tf_splash;
 class tf_design;
 class TShellDesignHost;
@@ -112,6 +113,9 @@ public:
     tf_design *ActiveModelWindow() const;
     // "Nový model": a new model for a target database (0 asks).
     tf_design *NewModel(qint32 databaseId = 0);
+    // After the printer setup was confirmed: the printer's page into the
+    // settings and the diagrams of every open model window.
+    void ApplyPrinterSetup();
     // A model window's notification of a changed tool, view, zoom or submodel.
     void DesignNotify(tf_design *sender);
     void SyncToolButtons(tf_design *window);
@@ -132,6 +136,7 @@ private:
     void Implemented(QAction *action);
     void OpenCommand();
     void PrinterSetupCommand();
+    static void ApplyPageSize(const TGlobal &g);
     void FillWindowMenu();
     void FillRecentDropDown();
     void FillZoomMenu();
@@ -185,4 +190,5 @@ private:
     QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
     bool m_updatingControls = false;
     TWheelRouter m_wheel;
+    std::unique_ptr<TAddInMenu> m_addInMenu; // "Add in" as the script menu manager sees it
 };

@@ -4,6 +4,7 @@
 
 #include "mdi.h"
 
+#include "colorchoice.h"
 #include "mdi_rules.h"
 #include "qtprinter.h"
 #include "splash.h"
@@ -15,7 +16,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QMdiArea>
@@ -232,7 +232,7 @@ void Tf_mdimain::ConnectModelCommands()
     };
     auto chooseColor = [this] {
         OnActiveWindow([this](tf_design &w) {
-            const QColor color = QColorDialog::getColor(w.BackgroundColor(), this);
+            const QColor color = ChooseColorWithCustomColors(w.BackgroundColor(), this);
             if (color.isValid())
                 w.ChangeBackgroundColor(color);
         });

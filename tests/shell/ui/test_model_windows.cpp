@@ -5,6 +5,8 @@
 
 #include "sandbox.h"
 #include "scripted_prompt.h"
+#include "shell/printersetup.h"
+#include "shell/ui/colorchoice.h"
 #include "shell/ui/mdi.h"
 #include "shell/ui/program.h"
 #include "shell/ui/splash.h"
@@ -15,14 +17,19 @@
 #include "diagram/ui/design.h"
 #include "diagram/ui/MoveBR2.h"
 #include "document/DefinitionStore.h"
+#include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_templates.h"
+#include "scripting/TemplateRunner.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -514,4 +521,177 @@ TEST(QtTexts, TheStandardDialogsAndButtonsSpeakCzech)
     QMessageBox plain;
     plain.setStandardButtons(QMessageBox::Yes);
     EXPECT_EQ(plain.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Yes"));
+}
+
+namespace {
+
+// A printer whose page the test turns: width and height in pixels at
+// 100 dpi, so the page is width x height hundredths of an inch.
+QStringList captionsOf(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+class PagePrinter : public IPrinterAccess
+{
+public:
+    int width = 800, height = 1100;
+    QStringList PrinterNames() const override { return {QStringLiteral("Stránky")}; }
+    QString CurrentPrinter() const override { return QStringLiteral("Stránky"); }
+    bool SelectPrinter(const QString &) override { return true; }
+    bool ReadDevMode(TDevMode &mode) const override
+    {
+        mode.orientation = width > height ? 2 : 1;
+        return true;
+    }
+    bool WriteDevMode(const TDevMode &) override { return true; }
+    bool PageMetrics(int &w, int &h, int &resX, int &resY) const override
+    {
+        w = width;
+        h = height;
+        resX = resY = 100;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ModelWindows, PrinterSetupLaysOutThePagesOfOpenAndLaterWindowsAgain)
+{
+    box.writeUser("[config]\ndesktop\\pagevisible=1\n");
+    Tf_mdimain::Options o = options();
+    auto printer = std::make_unique<PagePrinter>();
+    PagePrinter *page = printer.get();
+    o.services.printer = std::move(printer);
+    PrintingMain w(std::move(o));
+    w.show();
+    const QString file = modelFile(QStringLiteral("pages.dm2"));
+    auto *open = qobject_cast<tf_design *>(w.OpenFile(file));
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->Context()->PageWidth(), 800);
+    ASSERT_EQ(open->Context()->PageHeight(), 1100);
+    // What the first screenful of the canvas shows: the page boundaries
+    // and their labels.
+    auto firstScreen = [](tf_design *window) {
+        QImage image(1200, 1200, QImage::Format_RGB32);
+        window->Panel()->render(&image, QPoint(), QRegion(0, 0, 1200, 1200));
+        return image;
+    };
+    const QImage portrait = firstScreen(open);
+
+    // The user turns the paper to landscape in the printer setup.
+    page->width = 1100;
+    page->height = 800;
+    w.ApplyPrinterSetup();
+    auto *later = qobject_cast<tf_design *>(w.OpenFile(file));
+    ASSERT_NE(later, nullptr);
+    for (tf_design *window : {open, later}) {
+        SCOPED_TRACE(window == open ? "the window open before" : "the window opened afterwards");
+        tgraphcontext2 &c = *window->Context();
+        EXPECT_EQ(c.PageWidth(), 1100);
+        EXPECT_EQ(c.PageHeight(), 800);
+        EXPECT_EQ(c.CanvasWidth(), 20 * 1100);
+        EXPECT_EQ(c.CanvasHeight(), 20 * 800);
+        EXPECT_EQ(window->Panel()->width(), c.LogicalToDeviceX(c.CanvasWidth()));
+    }
+    // The page boundaries drawn moved with the page.
+    EXPECT_NE(firstScreen(open), portrait);
+    EXPECT_EQ(firstScreen(open), firstScreen(later));
+    // The choice is remembered for the next start.
+    EXPECT_EQ(GlobalSettings().PrinterParams->PageWidth, 1100);
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        qobject_cast<tf_design *>(child)->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, AStartTemplatesMenuItemAppearsUnderAddInAndRunsItsScript)
+{
+    box.writeUser("[config]\nscripting\\StartEventEnabled=1\n");
+    PrintingMain w(options());
+    tlist_sady *system = documentSettings().Definitions();
+    ASSERT_NE(system, nullptr);
+    auto script = [system](const QString &name, const QString &text, bool atStart) {
+        TTemplate *t = system->Templates.AddNewItem();
+        t->SetName(name);
+        t->Level = tlSystem;
+        t->Language = 1;
+        t->LanguageWin = QStringLiteral("---");
+        t->Value = text.split(QLatin1Char('\n'));
+        t->Enabled = true;
+        if (atStart) {
+            t->EventScriptType = seAppStart;
+            t->MainScript = true;
+        }
+    };
+    script(QStringLiteral("Nastroje"), QStringLiteral("function Main() { MenuManager.AddMenuItem('Spočítat tabulky', 'Pocitadlo', 'Spust'); }"),
+           true);
+    // What the item runs leaves a trace the test can see: one more item.
+    script(QStringLiteral("Pocitadlo"), QStringLiteral("function Spust() { MenuManager.AddMenuItem('Spuštěno', 'Pocitadlo', 'Spust'); }"),
+           false);
+    EXPECT_FALSE(w.PluginsMenu()->menuAction()->isVisible());
+    w.Timer1Timer();
+    ASSERT_TRUE(w.PluginsMenu()->menuAction()->isVisible());
+    ASSERT_EQ(captionsOf(w.PluginsMenu()), QStringList{QStringLiteral("Spočítat tabulky")});
+    w.PluginsMenu()->actions().constFirst()->trigger();
+    EXPECT_EQ(captionsOf(w.PluginsMenu()),
+              (QStringList{QStringLiteral("Spočítat tabulky"), QStringLiteral("Spuštěno")}));
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ModelWindows, CustomColoursOfOneDialogAreInTheNextAndAfterARestart)
+{
+    const QColor mine(12, 200, 99);
+    auto chooseWith = [](const std::function<void(QColorDialog &)> &inDialog) {
+        // The dialog is answered once it is on screen.
+        QTimer::singleShot(0, [inDialog] {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            inDialog(*dialog);
+        });
+        return ChooseColorWithCustomColors(Qt::white, nullptr);
+    };
+    {
+        PrintingMain w(options());
+        const QColor chosen = chooseWith([mine](QColorDialog &d) {
+            QColorDialog::setCustomColor(3, mine);
+            d.setCurrentColor(Qt::red);
+            d.accept();
+        });
+        EXPECT_EQ(chosen, QColor(Qt::red));
+        // The next dialog starts with it, even when something else reset
+        // the dialogs' colours in between.
+        QColorDialog::setCustomColor(3, Qt::white);
+        QColor seen;
+        chooseWith([&seen](QColorDialog &d) {
+            seen = QColorDialog::customColor(3);
+            d.reject();
+        });
+        EXPECT_EQ(seen, mine);
+    }
+    FreeGlobalSettings();
+    QColorDialog::setCustomColor(3, Qt::white);
+    // A new run reads them from the settings written.
+    PrintingMain again(options());
+    QColor seen;
+    chooseWith([&seen](QColorDialog &d) {
+        seen = QColorDialog::customColor(3);
+        d.reject();
+    });
+    EXPECT_EQ(seen, mine);
+}
+
+TEST(CustomColours, TheTextNamesEachColourAndUnreadableLinesChangeNothing)
+{
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    QColorDialog::setCustomColor(0, QColor(0x12, 0x34, 0x56));
+    const QString text = CustomColorsText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ColorA=563412\nColorB=FFFFFF"))) << text.toStdString();
+    QColorDialog::setCustomColor(0, Qt::black);
+    LoadCustomColors(QStringLiteral("ColorA=563412\nColorZ=000000\nColorB=nonsense\nColorC=1000000\n"));
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(Qt::white));
+    EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
 }
