@@ -315,7 +315,7 @@ void tf_design::SetBusyCursor(bool busy)
     if (busy)
         m_panel->setCursor(Qt::WaitCursor);
     else
-        m_panel->setCursor(m_tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+        ShowToolCursor();
 }
 
 void tf_design::UpdateTree(int code, TBase *object)
@@ -335,7 +335,7 @@ void tf_design::BeginAttributeDragCursor(const QString &attributeName)
 void tf_design::EndAttributeDragCursor()
 {
     // The cursors stay built until the next drag or the window's end.
-    m_panel->setCursor(m_tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+    ShowToolCursor();
 }
 
 void tf_design::ShowDfdLevel(qint32 processId)

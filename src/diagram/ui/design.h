@@ -244,6 +244,8 @@ private:
     void BuildPopups();
     void PaintPanel(QPainter &painter, const QRect &area);
     void FireViewChanged();
+    // The panel's cursor for the current tool.
+    void ShowToolCursor();
     void ResizePanel();
     void UpdateCaption();
     // Writes the model under the name; false when nothing was written

@@ -7,6 +7,7 @@
 #include "designhost.h"
 #include "hintwindow.h"
 #include "MoveBR2.h"
+#include "toolcursors.h"
 
 #include "diagram/graph_dfd.h"
 #include "diagram/graph_entity.h"
@@ -222,8 +223,15 @@ void tf_design::SetTool(int tool)
     if (m_context)
         m_context->SetTool(tool);
     if (m_panel)
-        m_panel->setCursor(tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+        ShowToolCursor();
     FireViewChanged();
+}
+
+void tf_design::ShowToolCursor()
+{
+    const int number = ToolCursorNumber(m_tool);
+    if (number >= 0)
+        m_panel->setCursor(DrawingCursor(number));
 }
 
 void tf_design::SelectTool(int tool, bool sticky)

@@ -190,5 +190,6 @@ private:
     QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
     bool m_updatingControls = false;
     TWheelRouter m_wheel;
+    QObject *m_markFrame = nullptr; // paints the frame of a sticky tool's button
     std::unique_ptr<TAddInMenu> m_addInMenu; // "Add in" as the script menu manager sees it
 };

@@ -21,7 +21,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QPainter>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QSpinBox>
 
@@ -43,6 +45,29 @@ const std::pair<const char *, int> kToolButtons[] = {
     {"sb_proces", dtProcess},
     {"sb_dataflow", dtDataFlow},
     {"sb_SelfRelace", dtSelfRelation},
+};
+
+// The frame of a tool chosen with Shift, which stays chosen after use: blue,
+// two pixels wide, along the edge of its pressed button.
+class TMarkFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *button = qobject_cast<QToolButton *>(watched);
+        if (!button || event->type() != QEvent::Paint || !button->property("shiftMarked").toBool() ||
+            !button->isChecked())
+            return false;
+        // The button's own picture first, then the frame over it.
+        static_cast<QObject *>(button)->event(event);
+        QPainter p(button);
+        p.setPen(QPen(QColor(0, 0, 255), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(button->rect()).adjusted(1, 1, -1, -1));
+        return true;
+    }
 };
 
 } // namespace
@@ -169,19 +194,33 @@ void Tf_mdimain::DesignNotify(tf_design *)
 void Tf_mdimain::SyncToolButtons(tf_design *window)
 {
     const auto found = m_toolButtons.constFind(window->Tool());
-    if (found == m_toolButtons.cend())
-        return;
-    for (QAction *button : *found) {
-        if (!button->isChecked())
-            button->setChecked(true);
+    if (found != m_toolButtons.cend()) {
+        for (QAction *button : *found) {
+            if (!button->isChecked())
+                button->setChecked(true);
+        }
+    }
+    // The frame of a sticky tool.
+    for (auto it = m_toolButtons.cbegin(); it != m_toolButtons.cend(); ++it) {
+        const bool marked = it.key() == window->Tool() && it.key() != dtPointer && window->StickyTool();
+        for (QAction *action : it.value()) {
+            for (QObject *shown : action->associatedObjects()) {
+                auto *button = qobject_cast<QToolButton *>(shown);
+                if (button && button->property("shiftMarked").toBool() != marked) {
+                    button->setProperty("shiftMarked", marked);
+                    button->update();
+                }
+            }
+        }
     }
 }
 
 void Tf_mdimain::ToolButtonClicked(QAction *button, int tool)
 {
     Q_UNUSED(button);
-    // A shift-click keeps the tool for more than one placement.
-    const bool sticky = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    // A shift-click keeps the tool for more than one placement; the pointer
+    // is never sticky.
+    const bool sticky = tool != dtPointer && QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
     OnActiveWindow([tool, sticky](tf_design &w) { w.SelectTool(tool, sticky); });
 }
 
@@ -241,11 +280,16 @@ void Tf_mdimain::ConnectModelCommands()
     wire("sb_font", chooseFont);
     wire("Barva1", chooseColor);
     wire("sb_color", chooseColor);
+    m_markFrame = new TMarkFrame(this);
     for (const auto &[name, tool] : kToolButtons) {
         QAction *a = Command(QString::fromLatin1(name));
         if (!a)
             continue;
         m_toolButtons[tool].append(a);
+        for (QObject *shown : a->associatedObjects()) {
+            if (auto *button = qobject_cast<QToolButton *>(shown))
+                button->installEventFilter(m_markFrame);
+        }
         const int code = tool;
         connect(a, &QAction::triggered, this, [this, a, code] { ToolButtonClicked(a, code); });
         Implemented(a);

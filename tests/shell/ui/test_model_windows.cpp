@@ -37,6 +37,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWheelEvent>
 #include <QWidgetAction>
@@ -694,4 +695,58 @@ TEST(CustomColours, TheTextNamesEachColourAndUnreadableLinesChangeNothing)
     EXPECT_EQ(QColorDialog::customColor(0), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(QColorDialog::customColor(1), QColor(Qt::white));
     EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
+}
+
+TEST_F(ModelWindows, AToolChosenWithShiftStaysAndItsButtonShowsTheBlueFrame)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    auto *child = qobject_cast<tf_design *>(w.OpenFile(modelFile(QStringLiteral("tools.dm2"))));
+    ASSERT_NE(child, nullptr);
+    w.UpdateCommandStates();
+    auto buttonOf = [&w](const char *name) {
+        QToolButton *found = nullptr;
+        for (QObject *o : w.Command(QString::fromLatin1(name))->associatedObjects())
+            if (auto *b = qobject_cast<QToolButton *>(o))
+                found = b;
+        return found;
+    };
+    // Blue along the left edge, where a plain button has none.
+    auto framed = [](QToolButton *b) {
+        const QImage image = b->grab().toImage();
+        const int dpr = int(image.devicePixelRatio());
+        const QColor edge = image.pixelColor(1 * dpr, image.height() / 2);
+        return edge.blue() > 200 && edge.red() < 60 && edge.green() < 60;
+    };
+    struct Case
+    {
+        const char *what;
+        const char *button;
+        Qt::KeyboardModifiers keys;
+        int tool;
+        bool sticky;
+    };
+    const Case cases[] = {
+        {"a plain click", "sb_entita", Qt::NoModifier, dtEntity, false},
+        {"a shift-click", "sb_entita", Qt::ShiftModifier, dtEntity, true},
+        {"a shift-click on a relation", "sb_relaceNID", Qt::ShiftModifier, dtNonIdentifying, true},
+        {"a shift-click on the pointer", "sb_nic", Qt::ShiftModifier, dtPointer, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QToolButton *button = buttonOf(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, c.keys);
+        EXPECT_EQ(child->Tool(), c.tool);
+        EXPECT_EQ(child->StickyTool(), c.sticky);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_EQ(framed(button), c.sticky);
+    }
+    // Back to the pointer: no frame stays behind on the entity button.
+    QTest::mouseClick(buttonOf("sb_entita"), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(framed(buttonOf("sb_entita")));
+    QTest::mouseClick(buttonOf("sb_nic"), Qt::LeftButton);
+    EXPECT_FALSE(framed(buttonOf("sb_entita")));
+    child->Model()->SetModified(false);
 }
