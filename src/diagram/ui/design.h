@@ -123,6 +123,10 @@ public:
 
     // ---- view state (the state setters store and set marks only)
     int DisplayDepth() const { return m_displayDepth; }
+    bool Shadows() const { return m_shadows; }
+    bool PhysicalView() const { return m_physicalView; }
+    bool FullRoleNames() const { return m_fullRoleNames; }
+    bool TreeVisible() const { return m_treeVisible; }
     void SetDisplayDepthState(int depth);
     void SetShadowsState(bool on);
     void SetPhysicalViewState(bool on);

@@ -7,6 +7,8 @@
 #include "splash.h"
 
 #include "diagram/diagram_settings.h"
+#include "diagram/diagram_source.h"
+#include "diagram/ui/graphcontext2.h"
 #include "diagram/ui/design.h"
 #include "document/model.h"
 #include "scripting/ScriptMacroRunner.h"
@@ -284,6 +286,7 @@ void Tf_mdimain::UpdateCommandStates()
             a->setChecked(true);
         if (QAction *a = Command(w->DiagramMode() == 0 ? QStringLiteral("ERD1") : QStringLiteral("DFD1")))
             a->setChecked(true);
+        ShowViewOptions(*w);
         m_updatingControls = false;
     } else {
         m_submodels->setCurrentIndex(-1);
@@ -293,6 +296,35 @@ void Tf_mdimain::UpdateCommandStates()
         item->setChecked(bar->isVisible());
 }
 
+void Tf_mdimain::ShowViewOptions(const tf_design &w)
+{
+    // The depth items are radio items: ticking one clears the others.
+    const char *depths[] = {"Entity1", "Primrnkle1", "Vechnykle1", "Atributy1"};
+    const int depth = qBound(0, w.DisplayDepth(), 3);
+    if (QAction *a = Command(QString::fromLatin1(depths[depth])))
+        a->setChecked(true);
+    const TDiagramViewOptions &view = w.Context()->View();
+    const std::pair<const char *, bool> ticks[] = {
+        {"sb_v_fyz", w.PhysicalView()},
+        {"Fyzickpohled1", w.PhysicalView()},
+        {"sb_v_ind", view.ShowIndexNames},
+        {"Zobrazitindexy1", view.ShowIndexNames},
+        {"sb_v_tree", w.TreeVisible()},
+        {"m_tree", w.TreeVisible()},
+        {"Pmry1", view.StraightLines},
+        {"Stnovn1", w.Shadows()},
+        {"Zarovnvatdosloupc2", view.AlignInColumns},
+        {"m_ShowDomains", view.UserDataTypes},
+        {"Zobrazitnzvyrelac1", view.ShowRelationNames},
+        {"Plnnzvyrol1", w.FullRoleNames()},
+        {"Barevnrozlienatribut1", view.ColoredAttributes},
+    };
+    for (const auto &[name, on] : ticks) {
+        if (QAction *a = Command(QString::fromLatin1(name)); a && a->isChecked() != on)
+            a->setChecked(on);
+    }
+}
+
 void Tf_mdimain::UpdateViewControls()
 {
     tf_design *w = ActiveModelWindow();
@@ -300,6 +332,9 @@ void Tf_mdimain::UpdateViewControls()
         m_databasePanel->clear();
         return;
     }
+    m_updatingControls = true;
+    m_depth->setCurrentIndex(qBound(0, w->DisplayDepth(), 3));
+    m_updatingControls = false;
     m_databasePanel->setText(w->GetDatabaseName());
     FillSubmodelCombo(w);
 }

@@ -147,6 +147,8 @@ private:
     // Runs `command` on the active model window, when there is one.
     void OnActiveWindow(const std::function<void(tf_design &)> &command);
     void FillSubmodelCombo(tf_design *window);
+    // The depth items and the view-option ticks from the window.
+    void ShowViewOptions(const tf_design &w);
     void ToolButtonClicked(QAction *button, int tool);
     bool RouteWheel(QWidget *target, QWheelEvent *event);
     // A new child fills the MDI area as the window before it did, and

@@ -19,6 +19,7 @@
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_submodel.h"
 #include "model/struct_templates.h"
 #include "scripting/TemplateRunner.h"
 
@@ -749,4 +750,61 @@ TEST_F(ModelWindows, AToolChosenWithShiftStaysAndItsButtonShowsTheBlueFrame)
     QTest::mouseClick(buttonOf("sb_nic"), Qt::LeftButton);
     EXPECT_FALSE(framed(buttonOf("sb_entita")));
     child->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, TheViewControlsFollowTheActiveWindow)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    struct View
+    {
+        int depth;
+        bool physical, indexes, shadow, straight, columns, domains, names, roles, colours;
+    };
+    auto fileWith = [this](const QString &name, const View &v) {
+        const QString path = box.root() + QLatin1Char('/') + name;
+        TModel model;
+        model.DATABASEID = Postgres;
+        model.EnsureMainSubmodel();
+        TSubmodel *main = model.Submodels.FindById(0);
+        main->DisplayLevel = quint8(v.depth);
+        main->PhysicalView = v.physical;
+        main->DisplayIndexes = v.indexes;
+        main->Shadow = v.shadow;
+        main->StraightRelationships = v.straight;
+        main->AlignInColumns = v.columns;
+        main->DisplayUserType = v.domains;
+        main->DisplayRelationNames = v.names;
+        main->FullRoleName = v.roles;
+        main->SyntaxHighlighting = v.colours;
+        EXPECT_TRUE(model.SaveModelToFile(path));
+        return path;
+    };
+    const View first{1, true, true, true, false, false, true, false, true, false};
+    const View second{3, false, false, false, true, true, false, true, false, true};
+    QMdiSubWindow *a = w.OpenFile(fileWith(QStringLiteral("a.dm2"), first));
+    QMdiSubWindow *b = w.OpenFile(fileWith(QStringLiteral("b.dm2"), second));
+    ASSERT_TRUE(a && b);
+    auto *depthCombo = w.findChild<QComboBox *>(QStringLiteral("cb_DruhPohledu"));
+    ASSERT_NE(depthCombo, nullptr);
+    const char *depthItems[] = {"Entity1", "Primrnkle1", "Vechnykle1", "Atributy1"};
+    for (const auto &[window, view] : {std::pair{a, first}, std::pair{b, second}, std::pair{a, first}}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        w.MdiArea()->setActiveSubWindow(window);
+        w.ActiveFormChanged();
+        EXPECT_EQ(depthCombo->currentIndex(), view.depth);
+        for (int d = 0; d < 4; ++d)
+            EXPECT_EQ(w.Command(QString::fromLatin1(depthItems[d]))->isChecked(), d == view.depth) << depthItems[d];
+        const std::pair<const char *, bool> ticks[] = {
+            {"sb_v_fyz", view.physical},   {"Fyzickpohled1", view.physical},     {"sb_v_ind", view.indexes},
+            {"Zobrazitindexy1", view.indexes}, {"Stnovn1", view.shadow},          {"Pmry1", view.straight},
+            {"Zarovnvatdosloupc2", view.columns}, {"m_ShowDomains", view.domains}, {"Zobrazitnzvyrelac1", view.names},
+            {"Plnnzvyrol1", view.roles},   {"Barevnrozlienatribut1", view.colours},
+        };
+        for (const auto &[name, on] : ticks)
+            EXPECT_EQ(w.Command(QString::fromLatin1(name))->isChecked(), on) << name;
+    }
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        qobject_cast<tf_design *>(child)->Model()->SetModified(false);
 }
