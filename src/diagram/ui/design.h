@@ -67,6 +67,7 @@ public:
     void Close() override;
     void Redraw() override;
     bool HasWindow() const override;
+    void ApplyViewOption(TViewOption option, qint32 value) override;
 
     void SetWindow(tf_design *window);
     tf_design *Window() const;
@@ -96,6 +97,9 @@ public:
     void RebuildDiagram() override;
     void RefreshDiagram();
     void InvalidateCanvas() override;
+    // A script changed a view option of the submodel shown (the submodel
+    // holds the new value already): the diagram follows at once.
+    void ApplyViewOption(TViewOption option, qint32 value);
     // The page size of the settings changed: the canvas (twenty pages each
     // way), the page boundaries and their labels follow.
     void ApplyPageMetrics();

@@ -138,6 +138,24 @@ void tf_design::RefreshDiagram()
     m_context->SetRoutesDirty();
 }
 
+void tf_design::ApplyViewOption(TViewOption option, qint32 value)
+{
+    Q_UNUSED(value);
+    if (m_diagramMode != 0 || !m_currentSubmodel)
+        return;
+    if (option == TViewOption::Zoom) {
+        // Taken as the window's zoom; a value outside 10..140 is brought
+        // into range in the submodel too.
+        SetZoomState(m_currentSubmodel->Zoom);
+        RefreshDiagram();
+    } else {
+        // Every option is read from the submodel when the diagram is built.
+        RebuildDiagram();
+        RefreshDiagram();
+    }
+    FireViewChanged();
+}
+
 void tf_design::ApplyPageMetrics()
 {
     m_context->LoadPageMetrics();

@@ -283,6 +283,11 @@ TEST_F(ModelWindows, TheTargetDatabaseDialogOffersTheEnabledDefinitions)
     Tf_vyber_cil_datab dialog(&definitions, &overrides, 0);
     dialog.ComboBox1()->setCurrentIndex(2);
     EXPECT_EQ(dialog.Result(), 1);
+    // Help is there, disabled until the help pages exist.
+    auto *help = dialog.findChild<QPushButton *>(QStringLiteral("b_help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), QStringLiteral("Help"));
+    EXPECT_FALSE(help->isEnabled());
 }
 
 } // namespace
