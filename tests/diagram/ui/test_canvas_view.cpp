@@ -55,6 +55,15 @@ struct CanvasViewFixture : DesignFixture
         return {w.ScrollBox()->horizontalScrollBar()->value(), w.ScrollBox()->verticalScrollBar()->value()};
     }
 
+    static const TGrBase *ShapeIn(tf_design &w, int kind, qint32 id)
+    {
+        const tlistbase &objects = w.Context()->Objects();
+        for (int i = 0; i < objects.Count(); ++i)
+            if (objects.Item(i)->Kind() == kind && objects.Item(i)->ObjectId() == id)
+                return objects.Item(i);
+        return nullptr;
+    }
+
     qint32 leftId = 0, rightId = 0;
 };
 
@@ -103,6 +112,33 @@ TEST_F(CanvasView, NoGestureMovesTheViewAtAnyZoomUnlessItDragsAtTheEdge)
              Click(w, empty);
          },
          false},
+        {"note placed with the tool",
+         [](tf_design &w, QPoint, QPoint, QPoint empty) {
+             w.SelectTool(dtNote, false);
+             Click(w, empty);
+         },
+         false},
+        {"title block placed with the tool",
+         [](tf_design &w, QPoint, QPoint, QPoint empty) {
+             w.SelectTool(dtTitle, false);
+             Click(w, empty);
+         },
+         false},
+        {"self relation clicked on an entity",
+         [](tf_design &w, QPoint left, QPoint, QPoint) {
+             w.SelectTool(dtSelfRelation, false);
+             Click(w, left);
+         },
+         false},
+        {"Esc in the middle of a drag",
+         [](tf_design &w, QPoint left, QPoint, QPoint) {
+             Mouse(w, QEvent::MouseButtonPress, left, Qt::LeftButton, Qt::LeftButton);
+             Mouse(w, QEvent::MouseMove, left + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(w.Panel(), &esc);
+             Mouse(w, QEvent::MouseButtonRelease, left + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+         },
+         false},
         {"right click on an entity", [](tf_design &w, QPoint left, QPoint, QPoint) { Click(w, left, Qt::RightButton); },
          false},
         {"drag to the right edge of the view",
@@ -149,6 +185,83 @@ TEST_F(CanvasView, NoGestureMovesTheViewAtAnyZoomUnlessItDragsAtTheEdge)
             } else {
                 EXPECT_EQ(after, before);
             }
+            w->Model()->SetModified(false);
+            delete w;
+        }
+    }
+}
+
+TEST_F(CanvasView, NoDataFlowGestureMovesTheViewAtAnyZoom)
+{
+    auto m = fx.NewModel();
+    auto *process = m->Processes.AddNewItem();
+    process->SetName(QStringLiteral("Vyridit"));
+    process->Position = QPoint(1500, 1200);
+    auto *store = m->DataStores.AddNewItem();
+    store->SetName(QStringLiteral("Archiv"));
+    store->Position = QPoint(1800, 1200);
+    const qint32 processId = process->ID(), storeId = store->ID();
+    const QString path = Path(QStringLiteral("flows.dm2"));
+    ASSERT_TRUE(m->SaveModelToFile(path));
+    struct Gesture
+    {
+        const char *what;
+        std::function<void(tf_design &, QPoint process, QPoint store, QPoint empty)> run;
+    };
+    const Gesture gestures[] = {
+        {"process placed",
+         [](tf_design &w, QPoint, QPoint, QPoint empty) {
+             w.SelectTool(dtProcess, false);
+             Click(w, empty);
+         }},
+        {"data store placed",
+         [](tf_design &w, QPoint, QPoint, QPoint empty) {
+             w.SelectTool(dtDataStore, false);
+             Click(w, empty);
+         }},
+        {"terminator placed",
+         [](tf_design &w, QPoint, QPoint, QPoint empty) {
+             w.SelectTool(dtTerminator, false);
+             Click(w, empty);
+         }},
+        {"flow drawn from the store to the process",
+         [](tf_design &w, QPoint process, QPoint store, QPoint) {
+             w.SelectTool(dtDataFlow, false);
+             DragTo(w, store, process);
+         }},
+        {"double click on the process",
+         [](tf_design &w, QPoint process, QPoint, QPoint) {
+             Click(w, process);
+             Mouse(w, QEvent::MouseButtonDblClick, process, Qt::LeftButton, Qt::LeftButton);
+             Mouse(w, QEvent::MouseButtonRelease, process, Qt::LeftButton, Qt::NoButton);
+         }},
+        {"process dragged a little",
+         [](tf_design &w, QPoint process, QPoint, QPoint) { DragTo(w, process, process + QPoint(25, 30)); }},
+    };
+    for (const int zoom : {50, 70, 100, 140}) {
+        for (const Gesture &g : gestures) {
+            SCOPED_TRACE(testing::Message() << g.what << " at " << zoom << " %");
+            tf_design *w = Open(path);
+            ASSERT_NE(w, nullptr);
+            w->showMaximized();
+            w->SetPopupsSilent(true);
+            w->SwitchDiagramMode(1);
+            w->SetZoom(zoom);
+            const TGrBase *p = ShapeIn(*w, gkProcess, processId);
+            const TGrBase *s = ShapeIn(*w, gkDataStore, storeId);
+            ASSERT_NE(p, nullptr);
+            ASSERT_NE(s, nullptr);
+            const QPoint processAt = CenterOf(*w, p);
+            const QPoint storeAt = CenterOf(*w, s);
+            w->ScrollBox()->horizontalScrollBar()->setValue(processAt.x() - 150);
+            w->ScrollBox()->verticalScrollBar()->setValue(processAt.y() - 120);
+            const QPoint before = Scroll(*w);
+            ASSERT_GT(before.x(), 0);
+            w->Panel()->setFocus();
+            const QPoint empty = processAt + QPoint(0, 140);
+            g.run(*w, processAt, storeAt, empty);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Scroll(*w), before);
             w->Model()->SetModified(false);
             delete w;
         }
