@@ -813,3 +813,30 @@ TEST_F(ModelWindows, TheViewControlsFollowTheActiveWindow)
     for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
         qobject_cast<tf_design *>(child)->Model()->SetModified(false);
 }
+
+TEST_F(ModelWindows, RestoredModelWindowsTakeTheRecordedStateAndPlace)
+{
+    const QString normal = modelFile(QStringLiteral("normal.dm2")), maximized = modelFile(QStringLiteral("max.dm2"));
+    box.writeUser(QStringLiteral("[config]\ndesktop\\savedesktop=1\n"
+                                 "[savedesktop]\nf0\\FileName=%1\nf0\\Left=30\nf0\\Top=40\nf0\\Right=530\nf0\\Bottom=440\n"
+                                 "f0\\WindowState=0\nf1\\FileName=%2\nf1\\WindowState=2\n")
+                      .arg(normal, maximized)
+                      .toUtf8());
+    PrintingMain w(options());
+    w.resize(1200, 900);
+    w.show();
+    w.Timer1Timer();
+    QMdiSubWindow *first = nullptr, *second = nullptr;
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList()) {
+        if (child->windowTitle() == normal)
+            first = child;
+        if (child->windowTitle() == maximized)
+            second = child;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(second->isMaximized());
+    w.MdiArea()->setActiveSubWindow(first);
+    first->showNormal();
+    EXPECT_FALSE(first->isMaximized());
+    EXPECT_EQ(first->geometry(), QRect(30, 40, 500, 400));
+}
