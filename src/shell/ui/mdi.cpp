@@ -183,7 +183,8 @@ Tf_mdimain::~Tf_mdimain()
     for (QMdiSubWindow *child : m_mdi->subWindowList())
         delete child;
     ActiveModel = nullptr;
-    m_scriptHost->MenuManager()->SetParentItem(nullptr);
+    if (m_scriptHost)
+        m_scriptHost->MenuManager()->SetParentItem(nullptr);
     setDesignHost(nullptr);
     setScriptHost(nullptr);
     setDocumentSettings(nullptr);
