@@ -653,9 +653,13 @@ TEST_F(ModelWindows, CustomColoursOfOneDialogAreInTheNextAndAfterARestart)
     auto chooseWith = [](const std::function<void(QColorDialog &)> &inDialog) {
         // The dialog is answered once it is on screen.
         QTimer::singleShot(0, [inDialog] {
-            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            inDialog(*dialog);
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QColorDialog *>(modal);
+            EXPECT_NE(dialog, nullptr) << "no colour dialog on screen";
+            if (dialog)
+                inDialog(*dialog);
+            else if (modal)
+                modal->close(); // never leave the test waiting on a dialog
         });
         return ChooseColorWithCustomColors(Qt::white, nullptr);
     };
