@@ -11,6 +11,7 @@
 #include "diagram/ui/graphcontext2.h"
 #include "diagram/ui/design.h"
 #include "document/model.h"
+#include "scripting/ScriptHost.h"
 #include "scripting/ScriptMacroRunner.h"
 #include "scripting/ScriptVariables.h"
 #include "scripting/TemplateRunner.h"
@@ -158,6 +159,16 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     //     a script adds an entry.
     m_addInMenu = std::make_unique<TAddInMenu>(m_plugins);
     m_scriptHost->MenuManager()->SetParentItem(m_addInMenu.get());
+    // An entry whose template is not there says so instead of doing
+    // nothing.
+    m_scriptHost->MenuManager()->OnRun = [](const QString &templateName, const QString &procedure) {
+        if (RunTemplateScript(templateName, procedure, nullptr))
+            return;
+        for (const QString &code : {scriptHost().DefaultLanguage(), QStringLiteral("csy"), QStringLiteral("---")})
+            if (FindRunTemplate(templateName, code, nullptr))
+                return; // found, and the user declined its run
+        userPrompt().showMessage(QStringLiteral("Šablona %1 neexistuje").arg(templateName), IUserPrompt::Error);
+    };
     // 16.
     if (m_splash)
         m_splash->StartCloseTimer();

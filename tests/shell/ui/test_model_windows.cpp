@@ -632,7 +632,9 @@ TEST_F(ModelWindows, AStartTemplatesMenuItemAppearsUnderAddInAndRunsItsScript)
             t->MainScript = true;
         }
     };
-    script(QStringLiteral("Nastroje"), QStringLiteral("function Main() { MenuManager.AddMenuItem('Spočítat tabulky', 'Pocitadlo', 'Spust'); }"),
+    script(QStringLiteral("Nastroje"),
+           QStringLiteral("function Main() { MenuManager.AddMenuItem('Spočítat tabulky', 'Pocitadlo', 'Spust');"
+                          " MenuManager.AddMenuItem('Ztracený', 'Chybi', 'Main'); }"),
            true);
     // What the item runs leaves a trace the test can see: one more item.
     script(QStringLiteral("Pocitadlo"), QStringLiteral("function Spust() { MenuManager.AddMenuItem('Spuštěno', 'Pocitadlo', 'Spust'); }"),
@@ -640,11 +642,14 @@ TEST_F(ModelWindows, AStartTemplatesMenuItemAppearsUnderAddInAndRunsItsScript)
     EXPECT_FALSE(w.PluginsMenu()->menuAction()->isVisible());
     w.Timer1Timer();
     ASSERT_TRUE(w.PluginsMenu()->menuAction()->isVisible());
-    ASSERT_EQ(captionsOf(w.PluginsMenu()), QStringList{QStringLiteral("Spočítat tabulky")});
+    ASSERT_EQ(captionsOf(w.PluginsMenu()), (QStringList{QStringLiteral("Spočítat tabulky"), QStringLiteral("Ztracený")}));
     w.PluginsMenu()->actions().constFirst()->trigger();
-    EXPECT_EQ(captionsOf(w.PluginsMenu()),
-              (QStringList{QStringLiteral("Spočítat tabulky"), QStringLiteral("Spuštěno")}));
+    EXPECT_EQ(captionsOf(w.PluginsMenu()), (QStringList{QStringLiteral("Spočítat tabulky"), QStringLiteral("Ztracený"),
+                                                        QStringLiteral("Spuštěno")}));
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join(QLatin1Char('\n')).toStdString();
+    // An entry whose template is missing says so.
+    w.PluginsMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(prompt.messages, QStringList{QStringLiteral("Šablona Chybi neexistuje")});
 }
 
 TEST_F(ModelWindows, CustomColoursOfOneDialogAreInTheNextAndAfterARestart)
