@@ -135,6 +135,9 @@ void TVariables::RegisterMembers(TMemberRegistrar &reg)
 
 void TMenuManager::SetParentItem(IAddInMenu *parentMenu)
 {
+    // The items belonged to the menu that goes; a later menu gets its own.
+    for (TMMItem &item : m_items)
+        item.MenuItem = -1;
     m_parent = parentMenu;
     if (!m_parent)
         return;

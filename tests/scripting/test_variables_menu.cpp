@@ -125,4 +125,15 @@ TEST(MenuManagerObject, WithoutAMenuTheEntriesAreKept)
     EXPECT_TRUE(addIn.visible);
     ASSERT_EQ(addIn.items.size(), 1u);
     EXPECT_EQ(addIn.items.begin()->second.first, QStringLiteral("A"));
+    // The menu goes (its window closed) and another comes: the entries
+    // are shown in the new one, and clearing them touches only it.
+    manager.SetParentItem(nullptr);
+    FakeMenu next;
+    manager.SetParentItem(&next);
+    ASSERT_EQ(next.items.size(), 1u);
+    EXPECT_EQ(next.items.begin()->second.first, QStringLiteral("A"));
+    manager.Clear();
+    EXPECT_TRUE(next.items.empty());
+    EXPECT_FALSE(next.visible);
+    EXPECT_EQ(addIn.items.size(), 1u);
 }

@@ -5,6 +5,10 @@
 #include "shell/cmdline.h"
 #include "shell/glob.h"
 #include "shell/langlist.h"
+#include "document/ModelDefs.h"
+#include "model/struct_templates.h"
+
+#include <QSet>
 #include "shell/scriptlang.h"
 #include "shell/spanlexer.h"
 
@@ -125,19 +129,86 @@ TEST(Languages, OneEntryPerLanguageOrderedByName)
     ASSERT_EQ(plain.Names.size(), plain.LocaleIds.size());
     ASSERT_GT(plain.Names.size(), 20);
     EXPECT_FALSE(plain.Codes.contains(QStringLiteral("---")));
+    QStringList pairs;
     for (qsizetype i = 0; i < plain.Codes.size(); ++i) {
         EXPECT_EQ(plain.Codes[i].size(), 3) << qPrintable(plain.Names[i]);
         EXPECT_EQ(plain.Codes[i], plain.Codes[i].toUpper());
-        if (i > 0) {
-            EXPECT_LE(plain.Names[i - 1].compare(plain.Names[i], Qt::CaseInsensitive), 0);
-        }
-        EXPECT_EQ(plain.Codes.count(plain.Codes[i]), 1) << qPrintable(plain.Codes[i]);
+        pairs << plain.Names[i] + plain.Codes[i];
     }
-    const qsizetype czech = plain.IndexOfCode(QStringLiteral("CES"));
+    EXPECT_EQ(pairs.size(), QSet<QString>(pairs.begin(), pairs.end()).size());
+    // The codes templates are tagged with, and the names a Czech system
+    // gives, in its order.
+    struct Known
+    {
+        const char *code;
+        const char16_t *name;
+        int locale;
+    };
+    const Known known[] = {
+        {"CSY", u"Čeština", 0x0405},
+        {"ENU", u"Angličtina (USA)", 0x0409},
+        {"ENG", u"Angličtina (Velká Británie)", 0x0809},
+        {"DEU", u"Němčina (standardní)", 0x0407},
+        {"SKY", u"Slovenština", 0x041B},
+    };
+    for (const Known &k : known) {
+        const int at = plain.IndexOfCode(QString::fromLatin1(k.code));
+        ASSERT_GE(at, 0) << k.code;
+        EXPECT_EQ(plain.Names[at], QString::fromUtf16(k.name)) << k.code;
+        EXPECT_EQ(plain.LocaleIds[at], k.locale) << k.code;
+    }
+    auto before = [&plain](const char *a, const char *b) {
+        return plain.IndexOfCode(QString::fromLatin1(a)) < plain.IndexOfCode(QString::fromLatin1(b));
+    };
+    EXPECT_TRUE(before("ENU", "ENG")); // "(USA)" before "(Velká Británie)"
+    EXPECT_TRUE(before("BGR", "CSY")); // "č" between "c" and "d"
+    EXPECT_TRUE(before("CSY", "DAN"));
+    EXPECT_TRUE(before("HIN", "HRV")); // "ch" after "h"
+    EXPECT_TRUE(before("CSY", "HRV"));
+    // The codes of Qt's own list are not the template tags.
+    EXPECT_LT(plain.IndexOfCode(QStringLiteral("CES")), 0);
+}
+
+TEST(Languages, ATableIsListedOncePerNameAndCodeInNameThenCodeOrder)
+{
+    const QString table = QStringLiteral(
+        "# a comment\n"
+        "0x0409\tENU\tAngličtina (USA)\n"
+        "0x0405\tcsy\tČeština\n"
+        "0x0443\tUZB\tUzbečtina\n"
+        "0x0843\tUZB\tUzbečtina\n"  // a second sublanguage of the same name and code
+        "0x0C0A\tESN\tŠpanělština\n"
+        "0x040A\tESP\tŠpanělština\n" // the same name, another code
+        "0x041A\tHRV\tChorvatština\n"
+        "0x0439\tHIN\tHindština\n"
+        "broken line\n"
+        "0x0400\tTOOLONG\tNic\n");
+    const TLanguages list = TLanguages::FromTable(table, true);
+    EXPECT_EQ(list.Codes, (QStringList{QStringLiteral("---"), QStringLiteral("ENU"), QStringLiteral("CSY"),
+                                       QStringLiteral("HIN"), QStringLiteral("HRV"), QStringLiteral("ESN"),
+                                       QStringLiteral("ESP"), QStringLiteral("UZB")}));
+    EXPECT_EQ(list.Names.first(), QStringLiteral("Jazykově nezávislá"));
+    EXPECT_EQ(list.LocaleIds, (QList<int>{1, 0x0409, 0x0405, 0x0439, 0x041A, 0x0C0A, 0x040A, 0x0443}));
+    const TLanguages plain = TLanguages::FromTable(table, false);
+    EXPECT_EQ(plain.Codes, list.Codes.mid(1));
+}
+
+TEST(Languages, ATemplateTaggedCsyIsFoundForCzech)
+{
+    TTemplateList templates(nullptr);
+    for (const char *code : {"ENU", "CSY", "---"}) {
+        TTemplate *t = templates.AddNewItem();
+        t->SetName(QStringLiteral("Popis"));
+        t->Language = 1;
+        t->LanguageWin = QString::fromLatin1(code);
+        t->Value = QStringList{QString::fromLatin1(code)};
+    }
+    const TLanguages list = TLanguages::CreateWithNeutral();
+    const int czech = list.Names.indexOf(QStringLiteral("Čeština"));
     ASSERT_GE(czech, 0);
-    EXPECT_EQ(plain.Names[czech], QStringLiteral("Čeština"));
-    EXPECT_GE(plain.IndexOfCode(QStringLiteral("ENG")), 0);
-    EXPECT_GE(plain.IndexOfCode(QStringLiteral("DEU")), 0);
+    const TTemplate *found = templates.FindTemplate(QStringLiteral("Popis"), list.Codes[czech], 0, 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Value, QStringList{QStringLiteral("CSY")});
 }
 
 TEST(Languages, TheNeutralEntryComesFirst)

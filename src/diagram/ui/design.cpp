@@ -69,6 +69,21 @@ private:
     QWidget *m_panel;
 };
 
+// The scroll box of the drawing panel.  A plain scroll area brings its
+// focused child into view whenever focus moves along the focus chain (Tab,
+// or a child losing focus); its child here is the whole canvas, twenty
+// pages each way, and "into view" means its middle, so the user's view
+// would jump to the middle of the canvas.  The view moves only when the
+// user scrolls, zooms or drags at its edge.
+class TCanvasScrollBox : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 } // namespace
 
 tf_design::tf_design(QWidget *owner, std::unique_ptr<TModel> model) : QMdiSubWindow(nullptr), m_model(std::move(model))
@@ -109,7 +124,7 @@ void tf_design::FormCreate()
     m_tree = new QTreeWidget(m_panel2);
     m_tree->setObjectName(QStringLiteral("TreeDFD"));
     m_tree->header()->hide();
-    m_scroll = new QScrollArea(m_panel1);
+    m_scroll = new TCanvasScrollBox(m_panel1);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
@@ -293,12 +308,14 @@ tf_design *NewModelWindow(QWidget *owner, qint32 databaseId)
 
 void tf_design::SetBusyCursor(bool busy)
 {
-    // No input reaches the panel while an operation runs on the model.
-    m_panel->setEnabled(!busy);
+    // No input reaches the panel while an operation runs on the model (the
+    // panel's event filter drops it).  The panel stays enabled: disabling
+    // it would take the keyboard focus away from it in the middle of a
+    // gesture.
     if (busy)
         m_panel->setCursor(Qt::WaitCursor);
     else
-        m_panel->setCursor(m_tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+        ShowToolCursor();
 }
 
 void tf_design::UpdateTree(int code, TBase *object)
@@ -318,7 +335,7 @@ void tf_design::BeginAttributeDragCursor(const QString &attributeName)
 void tf_design::EndAttributeDragCursor()
 {
     // The cursors stay built until the next drag or the window's end.
-    m_panel->setCursor(m_tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+    ShowToolCursor();
 }
 
 void tf_design::ShowDfdLevel(qint32 processId)

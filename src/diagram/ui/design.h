@@ -67,6 +67,7 @@ public:
     void Close() override;
     void Redraw() override;
     bool HasWindow() const override;
+    void ApplyViewOption(TViewOption option, qint32 value) override;
 
     void SetWindow(tf_design *window);
     tf_design *Window() const;
@@ -96,6 +97,12 @@ public:
     void RebuildDiagram() override;
     void RefreshDiagram();
     void InvalidateCanvas() override;
+    // A script changed a view option of the submodel shown (the submodel
+    // holds the new value already): the diagram follows at once.
+    void ApplyViewOption(TViewOption option, qint32 value);
+    // The page size of the settings changed: the canvas (twenty pages each
+    // way), the page boundaries and their labels follow.
+    void ApplyPageMetrics();
 
     // ---- submodel, mode, level
     void ShowSubmodel(TSubmodel *submodel, bool refreshTree);
@@ -120,6 +127,10 @@ public:
 
     // ---- view state (the state setters store and set marks only)
     int DisplayDepth() const { return m_displayDepth; }
+    bool Shadows() const { return m_shadows; }
+    bool PhysicalView() const { return m_physicalView; }
+    bool FullRoleNames() const { return m_fullRoleNames; }
+    bool TreeVisible() const { return m_treeVisible; }
     void SetDisplayDepthState(int depth);
     void SetShadowsState(bool on);
     void SetPhysicalViewState(bool on);
@@ -241,6 +252,8 @@ private:
     void BuildPopups();
     void PaintPanel(QPainter &painter, const QRect &area);
     void FireViewChanged();
+    // The panel's cursor for the current tool.
+    void ShowToolCursor();
     void ResizePanel();
     void UpdateCaption();
     // Writes the model under the name; false when nothing was written

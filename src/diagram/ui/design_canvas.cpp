@@ -185,6 +185,20 @@ void tf_design::CancelDrag(int key)
 bool tf_design::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel) {
+        if (IsBusy()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+                return true;
+            default:
+                break;
+            }
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);

@@ -161,7 +161,7 @@ void tf_design::DestroyDragCursors()
     if (!m_dragCursorsCreated)
         return;
     if (m_panel)
-        m_panel->setCursor(m_tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+        ShowToolCursor();
     m_copyCursor = QCursor();
     m_moveCursor = QCursor();
     m_dragCursorsCreated = false;

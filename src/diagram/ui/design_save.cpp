@@ -203,3 +203,9 @@ void TProxyDesign2::Redraw()
     if (m_window)
         m_window->RebuildDiagram();
 }
+
+void TProxyDesign2::ApplyViewOption(TViewOption option, qint32 value)
+{
+    if (m_window)
+        m_window->ApplyViewOption(option, value);
+}

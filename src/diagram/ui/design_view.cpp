@@ -7,6 +7,7 @@
 #include "designhost.h"
 #include "hintwindow.h"
 #include "MoveBR2.h"
+#include "toolcursors.h"
 
 #include "diagram/graph_dfd.h"
 #include "diagram/graph_entity.h"
@@ -137,6 +138,32 @@ void tf_design::RefreshDiagram()
     m_context->SetRoutesDirty();
 }
 
+void tf_design::ApplyViewOption(TViewOption option, qint32 value)
+{
+    Q_UNUSED(value);
+    if (m_diagramMode != 0 || !m_currentSubmodel)
+        return;
+    if (option == TViewOption::Zoom) {
+        // Taken as the window's zoom; a value outside 10..140 is brought
+        // into range in the submodel too.
+        SetZoomState(m_currentSubmodel->Zoom);
+        RefreshDiagram();
+    } else {
+        // Every option is read from the submodel when the diagram is built.
+        RebuildDiagram();
+        RefreshDiagram();
+    }
+    FireViewChanged();
+}
+
+void tf_design::ApplyPageMetrics()
+{
+    m_context->LoadPageMetrics();
+    m_context->SetCanvasSize(20 * m_context->PageWidth(), 20 * m_context->PageHeight());
+    ResizePanel();
+    RefreshDiagram();
+}
+
 void tf_design::InvalidateCanvas()
 {
     m_panel->update();
@@ -214,8 +241,15 @@ void tf_design::SetTool(int tool)
     if (m_context)
         m_context->SetTool(tool);
     if (m_panel)
-        m_panel->setCursor(tool == dtPointer ? Qt::ArrowCursor : Qt::CrossCursor);
+        ShowToolCursor();
     FireViewChanged();
+}
+
+void tf_design::ShowToolCursor()
+{
+    const int number = ToolCursorNumber(m_tool);
+    if (number >= 0)
+        m_panel->setCursor(DrawingCursor(number));
 }
 
 void tf_design::SelectTool(int tool, bool sticky)

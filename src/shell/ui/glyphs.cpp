@@ -1,12 +1,14 @@
 // The pictures of the main window's toolbar buttons, drawn by the program
-// (it ships no image files for them).  Buttons without a picture of their
-// own show the initials of their hint.
+// (it ships no image files for them, so no icon theme of the desktop can
+// change them).
 
 #include "mdi_rules.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <cmath>
 
 namespace {
 
@@ -85,18 +87,61 @@ void align(QPainter &p, int side)
     }
 }
 
-QString initials(const QString &hint)
+void label(QPainter &p, const QRectF &r, const QString &text, int pixels)
 {
-    QString out;
-    for (const QString &word : hint.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word[0].isLetterOrNumber() || word[0] == QLatin1Char('%'))
-            out += word[0].toUpper();
-        if (out.size() == 2)
-            break;
+    QFont f = p.font();
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+void person(QPainter &p, QPointF head, qreal scale, const QColor &fill)
+{
+    p.setBrush(fill);
+    p.drawEllipse(head, 3.2 * scale, 3.2 * scale);
+    QPainterPath body;
+    const QPointF base(head.x(), head.y() + 12 * scale);
+    body.moveTo(base.x() - 6 * scale, base.y());
+    body.cubicTo(base.x() - 6 * scale, base.y() - 8 * scale, base.x() + 6 * scale, base.y() - 8 * scale,
+                 base.x() + 6 * scale, base.y());
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void gear(QPainter &p, QPointF c, qreal outer, qreal inner)
+{
+    QPolygonF teeth;
+    for (int i = 0; i < 16; ++i) {
+        const qreal a = i * M_PI / 8;
+        const qreal r = (i % 2 == 0) ? outer : inner;
+        teeth << QPointF(c.x() + r * std::cos(a - 0.2), c.y() + r * std::sin(a - 0.2))
+              << QPointF(c.x() + r * std::cos(a + 0.2), c.y() + r * std::sin(a + 0.2));
     }
-    if (out.size() == 1 && hint.size() > 1)
-        out += hint[1];
-    return out;
+    p.setBrush(kFill);
+    p.drawPolygon(teeth);
+    p.setBrush(kPaper);
+    p.drawEllipse(c, inner * 0.45, inner * 0.45);
+}
+
+void checkMark(QPainter &p, QPointF at, qreal size)
+{
+    QPen pen(QColor(40, 150, 60), 2.4);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.drawPolyline(QPolygonF({at, QPointF(at.x() + size * 0.35, at.y() + size * 0.4),
+                              QPointF(at.x() + size, at.y() - size * 0.5)}));
+    p.setPen(QPen(kInk, 1.2));
+}
+
+void key(QPainter &p, QPointF ring)
+{
+    p.setBrush(QColor(235, 200, 110));
+    p.drawEllipse(ring, 3.5, 3.5);
+    p.drawLine(QPointF(ring.x() + 3.5, ring.y()), QPointF(ring.x() + 12, ring.y()));
+    p.drawLine(QPointF(ring.x() + 10, ring.y()), QPointF(ring.x() + 10, ring.y() + 3));
+    p.drawLine(QPointF(ring.x() + 7.5, ring.y()), QPointF(ring.x() + 7.5, ring.y() + 2.5));
 }
 
 bool draw(QPainter &p, const QString &name)
@@ -208,6 +253,141 @@ bool draw(QPainter &p, const QString &name)
         p.drawEllipse(QPointF(8, 8), 5, 5);
         p.drawRect(QRectF(14, 14, 8, 8));
         p.drawLine(QPointF(12, 12), QPointF(15, 15));
+    } else if (name == u"sb_options") {
+        gear(p, QPointF(12, 12), 10, 7);
+    } else if (name == u"sb_tree") {
+        // an outline of nested items
+        p.drawLine(5, 5, 5, 19);
+        p.drawLine(5, 10, 10, 10);
+        p.drawLine(5, 19, 10, 19);
+        p.drawLine(13, 14, 13, 15);
+        p.setBrush(kFill);
+        p.drawRect(QRectF(2, 2, 7, 5));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(10, 7.5, 11, 5));
+        p.drawRect(QRectF(10, 16.5, 11, 5));
+    } else if (name == u"sb_check") {
+        entity(p, QRectF(2, 3, 14, 15));
+        checkMark(p, QPointF(10, 16), 12);
+    } else if (name == u"sb_gener") {
+        page(p, QRectF(3, 2, 17, 20));
+        p.setPen(QPen(QColor(30, 100, 170), 1.2));
+        label(p, QRectF(3, 7, 17, 10), QStringLiteral("SQL"), 7);
+        p.setPen(QPen(kInk, 1.2));
+        arrowHead(p, QPointF(23, 20), QPointF(14, 20));
+        p.drawLine(QPointF(14, 20), QPointF(20, 20));
+    } else if (name == u"sb_razitko_edit") {
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(2, 8, 17, 12));
+        p.drawLine(2, 12, 19, 12);
+        p.drawLine(10, 12, 10, 20);
+        // a pencil across the corner
+        p.setBrush(QColor(235, 200, 110));
+        p.drawPolygon(QPolygonF({QPointF(13, 9), QPointF(20, 2), QPointF(23, 5), QPointF(16, 12)}));
+        p.drawLine(QPointF(13, 9), QPointF(12, 13));
+        p.drawLine(QPointF(12, 13), QPointF(16, 12));
+    } else if (name == u"sb_dictionary") {
+        p.setBrush(QColor(160, 90, 70));
+        p.drawRect(QRectF(4, 2, 16, 20));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(7, 5, 10, 6));
+        p.drawLine(6, 2, 6, 22);
+    } else if (name == u"sb_RecentMenu") {
+        p.setBrush(QColor(235, 200, 110));
+        p.drawRect(QRectF(1, 9, 15, 11));
+        p.drawRect(QRectF(1, 6, 6, 3));
+        p.setBrush(kPaper);
+        p.drawEllipse(QPointF(16.5, 8), 6, 6);
+        p.drawLine(QPointF(16.5, 8), QPointF(16.5, 4));
+        p.drawLine(QPointF(16.5, 8), QPointF(19.5, 9.5));
+    } else if (name == u"sb_font") {
+        label(p, QRectF(0, 2, 16, 20), QStringLiteral("A"), 18);
+        label(p, QRectF(12, 8, 11, 14), QStringLiteral("a"), 11);
+    } else if (name == u"sb_color") {
+        p.setBrush(QColor(240, 225, 190));
+        p.drawEllipse(QPointF(12, 12), 10, 9);
+        const std::pair<QPointF, QColor> dots[] = {{QPointF(8, 8), QColor(210, 50, 50)},
+                                                    {QPointF(14, 7), QColor(50, 150, 60)},
+                                                    {QPointF(17.5, 12), QColor(40, 90, 200)},
+                                                    {QPointF(7, 14), QColor(240, 200, 40)}};
+        for (const auto &[at, colour] : dots) {
+            p.setBrush(colour);
+            p.drawEllipse(at, 2.2, 2.2);
+        }
+    } else if (name == u"sb_v_tree") {
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(2, 3, 20, 18));
+        p.setBrush(kFill);
+        p.drawRect(QRectF(2, 3, 7, 18));
+        for (int y : {7, 11, 15})
+            p.drawLine(4, y, 7, y);
+    } else if (name == u"RxSpeedButton1") {
+        p.setBrush(kPaper);
+        p.drawEllipse(QPointF(10, 10), 7.5, 7.5);
+        p.setPen(QPen(kInk, 2.6));
+        p.drawLine(QPointF(15.5, 15.5), QPointF(21.5, 21.5));
+        p.setPen(QPen(kInk, 1.2));
+        label(p, QRectF(3, 3, 14, 14), QStringLiteral("%"), 9);
+    } else if (name == u"sb_AutoLayout") {
+        p.setBrush(kFill);
+        for (const QPointF at : {QPointF(2, 2), QPointF(14, 2), QPointF(2, 14), QPointF(14, 14)})
+            p.drawRect(QRectF(at, QSizeF(8, 8)));
+        p.drawLine(10, 6, 14, 6);
+        p.drawLine(6, 10, 6, 14);
+        p.drawLine(18, 10, 18, 14);
+    } else if (name == u"sb_html") {
+        page(p, QRectF(3, 2, 18, 20));
+        p.setPen(QPen(QColor(200, 90, 30), 1.2));
+        label(p, QRectF(3, 7, 18, 10), QStringLiteral("</>"), 8);
+    } else if (name == u"sb_rtf") {
+        page(p, QRectF(3, 2, 18, 20));
+        p.setPen(QPen(QColor(30, 90, 180), 1.6));
+        for (int y : {8, 11, 14, 17})
+            p.drawLine(6, y, y == 17 ? 13 : 17, y);
+    } else if (name == u"sb_v_fyz") {
+        // a table of columns: the physical names
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(2, 3, 20, 18));
+        p.setBrush(kFill);
+        p.drawRect(QRectF(2, 3, 20, 5));
+        p.drawLine(2, 13, 22, 13);
+        p.drawLine(2, 17, 22, 17);
+        p.drawLine(10, 8, 10, 21);
+    } else if (name == u"sb_v_ind") {
+        entity(p, QRectF(2, 2, 16, 14));
+        key(p, QPointF(8, 18));
+    } else if (name == u"sb_submodels") {
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(2, 2, 14, 12));
+        p.setBrush(kFill);
+        p.drawRect(QRectF(8, 9, 14, 12));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(11, 12, 8, 6));
+    } else if (name == u"sb_CompVer") {
+        page(p, QRectF(1, 2, 10, 14));
+        page(p, QRectF(13, 8, 10, 14));
+        arrowHead(p, QPointF(13, 5), QPointF(6, 5));
+        arrowHead(p, QPointF(11, 19), QPointF(18, 19));
+    } else if (name == u"sb_trig") {
+        page(p, QRectF(3, 2, 18, 20));
+        label(p, QRectF(3, 5, 18, 14), QStringLiteral("{ }"), 10);
+    } else if (name == u"sb_UserRole") {
+        person(p, QPointF(8, 6), 0.9, kPaper);
+        person(p, QPointF(16, 8), 0.9, kFill);
+    } else if (name == u"sb_user") {
+        person(p, QPointF(12, 6), 1.2, kFill);
+    } else if (name == u"sb_todo") {
+        p.setBrush(kPaper);
+        for (int y : {3, 10, 17}) {
+            p.drawRect(QRectF(3, y, 5, 5));
+            p.drawLine(11, y + 2.5, 21, y + 2.5);
+        }
+        checkMark(p, QPointF(3.5, 5), 5);
+        checkMark(p, QPointF(3.5, 12), 5);
+    } else if (name == u"sb_templates") {
+        page(p, QRectF(3, 2, 18, 20));
+        p.setPen(QPen(QColor(120, 60, 160), 1.2));
+        label(p, QRectF(3, 5, 18, 14), QStringLiteral("%T"), 8);
     } else {
         return false;
     }
@@ -216,7 +396,7 @@ bool draw(QPainter &p, const QString &name)
 
 } // namespace
 
-QIcon ButtonGlyph(const QString &name, const QString &hint)
+QIcon ButtonGlyph(const QString &name)
 {
     QPixmap pm(48, 48);
     pm.fill(Qt::transparent);
@@ -224,14 +404,7 @@ QIcon ButtonGlyph(const QString &name, const QString &hint)
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(2, 2);
     p.setPen(QPen(kInk, 1.2));
-    if (!draw(p, name)) {
-        p.setBrush(QColor(228, 234, 242));
-        p.drawRoundedRect(QRectF(1, 3, 22, 18), 3, 3);
-        QFont f = p.font();
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(1, 3, 22, 18), Qt::AlignCenter, initials(hint));
-    }
+    if (!draw(p, name))
+        return QIcon(); // a command without a picture shows its caption
     return QIcon(pm);
 }

@@ -7,9 +7,13 @@
 #include "splash.h"
 
 #include "diagram/diagram_settings.h"
+#include "diagram/diagram_source.h"
+#include "diagram/ui/graphcontext2.h"
 #include "diagram/ui/design.h"
 #include "document/model.h"
+#include "scripting/ScriptHost.h"
 #include "scripting/ScriptMacroRunner.h"
+#include "scripting/ScriptVariables.h"
 #include "scripting/TemplateRunner.h"
 #include "model/errors.h"
 #include "model/prompt.h"
@@ -50,6 +54,33 @@ void guarded(Step step)
 }
 
 } // namespace
+
+// "Add in" as the scripts' menu manager fills it: an item per entry, the
+// menu shown while it has any.
+class TAddInMenu : public IAddInMenu
+{
+public:
+    explicit TAddInMenu(QMenu *menu) : m_menu(menu) {}
+
+    int AddItem(const QString &caption, std::function<void()> click) override
+    {
+        QAction *a = m_menu->addAction(caption);
+        const int handle = ++m_lastHandle;
+        m_items.insert(handle, a);
+        QObject::connect(a, &QAction::triggered, m_menu, [click = std::move(click)] {
+            // A failing script has its message shown; the menu stays.
+            guarded(click);
+        });
+        return handle;
+    }
+    void RemoveItem(int handle) override { delete m_items.take(handle); }
+    void SetVisible(bool visible) override { m_menu->menuAction()->setVisible(visible); }
+
+private:
+    QMenu *m_menu;
+    QHash<int, QAction *> m_items;
+    int m_lastHandle = 0;
+};
 
 Tf_mdimain::Tf_mdimain(Options options, QWidget *parent)
     : QMainWindow(parent), m_automationStart(options.automationStart), m_arguments(options.arguments)
@@ -94,14 +125,10 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
     setScriptHost(m_scriptHost.get());
     InstallScriptMacroRunner();
-    if (g.PrinterParams) {
-        DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
-        DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
-    }
+    ApplyPageSize(g);
     DiagramSettings().PageVisible = g.PageVisible;
     // 7.-8.
     setWindowTitle(QStringLiteral("Brindle 2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
     g.HelpFile = g.GetExeDirectory() + QStringLiteral("help/");
     // 9. The recent files, which build the "Otevřít opět" submenu.
     m_recentFiles = std::make_unique<THistoryStringList>(g.MaxRecentMenu);
@@ -111,7 +138,13 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     g.RecentFiles = m_recentFiles.get();
     m_recentFiles->LoadFromRegistry(*g.OpenConfigKey());
     // 10. Active-form changes; hints reach the status bar as status tips.
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &Tf_mdimain::ActiveFormChanged);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) {
+        if (child)
+            TameChildShortcuts(child);
+        ActiveFormChanged();
+    });
+    // The wheel reaches the drawing area before its scroll box takes it.
+    qApp->installEventFilter(this);
     // 11.
     m_timer1.setInterval(500);
     connect(&m_timer1, &QTimer::timeout, this, &Tf_mdimain::Timer1Timer);
@@ -122,8 +155,20 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
         m_tray->show();
     // 14.
     RestoreToolbarLayout();
-    // 15. "Add in" stays hidden until the plug-in menu manager (scripting)
-    //     adds an entry.
+    // 15. "Add in" goes to the scripts' menu manager, which shows it once
+    //     a script adds an entry.
+    m_addInMenu = std::make_unique<TAddInMenu>(m_plugins);
+    m_scriptHost->MenuManager()->SetParentItem(m_addInMenu.get());
+    // An entry whose template is not there says so instead of doing
+    // nothing.
+    m_scriptHost->MenuManager()->OnRun = [](const QString &templateName, const QString &procedure) {
+        if (RunTemplateScript(templateName, procedure, nullptr))
+            return;
+        for (const QString &code : {scriptHost().DefaultLanguage(), QStringLiteral("csy"), QStringLiteral("---")})
+            if (FindRunTemplate(templateName, code, nullptr))
+                return; // found, and the user declined its run
+        userPrompt().showMessage(QStringLiteral("Šablona %1 neexistuje").arg(templateName), IUserPrompt::Error);
+    };
     // 16.
     if (m_splash)
         m_splash->StartCloseTimer();
@@ -131,15 +176,26 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     UpdateCommandStates();
 }
 
+void Tf_mdimain::ApplyPageSize(const TGlobal &g)
+{
+    if (g.PrinterParams) {
+        DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
+        DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
+    }
+}
+
 Tf_mdimain::~Tf_mdimain()
 {
     // FormDestroy
     m_timer1.stop();
+    qApp->removeEventFilter(this);
     disconnect(m_mdi, nullptr, this, nullptr);
     // The model windows go before the settings their models read.
     for (QMdiSubWindow *child : m_mdi->subWindowList())
         delete child;
     ActiveModel = nullptr;
+    if (m_scriptHost)
+        m_scriptHost->MenuManager()->SetParentItem(nullptr);
     setDesignHost(nullptr);
     setScriptHost(nullptr);
     setDocumentSettings(nullptr);
@@ -242,6 +298,7 @@ void Tf_mdimain::UpdateCommandStates()
             a->setChecked(true);
         if (QAction *a = Command(w->DiagramMode() == 0 ? QStringLiteral("ERD1") : QStringLiteral("DFD1")))
             a->setChecked(true);
+        ShowViewOptions(*w);
         m_updatingControls = false;
     } else {
         m_submodels->setCurrentIndex(-1);
@@ -251,6 +308,35 @@ void Tf_mdimain::UpdateCommandStates()
         item->setChecked(bar->isVisible());
 }
 
+void Tf_mdimain::ShowViewOptions(const tf_design &w)
+{
+    // The depth items are radio items: ticking one clears the others.
+    const char *depths[] = {"Entity1", "Primrnkle1", "Vechnykle1", "Atributy1"};
+    const int depth = qBound(0, w.DisplayDepth(), 3);
+    if (QAction *a = Command(QString::fromLatin1(depths[depth])))
+        a->setChecked(true);
+    const TDiagramViewOptions &view = w.Context()->View();
+    const std::pair<const char *, bool> ticks[] = {
+        {"sb_v_fyz", w.PhysicalView()},
+        {"Fyzickpohled1", w.PhysicalView()},
+        {"sb_v_ind", view.ShowIndexNames},
+        {"Zobrazitindexy1", view.ShowIndexNames},
+        {"sb_v_tree", w.TreeVisible()},
+        {"m_tree", w.TreeVisible()},
+        {"Pmry1", view.StraightLines},
+        {"Stnovn1", w.Shadows()},
+        {"Zarovnvatdosloupc2", view.AlignInColumns},
+        {"m_ShowDomains", view.UserDataTypes},
+        {"Zobrazitnzvyrelac1", view.ShowRelationNames},
+        {"Plnnzvyrol1", w.FullRoleNames()},
+        {"Barevnrozlienatribut1", view.ColoredAttributes},
+    };
+    for (const auto &[name, on] : ticks) {
+        if (QAction *a = Command(QString::fromLatin1(name)); a && a->isChecked() != on)
+            a->setChecked(on);
+    }
+}
+
 void Tf_mdimain::UpdateViewControls()
 {
     tf_design *w = ActiveModelWindow();
@@ -258,6 +344,9 @@ void Tf_mdimain::UpdateViewControls()
         m_databasePanel->clear();
         return;
     }
+    m_updatingControls = true;
+    m_depth->setCurrentIndex(qBound(0, w->DisplayDepth(), 3));
+    m_updatingControls = false;
     m_databasePanel->setText(w->GetDatabaseName());
     FillSubmodelCombo(w);
 }

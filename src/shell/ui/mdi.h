@@ -7,6 +7,7 @@
 // its destruction writes the toolbar layout.
 
 #include "shell/glob.h"
+#include "wheelroute.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -27,7 +28,9 @@ class QSpinBox;
 class QSystemTrayIcon;
 class QToolBar;
 class QToolButton;
+class QWheelEvent;
 class THistoryStringList;
+class TAddInMenu;
 class Tf_splash;
 class tf_design;
 class TShellDesignHost;
@@ -92,6 +95,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The mouse wheel over the active model window's drawing area.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The shutdown's questions: false keeps the window open.
     bool CloseQuery();
     // Opens a model file in a new model window; none when it could not be
@@ -108,6 +113,9 @@ public:
     tf_design *ActiveModelWindow() const;
     // "Nový model": a new model for a target database (0 asks).
     tf_design *NewModel(qint32 databaseId = 0);
+    // After the printer setup was confirmed: the printer's page into the
+    // settings and the diagrams of every open model window.
+    void ApplyPrinterSetup();
     // A model window's notification of a changed tool, view, zoom or submodel.
     void DesignNotify(tf_design *sender);
     void SyncToolButtons(tf_design *window);
@@ -128,6 +136,7 @@ private:
     void Implemented(QAction *action);
     void OpenCommand();
     void PrinterSetupCommand();
+    static void ApplyPageSize(const TGlobal &g);
     void FillWindowMenu();
     void FillRecentDropDown();
     void FillZoomMenu();
@@ -138,7 +147,21 @@ private:
     // Runs `command` on the active model window, when there is one.
     void OnActiveWindow(const std::function<void(tf_design &)> &command);
     void FillSubmodelCombo(tf_design *window);
+    // The depth items and the view-option ticks from the window.
+    void ShowViewOptions(const tf_design &w);
     void ToolButtonClicked(QAction *button, int tool);
+    bool RouteWheel(QWidget *target, QWheelEvent *event);
+    // A new child fills the MDI area as the window before it did, and
+    // takes the program's icon.
+    struct TChildPlacement
+    {
+        bool first = true;      // no child was open
+        bool maximized = false; // the active child was maximized
+    };
+    TChildPlacement CurrentPlacement() const;
+    void PlaceNewChild(QMdiSubWindow *child, TChildPlacement before);
+    // The child's own close shortcut would clash with "Uzavřít" (Ctrl+W).
+    void TameChildShortcuts(QMdiSubWindow *child);
 
     QMdiArea *m_mdi = nullptr;
     QLabel *m_databasePanel = nullptr; // status panel 1
@@ -168,4 +191,7 @@ private:
     std::unique_ptr<TShellScriptHost> m_scriptHost;
     QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
     bool m_updatingControls = false;
+    TWheelRouter m_wheel;
+    QObject *m_markFrame = nullptr; // paints the frame of a sticky tool's button
+    std::unique_ptr<TAddInMenu> m_addInMenu; // "Add in" as the script menu manager sees it
 };

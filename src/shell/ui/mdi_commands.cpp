@@ -10,6 +10,9 @@
 #include "shell/printersetup.h"
 #include "splash.h"
 
+#include "diagram/diagram_settings.h"
+#include "diagram/ui/design.h"
+
 #include <QActionGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,7 +86,7 @@ QAction *Tf_mdimain::AddButton(QToolBar *bar, const char *name, const QString &h
     QAction *action = AddCommand(bar, name, oneLine(hint), rule);
     action->setToolTip(tooltip(hint));
     action->setStatusTip(oneLine(hint));
-    action->setIcon(ButtonGlyph(action->objectName(), oneLine(hint)));
+    action->setIcon(ButtonGlyph(action->objectName()));
     return action;
 }
 
@@ -443,7 +446,22 @@ void Tf_mdimain::PrinterSetupCommand()
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    g.PrinterParams->ReadFromPrinter(printer);
-    g.SavePrinterSetup();
-    // The active model window redraws its pages here once it exists.
+    ApplyPrinterSetup();
+}
+
+void Tf_mdimain::ApplyPrinterSetup()
+{
+    TGlobal &g = GlobalSettings();
+    if (!g.PrinterParams)
+        return;
+    g.PrinterParams->ReadFromPrinter(g.Printer());
+    if (!g.SavePrinterSetup())
+        qWarning("The printer choice could not be written to the settings");
+    // The page size reaches the diagrams: every open window lays out its
+    // pages again, and windows opened later start with it.
+    ApplyPageSize(g);
+    for (QMdiSubWindow *child : m_mdi->subWindowList()) {
+        if (auto *window = qobject_cast<tf_design *>(child))
+            window->ApplyPageMetrics();
+    }
 }

@@ -111,8 +111,12 @@ void Tf_mdimain::RestoreDesktop(QStringList &names)
                 w->showMinimized();
             else if (state == 2)
                 w->showMaximized();
-            else
+            else {
+                // A new window opens maximized when it is the first: the
+                // record's normal state and place win.
+                w->showNormal();
                 w->setGeometry(left, top, right - left, bottom - top);
+            }
         }
         QCoreApplication::processEvents();
     }

@@ -15,6 +15,6 @@ enum class Tf_mdimain::Rule {
     CutCopy,  // ... ER, and something is selected
 };
 
-// The glyph of a toolbar button; buttons without a picture of their own get
-// a short text badge.
-QIcon ButtonGlyph(const QString &name, const QString &hint);
+// The picture of a toolbar button by the button's name; none for a name
+// without one.
+QIcon ButtonGlyph(const QString &name);

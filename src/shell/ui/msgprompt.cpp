@@ -31,7 +31,7 @@ int runBox(const QString &text, IUserPrompt::Icon icon, QMessageBox::StandardBut
            QMessageBox::StandardButton escape)
 {
     HideSplashForMessage();
-    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), boxText(text), buttons,
+    QMessageBox box(boxIcon(icon), QStringLiteral("Brindle 2"), boxText(text), buttons,
                     QApplication::activeWindow());
     box.setEscapeButton(escape);
     return box.exec();

@@ -7,10 +7,15 @@
 #include "shell/cmdline.h"
 #include "shell/glob.h"
 #include "shell/handover.h"
+#include "splash.h"
 
 #include "document/DefinitionStore.h"
 #include "model/errors.h"
 #include "model/prompt.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -32,12 +37,38 @@ void HandleException(const QString &message)
     ShowErrorMessage(message); // the message-box prompt hides the splash first
 }
 
-int ProgramMain(int argc, char **argv)
+QTranslator *InstallQtTranslations()
 {
-    TApplication app(argc, argv);
+    // Qt's own texts (file, colour, font and print dialogs, the buttons of
+    // the message boxes) in Czech, as the rest of the program; without the
+    // translation files they stay in English.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+void SetUpApplication()
+{
     QApplication::setOrganizationName(QStringLiteral("mallow"));
     QApplication::setApplicationName(QStringLiteral("brindle2"));
     QApplication::setApplicationVersion(ProgramVersionText());
+    // The window titles are the program's own ("Brindle 2", "Brindle 2 -
+    // [model]"): no application display name, which the window system
+    // would add to each of them a second time.
+    InstallQtTranslations();
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+int ProgramMain(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    SetUpApplication();
     const QStringList args = QApplication::arguments().mid(1);
 
     // Before anything is built: a second start hands its file over and ends;
@@ -53,7 +84,6 @@ int ProgramMain(int argc, char **argv)
     TMessageBoxPrompt prompt;
     setUserPrompt(&prompt);
     const bool automation = IsAutomationStart(args);
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindle 2"));
     // An automation start has no window on screen: the run ends when the
     // automation client ends it, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(!automation);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 // The application object: an exception that escapes an event handler is
 // shown in the standard error box instead of ending the program.
 class TApplication : public QApplication
@@ -16,5 +18,14 @@ public:
 
 // Shows an exception that nobody handled (a splash on screen is hidden first).
 void HandleException(const QString &message);
+
+// Loads Qt's Czech translations into the application: the translator,
+// owned by the application, or none when they are not installed (Qt's
+// texts then stay English).
+QTranslator *InstallQtTranslations();
+
+// What the application object carries in every run: names for the
+// settings, Qt's translations, the program's icon.
+void SetUpApplication();
 
 int ProgramMain(int argc, char **argv);

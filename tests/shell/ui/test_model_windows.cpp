@@ -5,20 +5,43 @@
 
 #include "sandbox.h"
 #include "scripted_prompt.h"
+#include "shell/printersetup.h"
+#include "shell/ui/colorchoice.h"
 #include "shell/ui/mdi.h"
+#include "shell/ui/program.h"
+#include "shell/ui/splash.h"
 #include "shell/ui/targetdb.h"
+#include "shell/ui/wheelroute.h"
 #include "shell/history.h"
 
 #include "diagram/ui/design.h"
+#include "diagram/ui/MoveBR2.h"
 #include "document/DefinitionStore.h"
+#include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_submodel.h"
+#include "model/struct_templates.h"
+#include "scripting/TemplateRunner.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +283,569 @@ TEST_F(ModelWindows, TheTargetDatabaseDialogOffersTheEnabledDefinitions)
     Tf_vyber_cil_datab dialog(&definitions, &overrides, 0);
     dialog.ComboBox1()->setCurrentIndex(2);
     EXPECT_EQ(dialog.Result(), 1);
+    // Help is there, disabled until the help pages exist.
+    auto *help = dialog.findChild<QPushButton *>(QStringLiteral("b_help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), QStringLiteral("Help"));
+    EXPECT_FALSE(help->isEnabled());
 }
 
 } // namespace
+
+TEST(WheelRouting, EachStateMakesItsStepsAndTheZoomGathersWholeNotches)
+{
+    using S = TWheelStep;
+    struct Event
+    {
+        Qt::KeyboardModifiers keys;
+        Qt::MouseButtons buttons;
+        QPoint angle, pixels;
+    };
+    struct Case
+    {
+        const char *what;
+        QList<Event> events;
+        QList<TWheelStep> steps; // of all the events together
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::MouseButtons free = Qt::NoButton;
+    const Case cases[] = {
+        {"plain wheel up", {{none, free, {0, 120}, {}}}, {{S::ScrollUp, 120}}},
+        {"plain wheel down two notches", {{none, free, {0, -240}, {}}}, {{S::ScrollDown, 240}}},
+        {"touchpad with pixels only", {{none, free, {}, {0, -37}}}, {{S::ScrollDown, 37}}},
+        {"shift up scrolls left", {{Qt::ShiftModifier, free, {0, 120}, {}}}, {{S::ScrollLeft, 120}}},
+        {"shift down scrolls right", {{Qt::ShiftModifier, free, {0, -120}, {}}}, {{S::ScrollRight, 120}}},
+        {"ctrl up zooms in", {{Qt::ControlModifier, free, {0, 120}, {}}}, {{S::ZoomIn}}},
+        {"ctrl down zooms out", {{Qt::ControlModifier, free, {0, -120}, {}}}, {{S::ZoomOut}}},
+        {"ctrl and shift zoom and do not scroll", {{Qt::ControlModifier | Qt::ShiftModifier, free, {0, 120}, {}}},
+         {{S::ZoomIn}}},
+        {"a big turn zooms twice", {{Qt::ControlModifier, free, {0, -240}, {}}}, {{S::ZoomOut}, {S::ZoomOut}}},
+        {"part of a notch does not zoom yet", {{Qt::ControlModifier, free, {0, 40}, {}}}, {}},
+        {"three thirds of a notch zoom once",
+         {{Qt::ControlModifier, free, {0, 40}, {}},
+          {Qt::ControlModifier, free, {0, 40}, {}},
+          {Qt::ControlModifier, free, {0, 40}, {}}},
+         {{S::ZoomIn}}},
+        {"a turn back starts a new notch",
+         {{Qt::ControlModifier, free, {0, 90}, {}}, {Qt::ControlModifier, free, {0, -90}, {}},
+          {Qt::ControlModifier, free, {0, -30}, {}}},
+         {{S::ZoomOut}}},
+        {"alt alone does nothing", {{Qt::AltModifier, free, {0, 120}, {}}}, {}},
+        {"a held button does nothing", {{none, Qt::LeftButton, {0, 120}, {}}}, {}},
+        {"a keypad flag is no modifier", {{Qt::KeypadModifier, free, {0, 120}, {}}}, {{S::ScrollUp, 120}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWheelRouter router;
+        QList<TWheelStep> steps;
+        for (const Event &e : c.events)
+            steps += router.Route(e.keys, e.buttons, e.angle, e.pixels);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(ModelWindows, TheWheelOverTheCanvasZoomsOrScrollsTheActiveWindow)
+{
+    PrintingMain w(options());
+    w.resize(1100, 800);
+    w.show();
+    const QString file = modelFile(QStringLiteral("wheel.dm2"));
+    struct Case
+    {
+        const char *what;
+        Qt::KeyboardModifiers keys;
+        Qt::MouseButtons buttons;
+        QPoint angle, pixels;
+        int zoom;      // afterwards, from 100
+        QPoint scroll; // afterwards, from (500, 500)
+        bool marked;
+    };
+    const Case cases[] = {
+        {"wheel up", Qt::NoModifier, Qt::NoButton, {0, 120}, {}, 100, {500, 380}, false},
+        {"wheel down", Qt::NoModifier, Qt::NoButton, {0, -120}, {}, 100, {500, 620}, false},
+        {"touchpad pixels", Qt::NoModifier, Qt::NoButton, {}, {0, -37}, 100, {500, 537}, false},
+        {"shift up", Qt::ShiftModifier, Qt::NoButton, {0, 120}, {}, 100, {380, 500}, false},
+        {"shift down", Qt::ShiftModifier, Qt::NoButton, {0, -240}, {}, 100, {740, 500}, false},
+        {"ctrl up", Qt::ControlModifier, Qt::NoButton, {0, 120}, {}, 110, {500, 500}, true},
+        {"ctrl down", Qt::ControlModifier, Qt::NoButton, {0, -120}, {}, 90, {500, 500}, true},
+        {"ctrl shift up", Qt::ControlModifier | Qt::ShiftModifier, Qt::NoButton, {0, 120}, {}, 110, {500, 500}, true},
+        {"ctrl, part of a notch", Qt::ControlModifier, Qt::NoButton, {0, 40}, {}, 100, {500, 500}, false},
+        {"alt", Qt::AltModifier, Qt::NoButton, {0, 120}, {}, 100, {500, 500}, false},
+        {"button held", Qt::NoModifier, Qt::LeftButton, {0, 120}, {}, 100, {500, 500}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *child = qobject_cast<tf_design *>(w.OpenFile(file));
+        ASSERT_NE(child, nullptr);
+        w.MdiArea()->setActiveSubWindow(child);
+        child->showMaximized();
+        ASSERT_EQ(child->Zoom(), 100);
+        child->ScrollBox()->horizontalScrollBar()->setValue(500);
+        child->ScrollBox()->verticalScrollBar()->setValue(500);
+        child->Model()->SetModified(false);
+        QWidget *panel = child->Panel();
+        const QPointF at(600, 600);
+        QWheelEvent wheel(at, panel->mapToGlobal(at), c.pixels, c.angle, c.buttons, c.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &wheel);
+        EXPECT_EQ(child->Zoom(), c.zoom);
+        EXPECT_EQ(QPoint(child->ScrollBox()->horizontalScrollBar()->value(),
+                         child->ScrollBox()->verticalScrollBar()->value()),
+                  c.scroll);
+        EXPECT_EQ(child->Model()->Changed, c.marked);
+        child->Model()->SetModified(false);
+        delete child;
+    }
+}
+
+TEST_F(ModelWindows, EveryShortcutReachesItsCommandOnceInEveryWindowState)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString file = modelFile(QStringLiteral("keys.dm2"));
+    const std::pair<QKeySequence, const char *> shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), "Open1"},  {QKeySequence(Qt::CTRL | Qt::Key_N), "New1"},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), "m_Save"}, {QKeySequence(Qt::CTRL | Qt::Key_W), "Close1"},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), "Print1"}, {QKeySequence(Qt::Key_F11), "Zobrazitgalerii1"},
+    };
+    // Counted, not run: the commands would open dialogs.
+    QHash<QString, int> runs;
+    for (const auto &[key, name] : shortcuts) {
+        QAction *a = w.Command(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->shortcut(), key) << name;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, &w, [&runs, name = QString::fromLatin1(name)] { ++runs[name]; });
+    }
+    for (const bool maximized : {false, true}) {
+        for (const auto &[key, name] : shortcuts) {
+            SCOPED_TRACE(testing::Message() << name << (maximized ? " maximized" : " normal"));
+            auto *child = qobject_cast<tf_design *>(w.OpenFile(file));
+            ASSERT_NE(child, nullptr);
+            w.MdiArea()->setActiveSubWindow(child);
+            if (maximized)
+                child->showMaximized();
+            else
+                child->showNormal();
+            w.UpdateCommandStates();
+            // Commands whose dialogs come later are disabled; their keys
+            // are checked all the same.
+            w.Command(QString::fromLatin1(name))->setEnabled(true);
+            child->Panel()->setFocus();
+            runs.clear();
+            QTest::keySequence(child->Panel(), key);
+            EXPECT_EQ(runs.value(QString::fromLatin1(name)), 1);
+            EXPECT_EQ(runs.size(), 1);
+            // The child is still there: its own close did not take the key.
+            ASSERT_EQ(w.MdiArea()->subWindowList().size(), 1);
+            child->Model()->SetModified(false);
+            delete child;
+        }
+    }
+}
+
+TEST_F(ModelWindows, ModelWindowsFillTheAreaAsTheWindowBeforeAndCarryTheProgramsIcon)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    const QString file = modelFile(QStringLiteral("size.dm2"));
+    QMdiSubWindow *first = w.OpenFile(file);
+    ASSERT_NE(first, nullptr);
+    // The first window fills the area.
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_FALSE(first->windowIcon().isNull());
+    EXPECT_EQ(first->windowIcon().pixmap(32).toImage(), ProgramIcon().pixmap(32).toImage());
+    // After a maximized one the next is maximized too.
+    QMdiSubWindow *second = w.OpenFile(file);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isMaximized());
+    // After a normal one the next is normal, and larger than a stamp.
+    second->showNormal();
+    QMdiSubWindow *third = w.OpenFile(file);
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(third->isMaximized());
+    EXPECT_GE(third->width(), w.MdiArea()->viewport()->width() / 2);
+    EXPECT_GE(third->height(), w.MdiArea()->viewport()->height() / 2);
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        qobject_cast<tf_design *>(child)->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, TheTitleNamesTheProgramOnceAndTheMaximizedModelInBrackets)
+{
+    PrintingMain w(options());
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindle 2"));
+    const QString file = modelFile(QStringLiteral("title.dm2"));
+    QMdiSubWindow *child = w.OpenFile(file);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->isMaximized());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindle 2 - [%1]").arg(file));
+}
+
+TEST_F(ModelWindows, EveryToolbarButtonHasAPicture)
+{
+    PrintingMain w(options());
+    for (QToolBar *bar : w.Toolbars()) {
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator() || qobject_cast<QWidgetAction *>(a))
+                continue;
+            SCOPED_TRACE(a->objectName().toStdString());
+            ASSERT_FALSE(a->icon().isNull());
+            // A picture, not an empty square.
+            const QImage image = a->icon().pixmap(24).toImage();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(inked, image.width() * image.height() / 10);
+            // The caption and the hint stay.
+            EXPECT_FALSE(a->text().isEmpty());
+            EXPECT_FALSE(a->toolTip().isEmpty());
+        }
+    }
+}
+
+TEST(QtTexts, TheStandardDialogsAndButtonsSpeakCzech)
+{
+    QTranslator *czech = InstallQtTranslations();
+    if (!czech)
+        GTEST_SKIP() << "Qt's translations are not installed (scripts/install-deps installs them)";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    auto text = [&box](QMessageBox::StandardButton b) { return box.button(b)->text().remove(QLatin1Char('&')); };
+    EXPECT_EQ(text(QMessageBox::Yes), QStringLiteral("Ano"));
+    EXPECT_EQ(text(QMessageBox::No), QStringLiteral("Ne"));
+    EXPECT_EQ(text(QMessageBox::Cancel), QStringLiteral("Zrušit"));
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(save.windowTitle(), QStringLiteral("Uložit jako"));
+    delete czech;
+    // Without the translator Qt speaks its own language again.
+    QMessageBox plain;
+    plain.setStandardButtons(QMessageBox::Yes);
+    EXPECT_EQ(plain.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Yes"));
+}
+
+namespace {
+
+// A printer whose page the test turns: width and height in pixels at
+// 100 dpi, so the page is width x height hundredths of an inch.
+QStringList captionsOf(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+class PagePrinter : public IPrinterAccess
+{
+public:
+    int width = 800, height = 1100;
+    QStringList PrinterNames() const override { return {QStringLiteral("Stránky")}; }
+    QString CurrentPrinter() const override { return QStringLiteral("Stránky"); }
+    bool SelectPrinter(const QString &) override { return true; }
+    bool ReadDevMode(TDevMode &mode) const override
+    {
+        mode.orientation = width > height ? 2 : 1;
+        return true;
+    }
+    bool WriteDevMode(const TDevMode &) override { return true; }
+    bool PageMetrics(int &w, int &h, int &resX, int &resY) const override
+    {
+        w = width;
+        h = height;
+        resX = resY = 100;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ModelWindows, PrinterSetupLaysOutThePagesOfOpenAndLaterWindowsAgain)
+{
+    box.writeUser("[config]\ndesktop\\pagevisible=1\n");
+    Tf_mdimain::Options o = options();
+    auto printer = std::make_unique<PagePrinter>();
+    PagePrinter *page = printer.get();
+    o.services.printer = std::move(printer);
+    PrintingMain w(std::move(o));
+    w.show();
+    const QString file = modelFile(QStringLiteral("pages.dm2"));
+    auto *open = qobject_cast<tf_design *>(w.OpenFile(file));
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->Context()->PageWidth(), 800);
+    ASSERT_EQ(open->Context()->PageHeight(), 1100);
+    // What the first screenful of the canvas shows: the page boundaries
+    // and their labels.
+    auto firstScreen = [](tf_design *window) {
+        QImage image(1200, 1200, QImage::Format_RGB32);
+        window->Panel()->render(&image, QPoint(), QRegion(0, 0, 1200, 1200));
+        return image;
+    };
+    const QImage portrait = firstScreen(open);
+
+    // The user turns the paper to landscape in the printer setup.
+    page->width = 1100;
+    page->height = 800;
+    w.ApplyPrinterSetup();
+    auto *later = qobject_cast<tf_design *>(w.OpenFile(file));
+    ASSERT_NE(later, nullptr);
+    for (tf_design *window : {open, later}) {
+        SCOPED_TRACE(window == open ? "the window open before" : "the window opened afterwards");
+        tgraphcontext2 &c = *window->Context();
+        EXPECT_EQ(c.PageWidth(), 1100);
+        EXPECT_EQ(c.PageHeight(), 800);
+        EXPECT_EQ(c.CanvasWidth(), 20 * 1100);
+        EXPECT_EQ(c.CanvasHeight(), 20 * 800);
+        EXPECT_EQ(window->Panel()->width(), c.LogicalToDeviceX(c.CanvasWidth()));
+    }
+    // The page boundaries drawn moved with the page.
+    EXPECT_NE(firstScreen(open), portrait);
+    EXPECT_EQ(firstScreen(open), firstScreen(later));
+    // The choice is remembered for the next start.
+    EXPECT_EQ(GlobalSettings().PrinterParams->PageWidth, 1100);
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        qobject_cast<tf_design *>(child)->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, AStartTemplatesMenuItemAppearsUnderAddInAndRunsItsScript)
+{
+    box.writeUser("[config]\nscripting\\StartEventEnabled=1\n");
+    PrintingMain w(options());
+    tlist_sady *system = documentSettings().Definitions();
+    ASSERT_NE(system, nullptr);
+    auto script = [system](const QString &name, const QString &text, bool atStart) {
+        TTemplate *t = system->Templates.AddNewItem();
+        t->SetName(name);
+        t->Level = tlSystem;
+        t->Language = 1;
+        t->LanguageWin = QStringLiteral("---");
+        t->Value = text.split(QLatin1Char('\n'));
+        t->Enabled = true;
+        if (atStart) {
+            t->EventScriptType = seAppStart;
+            t->MainScript = true;
+        }
+    };
+    script(QStringLiteral("Nastroje"),
+           QStringLiteral("function Main() { MenuManager.AddMenuItem('Spočítat tabulky', 'Pocitadlo', 'Spust');"
+                          " MenuManager.AddMenuItem('Ztracený', 'Chybi', 'Main'); }"),
+           true);
+    // What the item runs leaves a trace the test can see: one more item.
+    script(QStringLiteral("Pocitadlo"), QStringLiteral("function Spust() { MenuManager.AddMenuItem('Spuštěno', 'Pocitadlo', 'Spust'); }"),
+           false);
+    EXPECT_FALSE(w.PluginsMenu()->menuAction()->isVisible());
+    w.Timer1Timer();
+    ASSERT_TRUE(w.PluginsMenu()->menuAction()->isVisible());
+    ASSERT_EQ(captionsOf(w.PluginsMenu()), (QStringList{QStringLiteral("Spočítat tabulky"), QStringLiteral("Ztracený")}));
+    w.PluginsMenu()->actions().constFirst()->trigger();
+    EXPECT_EQ(captionsOf(w.PluginsMenu()), (QStringList{QStringLiteral("Spočítat tabulky"), QStringLiteral("Ztracený"),
+                                                        QStringLiteral("Spuštěno")}));
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join(QLatin1Char('\n')).toStdString();
+    // An entry whose template is missing says so.
+    w.PluginsMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(prompt.messages, QStringList{QStringLiteral("Šablona Chybi neexistuje")});
+}
+
+TEST_F(ModelWindows, CustomColoursOfOneDialogAreInTheNextAndAfterARestart)
+{
+    const QColor mine(12, 200, 99);
+    auto chooseWith = [](const std::function<void(QColorDialog &)> &inDialog) {
+        // The dialog is answered once it is on screen.
+        QTimer::singleShot(0, [inDialog] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QColorDialog *>(modal);
+            EXPECT_NE(dialog, nullptr) << "no colour dialog on screen";
+            if (dialog)
+                inDialog(*dialog);
+            else if (modal)
+                modal->close(); // never leave the test waiting on a dialog
+        });
+        return ChooseColorWithCustomColors(Qt::white, nullptr);
+    };
+    {
+        PrintingMain w(options());
+        const QColor chosen = chooseWith([mine](QColorDialog &d) {
+            QColorDialog::setCustomColor(3, mine);
+            d.setCurrentColor(Qt::red);
+            d.accept();
+        });
+        EXPECT_EQ(chosen, QColor(Qt::red));
+        // The next dialog starts with it, even when something else reset
+        // the dialogs' colours in between.
+        QColorDialog::setCustomColor(3, Qt::white);
+        QColor seen;
+        chooseWith([&seen](QColorDialog &d) {
+            seen = QColorDialog::customColor(3);
+            d.reject();
+        });
+        EXPECT_EQ(seen, mine);
+    }
+    FreeGlobalSettings();
+    QColorDialog::setCustomColor(3, Qt::white);
+    // A new run reads them from the settings written.
+    PrintingMain again(options());
+    QColor seen;
+    chooseWith([&seen](QColorDialog &d) {
+        seen = QColorDialog::customColor(3);
+        d.reject();
+    });
+    EXPECT_EQ(seen, mine);
+}
+
+TEST(CustomColours, TheTextNamesEachColourAndUnreadableLinesChangeNothing)
+{
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    QColorDialog::setCustomColor(0, QColor(0x12, 0x34, 0x56));
+    const QString text = CustomColorsText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ColorA=563412\nColorB=FFFFFF"))) << text.toStdString();
+    QColorDialog::setCustomColor(0, Qt::black);
+    LoadCustomColors(QStringLiteral("ColorA=563412\nColorZ=000000\nColorB=nonsense\nColorC=1000000\n"));
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(Qt::white));
+    EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
+}
+
+TEST_F(ModelWindows, AToolChosenWithShiftStaysAndItsButtonShowsTheBlueFrame)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    auto *child = qobject_cast<tf_design *>(w.OpenFile(modelFile(QStringLiteral("tools.dm2"))));
+    ASSERT_NE(child, nullptr);
+    w.UpdateCommandStates();
+    auto buttonOf = [&w](const char *name) {
+        QToolButton *found = nullptr;
+        for (QObject *o : w.Command(QString::fromLatin1(name))->associatedObjects())
+            if (auto *b = qobject_cast<QToolButton *>(o))
+                found = b;
+        return found;
+    };
+    // Blue along the left edge, where a plain button has none.
+    auto framed = [](QToolButton *b) {
+        const QImage image = b->grab().toImage();
+        const int dpr = int(image.devicePixelRatio());
+        const QColor edge = image.pixelColor(1 * dpr, image.height() / 2);
+        return edge.blue() > 200 && edge.red() < 60 && edge.green() < 60;
+    };
+    struct Case
+    {
+        const char *what;
+        const char *button;
+        Qt::KeyboardModifiers keys;
+        int tool;
+        bool sticky;
+    };
+    const Case cases[] = {
+        {"a plain click", "sb_entita", Qt::NoModifier, dtEntity, false},
+        {"a shift-click", "sb_entita", Qt::ShiftModifier, dtEntity, true},
+        {"a shift-click on a relation", "sb_relaceNID", Qt::ShiftModifier, dtNonIdentifying, true},
+        {"a shift-click on the pointer", "sb_nic", Qt::ShiftModifier, dtPointer, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QToolButton *button = buttonOf(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, c.keys);
+        EXPECT_EQ(child->Tool(), c.tool);
+        EXPECT_EQ(child->StickyTool(), c.sticky);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_EQ(framed(button), c.sticky);
+    }
+    // Back to the pointer: no frame stays behind on the entity button.
+    QTest::mouseClick(buttonOf("sb_entita"), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(framed(buttonOf("sb_entita")));
+    QTest::mouseClick(buttonOf("sb_nic"), Qt::LeftButton);
+    EXPECT_FALSE(framed(buttonOf("sb_entita")));
+    child->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, TheViewControlsFollowTheActiveWindow)
+{
+    PrintingMain w(options());
+    w.resize(1000, 700);
+    w.show();
+    struct View
+    {
+        int depth;
+        bool physical, indexes, shadow, straight, columns, domains, names, roles, colours;
+    };
+    auto fileWith = [this](const QString &name, const View &v) {
+        const QString path = box.root() + QLatin1Char('/') + name;
+        TModel model;
+        model.DATABASEID = Postgres;
+        model.EnsureMainSubmodel();
+        TSubmodel *main = model.Submodels.FindById(0);
+        main->DisplayLevel = quint8(v.depth);
+        main->PhysicalView = v.physical;
+        main->DisplayIndexes = v.indexes;
+        main->Shadow = v.shadow;
+        main->StraightRelationships = v.straight;
+        main->AlignInColumns = v.columns;
+        main->DisplayUserType = v.domains;
+        main->DisplayRelationNames = v.names;
+        main->FullRoleName = v.roles;
+        main->SyntaxHighlighting = v.colours;
+        EXPECT_TRUE(model.SaveModelToFile(path));
+        return path;
+    };
+    const View first{1, true, true, true, false, false, true, false, true, false};
+    const View second{3, false, false, false, true, true, false, true, false, true};
+    QMdiSubWindow *a = w.OpenFile(fileWith(QStringLiteral("a.dm2"), first));
+    QMdiSubWindow *b = w.OpenFile(fileWith(QStringLiteral("b.dm2"), second));
+    ASSERT_TRUE(a && b);
+    auto *depthCombo = w.findChild<QComboBox *>(QStringLiteral("cb_DruhPohledu"));
+    ASSERT_NE(depthCombo, nullptr);
+    const char *depthItems[] = {"Entity1", "Primrnkle1", "Vechnykle1", "Atributy1"};
+    for (const auto &[window, view] : {std::pair{a, first}, std::pair{b, second}, std::pair{a, first}}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        w.MdiArea()->setActiveSubWindow(window);
+        w.ActiveFormChanged();
+        EXPECT_EQ(depthCombo->currentIndex(), view.depth);
+        for (int d = 0; d < 4; ++d)
+            EXPECT_EQ(w.Command(QString::fromLatin1(depthItems[d]))->isChecked(), d == view.depth) << depthItems[d];
+        const std::pair<const char *, bool> ticks[] = {
+            {"sb_v_fyz", view.physical},   {"Fyzickpohled1", view.physical},     {"sb_v_ind", view.indexes},
+            {"Zobrazitindexy1", view.indexes}, {"Stnovn1", view.shadow},          {"Pmry1", view.straight},
+            {"Zarovnvatdosloupc2", view.columns}, {"m_ShowDomains", view.domains}, {"Zobrazitnzvyrelac1", view.names},
+            {"Plnnzvyrol1", view.roles},   {"Barevnrozlienatribut1", view.colours},
+        };
+        for (const auto &[name, on] : ticks)
+            EXPECT_EQ(w.Command(QString::fromLatin1(name))->isChecked(), on) << name;
+    }
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        qobject_cast<tf_design *>(child)->Model()->SetModified(false);
+}
+
+TEST_F(ModelWindows, RestoredModelWindowsTakeTheRecordedStateAndPlace)
+{
+    const QString normal = modelFile(QStringLiteral("normal.dm2")), maximized = modelFile(QStringLiteral("max.dm2"));
+    box.writeUser(QStringLiteral("[config]\ndesktop\\savedesktop=1\n"
+                                 "[savedesktop]\nf0\\FileName=%1\nf0\\Left=30\nf0\\Top=40\nf0\\Right=530\nf0\\Bottom=440\n"
+                                 "f0\\WindowState=0\nf1\\FileName=%2\nf1\\WindowState=2\n")
+                      .arg(normal, maximized)
+                      .toUtf8());
+    PrintingMain w(options());
+    w.resize(1200, 900);
+    w.show();
+    w.Timer1Timer();
+    QMdiSubWindow *first = nullptr, *second = nullptr;
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList()) {
+        if (child->windowTitle() == normal)
+            first = child;
+        if (child->windowTitle() == maximized)
+            second = child;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(second->isMaximized());
+    w.MdiArea()->setActiveSubWindow(first);
+    first->showNormal();
+    EXPECT_FALSE(first->isMaximized());
+    EXPECT_EQ(first->geometry(), QRect(30, 40, 500, 400));
+}
