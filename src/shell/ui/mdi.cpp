@@ -1,6 +1,7 @@
 #include "mdi.h"
 
 #include "designbinding.h"
+#include "editorbinding.h"
 #include "mdi_rules.h"
 #include "shell/history.h"
 #include "shell/settingskey.h"
@@ -94,6 +95,8 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
     setScriptHost(m_scriptHost.get());
     InstallScriptMacroRunner();
+    // The object editors open on the diagram's double clicks.
+    m_editors = std::make_unique<TShellEditors>(g);
     if (g.PrinterParams) {
         DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
         DiagramSettings().PageHeight = g.PrinterParams->PageHeight;
@@ -140,6 +143,7 @@ Tf_mdimain::~Tf_mdimain()
     for (QMdiSubWindow *child : m_mdi->subWindowList())
         delete child;
     ActiveModel = nullptr;
+    m_editors.reset();
     setDesignHost(nullptr);
     setScriptHost(nullptr);
     setDocumentSettings(nullptr);
