@@ -8,6 +8,9 @@
 #include "editors/editor_env.h"
 #include "model/struct_razitko.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 class TTestEditorEnvironment : public IEditorEnvironment
 {
 public:
@@ -17,8 +20,18 @@ public:
     TTestEditorEnvironment &operator=(const TTestEditorEnvironment &) = delete;
 
     bool EntityFollowingOff = false, AttributeFollowingOff = false;
+    int Mode = 0;
+    QString Program;
     bool EntityNameFollowingDisabled() const override { return EntityFollowingOff; }
     bool AttributeNameFollowingDisabled() const override { return AttributeFollowingOff; }
+    int EditorMode() const override { return Mode; }
+    QString ExternalEditor() const override { return Program; }
+    // The placements go to a settings file of the test's own.
+    QTemporaryDir SettingsDir;
+    std::unique_ptr<QSettings> OpenSettings() const override
+    {
+        return std::make_unique<QSettings>(SettingsDir.filePath(QStringLiteral("brindle2.ini")), QSettings::IniFormat);
+    }
 };
 
 class TEditorsFixture : public TDocFixture
