@@ -10,6 +10,8 @@ bool AskDiscardChanges()
     return userPrompt().ask(QStringLiteral("Zrušit provedené změny ?"), IUserPrompt::YesNo) == IUserPrompt::Yes;
 }
 
+bool IEditView::SameForDiscard(const TBase &edited, const TBase &typed) const { return edited.IsEqualTo(typed); }
+
 TEditSession::TEditSession(IEditView &view) : m_view(view) {}
 
 TEditSession::~TEditSession() = default;
@@ -135,7 +137,7 @@ bool TEditSession::Close()
         std::unique_ptr<TBase> scratch(m_itemList->NewItem(m_model));
         scratch->Assign(*m_copy);
         const bool parsed = storeInto(*scratch);
-        due = !parsed || !m_edited->IsEqualTo(*scratch);
+        due = !parsed || !m_view.SameForDiscard(*m_edited, *scratch);
     } else {
         due = Modified;
     }

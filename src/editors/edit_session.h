@@ -39,6 +39,9 @@ public:
     // Checks the stored working copy (nullptr for a list editor); shows its
     // own message.
     virtual bool ValidateObject(const TBase * /*object*/) { return true; }
+    // Whether Cancel may drop what was typed without asking: the object
+    // equals what the controls hold.
+    virtual bool SameForDiscard(const TBase &edited, const TBase &typed) const;
 };
 
 // The question of Cancel after changes; true on Yes.

@@ -60,3 +60,13 @@ bool Tf_freetext_edit::StoreControls(TBase &object)
     note.FrameOnPrinter = ch_printer->isChecked();
     return true;
 }
+
+bool Tf_freetext_edit::SameForDiscard(const TBase &edited, const TBase &typed) const
+{
+    const auto &note = static_cast<const TFreetext &>(edited);
+    TFreetext compared(note.Model);
+    compared.Assign(typed);
+    compared.FrameOnScreen = note.FrameOnScreen;
+    compared.FrameOnPrinter = note.FrameOnPrinter;
+    return note.IsEqualTo(compared);
+}

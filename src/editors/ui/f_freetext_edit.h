@@ -22,4 +22,7 @@ public:
 
     void LoadControls(const TBase &object) override;
     bool StoreControls(TBase &object) override;
+    // The frame switches are a matter of display: changing only them is
+    // dropped by Cancel without a question.
+    bool SameForDiscard(const TBase &edited, const TBase &typed) const override;
 };
