@@ -251,21 +251,17 @@ void ApplyUserVariableDefaults(TModel &model)
 
 QString LimitBlankLines(const QString &text, int max)
 {
+    // A blank line goes when the max lines kept before it are blank too;
+    // the first two lines always stay.
     const QStringList lines = text.split(u'\n');
     QStringList kept;
     int blanks = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        if (i < 2) {
-            kept << line;
+        const bool blank = line.trimmed().isEmpty();
+        if (i >= 2 && blank && blanks >= max)
             continue;
-        }
-        if (line.trimmed().isEmpty()) {
-            if (++blanks > max)
-                continue;
-        } else {
-            blanks = 0;
-        }
+        blanks = blank ? blanks + 1 : 0;
         kept << line;
     }
     return kept.join(u'\n');
