@@ -274,13 +274,32 @@ bool TEntityEditSession::MoveAttribute(int index, int delta)
     return true;
 }
 
+namespace {
+
+bool moveItem(TTempList &list, int from, int to)
+{
+    if (from < 0 || from >= list.Count() || to < 0 || to >= list.Count() || from == to)
+        return false;
+    TObject *item = list.GetItem(from);
+    list.Delete(from);
+    list.Insert(to, item);
+    return true;
+}
+
+} // namespace
+
 bool TEntityEditSession::DragAttribute(int from, int to)
 {
-    if (from < 0 || from >= Attributes.Count() || to < 0 || to >= Attributes.Count() || from == to)
+    if (!moveItem(Attributes, from, to))
         return false;
-    TObject *item = Attributes.GetItem(from);
-    Attributes.Delete(from);
-    Attributes.Insert(to, item);
+    Modified = true;
+    return true;
+}
+
+bool TEntityEditSession::DragIndex(int from, int to)
+{
+    if (!moveItem(Indexes, from, to))
+        return false;
     Modified = true;
     return true;
 }

@@ -111,6 +111,7 @@ public:
     void AddIndex(TIndex *index);
     void DeleteIndex(int index);
     bool MoveIndex(int index, int delta);
+    bool DragIndex(int from, int to);
     TAlterKey *NewAlterKey() const;
     void AddAlterKey(TAlterKey *key);
     void DeleteAlterKey(int index);

@@ -2,6 +2,7 @@
 
 #include "editors/grid_logic.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
 #include <stdexcept>
 
@@ -121,4 +122,28 @@ QString TBR2Grid::Cell(int column, int row) const
 {
     const QTableWidgetItem *i = row >= 1 ? item(row - 1, column) : nullptr;
     return i ? i->text() : QString();
+}
+
+void TBR2Grid::EnableRowDragging()
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDropIndicatorShown(true);
+}
+
+void TBR2Grid::dropEvent(QDropEvent *event)
+{
+    // The rows are the owner's objects: the default drop would move cells
+    // only, so the owner moves the object and fills the grid again.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (event->source() != this)
+        return;
+    const int from = currentRow();
+    int to = rowAt(event->position().toPoint().y());
+    if (to < 0)
+        to = rowCount() - 1;
+    if (from >= 0 && to >= 0 && from != to)
+        emit RowDragged(from + 1, to + 1);
 }

@@ -41,11 +41,17 @@ public:
     TBase *RowObject(int row) const;
     QString Cell(int column, int row) const;
 
+    // Lets the user drag a row to another place; the grid itself does not
+    // move it: RowDragged asks the owner to (grid rows, 1..).
+    void EnableRowDragging();
+
 signals:
     void OnColSizeChanged();
+    void RowDragged(int fromRow, int toRow);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void applyHeaders();

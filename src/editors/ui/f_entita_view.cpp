@@ -113,7 +113,7 @@ void Tf_entita_view::buildControls()
     g_atrib->SetColWidth({QStringLiteral("24"), QStringLiteral("30"), QStringLiteral("120"), QStringLiteral("120"),
                           QStringLiteral("90"), QStringLiteral("60"), QStringLiteral("60"), QStringLiteral("120")});
     g_atrib->AutoResize = true;
-    g_atrib->setDragDropMode(QAbstractItemView::InternalMove);
+    g_atrib->EnableRowDragging();
     attrLayout->addWidget(g_atrib, 1);
     auto *attrButtons = new QHBoxLayout;
     B_add = button(QStringLiteral("B_add"), QStringLiteral("&Add"), attrPage);
@@ -288,11 +288,19 @@ void Tf_entita_view::buildControls()
     connect(b_atr_up, &QPushButton::clicked, this, [move] { move(-1); });
     connect(b_atr_down, &QPushButton::clicked, this, [move] { move(+1); });
     connect(g_atrib, &QTableWidget::cellDoubleClicked, this, &Tf_entita_view::attributeCellDoubleClicked);
-    connect(g_atrib->model(), &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
-                if (m_session->DragAttribute(from, to > from ? to - 1 : to))
-                    FillAttributeGrid();
-            });
+    connect(g_atrib, &TBR2Grid::RowDragged, this, [this](int from, int to) {
+        if (m_session->DragAttribute(from - 1, to - 1)) {
+            FillAttributeGrid();
+            g_atrib->SetCurrentGridRow(to);
+        }
+    });
+    g_index->EnableRowDragging();
+    connect(g_index, &TBR2Grid::RowDragged, this, [this](int from, int to) {
+        if (m_session->DragIndex(from - 1, to - 1)) {
+            FillIndexGrid();
+            g_index->SetCurrentGridRow(to);
+        }
+    });
 
     connect(b_add_ind, &QPushButton::clicked, this, &Tf_entita_view::AddIndex);
     connect(b_edit_i, &QPushButton::clicked, this, &Tf_entita_view::EditIndex);

@@ -9,6 +9,7 @@
 #include "editors/ui/br2grid.h"
 #include "editors/ui/f_atribut_edit.h"
 #include "editors/ui/f_entita_view.h"
+#include "model/struct_alterkey.h"
 #include "model/struct_index.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -314,6 +315,84 @@ TEST(EntityDialog, DeleteRefusalShowsTheMessage)
     d.g_atrib->SetCurrentGridRow(1);
     d.b_delete->click();
     EXPECT_EQ(d.g_atrib->rowCount(), 1);
+}
+
+TEST(EntityDialog, DraggedRowSetsTheAttributeOrder)
+{
+    TEditorsUiFixture f;
+    Tf_entita_view d(nullptr, *f.Model, *f.Customer);
+    d.e_atrname->setText(QStringLiteral("Email"));
+    d.b_speed_add->click();
+    emit d.g_atrib->RowDragged(3, 1);
+    EXPECT_EQ(d.g_atrib->Cell(TEntityEditSession::acName, 1), QStringLiteral("Email"));
+    EXPECT_EQ(d.g_atrib->CurrentGridRow(), 1);
+    emit d.g_atrib->RowDragged(1, 1);
+    d.b_ok->click();
+    QStringList order;
+    for (const TAttribute *a : f.Model->Attributes)
+        order << QStringLiteral("%1:%2").arg(a->Name()).arg(a->Ord);
+    EXPECT_EQ(order, (QStringList{"Email:0", "ID:1", "LABEL:2"}));
+}
+
+// An alternate-key editor that takes the entity's last attribute.
+bool FakeKeyEditor(QWidget *, TModel &model, TAlterKey &key, TNewList &items, TNewList &attributes)
+{
+    auto *item = static_cast<TAlterKeyItem *>(model.AlterKeyItems.CreateItem());
+    item->ALTERKEYID = key.ID();
+    item->ATTRIBUTEID = static_cast<TBase *>(attributes.GetItem(attributes.Count() - 1))->ID();
+    items.Add(item);
+    key.SetName(QStringLiteral("AK_%1").arg(key.ID()));
+    return true;
+}
+
+TEST(EntityDialog, AlternateKeyPageAddsAndDeletes)
+{
+    TEditorsUiFixture f;
+    dialogEntries().EditAlterKey = FakeKeyEditor;
+    struct TRestore
+    {
+        ~TRestore() { dialogEntries().EditAlterKey = nullptr; }
+    } restore;
+    Tf_entita_view d(nullptr, *f.Model, *f.Customer);
+    ASSERT_TRUE(d.b_add_alt->isEnabled());
+    d.b_add_alt->click();
+    d.b_add_alt->click();
+    ASSERT_EQ(d.g_altkeys->rowCount(), 2);
+    EXPECT_EQ(d.g_altkeys->Cell(TEntityEditSession::kcColumns, 1), QStringLiteral("LABEL"));
+    // A key's column cannot lose its attribute.
+    d.g_atrib->SetCurrentGridRow(2);
+    d.b_delete->click();
+    EXPECT_EQ(f.Prompt.messages, QStringList{" Atribut LABEL je používán v indexu.\nNemohu ho smazat"});
+    d.g_altkeys->SetCurrentGridRow(1);
+    d.b_delete_alt->click();
+    EXPECT_EQ(d.g_altkeys->rowCount(), 1);
+    // Cancel after the changes asks; Yes leaves the model without keys.
+    f.Prompt.answers = {IUserPrompt::Yes};
+    d.b_cancel->click();
+    EXPECT_EQ(f.Prompt.questions, QStringList{"Zrušit provedené změny ?"});
+    EXPECT_EQ(f.Model->AlterKeys.Count(), 0);
+    EXPECT_EQ(f.Model->AlterKeyItems.Count(), 0);
+    EXPECT_FALSE(f.Model->Changed);
+}
+
+TEST(EntityDialog, ModelAttributeEditorCancelLeavesTheSameBytes)
+{
+    TEditorsUiFixture f;
+    const QByteArray before = f.Bytes();
+    {
+        Tf_atribut_edit a(nullptr, *f.Model, *f.Label, QStringLiteral("CUSTOMER"));
+        EXPECT_FALSE(a.b_OkPlus->isEnabled());
+        a.e_nazev->setText(QStringLiteral("Changed"));
+        a.e_length->setText(QStringLiteral("99"));
+        a.ch_unique->setChecked(true);
+        a.m_description->setPlainText(QStringLiteral("typed"));
+        f.Prompt.answers = {IUserPrompt::Yes};
+        a.b_cancel->click();
+        EXPECT_FALSE(a.Accepted);
+    }
+    EXPECT_EQ(f.Prompt.questions, QStringList{"Zrušit provedené změny ?"});
+    EXPECT_EQ(f.Bytes(), before);
+    EXPECT_FALSE(f.Model->Changed);
 }
 
 } // namespace
