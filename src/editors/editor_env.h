@@ -34,7 +34,9 @@ public:
     virtual QString ExternalEditor() const { return QString(); }
     // The settings store that keeps the dialogs' placements.
     virtual std::unique_ptr<QSettings> OpenSettings() const;
-    // Shows the help topic of the context number; nothing by default.
+    // Whether help topics can be shown; the Help buttons are off without.
+    virtual bool HasHelp() const { return false; }
+    // Shows the help topic of the context number.
     virtual void ShowHelp(int /*context*/) const {}
 };
 

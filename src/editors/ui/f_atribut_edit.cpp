@@ -195,7 +195,7 @@ void Tf_atribut_edit::buildControls()
     connect(b_ok, &QPushButton::clicked, this, &Tf_atribut_edit::OkClicked);
     connect(b_OkPlus, &QPushButton::clicked, this, &Tf_atribut_edit::OkPlusClicked);
     connect(b_cancel, &QPushButton::clicked, this, &Tf_atribut_edit::reject);
-    connect(b_help, &QPushButton::clicked, this, [this] { ShowControlHelp(b_help); });
+    BindHelpButton(b_help);
     connect(c_typ, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading)
             return;

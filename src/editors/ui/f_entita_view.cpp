@@ -245,7 +245,7 @@ void Tf_entita_view::buildControls()
     // Commands.
     connect(b_ok, &QPushButton::clicked, this, &Tf_entita_view::OkClicked);
     connect(b_cancel, &QPushButton::clicked, this, &Tf_entita_view::reject);
-    connect(b_help, &QPushButton::clicked, this, [this] { ShowControlHelp(b_help); });
+    BindHelpButton(b_help);
     connect(b_tab, &QPushButton::clicked, this, [this] {
         e_tabulka->setText(m_model.MakeTableName(e_entita->text()));
         m_previousEntityName = e_entita->text();

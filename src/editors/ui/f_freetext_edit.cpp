@@ -32,7 +32,7 @@ Tf_freetext_edit::Tf_freetext_edit(QWidget *parent) : TForm_predek_edit(parent, 
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("b_cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TForm_predek_edit::AcceptEdit);
     connect(buttons, &QDialogButtonBox::rejected, this, &TForm_predek_edit::CancelEdit);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowControlHelp(this); });
+    BindHelpButton(buttons->button(QDialogButtonBox::Help));
     layout->addWidget(buttons);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editors/editor_env.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -35,6 +36,12 @@ void TForm_predek::ShowControlHelp(QWidget *sender)
             context = v.toInt();
     }
     editorEnvironment().ShowHelp(context);
+}
+
+void TForm_predek::BindHelpButton(QAbstractButton *button)
+{
+    button->setEnabled(editorEnvironment().HasHelp());
+    connect(button, &QAbstractButton::clicked, this, [this, button] { ShowControlHelp(button); });
 }
 
 void TForm_predek::RestorePlacement()

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractButton;
 class QSettings;
 
 class TForm_predek : public QDialog
@@ -36,6 +37,8 @@ public:
     // The help context of the dialog (its Help button carries it).
     int HelpContext = 0;
     void ShowControlHelp(QWidget *sender);
+    // A Help button: shows the dialog's topic; off while no help is there.
+    void BindHelpButton(QAbstractButton *button);
 
     // Reads and writes the placement now (done on the first show and on close).
     void RestorePlacement();

@@ -2,6 +2,11 @@
 
 #include "shell/glob.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 TShellEditors::TShellEditors(TGlobal &settings) : m_settings(settings)
 {
     setEditorEnvironment(this);
@@ -46,3 +51,13 @@ QFont TShellEditors::EditorFont() const
 
 int TShellEditors::EditorMode() const { return m_settings.EditorKind; }
 QString TShellEditors::ExternalEditor() const { return m_settings.ExtEdit; }
+
+// The help pages are HTML files of the help folder, one per context number.
+bool TShellEditors::HasHelp() const { return !m_settings.HelpFile.isEmpty() && QDir(m_settings.HelpFile).exists(); }
+
+void TShellEditors::ShowHelp(int context) const
+{
+    const QFileInfo page(QDir(m_settings.HelpFile).filePath(QString::number(context) + QStringLiteral(".html")));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page.exists() ? page.absoluteFilePath()
+                                                                : QDir(m_settings.HelpFile).absolutePath()));
+}

@@ -24,6 +24,8 @@ public:
     QFont EditorFont() const override;
     int EditorMode() const override;
     QString ExternalEditor() const override;
+    bool HasHelp() const override;
+    void ShowHelp(int context) const override;
 
 private:
     TGlobal &m_settings;
