@@ -11,13 +11,23 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QInputDialog>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QSaveFile>
@@ -40,6 +50,8 @@ Tf_texteditor::Tf_texteditor(QWidget *parent) : TForm_predek(parent, QStringLite
 {
     setWindowTitle(QString());
     auto *layout = new QVBoxLayout(this);
+    auto *menus = new QMenuBar(this);
+    layout->setMenuBar(menus);
     auto *bar = new QToolBar(this);
     layout->addWidget(bar);
     m_editor = new QsciScintilla(this);
@@ -67,6 +79,34 @@ Tf_texteditor::Tf_texteditor(QWidget *parent) : TForm_predek(parent, QStringLite
     m_undo = add(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { m_editor->undo(); });
     m_redo = add(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { m_editor->redo(); });
     add(QStringLiteral("Kontrola syntaxe"), QKeySequence(), [this] { CheckSyntax(); });
+    // The menus: the file commands start their dialogs where they last were,
+    // the edit commands follow the selection and the clipboard.
+    QMenu *files = menus->addMenu(QStringLiteral("Soubory"));
+    files->addAction(QStringLiteral("Otevřit"), this, [this] {
+        const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), fileFilter());
+        if (!name.isEmpty())
+            LoadFile(name);
+    });
+    files->addAction(QStringLiteral("Uložit"), this, [this] {
+        const QString keep = m_fileName;
+        m_fileName.clear();
+        SaveFileCommand();
+        m_fileName = keep;
+    });
+    QMenu *edit = menus->addMenu(QStringLiteral("Úpravy"));
+    edit->addAction(QStringLiteral("Undo"), m_editor, &QsciScintilla::undo);
+    edit->addAction(QStringLiteral("Redo"), m_editor, &QsciScintilla::redo);
+    edit->addAction(QStringLiteral("Vybrat vše"), m_editor, [this] { m_editor->selectAll(true); });
+    QAction *copy = edit->addAction(QStringLiteral("Kopírovat"), m_editor, &QsciScintilla::copy);
+    QAction *cut = edit->addAction(QStringLiteral("Vyjmout"), m_editor, &QsciScintilla::cut);
+    QAction *paste = edit->addAction(QStringLiteral("Vložit"), m_editor, &QsciScintilla::paste);
+    auto updateEdit = [this, copy, cut, paste] {
+        copy->setEnabled(m_editor->hasSelectedText());
+        cut->setEnabled(m_editor->hasSelectedText() && !m_editor->isReadOnly());
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        paste->setEnabled(clipboard && !clipboard->text().isEmpty());
+    };
+    connect(edit, &QMenu::aboutToShow, this, updateEdit);
     m_syntax = new QComboBox(bar);
     m_syntax->setObjectName(QStringLiteral("syntax"));
     m_syntax->addItem(QStringLiteral("SQL"), 0);
@@ -211,11 +251,33 @@ void Tf_texteditor::FontCommand()
 
 void Tf_texteditor::FindCommand()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Najít"), QStringLiteral("Hledat:"),
-                                               QLineEdit::Normal, m_editor->selectedText(), &ok);
-    if (ok)
-        Find(text, true, false, false);
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Najít"));
+    auto *text = new QLineEdit(m_editor->selectedText(), &dialog);
+    auto *whole = new QCheckBox(QStringLiteral("Celá slova"), &dialog);
+    auto *matchCase = new QCheckBox(QStringLiteral("Rozlišovat velikost písmen"), &dialog);
+    auto *up = new QRadioButton(QStringLiteral("Nahoru"), &dialog);
+    auto *down = new QRadioButton(QStringLiteral("Dolů"), &dialog);
+    down->setChecked(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Najít další"));
+    auto *layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Hledat:"), text);
+    layout->addRow(whole);
+    layout->addRow(matchCase);
+    auto *direction = new QHBoxLayout;
+    direction->addWidget(up);
+    direction->addWidget(down);
+    layout->addRow(direction);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (!Find(text->text(), down->isChecked(), whole->isChecked(), matchCase->isChecked()) &&
+            !text->text().isEmpty())
+            userPrompt().showMessage(QStringLiteral("Text \"%1\" nebyl nalezen.").arg(text->text()),
+                                     IUserPrompt::Information);
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.exec();
 }
 
 void Tf_texteditor::LoadPlacementValues(QSettings &settings)

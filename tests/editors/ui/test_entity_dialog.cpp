@@ -317,6 +317,25 @@ TEST(EntityDialog, DeleteRefusalShowsTheMessage)
     EXPECT_EQ(d.g_atrib->rowCount(), 1);
 }
 
+TEST(EntityDialog, TableNameFollowsTheEntityNameUntilTypedByHand)
+{
+    TEditorsUiFixture f;
+    f.Model->RULETABLENAME = QStringLiteral("T_%entname%");
+    f.Customer->SetName(QStringLiteral("Client"));
+    f.Customer->TABLENAME = f.Model->MakeTableName(QStringLiteral("Client"));
+    Tf_entita_view d(nullptr, *f.Model, *f.Customer);
+    d.e_entita->setText(QStringLiteral("Buyer"));
+    EXPECT_EQ(d.e_tabulka->text(), f.Model->MakeTableName(QStringLiteral("Buyer")));
+    d.e_tabulka->setText(QStringLiteral("MINE"));
+    d.e_entita->setText(QStringLiteral("Payer"));
+    EXPECT_EQ(d.e_tabulka->text(), QStringLiteral("MINE"));
+    d.b_tab->click();
+    EXPECT_EQ(d.e_tabulka->text(), f.Model->MakeTableName(QStringLiteral("Payer")));
+    f.Environment.EntityFollowingOff = true;
+    d.e_entita->setText(QStringLiteral("Other"));
+    EXPECT_EQ(d.e_tabulka->text(), f.Model->MakeTableName(QStringLiteral("Payer")));
+}
+
 TEST(EntityDialog, DraggedRowSetsTheAttributeOrder)
 {
     TEditorsUiFixture f;
