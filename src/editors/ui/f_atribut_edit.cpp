@@ -121,8 +121,22 @@ void Tf_atribut_edit::buildControls()
     };
     addRow(QStringLiteral("Název &atributu"), e_nazev);
     addRow(QStringLiteral("&Typ"), c_typ, sb_dict);
-    addRow(QStringLiteral("Dé&lka"), e_length, Label5);
-    addRow(QStringLiteral("&Decimal"), e_decim);
+    // Length and decimals share a row; the type text of a dictionary type
+    // stands where they are when they are hidden.
+    m_lengthLabel = new QLabel(QStringLiteral("Dé&lka"), page1);
+    m_lengthLabel->setBuddy(e_length);
+    m_decimalLabel = new QLabel(QStringLiteral("&Decimal"), page1);
+    m_decimalLabel->setBuddy(e_decim);
+    auto *sizes = new QHBoxLayout;
+    sizes->addWidget(e_length);
+    sizes->addWidget(m_decimalLabel);
+    sizes->addWidget(e_decim);
+    sizes->addWidget(Label5, 1);
+    e_length->setMaximumWidth(80);
+    e_decim->setMaximumWidth(80);
+    grid->addWidget(m_lengthLabel, row, 0);
+    grid->addLayout(sizes, row, 1, 1, 2);
+    ++row;
     grid->addWidget(ch_key, row, 0);
     grid->addWidget(ch_notnull, row, 1);
     grid->addWidget(ch_unique, row, 2);
@@ -136,6 +150,7 @@ void Tf_atribut_edit::buildControls()
     addRow(QStringLiteral("Název Uni&que Constraint"), e_constraintunique);
     grid->addWidget(ch_importovano, row, 0);
     grid->addWidget(l_parent, row, 1, 1, 2);
+    grid->setRowStretch(row + 1, 1);
     Pages->addTab(page1, QStringLiteral("Atri&but"));
 
     auto *page2 = new QWidget;
@@ -294,7 +309,9 @@ void Tf_atribut_edit::writeForm(const TAttributeForm &form)
     l_parent->setVisible(!form.ParentText.isEmpty());
     ch_key->setStyleSheet(form.KeyRed ? QStringLiteral("color: red") : QString());
     e_length->setVisible(form.LengthVisible);
+    m_lengthLabel->setVisible(form.LengthVisible);
     e_decim->setVisible(form.DecimalVisible);
+    m_decimalLabel->setVisible(form.DecimalVisible);
     e_nazev->setEnabled(form.NameEnabled);
     c_typ->setEnabled(form.TypeEnabled);
     e_length->setEnabled(form.LengthEnabled);

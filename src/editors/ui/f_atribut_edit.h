@@ -67,6 +67,7 @@ private:
     Tf_entita_view *m_entityEditor = nullptr;
     std::unique_ptr<TAttributeEditSession> m_session;
     std::unique_ptr<TUVEdit> m_uv;
+    QLabel *m_lengthLabel = nullptr, *m_decimalLabel = nullptr;
     TAttributeForm m_form;  // the flags and texts the last rules left
     bool m_loading = false;
     QString m_previousName;
