@@ -335,7 +335,9 @@ bool TAttributeEditSession::StoreInto(const TAttributeForm &form, TAttribute &a)
     a.ROLENAME = form.RoleName;
     a.DESCRIPTION = form.Description;
     a.NOTES = form.Notes;
-    if (!m_keyLocked)
+    // The forced flag follows a Key box the user changed; an untouched box
+    // leaves a key as it came (a key without the forced flag stays so).
+    if (!m_keyLocked && form.Key != a.PK)
         a.SetForcedPK(form.Key);
     a.SetPK(form.Key);
     a.Imported = form.Imported;

@@ -326,7 +326,9 @@ TEST_F(AttributeSession, OkAndAddOnAWorkingAttributeGoesOnWithANewOne)
 
 TEST_F(AttributeSession, CancelAsksOnlyAfterChangesAndWithANameTyped)
 {
-    TAttribute *a = build::Attribute(*f.Model, *f.Customer, QStringLiteral("ID"));
+    // A key without the forced flag, as imports and scripts make them.
+    TAttribute *a = build::Attribute(*f.Model, *f.Customer, QStringLiteral("ID"), true);
+    ASSERT_FALSE(a->FORCEDPK);
     struct TCase
     {
         const char *name;
@@ -337,6 +339,7 @@ TEST_F(AttributeSession, CancelAsksOnlyAfterChangesAndWithANameTyped)
         {"Unchanged", [](TAttributeForm &) {}, 0},
         {"Described", [](TAttributeForm &form) { form.Description = QStringLiteral("x"); }, 1},
         {"BlankName", [](TAttributeForm &form) { form.Name = QStringLiteral(" "); }, 0},
+        {"KeyOff", [](TAttributeForm &form) { form.Key = false; }, 1},
         {"LengthNotANumber", [](TAttributeForm &form) {
              form.LengthVisible = true;
              form.Length = QStringLiteral("1x");

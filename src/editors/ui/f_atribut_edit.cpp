@@ -393,7 +393,12 @@ void Tf_atribut_edit::OkPlusClicked()
 
 void Tf_atribut_edit::reject()
 {
-    if (!m_session->Cancel(readForm()))
+    // The panel fills in the defaults of variables the object lacks; that
+    // alone is nothing the user typed, so Cancel does not ask for it.
+    auto typed = readForm();
+    if (!m_uv->IsModified())
+        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    if (!m_session->Cancel(typed))
         return;
     Accepted = false;
     QDialog::reject();

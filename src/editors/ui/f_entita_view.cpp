@@ -554,7 +554,12 @@ void Tf_entita_view::OkClicked()
 
 void Tf_entita_view::reject()
 {
-    if (!m_session->Cancel(readForm()))
+    // The panel fills in the defaults of variables the object lacks; that
+    // alone is nothing the user typed, so Cancel does not ask for it.
+    auto typed = readForm();
+    if (!m_uv->IsModified())
+        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    if (!m_session->Cancel(typed))
         return;
     Accepted = false;
     Modified = false;

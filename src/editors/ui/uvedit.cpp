@@ -66,6 +66,18 @@ void TUVEdit::BuildControls(TListVars &variables)
     m_panel->setMinimumSize(right + 5, y);
     m_area.setWidget(m_panel);
     writeControls();
+    m_loaded = m_plan;
+}
+
+bool TUVEdit::IsModified()
+{
+    readControls();
+    for (size_t i = 0; i < m_plan.size() && i < m_loaded.size(); ++i) {
+        const TUVControl &now = m_plan[i], &then = m_loaded[i];
+        if (now.Text != then.Text || now.Checked != then.Checked || now.Selected != then.Selected)
+            return true;
+    }
+    return false;
 }
 
 void TUVEdit::writeControls()
@@ -98,6 +110,7 @@ void TUVEdit::LoadValues(TListVars &variables)
 {
     LoadUserVariableValues(m_plan, variables);
     writeControls();
+    m_loaded = m_plan;
 }
 
 void TUVEdit::StoreValues(TListVars &variables)

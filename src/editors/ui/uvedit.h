@@ -29,6 +29,8 @@ public:
     void EditAsText(QWidget *owner, TListVars &variables);
     void EditAsTextIfCtrl(QWidget *owner, TListVars &variables);
     void ClearControls();
+    // Whether a control now shows another value than it was filled with.
+    bool IsModified();
 
     // The value controls, in panel order (for tests).
     const std::vector<QWidget *> &Controls() const { return m_controls; }
@@ -45,5 +47,6 @@ private:
     TModel &m_model;
     QWidget *m_panel = nullptr;
     std::vector<TUVControl> m_plan;
+    std::vector<TUVControl> m_loaded;  // the values the controls were filled with
     std::vector<QWidget *> m_controls;
 };

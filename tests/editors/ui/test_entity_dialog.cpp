@@ -11,6 +11,7 @@
 #include "editors/ui/f_entita_view.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_index.h"
+#include "model/struct_templates.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -412,6 +413,33 @@ TEST(EntityDialog, ModelAttributeEditorCancelLeavesTheSameBytes)
     EXPECT_EQ(f.Prompt.questions, QStringList{"Zrušit provedené změny ?"});
     EXPECT_EQ(f.Bytes(), before);
     EXPECT_FALSE(f.Model->Changed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EntityDialog, UserVariableDefaultsAloneAreNoChangeToCancel)
+{
+    TEditorsUiFixture f;
+    TDocFixture::AddEditor(f.Model->UserEdits, QStringLiteral("Owner"), ulEntity, ueText, QStringLiteral("dbo"));
+    TDocFixture::AddEditor(f.Model->UserEdits, QStringLiteral("Size"), ulAttribute, ueText, QStringLiteral("M"));
+    const QByteArray before = f.Bytes();
+    {
+        Tf_entita_view d(nullptr, *f.Model, *f.Customer);
+        {
+            Tf_atribut_edit a(&d, *f.Model, d, *d.Session().Attribute(0));
+            a.b_cancel->click();
+        }
+        EXPECT_TRUE(f.Prompt.questions.isEmpty()) << "attribute editor";
+        d.b_cancel->click();
+    }
+    EXPECT_TRUE(f.Prompt.questions.isEmpty());
+    EXPECT_EQ(f.Bytes(), before);
+    // OK keeps the defaults the panel showed.
+    Tf_entita_view d(nullptr, *f.Model, *f.Customer);
+    d.b_ok->click();
+    EXPECT_EQ(f.Customer->UserVars.GetString(QStringLiteral("Owner")), QStringLiteral("dbo"));
 }
 
 } // namespace
