@@ -8,8 +8,11 @@
 # another library's interface, fails the configuration with the chain that
 # brought it in, before a widget header can creep into the core unnoticed.
 
-set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_generation brindle_scripting)
-set(BRINDLE_GUI_CORE brindle_diagram)
+set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_editors brindle_generation
+    brindle_scripting)
+# The diagram core paints and measures text; the editors' core keeps colours
+# and fonts of the settings.
+set(BRINDLE_GUI_CORE brindle_diagram brindle_editors)
 
 # The real target behind an alias (Qt::Widgets -> Qt6::Widgets), or the
 # name itself.
@@ -107,6 +110,6 @@ function(brindle_check_layers)
     list(JOIN _errors "\n  " _text)
     list(JOIN BRINDLE_CORE_LAYERS " " _order)
     message(FATAL_ERROR "The core libraries break their layering:\n  ${_text}\n"
-                        "Order: ${_order}.  Only brindle_diagram may use QtGui, none QtWidgets.")
+                        "Order: ${_order}.  Only ${BRINDLE_GUI_CORE} may use QtGui, none QtWidgets.")
   endif()
 endfunction()

@@ -1,6 +1,7 @@
 #include "mdi.h"
 
 #include "designbinding.h"
+#include "editorbinding.h"
 #include "mdi_rules.h"
 #include "shell/history.h"
 #include "shell/settingskey.h"
@@ -125,6 +126,8 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
     setScriptHost(m_scriptHost.get());
     InstallScriptMacroRunner();
+    // The object editors open on the diagram's double clicks.
+    m_editors = std::make_unique<TShellEditors>(g);
     ApplyPageSize(g);
     DiagramSettings().PageVisible = g.PageVisible;
     // 7.-8.
@@ -196,6 +199,7 @@ Tf_mdimain::~Tf_mdimain()
     ActiveModel = nullptr;
     if (m_scriptHost)
         m_scriptHost->MenuManager()->SetParentItem(nullptr);
+    m_editors.reset();
     setDesignHost(nullptr);
     setScriptHost(nullptr);
     setDocumentSettings(nullptr);

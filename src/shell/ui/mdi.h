@@ -36,6 +36,7 @@ class tf_design;
 class TShellDesignHost;
 class TShellDocumentSettings;
 class TShellScriptHost;
+class TShellEditors;
 
 // An MDI child that the desktop record reopens at the next start: the file
 // of its model, or empty when it is not recorded (a model never saved, a
@@ -189,6 +190,7 @@ private:
     std::unique_ptr<TShellDocumentSettings> m_documentSettings;
     std::unique_ptr<TShellDesignHost> m_designHost;
     std::unique_ptr<TShellScriptHost> m_scriptHost;
+    std::unique_ptr<TShellEditors> m_editors;
     QHash<int, QList<QAction *>> m_toolButtons; // tool code: its buttons
     bool m_updatingControls = false;
     TWheelRouter m_wheel;

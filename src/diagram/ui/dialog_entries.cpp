@@ -1,0 +1,7 @@
+#include "diagram/ui/dialog_entries.h"
+
+TDialogEntries &dialogEntries()
+{
+    static TDialogEntries entries;
+    return entries;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The editor dialogs the diagram opens: the shell installs one TEditors at
+// start (setDiagramEditors), and fills the table of dialog entries with
+// the dialogs of this folder.
+
+#include "diagram/ui/graphcontext2.h"
+
+class TEditors : public IDiagramEditors
+{
+public:
+    // The entity editor; true when it closed with something changed (the
+    // diagram then propagates the keys and redraws).
+    bool EditEntity(TModel &model, TEntity &entity) override;
+    bool EditNote(TModel &model, TFreetext &note) override;
+};
+
+// Installs the editors (and removes them again: nullptr).
+void InstallEditors(TEditors *editors);

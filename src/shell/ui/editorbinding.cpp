@@ -1,0 +1,63 @@
+#include "editorbinding.h"
+
+#include "shell/glob.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+TShellEditors::TShellEditors(TGlobal &settings) : m_settings(settings)
+{
+    setEditorEnvironment(this);
+    InstallEditors(&m_editors);
+}
+
+TShellEditors::~TShellEditors()
+{
+    InstallEditors(nullptr);
+    setEditorEnvironment(nullptr);
+}
+
+bool TShellEditors::ConfirmDiscard() const { return m_settings.ConfirmDiscard; }
+bool TShellEditors::EntityNameFollowingDisabled() const
+{
+    return m_settings.Extended && m_settings.Extended->IntellisenseEntityEditDisabled;
+}
+bool TShellEditors::AttributeNameFollowingDisabled() const
+{
+    return m_settings.Extended && m_settings.Extended->IntellisenseAttributeEditDisabled;
+}
+bool TShellEditors::ToDoListOpen() const { return m_settings.ToDoListOpen; }
+
+std::optional<QFont> TShellEditors::InterfaceFont() const
+{
+    QFont font(m_settings.GlobalFontName, m_settings.GlobalFontSize);
+    font.setBold(m_settings.GlobalFontBold);
+    font.setItalic(m_settings.GlobalFontItalic);
+    font.setUnderline(m_settings.GlobalFontUnderline);
+    font.setStrikeOut(m_settings.GlobalFontStrikeout);
+    return font;
+}
+
+QFont TShellEditors::EditorFont() const
+{
+    QFont font(m_settings.EditorFontName, m_settings.EditorFontSize);
+    font.setStyleHint(QFont::Monospace);
+    font.setBold(m_settings.EditorFontBold);
+    font.setItalic(m_settings.EditorFontItalic);
+    return font;
+}
+
+int TShellEditors::EditorMode() const { return m_settings.EditorKind; }
+QString TShellEditors::ExternalEditor() const { return m_settings.ExtEdit; }
+
+// The help pages are HTML files of the help folder, one per context number.
+bool TShellEditors::HasHelp() const { return !m_settings.HelpFile.isEmpty() && QDir(m_settings.HelpFile).exists(); }
+
+void TShellEditors::ShowHelp(int context) const
+{
+    const QFileInfo page(QDir(m_settings.HelpFile).filePath(QString::number(context) + QStringLiteral(".html")));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page.exists() ? page.absoluteFilePath()
+                                                                : QDir(m_settings.HelpFile).absolutePath()));
+}
