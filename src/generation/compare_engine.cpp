@@ -19,7 +19,7 @@
 namespace {
 
 // Without the blanks (every character up to U+0020) at both ends.
-QString Trimmed(const QString &text)
+QStringView Trimmed(QStringView text)
 {
     qsizetype first = 0, last = text.size();
     while (first < last && text.at(first).unicode() <= 0x20)
@@ -30,7 +30,7 @@ QString Trimmed(const QString &text)
 }
 
 // The form in which two names are the same text: trimmed, upper case.
-QString NameKey(const QString &text) { return Trimmed(text).toUpper(); }
+QString NameKey(const QString &text) { return Trimmed(text).toString().toUpper(); }
 
 bool SameText(const QString &a, const QString &b) { return NameKey(a) == NameKey(b); }
 bool TrimmedDiffer(const QString &a, const QString &b) { return Trimmed(a) != Trimmed(b); }
@@ -48,7 +48,11 @@ QString EffectiveName(const TBase *object)
 std::optional<QString> PairingKey(const TBase &object, int mode, bool attribute)
 {
     switch (mode) {
-    case cmByGuid: return object.GUID().toString(QUuid::WithoutBraces);
+    case cmByGuid: {
+        // The sixteen bytes themselves: no text to format per object.
+        const QByteArray bytes = object.GUID().toRfc4122();
+        return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    }
     case cmByName: return NameKey(attribute ? EffectiveName(&object) : object.Name());
     case cmByPhysicalName: return NameKey(object.GetCaption());
     default: return std::nullopt;
@@ -324,7 +328,7 @@ void TProjZmenaPredek::RegisterMembers(TMemberRegistrar &reg)
 
 // ---------------------------------------------------------------- kinds
 
-bool TProjZmenaDict::IsChanged() const
+bool TProjZmenaDict::DetectChange() const
 {
     if (BaseChanged())
         return true;
@@ -350,7 +354,7 @@ bool TProjZmenaAtribut::NamesDiffer() const
     return NewObject && OldObject && !SameText(EffectiveName(NewObject), EffectiveName(OldObject));
 }
 
-bool TProjZmenaAtribut::IsChanged() const
+bool TProjZmenaAtribut::DetectChange() const
 {
     if (BaseChanged())
         return true;
@@ -402,7 +406,7 @@ bool TProjZmenaAtribut::IsChanged() const
            || TrimmedDiffer(EffectiveDefault(nm, n), EffectiveDefault(om, o));
 }
 
-bool TProjZmenaIndex::IsChanged() const
+bool TProjZmenaIndex::DetectChange() const
 {
     if (BaseChanged())
         return true;
@@ -415,9 +419,9 @@ bool TProjZmenaIndex::IsChanged() const
            || TrimmedDiffer(n.FILTER, o.FILTER);
 }
 
-bool TProjZmenaAlterKey::IsChanged() const { return BaseChanged() || NewColumns != OldColumns; }
+bool TProjZmenaAlterKey::DetectChange() const { return BaseChanged() || NewColumns != OldColumns; }
 
-bool TProjZmenaEntita::IsChanged() const
+bool TProjZmenaEntita::DetectChange() const
 {
     if (BaseChanged())
         return true;
@@ -447,7 +451,7 @@ void TProjZmenaEntita::RegisterMembers(TMemberRegistrar &reg)
     }
 }
 
-bool TProjZmenaTrigger::IsChanged() const
+bool TProjZmenaTrigger::DetectChange() const
 {
     if (!NewObject || !OldObject)
         return true;
@@ -457,7 +461,7 @@ bool TProjZmenaTrigger::IsChanged() const
     return n.SOURCE != o.SOURCE || n.ENABLED != o.ENABLED || ExpandedSource(n) != ExpandedSource(o);
 }
 
-bool TProjZmenaTextObject::IsChanged() const
+bool TProjZmenaTextObject::DetectChange() const
 {
     if (!NewObject || !OldObject)
         return true;
@@ -466,7 +470,7 @@ bool TProjZmenaTextObject::IsChanged() const
     return n.SOURCE != o.SOURCE || n.ENABLED != o.ENABLED;
 }
 
-bool TProjZmenaRelace::IsChanged() const
+bool TProjZmenaRelace::DetectChange() const
 {
     if (BaseChanged())
         return true;

@@ -73,7 +73,14 @@ public:
     // Ticked in the ALTER script dialog; read by scripts as "Selected".
     bool Selected = false;
 
-    virtual bool IsChanged() const { return BaseChanged(); }
+    // Whether the pair differs.  Worked out once per comparison (a script
+    // asks many times); a new comparison makes new change objects.
+    bool IsChanged() const
+    {
+        if (m_changed < 0)
+            m_changed = DetectChange() ? 1 : 0;
+        return m_changed == 1;
+    }
     // ctNone when not changed, else ctAdded, ctRemoved or ctModified.
     int GetChangeType() const;
     // The new object's Name, else the old one's, else "Error".
@@ -88,10 +95,15 @@ public:
     void RegisterMembers(TMemberRegistrar &reg) override;
 
 protected:
+    // The change detection of the kind.
+    virtual bool DetectChange() const { return BaseChanged(); }
     int Mode() const;
     // Changed when either side is missing, else by the names the mode
     // leaves to compare.
     bool BaseChanged() const;
+
+private:
+    mutable int m_changed = -1;
 };
 
 class TProjZmenaDict : public TProjZmenaPredek
@@ -99,7 +111,7 @@ class TProjZmenaDict : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaDict"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
 };
 
 class TProjZmenaAtribut : public TProjZmenaPredek
@@ -107,7 +119,7 @@ class TProjZmenaAtribut : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaAtribut"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
     // The effective names: the role name unless blank, else the Name.
     QString GetName() const override;
     bool NamesDiffer() const override;
@@ -118,7 +130,7 @@ class TProjZmenaIndex : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaIndex"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
     // The item names joined by ",", each side from its own model.
     QString NewColumns, OldColumns;
     // Each item's column name and order ("name DESC"), for the detection of
@@ -131,7 +143,7 @@ class TProjZmenaAlterKey : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaAlterKey"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
     // The column names joined by ",", each side from its own model.
     QString NewColumns, OldColumns;
 };
@@ -141,7 +153,7 @@ class TProjZmenaEntita : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaEntita"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
     void RegisterMembers(TMemberRegistrar &reg) override;
 
     TCompareList Attributes;
@@ -155,7 +167,7 @@ class TProjZmenaTrigger : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaTrigger"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
 };
 
 class TProjZmenaTextObject : public TProjZmenaPredek
@@ -163,7 +175,7 @@ class TProjZmenaTextObject : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaTextObject"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
 };
 
 // A relation: its parent and child tables, the column pairs of its key,
@@ -173,7 +185,7 @@ class TProjZmenaRelace : public TProjZmenaPredek
 public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaRelace"); }
-    bool IsChanged() const override;
+    bool DetectChange() const override;
     // "child=parent" column pairs joined by ",", each side from its own model.
     QString NewPairs, OldPairs;
 };

@@ -9,23 +9,44 @@ function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
 function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
 
-// ---- what one model says, gathered once
-function Facts(model) {
+// ---- what one side of the comparison says.  Its objects are read through
+// the change lists (every entity, changed or not, has its change there), so
+// that nothing is looked up by scanning a whole model list per table.
+function Facts(model, newSide) {
   this.model = model;
-  this.keyItems = {};
-  for (var i = 0; i < model.CountAlterKeyItems; i++) {
-    var item = model.AlterKeyItems(i);
-    (this.keyItems[item.AlterKeyId] = this.keyItems[item.AlterKeyId] || []).push(item.AttributeId);
-  }
-  this.fkColumns = {};
-  for (var a = 0; a < model.CountAttributes; a++) {
-    var attr = model.Attributes(a);
-    for (var k = 0; k < attr.CountFk; k++) {
-      var rel = attr.RelationFkId(k);
-      (this.fkColumns[rel] = this.fkColumns[rel] || []).push([attr.ID, attr.AttrFkId(k)]);
+  this.newSide = newSide;
+  this.changes = null;   // entity ID -> entity change
+  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.keyItems = null;  // alternate key ID -> attribute IDs
+}
+Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+Facts.prototype.parts = function (entityId) {
+  if (this.changes === null) {
+    this.changes = {};
+    for (var i = 0; i < Changes.CountChangedEntities; i++) {
+      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
+      if (o) this.changes[o.ID] = c;
     }
   }
-}
+  var parts = this.cache[entityId];
+  if (parts) return parts;
+  parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
+  var change = this.changes[entityId];
+  if (!change) return parts;
+  var j, x;
+  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
+  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
+  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  return parts;
+};
+// The child column and the parent column of each pair of the relation's key.
+Facts.prototype.fkPairs = function (rel) {
+  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
+  for (var c = 0; c < cols.length; c++)
+    for (var k = 0; k < cols[c].CountFk; k++)
+      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
+  return pairs;
+};
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
 Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
 Facts.prototype.table = function (id) { return this.entity(id).TableName; };
@@ -40,11 +61,7 @@ Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
   return String(attr.Check).replace(/%(value|colname)%/gi, q(attr.ColName));
 };
-Facts.prototype.columns = function (entity) {
-  var list = [];
-  for (var i = 0; i < entity.CountAttributes; i++) list.push(entity.Attributes(i));
-  return list;
-};
+Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
 Facts.prototype.pkColumns = function (entity) {
   var cols = this.columns(entity), names = [];
   for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
@@ -54,6 +71,13 @@ Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
 };
 Facts.prototype.keyColumns = function (key) {
+  if (this.keyItems === null) {
+    this.keyItems = {};
+    for (var i = 0; i < this.model.CountAlterKeyItems; i++) {
+      var item = this.model.AlterKeyItems(i);
+      (this.keyItems[item.AlterKeyId] = this.keyItems[item.AlterKeyId] || []).push(item.AttributeId);
+    }
+  }
   var ids = this.keyItems[key.ID] || [], names = [];
   for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
   return names.join(', ');
@@ -89,7 +113,7 @@ Facts.prototype.byTrigger = function (rel) {
     || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
 };
 Facts.prototype.fkName = function (rel) {
-  var pairs = this.fkColumns[rel.ID] || [];
+  var pairs = this.fkPairs(rel);
   if (!blank(rel.FKConstraint)) return rel.FKConstraint;
   var names = [this.table(rel.ChildEntityId)];
   for (var i = 0; i < pairs.length; i++) names.push(this.attribute(pairs[i][0]).ColName);
@@ -97,7 +121,7 @@ Facts.prototype.fkName = function (rel) {
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
 Facts.prototype.fkSql = function (rel) {
-  var pairs = this.fkColumns[rel.ID] || [], child = [], parent = [];
+  var pairs = this.fkPairs(rel), child = [], parent = [];
   for (var i = 0; i < pairs.length; i++) {
     child.push(q(this.attribute(pairs[i][0]).ColName));
     parent.push(q(this.attribute(pairs[i][1]).ColName));
@@ -155,14 +179,20 @@ function build() {
     if (ec.NewObject) touchedNew[ec.NewObject.ID] = ec;
   }
 
-  var relationChanges = list(Changes.CountChangedRelations, function (i) { return Changes.ChangedRelations(i); });
+  // Each relation change read once: the tests below look at every one twice.
+  var relationChanges = list(Changes.CountChangedRelations, function (i) {
+    var rc = Changes.ChangedRelations(i), o = rc.OldObject, n = rc.NewObject;
+    return {Name: rc.Name, Changed: rc.Changed, OldObject: o, NewObject: n,
+            oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0,
+            newParent: n ? n.ParentEntityId : 0, newChild: n ? n.ChildEntityId : 0};
+  });
   function relationDropped(rc) {
     var o = rc.OldObject;
-    return o && !OLD.byTrigger(o) && o.Generate && (rc.Changed || touchedOld[o.ParentEntityId] || touchedOld[o.ChildEntityId]);
+    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(o);
   }
   function relationAdded(rc) {
     var n = rc.NewObject;
-    return n && !NEW.byTrigger(n) && n.Generate && (rc.Changed || touchedNew[n.ParentEntityId] || touchedNew[n.ChildEntityId]);
+    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(n);
   }
 
   var codeChanges = {
@@ -334,8 +364,8 @@ function build() {
 }
 
 function Main() {
-  NEW = new Facts(NewModel);
-  OLD = new Facts(OldModel);
+  NEW = new Facts(NewModel, true);
+  OLD = new Facts(OldModel, false);
   build();
   var text = out.concat(notes).join('\n') + '\n';
   TextStream.Text = text;

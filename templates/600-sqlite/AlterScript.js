@@ -9,23 +9,44 @@ function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
 function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
 
-// ---- what one model says, gathered once
-function Facts(model) {
+// ---- what one side of the comparison says.  Its objects are read through
+// the change lists (every entity, changed or not, has its change there), so
+// that nothing is looked up by scanning a whole model list per table.
+function Facts(model, newSide) {
   this.model = model;
-  this.keyItems = {};
-  for (var i = 0; i < model.CountAlterKeyItems; i++) {
-    var item = model.AlterKeyItems(i);
-    (this.keyItems[item.AlterKeyId] = this.keyItems[item.AlterKeyId] || []).push(item.AttributeId);
-  }
-  this.fkColumns = {};
-  for (var a = 0; a < model.CountAttributes; a++) {
-    var attr = model.Attributes(a);
-    for (var k = 0; k < attr.CountFk; k++) {
-      var rel = attr.RelationFkId(k);
-      (this.fkColumns[rel] = this.fkColumns[rel] || []).push([attr.ID, attr.AttrFkId(k)]);
+  this.newSide = newSide;
+  this.changes = null;   // entity ID -> entity change
+  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.keyItems = null;  // alternate key ID -> attribute IDs
+}
+Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+Facts.prototype.parts = function (entityId) {
+  if (this.changes === null) {
+    this.changes = {};
+    for (var i = 0; i < Changes.CountChangedEntities; i++) {
+      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
+      if (o) this.changes[o.ID] = c;
     }
   }
-}
+  var parts = this.cache[entityId];
+  if (parts) return parts;
+  parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
+  var change = this.changes[entityId];
+  if (!change) return parts;
+  var j, x;
+  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
+  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
+  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  return parts;
+};
+// The child column and the parent column of each pair of the relation's key.
+Facts.prototype.fkPairs = function (rel) {
+  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
+  for (var c = 0; c < cols.length; c++)
+    for (var k = 0; k < cols[c].CountFk; k++)
+      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
+  return pairs;
+};
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
 Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
 Facts.prototype.table = function (id) { return this.entity(id).TableName; };
@@ -40,11 +61,7 @@ Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
   return String(attr.Check).replace(/%(value|colname)%/gi, q(attr.ColName));
 };
-Facts.prototype.columns = function (entity) {
-  var list = [];
-  for (var i = 0; i < entity.CountAttributes; i++) list.push(entity.Attributes(i));
-  return list;
-};
+Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
 Facts.prototype.pkColumns = function (entity) {
   var cols = this.columns(entity), names = [];
   for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
@@ -54,6 +71,13 @@ Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
 };
 Facts.prototype.keyColumns = function (key) {
+  if (this.keyItems === null) {
+    this.keyItems = {};
+    for (var i = 0; i < this.model.CountAlterKeyItems; i++) {
+      var item = this.model.AlterKeyItems(i);
+      (this.keyItems[item.AlterKeyId] = this.keyItems[item.AlterKeyId] || []).push(item.AttributeId);
+    }
+  }
   var ids = this.keyItems[key.ID] || [], names = [];
   for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
   return names.join(', ');
@@ -89,7 +113,7 @@ Facts.prototype.byTrigger = function (rel) {
     || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
 };
 Facts.prototype.fkName = function (rel) {
-  var pairs = this.fkColumns[rel.ID] || [];
+  var pairs = this.fkPairs(rel);
   if (!blank(rel.FKConstraint)) return rel.FKConstraint;
   var names = [this.table(rel.ChildEntityId)];
   for (var i = 0; i < pairs.length; i++) names.push(this.attribute(pairs[i][0]).ColName);
@@ -97,7 +121,7 @@ Facts.prototype.fkName = function (rel) {
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
 Facts.prototype.fkSql = function (rel) {
-  var pairs = this.fkColumns[rel.ID] || [], child = [], parent = [];
+  var pairs = this.fkPairs(rel), child = [], parent = [];
   for (var i = 0; i < pairs.length; i++) {
     child.push(q(this.attribute(pairs[i][0]).ColName));
     parent.push(q(this.attribute(pairs[i][1]).ColName));
@@ -129,7 +153,7 @@ Facts.prototype.code = function (obj) {
 
 
 Facts.prototype.fkClause = function (rel) {
-  var pairs = this.fkColumns[rel.ID] || [], child = [], parent = [];
+  var pairs = this.fkPairs(rel), child = [], parent = [];
   for (var i = 0; i < pairs.length; i++) {
     child.push(q(this.attribute(pairs[i][0]).ColName));
     parent.push(q(this.attribute(pairs[i][1]).ColName));
@@ -140,19 +164,32 @@ Facts.prototype.fkClause = function (rel) {
   if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
   return sql;
 };
+// The relations whose child is the entity, with their keys declared.
+Facts.prototype.relationsOf = function (entityId) {
+  if (this.children === undefined) {
+    this.children = {};
+    for (var i = 0; i < Changes.CountChangedRelations; i++) {
+      var r = this.sideOf(Changes.ChangedRelations(i));
+      if (r) (this.children[r.ChildEntityId] = this.children[r.ChildEntityId] || []).push(r);
+    }
+  }
+  return this.children[entityId] || [];
+};
 // The whole table as generation writes it, under the given name.
 Facts.prototype.tableSql = function (entity, name) {
   var cols = this.columns(entity), parts = [];
   for (var c = 0; c < cols.length; c++) parts.push('  ' + this.columnSql(cols[c], entity.TableName));
   var pk = this.pkColumns(entity);
   if (pk) parts.push('  ' + (blank(entity.PKConstraint) ? '' : 'CONSTRAINT ' + q(entity.PKConstraint) + ' ') + 'PRIMARY KEY (' + pk + ')');
-  for (c = 0; c < entity.CountAlterKeys; c++) {
-    var k = entity.AlterKeys(c);
+  var keys = this.parts(entity.ID).keys;
+  for (c = 0; c < keys.length; c++) {
+    var k = keys[c];
     parts.push('  ' + (blank(k.AlterKeyName) ? '' : 'CONSTRAINT ' + q(k.AlterKeyName) + ' ') + 'UNIQUE (' + this.keyColumns(k) + ')');
   }
-  for (c = 0; c < entity.CountRelations; c++) {
-    var r = entity.Relations(c);
-    if (r.ChildEntityId == entity.ID && r.Generate && !this.byTrigger(r)) parts.push('  ' + this.fkClause(r));
+  var rels = this.relationsOf(entity.ID);
+  for (c = 0; c < rels.length; c++) {
+    var r = rels[c];
+    if (r.Generate && !this.byTrigger(r)) parts.push('  ' + this.fkClause(r));
   }
   return 'CREATE TABLE ' + q(name) + ' (\n' + parts.join(',\n') + '\n);';
 };
@@ -203,11 +240,9 @@ function build() {
       notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
     if (rc.NewObject) rebuildNew[rc.NewObject.ChildEntityId] = true;
     else if (rc.OldObject) {
-      var oldChild = OLD.entity(rc.OldObject.ChildEntityId);
-      for (j = 0; j < Changes.CountChangedEntities; j++) {
-        var c = Changes.ChangedEntities(j);
-        if (c.OldObject && c.OldObject.ID == oldChild.ID && c.NewObject) rebuildNew[c.NewObject.ID] = c;
-      }
+      OLD.parts(rc.OldObject.ChildEntityId);
+      var c = OLD.changes[rc.OldObject.ChildEntityId];
+      if (c && c.NewObject) rebuildNew[c.NewObject.ID] = true;
     }
   }
   // A table its relations rebuild counts as changed even when the
@@ -238,7 +273,7 @@ function build() {
     if (!ne) { emit('DROP TABLE IF EXISTS ' + q(oe.TableName) + ';'); continue; }
     if (!oe) {
       emit(NEW.tableSql(ne, ne.TableName));
-      for (j = 0; j < ne.CountIndexes; j++) later.push(NEW.indexSql(ne.Indexes(j), ne.TableName));
+      for (j = 0; j < NEW.parts(ne.ID).indexes.length; j++) later.push(NEW.indexSql(NEW.parts(ne.ID).indexes[j], ne.TableName));
       continue;
     }
     var table = ne.TableName;
@@ -277,7 +312,7 @@ function build() {
       emit('INSERT INTO ' + q(temporary) + ' (' + into.join(', ') + ') SELECT ' + from.join(', ') + ' FROM ' + q(oe.TableName) + ';');
     emit('DROP TABLE ' + q(oe.TableName) + ';');
     emit('ALTER TABLE ' + q(temporary) + ' RENAME TO ' + q(table) + ';');
-    for (j = 0; j < ne.CountIndexes; j++) later.push(NEW.indexSql(ne.Indexes(j), table));
+    for (j = 0; j < NEW.parts(ne.ID).indexes.length; j++) later.push(NEW.indexSql(NEW.parts(ne.ID).indexes[j], table));
     recreateTriggersOf[ne.ID] = true;
   }
   for (i = 0; i < later.length; i++) emit(later[i]);
@@ -288,9 +323,8 @@ function build() {
     var n = triggers[i].NewObject;
     if (n && n.Enabled) { emit(NEW.code(n)); made[n.ID] = true; }
   }
-  for (i = 0; i < NewModel.CountEntities; i++) {
-    var ent = NewModel.Entities(i);
-    if (!recreateTriggersOf[ent.ID]) continue;
+  for (var id in recreateTriggersOf) {
+    var ent = NewModel.GetEntity(Number(id));
     for (j = 0; j < ent.CountTriggers; j++) {
       var t = ent.Triggers(j);
       if (t.Enabled && !made[t.ID]) emit(NEW.code(t));
@@ -305,8 +339,8 @@ function build() {
 }
 
 function Main() {
-  NEW = new Facts(NewModel);
-  OLD = new Facts(OldModel);
+  NEW = new Facts(NewModel, true);
+  OLD = new Facts(OldModel, false);
   build();
   var text = out.concat(notes).join('\n') + '\n';
   TextStream.Text = text;
