@@ -1,4 +1,5 @@
-// The shipped "AlterScript" against the real servers.  For each pair of
+// The shipped "AlterScript" against the real servers (PostgreSQL, MariaDB,
+// SQLite).  For each pair of
 // model versions (A, B), built with the model's own operations: A is
 // generated and executed in one database and rows go in; the comparison of
 // B with A runs the template, and its script is executed there.  B is
@@ -45,6 +46,12 @@ public:
 private:
     QString m_path;
 };
+
+// A name quoted as the server quotes it.
+QString Q(TExampleServer server, const QString &name)
+{
+    return server == TExampleServer::MariaDB ? u'`' + name + u'`' : u'"' + name + u'"';
+}
 
 struct TAlterModel
 {
@@ -181,7 +188,8 @@ std::unique_ptr<TModel> BuildVersionA(TExampleServer server)
     b.Column(*setting, QStringLiteral("k"), "VARCHAR", 10, 0, true);
     b.Column(*setting, QStringLiteral("v"), "VARCHAR", 10);
     b.Code(TTrigger::tTypeView, QStringLiteral("v_setting"),
-           QStringLiteral("CREATE VIEW \"%VIEWNAME%\" AS SELECT \"k\" FROM \"setting\";"));
+           QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3;")
+               .arg(Q(server, QStringLiteral("%VIEWNAME%")), Q(server, QStringLiteral("k")), Q(server, QStringLiteral("setting"))));
     model->RebuildEntityLinks();
     return model;
 }
@@ -218,11 +226,10 @@ const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> &Rows()
     return rows;
 }
 
-QString Q(const QString &name) { return u'"' + name + u'"'; }
 
 // Inserts the rows into every table of the model that has some, parents
 // first (the tables' order in the model).
-QString InsertRows(TModel &m)
+QString InsertRows(TModel &m, TExampleServer server)
 {
     QStringList out;
     for (TEntity *e : m.Entities) {
@@ -236,7 +243,7 @@ QString InsertRows(TModel &m)
                     continue;
                 for (const auto &[column, data] : columns)
                     if (column.split(u'|').contains(a->COLNAME)) {
-                        names << Q(a->COLNAME);
+                        names << Q(server, a->COLNAME);
                         values << data;
                     }
             }
@@ -244,7 +251,7 @@ QString InsertRows(TModel &m)
                 QStringList v;
                 for (const QStringList &d : values)
                     v << d[row];
-                out << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(Q(e->TABLENAME), names.join(u','), v.join(u','));
+                out << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(Q(server, e->TABLENAME), names.join(u','), v.join(u','));
             }
         }
     }
@@ -252,9 +259,10 @@ QString InsertRows(TModel &m)
 }
 
 // The values of one column, ordered by the table's key, numbers as numbers.
-QStringList ColumnValues(const TScratchDatabase &db, const QString &table, const QString &column, const QString &order)
+QStringList ColumnValues(const TScratchDatabase &db, TExampleServer server, const QString &table, const QString &column,
+                         const QString &order)
 {
-    const TSqlResult r = db.Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;").arg(Q(column), Q(table), order));
+    const TSqlResult r = db.Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;").arg(Q(server, column), Q(server, table), order));
     if (!r.Ok)
         return {QStringLiteral("error: ") + r.Error};
     QStringList values;
@@ -266,12 +274,12 @@ QStringList ColumnValues(const TScratchDatabase &db, const QString &table, const
     return values;
 }
 
-QString KeyOrder(TModel &m, const TEntity &e)
+QString KeyOrder(TModel &m, const TEntity &e, TExampleServer server)
 {
     QStringList keys;
     for (TAttribute *a : m.Attributes)
         if (a->ENTITYID == e.ID() && a->PK)
-            keys << Q(a->COLNAME);
+            keys << Q(server, a->COLNAME);
     return keys.join(u',');
 }
 
@@ -363,11 +371,13 @@ void Comments(TAlterModel &b, TExampleServer)
     b.Entity(QStringLiteral("orders"))->DESCRIPTION = {QStringLiteral("What customers 'ordered'")};
     b.Attr(QStringLiteral("orders"), QStringLiteral("qty"))->DESCRIPTION = QStringLiteral("pieces");
 }
-void ChangeView(TAlterModel &b, TExampleServer)
+void ChangeView(TAlterModel &b, TExampleServer server)
 {
     for (TTrigger *t : b.m.Triggers)
         if (t->Name() == u"v_setting")
-            t->SOURCE = {QStringLiteral("CREATE VIEW \"%VIEWNAME%\" AS SELECT \"k\", \"v\" FROM \"setting\";")};
+            t->SOURCE = {QStringLiteral("CREATE VIEW %1 AS SELECT %2, %3 FROM %4;")
+                             .arg(Q(server, QStringLiteral("%VIEWNAME%")), Q(server, QStringLiteral("k")),
+                                  Q(server, QStringLiteral("v")), Q(server, QStringLiteral("setting")))};
 }
 void AddTrigger(TAlterModel &b, TExampleServer server)
 {
@@ -377,6 +387,9 @@ void AddTrigger(TAlterModel &b, TExampleServer server)
                QStringLiteral("CREATE TRIGGER \"%TRIGGERNAME%\" AFTER INSERT ON \"%tablename%\"\n"
                               "BEGIN\n  UPDATE \"setting\" SET \"v\" = trim(\"v\") WHERE \"k\" = NEW.\"k\";\nEND;"),
                setting);
+    else if (server == TExampleServer::MariaDB)
+        b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
+               QStringLiteral("CREATE PROCEDURE `%PROCEDURENAME%`()\nDELETE FROM `setting`;"));
     else
         b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
                QStringLiteral("CREATE OR REPLACE PROCEDURE \"%PROCEDURENAME%\"() LANGUAGE sql AS $$\n"
@@ -459,7 +472,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     const QString fromScript = GenerateOrFail(from, options);
     const TSqlResult created = db1.Run(fromScript);
     ASSERT_TRUE(created.Ok) << created.Error.toStdString() << "\n" << fromScript.toStdString();
-    const TSqlResult filled = db1.Run(InsertRows(from));
+    const TSqlResult filled = db1.Run(InsertRows(from, server));
     ASSERT_TRUE(filled.Ok) << filled.Error.toStdString();
 
     TProjZmeny changes;
@@ -481,9 +494,9 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         for (const auto &ac : static_cast<const TProjZmenaEntita &>(*ec).Attributes) {
             if (!ac->NewObject || !ac->OldObject)
                 continue;
-            TSurvivor s{oe.TABLENAME, static_cast<const TAttribute &>(*ac->OldObject).COLNAME, KeyOrder(from, oe),
-                        ne.TABLENAME, static_cast<const TAttribute &>(*ac->NewObject).COLNAME, KeyOrder(to, ne), {}};
-            s.before = ColumnValues(db1, s.oldTable, s.oldColumn, s.oldOrder);
+            TSurvivor s{oe.TABLENAME, static_cast<const TAttribute &>(*ac->OldObject).COLNAME, KeyOrder(from, oe, server),
+                        ne.TABLENAME, static_cast<const TAttribute &>(*ac->NewObject).COLNAME, KeyOrder(to, ne, server), {}};
+            s.before = ColumnValues(db1, server, s.oldTable, s.oldColumn, s.oldOrder);
             survivors.push_back(std::move(s));
         }
     }
@@ -508,7 +521,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     EXPECT_EQ(migrated.Facts, generated.Facts) << alter.toStdString();
 
     for (const TSurvivor &s : survivors)
-        EXPECT_EQ(ColumnValues(db1, s.newTable, s.newColumn, s.newOrder), s.before)
+        EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), s.before)
             << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
     if (server == TExampleServer::SQLite) {
         const TSqlResult check = db1.Run(QStringLiteral("PRAGMA foreign_key_check;\nPRAGMA integrity_check;"));
@@ -518,7 +531,8 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
-                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::SQLite),
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::SQLite),
                                             ::testing::ValuesIn(kAlterCases)),
                          AlterParamName);
 
