@@ -35,3 +35,14 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db);
 
 // The facts the model should give on the server; creates the probe table.
 TCatalogFacts ExpectedCatalog(const TModel &model, const TScratchDatabase &db);
+
+// What ReadCatalog leaves out, for comparing two databases with each other
+// (no model side): column defaults, check constraints, views, stored
+// routines and domains, as plain facts:
+//
+//   default T.C <expression as the server keeps it>
+//   check T.N <clause as the server keeps it>
+//   view V <definition as the server keeps it>
+//   routine R <kind>
+//   domain D <type> default <expression> check <clause>
+TCatalogFacts ReadCatalogDetails(const TScratchDatabase &db);

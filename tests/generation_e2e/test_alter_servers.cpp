@@ -1,5 +1,4 @@
-// The shipped "AlterScript" against the real servers (PostgreSQL, MariaDB,
-// SQLite).  For each pair of
+// The shipped "AlterScript" against the real servers.  For each pair of
 // model versions (A, B), built with the model's own operations: A is
 // generated and executed in one database and rows go in; the comparison of
 // B with A runs the template, and its script is executed there.  B is
@@ -320,7 +319,12 @@ void ChangeDecimals(TAlterModel &b, TExampleServer)
 }
 void ChangeNull(TAlterModel &b, TExampleServer) { b.Attr(QStringLiteral("customer"), QStringLiteral("email"))->NOTNULL = true; }
 void ChangeDefault(TAlterModel &b, TExampleServer) { b.Attr(QStringLiteral("customer"), QStringLiteral("note"))->DEFAULT = QStringLiteral("'y'"); }
-void ChangePrimaryKey(TAlterModel &b, TExampleServer) { b.Attr(QStringLiteral("product"), QStringLiteral("title"))->SetPK(true); }
+void ChangePrimaryKey(TAlterModel &b, TExampleServer)
+{
+    TAttribute *title = b.Attr(QStringLiteral("product"), QStringLiteral("title"));
+    title->SetPK(true);
+    title->NOTNULL = true;
+}
 void AddUnique(TAlterModel &b, TExampleServer)
 {
     TAttribute *email = b.Attr(QStringLiteral("customer"), QStringLiteral("email"));
@@ -360,10 +364,10 @@ void ForeignKeyActions(TAlterModel &b, TExampleServer)
 {
     b.Relation(QStringLiteral("fk_orders_customer"))->PARENTDELETEINTEGRITY = RelationCode::ActionRestrict;
 }
-void ColumnCheck(TAlterModel &b, TExampleServer)
+void ColumnCheck(TAlterModel &b, TExampleServer server)
 {
     TAttribute *a = b.Attr(QStringLiteral("orders"), QStringLiteral("qty"));
-    a->CHECK = QStringLiteral("%colname% >= 0");
+    a->CHECK = Q(server, QStringLiteral("qty")) + QStringLiteral(" >= 0");
     a->CHECKCONSTRAINT = QStringLiteral("ck_orders_qty");
 }
 void Comments(TAlterModel &b, TExampleServer)
@@ -387,6 +391,9 @@ void AddTrigger(TAlterModel &b, TExampleServer server)
                QStringLiteral("CREATE TRIGGER \"%TRIGGERNAME%\" AFTER INSERT ON \"%tablename%\"\n"
                               "BEGIN\n  UPDATE \"setting\" SET \"v\" = trim(\"v\") WHERE \"k\" = NEW.\"k\";\nEND;"),
                setting);
+    else if (server == TExampleServer::Firebird)
+        b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
+               QStringLiteral("CREATE PROCEDURE \"%PROCEDURENAME%\" AS\nBEGIN\n  DELETE FROM \"setting\";\nEND"));
     else if (server == TExampleServer::MariaDB)
         b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
                QStringLiteral("CREATE PROCEDURE `%PROCEDURENAME%`()\nDELETE FROM `setting`;"));
@@ -519,6 +526,12 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     const TCatalogFacts migrated = ReadCatalog(db1), generated = ReadCatalog(db2);
     ASSERT_TRUE(migrated.Error.isEmpty() && generated.Error.isEmpty()) << migrated.Error.toStdString() << generated.Error.toStdString();
     EXPECT_EQ(migrated.Facts, generated.Facts) << alter.toStdString();
+    // Defaults, checks, views, routines and domains, which the facts above
+    // leave out.
+    const TCatalogFacts migratedDetails = ReadCatalogDetails(db1), generatedDetails = ReadCatalogDetails(db2);
+    ASSERT_TRUE(migratedDetails.Error.isEmpty() && generatedDetails.Error.isEmpty())
+        << migratedDetails.Error.toStdString() << generatedDetails.Error.toStdString();
+    EXPECT_EQ(migratedDetails.Facts, generatedDetails.Facts) << alter.toStdString();
 
     for (const TSurvivor &s : survivors)
         EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), s.before)
@@ -532,7 +545,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 
 INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
-                                                              TExampleServer::SQLite),
+                                                              TExampleServer::Firebird, TExampleServer::SQLite),
                                             ::testing::ValuesIn(kAlterCases)),
                          AlterParamName);
 
