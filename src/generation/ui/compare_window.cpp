@@ -222,6 +222,7 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
             OpenOldModel(file);
     });
     connect(RunButton, &QToolButton::clicked, this, [this] { OpenAlterScripts(); });
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RowDetail(row)->exec(); });
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
     updateModeControls();
 }
@@ -426,6 +427,27 @@ void TfProjCompare::showChange(const TProjZmenaPredek &change)
         Grid->setItem(r, 1, oldCell);
         Grid->setItem(r, 2, newCell);
     }
+}
+
+std::unique_ptr<QDialog> TfProjCompare::RowDetail(int row) const
+{
+    auto dialog = std::make_unique<QDialog>(const_cast<TfProjCompare *>(this));
+    auto text = [this, row](int column) {
+        const QTableWidgetItem *item = Grid->item(row, column);
+        return item ? item->text() : QString();
+    };
+    dialog->setWindowTitle(text(0));
+    auto *layout = new QVBoxLayout(dialog.get());
+    auto *split = new QSplitter(Qt::Vertical, dialog.get());
+    for (int column : {1, 2}) {
+        auto *memo = new QPlainTextEdit(split);
+        memo->setReadOnly(true);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setPlainText(text(column));
+        memo->setObjectName(column == 1 ? QStringLiteral("Memo1") : QStringLiteral("Memo2"));
+    }
+    layout->addWidget(split);
+    return dialog;
 }
 
 void TfProjCompare::OpenAlterScripts()

@@ -63,6 +63,9 @@ public:
     void SelectNode(QTreeWidgetItem *item);
     // Opens the ALTER script dialog (the run button).
     void OpenAlterScripts();
+    // The detail of one grid row (what a double click opens): the caption,
+    // the old value above and the new value below.  Not shown.
+    std::unique_ptr<QDialog> RowDetail(int row) const;
 
     QTreeWidget *Tree = nullptr;
     QTableWidget *Grid = nullptr;

@@ -117,6 +117,21 @@ TEST_F(CompareWindowTest, RowsAreColouredByWhatChanged)
     }
 }
 
+TEST_F(CompareWindowTest, ARowInDetailShowsTheOldTextAboveTheNew)
+{
+    Named(Old->Triggers, QStringLiteral("trg"))->SOURCE = {QStringLiteral("CREATE TRIGGER old_one"), QStringLiteral("BEGIN END")};
+    TfProjCompare window(nullptr, *Model, false);
+    ASSERT_TRUE(window.OpenOldModel(SaveOld()));
+    window.SelectNode(Find(window.Tree, QStringLiteral("trg")));
+    ASSERT_EQ(window.Grid->item(1, 0)->text(), QStringLiteral("Obsah"));
+    const auto detail = window.RowDetail(1);
+    EXPECT_EQ(detail->windowTitle(), QStringLiteral("Obsah"));
+    EXPECT_EQ(detail->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(),
+              QStringLiteral("CREATE TRIGGER old_one\nBEGIN END"));
+    EXPECT_EQ(detail->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText(),
+              QStringLiteral("CREATE TRIGGER %TRIGGERNAME% ..."));
+}
+
 TEST_F(CompareWindowTest, AFileThatCannotBeReadLeavesNoOldModel)
 {
     TfProjCompare window(nullptr, *Model, true);
