@@ -67,7 +67,8 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         const TModelDef *def = TemplateDefinitions().FindDefinition(it.key());
         ASSERT_NE(def, nullptr) << "no definition " << it.key() << " for " << it.value().toStdString();
-        const QFileInfoList files = QDir(it.value()).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files);
+        const QFileInfoList files =
+            QDir(it.value()).entryInfoList({QStringLiteral("*.tpl"), QStringLiteral("*.js")}, QDir::Files);
         EXPECT_EQ(def->Templates.Count(), files.size())
             << def->Name().toStdString() << ": run scripts/embed-templates";
         for (const QFileInfo &file : files) {
@@ -77,7 +78,8 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
             EXPECT_EQ(t->Value, SourceLines(file.filePath()))
                 << def->Name().toStdString() << " " << file.fileName().toStdString()
                 << " differs from its source: run scripts/embed-templates";
-            EXPECT_EQ(t->Language, 0);
+            // A .js source is a JScript template (script language 1).
+            EXPECT_EQ(t->Language, file.suffix() == u"js" ? 1 : 0) << file.fileName().toStdString();
         }
     }
 }
@@ -174,8 +176,10 @@ QList<ShippedTemplate> EveryShippedTemplate()
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         const QChar term = TerminatorOf(TemplateDefinitions().FindDefinition(it.key()));
         QList<ShippedTemplate> group;
-        for (const QFileInfo &file : QDir(it.value()).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files))
-            group << ShippedTemplate{file.filePath(), file.completeBaseName(), SourceLines(file.filePath()), 0, term};
+        for (const QFileInfo &file :
+             QDir(it.value()).entryInfoList({QStringLiteral("*.tpl"), QStringLiteral("*.js")}, QDir::Files))
+            group << ShippedTemplate{file.filePath(), file.completeBaseName(), SourceLines(file.filePath()),
+                                     file.suffix() == u"js" ? 1 : 0, term};
         MarkMacros(group);
         all << group;
     }

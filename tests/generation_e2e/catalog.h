@@ -55,3 +55,14 @@ TCatalogFacts ExpectedCatalog(const TModel &model, const TScratchDatabase &db);
 // Roles, users and membership belong to the whole server: they include
 // those of other databases.
 TCatalogFacts ReadCatalogDetail(const TScratchDatabase &db);
+
+// What ReadCatalog leaves out, for comparing two databases with each other
+// (no model side): column defaults, check constraints, views, stored
+// routines and domains, as plain facts:
+//
+//   default T.C <expression as the server keeps it>
+//   check T.N <clause as the server keeps it>
+//   view V <definition as the server keeps it>
+//   routine R <kind>
+//   domain D <type> default <expression> check <clause>
+TCatalogFacts ReadCatalogDetails(const TScratchDatabase &db);

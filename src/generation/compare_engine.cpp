@@ -1,0 +1,612 @@
+#include "generation/compare_engine.h"
+
+#include "document/ModelDefs.h"
+#include "document/model.h"
+#include "model/lists_typed.h"
+#include "model/prompt.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_relation.h"
+#include "model/struct_todo.h"
+#include "model/struct_trigger.h"
+#include "model/struct_types.h"
+
+#include <QHash>
+#include <optional>
+
+namespace {
+
+// Without the blanks (every character up to U+0020) at both ends.
+QStringView Trimmed(QStringView text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first);
+}
+
+// The form in which two names are the same text: trimmed, upper case.
+QString NameKey(const QString &text) { return Trimmed(text).toString().toUpper(); }
+
+bool SameText(const QString &a, const QString &b) { return NameKey(a) == NameKey(b); }
+bool TrimmedDiffer(const QString &a, const QString &b) { return Trimmed(a) != Trimmed(b); }
+
+QString Lines(const QStringList &lines) { return lines.join(u'\n'); }
+
+// The name an attribute is known by: the role name unless blank.
+QString EffectiveName(const TBase *object)
+{
+    return static_cast<const TAttribute *>(object)->GetRoleOrName();
+}
+
+// The key under which a mode pairs an object; none in a mode that pairs
+// nothing.
+std::optional<QString> PairingKey(const TBase &object, int mode, bool attribute)
+{
+    switch (mode) {
+    case cmByGuid: {
+        // The sixteen bytes themselves: no text to format per object.
+        const QByteArray bytes = object.GUID().toRfc4122();
+        return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    }
+    case cmByName: return NameKey(attribute ? EffectiveName(&object) : object.Name());
+    case cmByPhysicalName: return NameKey(object.GetCaption());
+    default: return std::nullopt;
+    }
+}
+
+template <class Change> using TFactory = std::unique_ptr<Change> (*)(TProjZmeny *, TBase *, TBase *);
+
+// Pairs the objects of the two lists into changes appended to out: each
+// new object, in order, with the first unpaired old object of its key,
+// then every old object left unpaired as a removal.
+template <class Change>
+void PairLists(TProjZmeny &owner, const std::vector<TBase *> &newObjects, const std::vector<TBase *> &oldObjects,
+               bool attributes, TCompareList &out, std::vector<Change *> *made = nullptr)
+{
+    QHash<QString, std::vector<int>> byKey;
+    byKey.reserve(qsizetype(oldObjects.size()));
+    for (int i = 0; i < int(oldObjects.size()); ++i)
+        if (const auto key = PairingKey(*oldObjects[size_t(i)], owner.Mode, attributes))
+            byKey[*key].push_back(i);
+    QHash<QString, size_t> nextOfKey;
+    std::vector<bool> paired(oldObjects.size(), false);
+    auto add = [&](TBase *n, TBase *o) {
+        auto change = std::make_unique<Change>(&owner, n, o);
+        if (made)
+            made->push_back(change.get());
+        out.Add(std::move(change));
+    };
+    for (TBase *n : newObjects) {
+        TBase *match = nullptr;
+        if (const auto key = PairingKey(*n, owner.Mode, attributes)) {
+            const auto it = byKey.constFind(*key);
+            if (it != byKey.constEnd()) {
+                size_t &next = nextOfKey[*key];
+                if (next < it->size()) {
+                    const int index = (*it)[next++];
+                    paired[size_t(index)] = true;
+                    match = oldObjects[size_t(index)];
+                }
+            }
+        }
+        add(n, match);
+    }
+    for (size_t i = 0; i < oldObjects.size(); ++i)
+        if (!paired[i])
+            add(nullptr, oldObjects[i]);
+}
+
+// What Compare needs of one model, gathered once so that no list is
+// scanned per object.
+struct TModelParts
+{
+    QHash<qint32, std::vector<TBase *>> Attributes, Indexes, AlterKeys;  // by entity ID
+    QHash<qint32, std::vector<const TIndex_item *>> IndexItems;          // by index ID
+    QHash<qint32, std::vector<const TAlterKeyItem *>> AlterKeyItems;     // by key ID
+
+    explicit TModelParts(const TModel &m)
+    {
+        for (TAttribute *a : m.Attributes)
+            Attributes[a->ENTITYID].push_back(a);
+        for (TIndex *i : m.Indexes)
+            Indexes[i->ENTITYID].push_back(i);
+        for (TAlterKey *k : m.AlterKeys)
+            AlterKeys[k->ENTITYID].push_back(k);
+        for (const TIndex_item *item : m.IndexItems)
+            IndexItems[item->INDEXID].push_back(item);
+        for (const TAlterKeyItem *item : m.AlterKeyItems)
+            AlterKeyItems[item->ALTERKEYID].push_back(item);
+    }
+
+    std::vector<TBase *> Of(const QHash<qint32, std::vector<TBase *>> &table, qint32 entityId) const
+    {
+        return table.value(entityId);
+    }
+};
+
+void IndexTexts(const TModel &m, const TModelParts &parts, const TIndex &index, QString &columns, QString &items)
+{
+    QStringList names, described;
+    for (const TIndex_item *item : parts.IndexItems.value(index.ID())) {
+        names << item->Name();
+        const TAttribute *a = m.Attributes.FindById(item->ATTRIBUTEID);
+        described << (a ? a->COLNAME : item->Name()) + (item->DESCENDING ? QStringLiteral(" DESC") : QString());
+    }
+    columns = names.join(u',');
+    items = described.join(u',');
+}
+
+QString AlterKeyText(const TModel &m, const TModelParts &parts, const TAlterKey &key)
+{
+    QStringList names;
+    for (const TAlterKeyItem *item : parts.AlterKeyItems.value(key.ID()))
+        if (const TAttribute *a = m.Attributes.FindById(item->ATTRIBUTEID))
+            names << a->COLNAME;
+    return names.join(u',');
+}
+
+// The parent attribute an attribute takes through the relation; 0 none.
+qint32 SourceThrough(const TAttribute &a, qint32 relationId)
+{
+    if (a.ATTRFKID != 0 && a.RELATIONFKID == relationId)
+        return a.ATTRFKID;
+    for (int k = 0; k < a.RELATIONFKIDS.size() && k < a.ATTRFKIDS.size(); ++k)
+        if (a.RELATIONFKIDS[k] == relationId)
+            return a.ATTRFKIDS[k];
+    return 0;
+}
+
+QString RelationPairs(const TModel &m, const TModelParts &parts, const TRelace &r)
+{
+    QStringList pairs;
+    for (TBase *b : parts.Attributes.value(r.CHILDENTITYID)) {
+        const auto *a = static_cast<const TAttribute *>(b);
+        if (const qint32 source = SourceThrough(*a, r.ID())) {
+            const TAttribute *parent = m.Attributes.FindById(source);
+            pairs << a->COLNAME + u'=' + (parent ? parent->COLNAME : QString());
+        }
+    }
+    return pairs.join(u',');
+}
+
+std::vector<TBase *> All(const TListCleared &list)
+{
+    std::vector<TBase *> out;
+    out.reserve(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list.GetBase(i));
+    return out;
+}
+
+template <class Pred> std::vector<TBase *> Where(const TListCleared &list, Pred pred)
+{
+    std::vector<TBase *> out;
+    for (int i = 0; i < list.Count(); ++i)
+        if (pred(list.GetBase(i)))
+            out.push_back(list.GetBase(i));
+    return out;
+}
+
+const TModel *ModelOf(const TProjZmenaPredek &c, bool newSide)
+{
+    return c.Owner ? (newSide ? c.Owner->NewModel : c.Owner->OldModel) : nullptr;
+}
+
+// The data type of the attribute in its model, without the error box the
+// model's lookup shows for an attribute of no type.
+const TDataType *TypeOf(const TModel *m, const TAttribute &a)
+{
+    if (!m)
+        return nullptr;
+    qint32 id = a.DATATYPEID;
+    if (id <= 0 && a.DICTTYPEID > 0)
+        if (const TDictType *d = m->FindDictType(a.DICTTYPEID))
+            id = d->DATATYPEID;
+    return id > 0 ? m->FindDataType(id) : nullptr;
+}
+
+QString EffectiveCheck(const TModel *m, const TAttribute &a)
+{
+    if (a.DICTTYPEID > 0 && !a.OVERRIDECHECK && m)
+        if (const TDictType *d = m->FindDictType(a.DICTTYPEID))
+            return d->CHECK;
+    return a.CHECK;
+}
+
+QString EffectiveDefault(const TModel *m, const TAttribute &a)
+{
+    if (a.DICTTYPEID > 0 && !a.OVERRIDEDEFAULT && m)
+        if (const TDictType *d = m->FindDictType(a.DICTTYPEID))
+            return d->DEFAULT;
+    return a.DEFAULT;
+}
+
+QString ExpandedSource(const TTrigger &t)
+{
+    switch (t.TYPE) {
+    case TTrigger::tTypeProc: return t.GetProcedureSource();
+    case TTrigger::tTypeView: return t.GetViewSource();
+    default: return t.GetTriggerSource();
+    }
+}
+
+bool AnyChanged(const TCompareList &list)
+{
+    for (const auto &c : list)
+        if (c->IsChanged())
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString CompareDifferentDefinitionsMessage()
+{
+    return QStringLiteral("Každý projekt je v jiné databází\rNemůžu porovnávat.");
+}
+
+// ---------------------------------------------------------------- lists
+
+TVariant TCompareList::ScriptItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw BRAO_Exception(QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(Count() - 1));
+    return TBRAO::GetDispatch(Item(index));
+}
+
+// ---------------------------------------------------------------- base
+
+int TProjZmenaPredek::Mode() const { return Owner ? int(Owner->Mode) : int(cmByGuid); }
+
+int TProjZmenaPredek::GetChangeType() const
+{
+    if (!IsChanged())
+        return ctNone;
+    if (!NewObject)
+        return ctRemoved;
+    if (!OldObject)
+        return ctAdded;
+    return ctModified;
+}
+
+QString TProjZmenaPredek::GetName() const
+{
+    if (NewObject)
+        return NewObject->Name();
+    if (OldObject)
+        return OldObject->Name();
+    return QStringLiteral("Error");
+}
+
+bool TProjZmenaPredek::NamesDiffer() const
+{
+    return NewObject && OldObject && NewObject->Name() != OldObject->Name();
+}
+
+bool TProjZmenaPredek::CaptionsMatch() const
+{
+    return NewObject && OldObject && TBase::CaptionsMatch(*NewObject, *OldObject);
+}
+
+bool TProjZmenaPredek::CaptionsDiffer() const { return NewObject && OldObject && !CaptionsMatch(); }
+
+bool TProjZmenaPredek::BaseChanged() const
+{
+    if (!NewObject || !OldObject)
+        return true;
+    switch (Mode()) {
+    case cmByGuid: return NamesDiffer() || CaptionsDiffer();
+    case cmByName: return CaptionsDiffer();
+    case cmByPhysicalName: return NamesDiffer();
+    default: return false;
+    }
+}
+
+void TProjZmenaPredek::RegisterMembers(TMemberRegistrar &reg)
+{
+    TBRAO2::RegisterMembers(reg);
+    auto self = [](TBRAO &o) -> TProjZmenaPredek & { return static_cast<TProjZmenaPredek &>(o); };
+    reg.AddReadOnlyProperty(QStringLiteral("Name"), BRST_STRING, [self](TBRAO &o, TVariant &r) { r = self(o).GetName(); });
+    reg.AddReadOnlyProperty(QStringLiteral("Changed"), BRST_BOOL,
+                            [self](TBRAO &o, TVariant &r) { r = self(o).IsChanged(); });
+    reg.AddReadOnlyProperty(QStringLiteral("ChangeType"), BRST_INT,
+                            [self](TBRAO &o, TVariant &r) { r = self(o).GetChangeType(); });
+    reg.AddReadOnlyProperty(QStringLiteral("NewObject"), BRST_DISP, [self](TBRAO &o, TVariant &r) {
+        r = self(o).NewObject ? GetDispatch(self(o).NewObject) : TVariant();
+    });
+    reg.AddReadOnlyProperty(QStringLiteral("OldObject"), BRST_DISP, [self](TBRAO &o, TVariant &r) {
+        r = self(o).OldObject ? GetDispatch(self(o).OldObject) : TVariant();
+    });
+    reg.AddReadOnlyProperty(QStringLiteral("Selected"), BRST_BOOL,
+                            [self](TBRAO &o, TVariant &r) { r = self(o).Selected; });
+}
+
+// ---------------------------------------------------------------- kinds
+
+bool TProjZmenaDict::DetectChange() const
+{
+    if (BaseChanged())
+        return true;
+    const auto &n = static_cast<const TDictType &>(*NewObject);
+    const auto &o = static_cast<const TDictType &>(*OldObject);
+    return n.DATATYPEID != o.DATATYPEID || n.LENGTH != o.LENGTH || n.DECIMAL != o.DECIMAL || n.DEFAULT != o.DEFAULT
+           || TrimmedDiffer(n.CHECK, o.CHECK) || TrimmedDiffer(n.DEF, o.DEF) || TrimmedDiffer(n.DEF2, o.DEF2)
+           // what a domain carries beyond the fields above
+           || TrimmedDiffer(n.USERDATATYPE, o.USERDATATYPE) || TrimmedDiffer(n.DESCRIPTION, o.DESCRIPTION);
+}
+
+QString TProjZmenaAtribut::GetName() const
+{
+    if (NewObject)
+        return EffectiveName(NewObject);
+    if (OldObject)
+        return EffectiveName(OldObject);
+    return QStringLiteral("Error");
+}
+
+bool TProjZmenaAtribut::NamesDiffer() const
+{
+    return NewObject && OldObject && !SameText(EffectiveName(NewObject), EffectiveName(OldObject));
+}
+
+bool TProjZmenaAtribut::DetectChange() const
+{
+    if (BaseChanged())
+        return true;
+    const auto &n = static_cast<const TAttribute &>(*NewObject);
+    const auto &o = static_cast<const TAttribute &>(*OldObject);
+    const TModel *nm = ModelOf(*this, true);
+    const TModel *om = ModelOf(*this, false);
+    if (n.PK != o.PK || n.DATATYPEID != o.DATATYPEID)
+        return true;
+    if (n.LENGTH != o.LENGTH) {
+        const TDataType *type = TypeOf(nm, n);
+        if (type && type->LLENGTH)
+            return true;
+    }
+    if (n.DECIMAL != o.DECIMAL || n.NOTNULL != o.NOTNULL || n.UNIQUE != o.UNIQUE)
+        return true;
+    if (TrimmedDiffer(n.UNIQUECONSTRAINT, o.UNIQUECONSTRAINT) || TrimmedDiffer(n.DEFAULTCONSTRAINT, o.DEFAULTCONSTRAINT)
+        || TrimmedDiffer(n.CHECKCONSTRAINT, o.CHECKCONSTRAINT) || TrimmedDiffer(n.DEF, o.DEF)
+        || TrimmedDiffer(n.DEF2, o.DEF2))
+        return true;
+    const bool newDict = n.DICTTYPEID > 0, oldDict = o.DICTTYPEID > 0;
+    if (newDict != oldDict)
+        return true;
+    if (newDict) {
+        const TDictType *nd = nm ? nm->FindDictType(n.DICTTYPEID) : nullptr;
+        const TDictType *od = om ? om->FindDictType(o.DICTTYPEID) : nullptr;
+        switch (Mode()) {
+        case cmByGuid:
+            if (n.DICTTYPEID != o.DICTTYPEID)
+                return true;
+            break;
+        case cmByName:
+            if (!SameText(nd ? nd->Name() : QString(), od ? od->Name() : QString()))
+                return true;
+            break;
+        case cmByPhysicalName:
+            if (!SameText(nd ? nd->DICTNAME : QString(), od ? od->DICTNAME : QString()))
+                return true;
+            break;
+        default: break;
+        }
+    }
+    if (!SameText(EffectiveCheck(nm, n), EffectiveCheck(om, o)) || !SameText(EffectiveDefault(nm, n), EffectiveDefault(om, o)))
+        return true;
+    // The comment and the user's own type text reach the database too; a
+    // default or check whose letter case alone changed is new SQL as well.
+    return TrimmedDiffer(n.DESCRIPTION, o.DESCRIPTION) || TrimmedDiffer(n.USERDATATYPE, o.USERDATATYPE)
+           || TrimmedDiffer(EffectiveCheck(nm, n), EffectiveCheck(om, o))
+           || TrimmedDiffer(EffectiveDefault(nm, n), EffectiveDefault(om, o));
+}
+
+bool TProjZmenaIndex::DetectChange() const
+{
+    if (BaseChanged())
+        return true;
+    const auto &n = static_cast<const TIndex &>(*NewObject);
+    const auto &o = static_cast<const TIndex &>(*OldObject);
+    return !SameText(NewColumns, OldColumns) || n.STORAGE != o.STORAGE || n.UNIQUE != o.UNIQUE
+           || n.DESCENDING != o.DESCENDING || n.CASESENSITIVE != o.CASESENSITIVE || n.CLUSTERED != o.CLUSTERED
+           // the columns behind the item names, their order, the expression and the filter
+           || NewItems != OldItems || n.STAND != o.STAND || TrimmedDiffer(n.EXPRESSION, o.EXPRESSION)
+           || TrimmedDiffer(n.FILTER, o.FILTER);
+}
+
+bool TProjZmenaAlterKey::DetectChange() const { return BaseChanged() || NewColumns != OldColumns; }
+
+bool TProjZmenaEntita::DetectChange() const
+{
+    if (BaseChanged())
+        return true;
+    const auto &n = static_cast<const TEntity &>(*NewObject);
+    const auto &o = static_cast<const TEntity &>(*OldObject);
+    return n.STORAGE != o.STORAGE || n.USERTRIGGER != o.USERTRIGGER || n.PKCONSTRAINT != o.PKCONSTRAINT
+           || AnyChanged(Attributes) || AnyChanged(Indexes) || AnyChanged(AlterKeys)
+           || TrimmedDiffer(Lines(n.DESCRIPTION), Lines(o.DESCRIPTION));
+}
+
+void TProjZmenaEntita::RegisterMembers(TMemberRegistrar &reg)
+{
+    TProjZmenaPredek::RegisterMembers(reg);
+    const std::pair<const char *, TCompareList TProjZmenaEntita::*> lists[] = {
+        {"Attributes", &TProjZmenaEntita::Attributes},
+        {"Indexes", &TProjZmenaEntita::Indexes},
+        {"AlterKeys", &TProjZmenaEntita::AlterKeys},
+    };
+    for (const auto &[name, member] : lists) {
+        const QString suffix = QString::fromLatin1(name);
+        reg.AddReadOnlyProperty(QStringLiteral("CountChanged") + suffix, BRST_INT, [member](TBRAO &o, TVariant &r) {
+            r = (static_cast<TProjZmenaEntita &>(o).*member).Count();
+        });
+        reg.AddFunctionTyped(QStringLiteral("Changed") + suffix, {BRST_INT}, [member](TBRAO &o, TVariant &r) {
+            r = (static_cast<TProjZmenaEntita &>(o).*member).ScriptItem(ParamInteger(1));
+        });
+    }
+}
+
+bool TProjZmenaTrigger::DetectChange() const
+{
+    if (!NewObject || !OldObject)
+        return true;
+    const auto &n = static_cast<const TTrigger &>(*NewObject);
+    const auto &o = static_cast<const TTrigger &>(*OldObject);
+    // A source naming the object through its macro changes with the name.
+    return n.SOURCE != o.SOURCE || n.ENABLED != o.ENABLED || ExpandedSource(n) != ExpandedSource(o);
+}
+
+bool TProjZmenaTextObject::DetectChange() const
+{
+    if (!NewObject || !OldObject)
+        return true;
+    const auto &n = static_cast<const TTextObject &>(*NewObject);
+    const auto &o = static_cast<const TTextObject &>(*OldObject);
+    return n.SOURCE != o.SOURCE || n.ENABLED != o.ENABLED;
+}
+
+bool TProjZmenaRelace::DetectChange() const
+{
+    if (BaseChanged())
+        return true;
+    const auto &n = static_cast<const TRelace &>(*NewObject);
+    const auto &o = static_cast<const TRelace &>(*OldObject);
+    const TModel *nm = ModelOf(*this, true);
+    const TModel *om = ModelOf(*this, false);
+    // The parent and the child must be the same tables: the entities the
+    // comparison paired with each other.
+    auto pairedWith = [&](qint32 newEntityId, qint32 oldEntityId) {
+        const TBase *ne = nm ? nm->Entities.FindById(newEntityId) : nullptr;
+        const TBase *oe = om ? om->Entities.FindById(oldEntityId) : nullptr;
+        return ne && oe && Owner && Owner->PairedOld(ne) == oe;
+    };
+    if (!pairedWith(n.PARENTENTITYID, o.PARENTENTITYID) || !pairedWith(n.CHILDENTITYID, o.CHILDENTITYID))
+        return true;
+    if (NewPairs != OldPairs || n.ExpandedFKConstraint() != o.ExpandedFKConstraint() || n.TYPE != o.TYPE
+        || n.GENERATE != o.GENERATE)
+        return true;
+    const quint8 TRelace::*actions[] = {
+        &TRelace::PARENTUPDATEINTEGRITY, &TRelace::PARENTDELETEINTEGRITY, &TRelace::PARENTINSERTINTEGRITY,
+        &TRelace::CHILDUPDATEINTEGRITY,  &TRelace::CHILDDELETEINTEGRITY,  &TRelace::CHILDINSERTINTEGRITY,
+        &TRelace::LDRIPARUPDRESTRICT,    &TRelace::LDRIPARUPDCASCADE,     &TRelace::LDRIPARUPDSETNULL,
+        &TRelace::LDRIPARUPDSETDEFAULT,  &TRelace::LDRIPARDELRESTRICT,    &TRelace::LDRIPARDELCASCADE,
+        &TRelace::LDRIPARDELSETNULL,     &TRelace::LDRIPARDELSETDEFAULT,  &TRelace::LDRICHILDINSRESTRICT,
+        &TRelace::LDRICHILDUPDRESTRICT,
+    };
+    for (const auto field : actions)
+        if (n.*field != o.*field)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the comparison
+
+void TProjZmeny::Clear()
+{
+    for (TCompareList *list : {&DictTypes, &Triggers, &TextObjects, &Procedures, &Views, &Entities, &Relations})
+        list->Clear();
+    m_pairedEntities.clear();
+}
+
+const TBase *TProjZmeny::PairedOld(const TBase *newEntity) const { return m_pairedEntities.value(newEntity); }
+
+bool TProjZmeny::Compare()
+{
+    if (!NewModel || !OldModel)
+        return false;
+    if (NewModel->DATABASEID != OldModel->DATABASEID) {
+        userPrompt().showMessage(CompareDifferentDefinitionsMessage(), IUserPrompt::Warning);
+        return false;
+    }
+    SameGuid = NewModel->ModelGuid == OldModel->ModelGuid;
+    if (!SameGuid && Mode == cmByGuid)
+        Mode = cmByPhysicalName;
+    NewModel->RebuildEntityLinks();
+    OldModel->RebuildEntityLinks();
+    const TModelParts np(*NewModel), op(*OldModel);
+
+    PairLists<TProjZmenaDict>(*this, All(NewModel->DictTypes), All(OldModel->DictTypes), false, DictTypes);
+    std::vector<TProjZmenaEntita *> entities;
+    PairLists<TProjZmenaEntita>(*this, All(NewModel->Entities), All(OldModel->Entities), false, Entities, &entities);
+    const std::pair<quint8, TCompareList *> kinds[] = {
+        {TTrigger::tTypeTrig, &Triggers}, {TTrigger::tTypeProc, &Procedures}, {TTrigger::tTypeView, &Views}};
+    for (const auto &[kind, list] : kinds) {
+        auto ofKind = [kind](const TBase *b) { return static_cast<const TTrigger *>(b)->TYPE == kind; };
+        PairLists<TProjZmenaTrigger>(*this, Where(NewModel->Triggers, ofKind), Where(OldModel->Triggers, ofKind), false,
+                                     *list);
+    }
+    if (NewModel->Definition) {
+        const auto &types = NewModel->Definition->TextObjectTypes;
+        for (int i = 0; i < types.Count(); ++i) {
+            const qint32 type = static_cast<const TTextObjectType *>(types.GetBase(i))->TEXTOBJECTTYPE;
+            auto ofType = [type](const TBase *b) { return static_cast<const TTextObject *>(b)->TYPE == type; };
+            PairLists<TProjZmenaTextObject>(*this, Where(NewModel->TextObjects, ofType),
+                                            Where(OldModel->TextObjects, ofType), false, TextObjects);
+        }
+    }
+
+    for (TProjZmenaEntita *e : entities) {
+        const qint32 newId = e->NewObject ? e->NewObject->ID() : -1;
+        const qint32 oldId = e->OldObject ? e->OldObject->ID() : -1;
+        if (e->NewObject && e->OldObject)
+            m_pairedEntities.insert(e->NewObject, e->OldObject);
+        const std::vector<TBase *> none;
+        auto side = [](const QHash<qint32, std::vector<TBase *>> &table, qint32 id) {
+            return id < 0 ? std::vector<TBase *>() : table.value(id);
+        };
+        std::vector<TProjZmenaIndex *> indexes;
+        std::vector<TProjZmenaAlterKey *> keys;
+        PairLists<TProjZmenaAtribut>(*this, side(np.Attributes, newId), side(op.Attributes, oldId), true, e->Attributes);
+        PairLists<TProjZmenaIndex>(*this, side(np.Indexes, newId), side(op.Indexes, oldId), false, e->Indexes, &indexes);
+        PairLists<TProjZmenaAlterKey>(*this, side(np.AlterKeys, newId), side(op.AlterKeys, oldId), false, e->AlterKeys,
+                                      &keys);
+        for (TProjZmenaIndex *c : indexes) {
+            if (c->NewObject)
+                IndexTexts(*NewModel, np, static_cast<const TIndex &>(*c->NewObject), c->NewColumns, c->NewItems);
+            if (c->OldObject)
+                IndexTexts(*OldModel, op, static_cast<const TIndex &>(*c->OldObject), c->OldColumns, c->OldItems);
+        }
+        for (TProjZmenaAlterKey *c : keys) {
+            if (c->NewObject)
+                c->NewColumns = AlterKeyText(*NewModel, np, static_cast<const TAlterKey &>(*c->NewObject));
+            if (c->OldObject)
+                c->OldColumns = AlterKeyText(*OldModel, op, static_cast<const TAlterKey &>(*c->OldObject));
+        }
+    }
+
+    std::vector<TProjZmenaRelace *> relations;
+    PairLists<TProjZmenaRelace>(*this, All(NewModel->Relations), All(OldModel->Relations), false, Relations, &relations);
+    for (TProjZmenaRelace *c : relations) {
+        if (c->NewObject)
+            c->NewPairs = RelationPairs(*NewModel, np, static_cast<const TRelace &>(*c->NewObject));
+        if (c->OldObject)
+            c->OldPairs = RelationPairs(*OldModel, op, static_cast<const TRelace &>(*c->OldObject));
+    }
+    return true;
+}
+
+void TProjZmeny::RegisterMembers(TMemberRegistrar &reg)
+{
+    TBRAO2::RegisterMembers(reg);
+    // The order scripts have always seen; the relations come last so that
+    // the earlier members keep their dispatch IDs.
+    const std::pair<const char *, TCompareList TProjZmeny::*> lists[] = {
+        {"Entities", &TProjZmeny::Entities},       {"Procedures", &TProjZmeny::Procedures},
+        {"Triggers", &TProjZmeny::Triggers},       {"TextObjects", &TProjZmeny::TextObjects},
+        {"Views", &TProjZmeny::Views},             {"DictTypes", &TProjZmeny::DictTypes},
+        {"Relations", &TProjZmeny::Relations},
+    };
+    for (const auto &[name, member] : lists) {
+        const QString suffix = QString::fromLatin1(name);
+        reg.AddReadOnlyProperty(QStringLiteral("CountChanged") + suffix, BRST_INT,
+                                [member](TBRAO &o, TVariant &r) { r = (static_cast<TProjZmeny &>(o).*member).Count(); });
+        reg.AddFunctionTyped(QStringLiteral("Changed") + suffix, {BRST_INT}, [member](TBRAO &o, TVariant &r) {
+            r = (static_cast<TProjZmeny &>(o).*member).ScriptItem(ParamInteger(1));
+        });
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The comparison window ("Porovnání verzí") and the ALTER script dialog
+// ("Altrovací skripty").
+//
+// The window compares the model of a diagram window (the new side) with a
+// model file the user opens (the old side): a tree of the changed objects
+// and, for the chosen node, a grid of property, old value and new value,
+// coloured where the two differ.  The old model is the window's own: it is
+// never one of the application's open models, and after a file that cannot
+// be read the window refers to no old model and compares nothing until one
+// is read.  The difference reports, the template editor and the version
+// list of a version manager are not part of this program yet: their
+// controls are present and disabled.
+//
+// The ALTER script dialog lists the changed tables with check boxes (the
+// script covers the ticked ones, all when none is ticked) and runs the
+// template "AlterScript" (scripting/AlterScriptRun.h); what the script
+// writes to "Log" appears on its second page.
+
+#include "generation/compare_engine.h"
+#include "scripting/ScriptText.h"
+
+#include <QColor>
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TModel;
+
+// Cell colours of the grid.
+namespace CompareColors {
+inline const QColor Added{255, 255, 0};     // added, or a value only on the new side
+inline const QColor Removed{0, 255, 255};   // removed, or a value only on the old side
+inline const QColor Modified{0, 255, 0};    // modified, or two different values
+} // namespace CompareColors
+
+class TfProjCompare : public QDialog
+{
+public:
+    // expert: the setting "ExpertsOnly"; only then is the ALTER script
+    // button shown.
+    TfProjCompare(QWidget *parent, TModel &newModel, bool expert);
+    ~TfProjCompare() override;
+
+    // Reads the old model from the file (".dmx" as XML, any other as a
+    // binary model) and compares.  False when it could not be read: the
+    // error has been shown, and no old model is left.
+    bool OpenOldModel(const QString &fileName);
+    // Mode 0 by GUID, 1 by name, 2 by physical name; compares again when
+    // an old model is loaded.
+    void SetMode(int mode);
+    int Mode() const { return m_changes.Mode; }
+    bool HasOldModel() const { return m_old != nullptr; }
+    TProjZmeny &Changes() { return m_changes; }
+
+    // Shows the grid of the tree node (what a click on it does).
+    void SelectNode(QTreeWidgetItem *item);
+    // Opens the ALTER script dialog (the run button).
+    void OpenAlterScripts();
+    // The detail of one grid row (what a double click opens): the caption,
+    // the old value above and the new value below.  Not shown.
+    std::unique_ptr<QDialog> RowDetail(int row) const;
+
+    QTreeWidget *Tree = nullptr;
+    QTableWidget *Grid = nullptr;
+    QToolButton *OpenButton = nullptr;
+    QToolButton *HtmlReportButton = nullptr;
+    QToolButton *RtfReportButton = nullptr;
+    QToolButton *RunButton = nullptr;
+    QToolButton *TemplatesButton = nullptr;
+    QToolButton *GuidButton = nullptr;
+    QToolButton *NameButton = nullptr;
+    QToolButton *PhysicalNameButton = nullptr;
+    QComboBox *Versions = nullptr;
+
+private:
+    void compare();
+    void rebuildTree();
+    void updateModeControls();
+    void showList(const std::vector<const TProjZmenaPredek *> &changes);
+    void showChange(const TProjZmenaPredek &change);
+
+    TModel &m_new;
+    std::unique_ptr<TModel> m_old;
+    TProjZmeny m_changes;
+    bool m_building = false;
+};
+
+class TfProjCompareScript : public QDialog
+{
+public:
+    TfProjCompareScript(QWidget *parent, TProjZmeny &changes, TModel &oldModel, TModel &newModel);
+
+    // Runs "AlterScript" over the comparison (the run button).
+    void Run();
+
+    QTabWidget *Pages = nullptr;
+    QTreeWidget *Tree = nullptr;
+    QPlainTextEdit *Console = nullptr;
+    QToolButton *TemplatesButton = nullptr;
+    QToolButton *RunButton = nullptr;
+
+private:
+    TProjZmeny &m_changes;
+    TModel &m_old;
+    TModel &m_new;
+    TConsole m_log;
+};

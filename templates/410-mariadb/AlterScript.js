@@ -1,0 +1,328 @@
+// Category: 2
+// Description: ALTER script for MariaDB: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then foreign keys, triggers, procedures and views. A changed column is restated by CHANGE COLUMN, which keeps its data and renames it in one step. Relations whose actions are carried out by triggers and text objects are listed in the script as comments for the author to review. The script is offered for saving as a file.
+
+var out = [];
+var notes = [];
+
+function q(name) { return '`' + String(name).replace(/`/g, '``') + '`'; }
+// Literals as the script writes them, with backslashes taken as they are
+// (the script switches NO_BACKSLASH_ESCAPES on first).
+function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
+function emit(line) { out.push(line); }
+function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
+
+// ---- what one side of the comparison says.  Its objects are read through
+// the change lists (every entity, changed or not, has its change there), so
+// that nothing is looked up by scanning a whole model list per table.
+function Facts(model, newSide) {
+  this.model = model;
+  this.newSide = newSide;
+  this.changes = null;   // entity ID -> entity change
+  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.keyItems = null;  // alternate key ID -> attribute IDs
+}
+Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+Facts.prototype.parts = function (entityId) {
+  if (this.changes === null) {
+    this.changes = {};
+    for (var i = 0; i < Changes.CountChangedEntities; i++) {
+      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
+      if (o) this.changes[o.ID] = c;
+    }
+  }
+  var parts = this.cache[entityId];
+  if (parts) return parts;
+  parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
+  var change = this.changes[entityId];
+  if (!change) return parts;
+  var j, x;
+  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
+  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
+  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  return parts;
+};
+// The child column and the parent column of each pair of the relation's key.
+Facts.prototype.fkPairs = function (rel) {
+  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
+  for (var c = 0; c < cols.length; c++)
+    for (var k = 0; k < cols[c].CountFk; k++)
+      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
+  return pairs;
+};
+Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
+Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
+Facts.prototype.table = function (id) { return this.entity(id).TableName; };
+Facts.prototype.dict = function (id) { return this.model.GetDictType(id); };
+Facts.prototype.typeOf = function (attr) {
+  return attr.SQLDataType;
+};
+// Without domains a column carries its dictionary type's default and check.
+Facts.prototype.defaultOf = function (attr) {
+  return attr.DictTypeId > 0 && !attr.OverrideDefault ? this.dict(attr.DictTypeId).Default : attr.Default;
+};
+Facts.prototype.checkOf = function (attr) {
+  var check = attr.DictTypeId > 0 && !attr.OverrideCheck ? this.dict(attr.DictTypeId).Check : attr.Check;
+  return String(check).replace(/%(value|colname)%/gi, q(attr.ColName));
+};
+Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
+Facts.prototype.pkColumns = function (entity) {
+  var cols = this.columns(entity), names = [];
+  for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
+  return names.join(', ');
+};
+Facts.prototype.pkName = function (entity) {
+  return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
+};
+Facts.prototype.keyColumns = function (key) {
+  if (this.keyItems === null) {
+    this.keyItems = {};
+    for (var i = 0; i < this.model.CountAlterKeyItems; i++) {
+      var item = this.model.AlterKeyItems(i);
+      (this.keyItems[item.AlterKeyId] = this.keyItems[item.AlterKeyId] || []).push(item.AttributeId);
+    }
+  }
+  var ids = this.keyItems[key.ID] || [], names = [];
+  for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
+  return names.join(', ');
+};
+Facts.prototype.indexSql = function (index, table) {
+  var body;
+  if (index.ExprType) body = '(' + index.Expression + ')';
+  else {
+    var parts = [];
+    for (var i = 0; i < index.CountIndexItems; i++) {
+      var item = index.IndexItems(i);
+      parts.push(q(this.attribute(item.AttributeId).ColName) + (item.Descending || index.Descending ? ' DESC' : ''));
+    }
+    body = parts.join(', ');
+  }
+  if (index.ExprType) return '-- ' + index.Name + ': the server has no expression indexes';
+  return 'CREATE ' + (index.Unique ? 'UNIQUE ' : '') + 'INDEX ' + q(index.Name) + ' ON ' + q(table) + ' (' + body + ');';
+};
+// The column as generation writes it; CHANGE COLUMN takes it without its
+// unique key and check, which live on as constraints of their own.
+Facts.prototype.columnSql = function (attr, table, restated) {
+  var sql = q(attr.ColName) + ' ' + this.typeOf(attr);
+  if (attr.NotNull) sql += ' NOT NULL';
+  var def = this.defaultOf(attr);
+  if (!blank(def)) sql += ' DEFAULT ' + def;
+  if (attr.Unique && !restated) sql += ' UNIQUE';
+  if (!blank(attr.Description)) sql += ' COMMENT ' + lit(attr.Description);
+  var check = this.checkOf(attr);
+  if (!blank(check) && !restated) sql += ' CHECK (' + check + ')';
+  return sql;
+};
+// Relations carried out by triggers are not declared as foreign keys.
+Facts.prototype.byTrigger = function (rel) {
+  return rel.PARUPDRESTRICT == 2 || rel.DRIPARUPDCASCADE == 2 || rel.DRIPARUPDSETNULL == 2 || rel.DRIPARUPDSETDEFAULT == 2
+    || rel.DRIPARDELRESTRICT == 2 || rel.DRIPARDELCASCADE == 2 || rel.DRIPARDELSETNULL == 2 || rel.DRIPARDELSETDEFAULT == 2
+    || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
+};
+Facts.prototype.fkName = function (rel) {
+  var pairs = this.fkPairs(rel);
+  if (!blank(rel.FKConstraint)) return rel.FKConstraint;
+  var names = [this.table(rel.ChildEntityId)];
+  for (var i = 0; i < pairs.length; i++) names.push(this.attribute(pairs[i][0]).ColName);
+  return names[0] + '_ibfk';
+};
+var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
+Facts.prototype.fkSql = function (rel) {
+  var pairs = this.fkPairs(rel), child = [], parent = [];
+  for (var i = 0; i < pairs.length; i++) {
+    child.push(q(this.attribute(pairs[i][0]).ColName));
+    parent.push(q(this.attribute(pairs[i][1]).ColName));
+  }
+  var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel))
+    + ' FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
+  if (ACTIONS[rel.ParentUpdateIntegrity]) sql += ' ON UPDATE ' + ACTIONS[rel.ParentUpdateIntegrity];
+  if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
+  return sql + ';';
+};
+// The type text of a dictionary type, as an attribute of it reads it.
+Facts.prototype.dictTypeText = function (dict) {
+  if (this.dictTypes === undefined) {
+    this.dictTypes = {};
+    for (var a = 0; a < this.model.CountAttributes; a++) {
+      var attr = this.model.Attributes(a);
+      if (attr.DictTypeId > 0 && this.dictTypes[attr.DictTypeId] === undefined) this.dictTypes[attr.DictTypeId] = attr.SQLDataType;
+    }
+  }
+  return this.dictTypes[dict.ID] || '';
+};
+Facts.prototype.code = function (obj) {
+  var macro = ['%TRIGGERNAME%', '%PROCEDURENAME%', '%VIEWNAME%'][obj.Type];
+  var text = String(obj.Source).split(macro).join(obj.Name);
+  text = text.replace(new RegExp(macro, 'gi'), obj.Name);
+  if (obj.EntityId > 0) text = text.replace(/%tablename%/gi, this.table(obj.EntityId));
+  return text;
+};
+
+var NEW, OLD;
+
+function build() {
+  function list(count, item) {
+    var items = [];
+    for (var i = 0; i < count; i++) items.push(item(i));
+    return items;
+  }
+  function changedOnly(items) {
+    var kept = [];
+    for (var i = 0; i < items.length; i++) if (items[i].Changed) kept.push(items[i]);
+    return kept;
+  }
+
+  // ---- the table changes the script covers
+  var entityChanges = changedOnly(list(Changes.CountChangedEntities, function (i) { return Changes.ChangedEntities(i); }));
+  var ticked = [];
+  for (var t = 0; t < entityChanges.length; t++) if (entityChanges[t].Selected) ticked.push(entityChanges[t]);
+  if (ticked.length > 0) entityChanges = ticked;
+
+  // Old and new entity IDs whose table this script rebuilds or drops.
+  var touchedOld = {}, touchedNew = {};
+  for (var e = 0; e < entityChanges.length; e++) {
+    var ec = entityChanges[e];
+    if (ec.OldObject) touchedOld[ec.OldObject.ID] = ec;
+    if (ec.NewObject) touchedNew[ec.NewObject.ID] = ec;
+  }
+
+  // Each relation change read once: the tests below look at every one twice.
+  var relationChanges = list(Changes.CountChangedRelations, function (i) {
+    var rc = Changes.ChangedRelations(i), o = rc.OldObject, n = rc.NewObject;
+    return {Name: rc.Name, Changed: rc.Changed, OldObject: o, NewObject: n,
+            oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0,
+            newParent: n ? n.ParentEntityId : 0, newChild: n ? n.ChildEntityId : 0};
+  });
+  function relationDropped(rc) {
+    var o = rc.OldObject;
+    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(o);
+  }
+  function relationAdded(rc) {
+    var n = rc.NewObject;
+    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(n);
+  }
+
+  var codeChanges = {
+    views: changedOnly(list(Changes.CountChangedViews, function (i) { return Changes.ChangedViews(i); })),
+    triggers: changedOnly(list(Changes.CountChangedTriggers, function (i) { return Changes.ChangedTriggers(i); })),
+    procedures: changedOnly(list(Changes.CountChangedProcedures, function (i) { return Changes.ChangedProcedures(i); }))
+  };
+  // A view reads columns that the table changes may alter: every view is
+  // made again when a table changes.
+  var allViews = list(Changes.CountChangedViews, function (i) { return Changes.ChangedViews(i); });
+  var views = entityChanges.length > 0 ? allViews : codeChanges.views;
+
+  function dropCode(c, kind) {
+    var o = c.OldObject;
+    if (!o || !o.Enabled) return;
+    if (kind == 'view') emit('DROP VIEW IF EXISTS ' + q(o.Name) + ';');
+    else if (kind == 'trigger') emit('DROP TRIGGER IF EXISTS ' + q(o.Name) + ';');
+    else emit('DROP PROCEDURE IF EXISTS ' + q(o.Name) + ';');
+  }
+  function createCode(c) {
+    var n = c.NewObject;
+    if (n && n.Enabled) emit(NEW.code(n));
+  }
+
+  emit("SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');");
+  // ---- 1. what the changes below would trip over
+  var i, j;
+  for (i = 0; i < views.length; i++) dropCode(views[i], 'view');
+  for (i = 0; i < codeChanges.triggers.length; i++) dropCode(codeChanges.triggers[i], 'trigger');
+  for (i = 0; i < codeChanges.procedures.length; i++) dropCode(codeChanges.procedures[i], 'procedure');
+  for (i = 0; i < relationChanges.length; i++) {
+    var rc = relationChanges[i];
+    if (relationDropped(rc)) {
+      var child = q(OLD.table(rc.OldObject.ChildEntityId)), name = q(OLD.fkName(rc.OldObject));
+      // The server made an index for the key; it goes with the key.
+      emit('ALTER TABLE ' + child + ' DROP FOREIGN KEY IF EXISTS ' + name + ';');
+      emit('ALTER TABLE ' + child + ' DROP INDEX IF EXISTS ' + name + ';');
+    } else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject))))
+      notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
+  }
+  var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
+
+  // ---- 2. tables
+  function createTable(entity) {
+    var cols = NEW.columns(entity), parts = [];
+    for (var c = 0; c < cols.length; c++) parts.push('  ' + NEW.columnSql(cols[c], entity.TableName, false));
+    var pk = NEW.pkColumns(entity);
+    if (pk) parts.push('  PRIMARY KEY (' + pk + ')');
+    var keys = NEW.parts(entity.ID).keys;
+    for (c = 0; c < keys.length; c++) {
+      var k = keys[c];
+      parts.push('  ' + (blank(k.AlterKeyName) ? '' : 'CONSTRAINT ' + q(k.AlterKeyName) + ' ') + 'UNIQUE (' + NEW.keyColumns(k) + ')');
+    }
+    emit('CREATE TABLE ' + q(entity.TableName) + ' (\n' + parts.join(',\n') + '\n) ENGINE = InnoDB DEFAULT CHARSET = utf8mb4'
+      + (blank(entity.Description) ? '' : ' COMMENT = ' + lit(entity.Description)) + ';');
+  }
+
+  var later = [];  // keys and indexes, made after every column is in place
+  for (e = 0; e < entityChanges.length; e++) {
+    var ch = entityChanges[e], ne = ch.NewObject, oe = ch.OldObject;
+    if (!ne) { emit('DROP TABLE IF EXISTS ' + q(oe.TableName) + ';'); continue; }
+    if (!oe) {
+      createTable(ne);
+      for (j = 0; j < ch.CountChangedIndexes; j++) later.push(NEW.indexSql(ch.ChangedIndexes(j).NewObject, ne.TableName));
+      continue;
+    }
+    var table = ne.TableName, alter = 'ALTER TABLE ' + q(table) + ' ';
+    if (oe.TableName != table) emit('RENAME TABLE ' + q(oe.TableName) + ' TO ' + q(table) + ';');
+    for (j = 0; j < ch.CountChangedIndexes; j++) {
+      var ic = ch.ChangedIndexes(j);
+      if (ic.Changed && ic.OldObject && !ic.OldObject.ExprType) emit(alter + 'DROP INDEX IF EXISTS ' + q(ic.OldObject.Name) + ';');
+      if (ic.Changed && ic.NewObject) later.push(NEW.indexSql(ic.NewObject, table));
+    }
+    for (j = 0; j < ch.CountChangedAlterKeys; j++) {
+      var kc = ch.ChangedAlterKeys(j);
+      if (kc.Changed && kc.OldObject) emit(alter + 'DROP INDEX IF EXISTS ' + q(kc.OldObject.AlterKeyName) + ';');
+      if (kc.Changed && kc.NewObject)
+        later.push(alter + 'ADD CONSTRAINT ' + q(kc.NewObject.AlterKeyName) + ' UNIQUE (' + NEW.keyColumns(kc.NewObject) + ');');
+    }
+    var pkChanged = NEW.pkColumns(ne) != OLD.pkColumns(oe);
+    if (pkChanged && OLD.pkColumns(oe)) emit(alter + 'DROP PRIMARY KEY;');
+    for (j = 0; j < ch.CountChangedAttributes; j++) {
+      var ac = ch.ChangedAttributes(j), na = ac.NewObject, oa = ac.OldObject;
+      if (!ac.Changed) continue;
+      if (!na) { emit(alter + 'DROP COLUMN ' + q(oa.ColName) + ';'); continue; }
+      if (!oa) { emit(alter + 'ADD COLUMN ' + NEW.columnSql(na, table, false) + ';'); continue; }
+      var oldCheck = OLD.checkOf(oa).split(q(oa.ColName)).join(q(na.ColName));
+      if (oldCheck != NEW.checkOf(na) && !blank(oldCheck)) emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(oa.ColName) + ';');
+      if (oa.Unique && !na.Unique) emit(alter + 'DROP INDEX IF EXISTS ' + q(oa.ColName) + ';');
+      emit(alter + 'CHANGE COLUMN ' + q(oa.ColName) + ' ' + NEW.columnSql(na, table, true) + ';');
+      if (oldCheck != NEW.checkOf(na) && !blank(NEW.checkOf(na)))
+        later.push(alter + 'ADD CONSTRAINT ' + q(na.ColName) + ' CHECK (' + NEW.checkOf(na) + ');');
+      if (na.Unique && !oa.Unique) later.push(alter + 'ADD CONSTRAINT ' + q(na.ColName) + ' UNIQUE (' + q(na.ColName) + ');');
+    }
+    if (ne.Description != oe.Description) emit(alter + 'COMMENT = ' + lit(ne.Description) + ';');
+    if (pkChanged && NEW.pkColumns(ne)) later.push(alter + 'ADD PRIMARY KEY (' + NEW.pkColumns(ne) + ');');
+  }
+  for (i = 0; i < later.length; i++) emit(later[i]);
+
+  // ---- 3. foreign keys, code
+  for (i = 0; i < relationChanges.length; i++)
+    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject));
+  for (i = 0; i < codeChanges.procedures.length; i++) createCode(codeChanges.procedures[i]);
+  for (i = 0; i < codeChanges.triggers.length; i++) createCode(codeChanges.triggers[i]);
+  for (i = 0; i < views.length; i++) createCode(views[i]);
+  for (i = 0; i < dictChanges.length; i++)
+    notes.push('-- Dictionary type ' + dictChanges[i].Name + ' changed: its columns are restated above when their tables are covered.');
+  var texts = changedOnly(list(Changes.CountChangedTextObjects, function (i) { return Changes.ChangedTextObjects(i); }));
+  for (i = 0; i < texts.length; i++)
+    notes.push('-- Text object ' + texts[i].Name + ' changed: review it by hand.');
+}
+
+function Main() {
+  NEW = new Facts(NewModel, true);
+  OLD = new Facts(OldModel, false);
+  build();
+  var text = out.concat(notes).join('\n') + '\n';
+  TextStream.Text = text;
+  TextStream.SaveDialogDefaultExt = 'sql';
+  TextStream.SaveDialogFilter = 'SQL (*.sql)|*.sql';
+  Log.Writeln(out.length + ' statements');
+  try {
+    TextStream.Save();
+  } catch (err) {
+    Log.Writeln('The script was not saved.');
+  }
+}

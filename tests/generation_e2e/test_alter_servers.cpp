@@ -1,0 +1,552 @@
+// The shipped "AlterScript" against the real servers.  For each pair of
+// model versions (A, B), built with the model's own operations: A is
+// generated and executed in one database and rows go in; the comparison of
+// B with A runs the template, and its script is executed there.  B is
+// generated into a fresh database.  The two catalogs must then be equal,
+// fact for fact, and every column that survived must hold the rows it held.
+#include "qt_gtest_print.h"
+
+#include "e2e_helpers.h"
+
+#include "document/ModelDefs.h"
+#include "generation/compare_engine.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_relation.h"
+#include "model/struct_trigger.h"
+#include "model/struct_types.h"
+#include "scripting/AlterScriptRun.h"
+#include "scripting/ScriptDialogs.h"
+#include "scripting/ScriptText.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The file the script saves its text to: the save dialog's answer.
+class TAlterFileDialogs : public IScriptDialogs
+{
+public:
+    explicit TAlterFileDialogs(QString path) : m_path(std::move(path)) { setScriptDialogs(this); }
+    ~TAlterFileDialogs() override { setScriptDialogs(nullptr); }
+    QString OpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return m_path; }
+    bool Confirm(const QString &) override { return false; }
+    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
+    void ExecuteScript(const QString &, const QString &, const QString &, int, int) override {}
+
+private:
+    QString m_path;
+};
+
+// A name quoted as the server quotes it.
+QString Q(TExampleServer server, const QString &name)
+{
+    return server == TExampleServer::MariaDB ? u'`' + name + u'`' : u'"' + name + u'"';
+}
+
+struct TAlterModel
+{
+    TModel &m;
+
+    TDataType &Type(const char *code) const
+    {
+        TDataType *t = m.DataTypes ? m.DataTypes->FindByTransformCode(QString::fromLatin1(code)) : nullptr;
+        if (!t)
+            throw std::runtime_error(std::string("no data type ") + code);
+        return *t;
+    }
+    TEntity *Table(const QString &name)
+    {
+        TEntity *e = m.AddEntity();
+        e->SetName(name);
+        e->TABLENAME = name;
+        return e;
+    }
+    TAttribute *Column(TEntity &e, const QString &name, const char *code, qint32 length = 0, qint32 decimals = 0,
+                       bool pk = false)
+    {
+        auto *a = m.Attributes.AddNewItem();
+        a->ENTITYID = e.ID();
+        a->SetName(name);
+        a->COLNAME = name;
+        SetType(*a, code, length, decimals);
+        a->SetPK(pk);
+        a->NOTNULL = pk;
+        return a;
+    }
+    void SetType(TAttribute &a, const char *code, qint32 length, qint32 decimals) const
+    {
+        const TDataType &t = Type(code);
+        a.DATATYPEID = t.ID();
+        a.LENGTH = t.LLENGTH ? length : 0;
+        a.DECIMAL = t.LDECIMAL ? decimals : 0;
+    }
+    TEntity *Entity(const QString &table) const
+    {
+        for (TEntity *e : m.Entities)
+            if (e->TABLENAME == table)
+                return e;
+        throw std::runtime_error("no table " + table.toStdString());
+    }
+    TAttribute *Attr(const QString &table, const QString &column) const
+    {
+        const qint32 id = Entity(table)->ID();
+        for (TAttribute *a : m.Attributes)
+            if (a->ENTITYID == id && a->COLNAME == column)
+                return a;
+        throw std::runtime_error("no column " + column.toStdString());
+    }
+    TIndex *Index(TEntity &e, const QString &name, const QList<TAttribute *> &columns, bool unique = false)
+    {
+        auto *index = m.Indexes.AddNewItem();
+        index->ENTITYID = e.ID();
+        index->SetName(name);
+        index->STAND = true;
+        index->UNIQUE = unique;
+        for (TAttribute *a : columns)
+            AddIndexItem(*index, *a);
+        return index;
+    }
+    void AddIndexItem(TIndex &index, TAttribute &a)
+    {
+        auto *item = m.IndexItems.AddNewItem();
+        item->INDEXID = index.ID();
+        item->ATTRIBUTEID = a.ID();
+        item->SetName(a.COLNAME);
+    }
+    TIndex *IndexNamed(const QString &name) const
+    {
+        for (TIndex *i : m.Indexes)
+            if (i->Name() == name)
+                return i;
+        throw std::runtime_error("no index " + name.toStdString());
+    }
+    TRelace *Relation(const QString &name) const
+    {
+        for (TRelace *r : m.Relations)
+            if (r->Name() == name)
+                return r;
+        throw std::runtime_error("no relation " + name.toStdString());
+    }
+    TTrigger *Code(quint8 kind, const QString &name, const QString &source, qint32 entityId = 0)
+    {
+        auto *t = m.Triggers.AddNewItem();
+        t->TYPE = kind;
+        t->ENTITYID = entityId;
+        t->SetName(name);
+        t->SOURCE = source.split(u'\n');
+        return t;
+    }
+};
+
+// Version A:
+//   customer (id pk, name VARCHAR(40) not null, email VARCHAR(100), note VARCHAR(20) default 'x')
+//     index ix_customer_name (name)
+//   orders (id pk, customer_id -> customer on delete cascade, total NUMERIC(10,2), qty INTEGER)
+//   product (code VARCHAR(10) pk, title VARCHAR(50))
+//   setting (k VARCHAR(10) pk, v VARCHAR(10)), view v_setting over it
+std::unique_ptr<TModel> BuildVersionA(TExampleServer server)
+{
+    auto model = std::make_unique<TModel>(&Env().Models, &Env().Settings);
+    model->SetDatabaseId(ExampleDefinitionId(server));
+    model->ApplyDefinitionRiDefaults();
+    model->ModelGuid = QUuid::createUuid();
+    TAlterModel b{*model};
+    TEntity *customer = b.Table(QStringLiteral("customer"));
+    b.Column(*customer, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    b.Column(*customer, QStringLiteral("name"), "VARCHAR", 40)->NOTNULL = true;
+    b.Column(*customer, QStringLiteral("email"), "VARCHAR", 100);
+    b.Column(*customer, QStringLiteral("note"), "VARCHAR", 20)->DEFAULT = QStringLiteral("'x'");
+    b.Index(*customer, QStringLiteral("ix_customer_name"), {b.Attr(QStringLiteral("customer"), QStringLiteral("name"))});
+    TEntity *orders = b.Table(QStringLiteral("orders"));
+    b.Column(*orders, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    b.Column(*orders, QStringLiteral("total"), "DECIMAL", 10, 2);
+    b.Column(*orders, QStringLiteral("qty"), "INTEGER");
+    TRelace *r = model->AddRelation(customer->ID(), orders->ID(), RelationCode::NonIdentifying);
+    r->SetName(QStringLiteral("fk_orders_customer"));
+    r->FKCONSTRAINT = QStringLiteral("fk_orders_customer");
+    r->PARENTDELETEINTEGRITY = RelationCode::ActionCascade;
+    const int migrated = model->FindMigratedAttribute(b.Attr(QStringLiteral("customer"), QStringLiteral("id"))->ID(), r->ID(),
+                                                      orders->ID());
+    if (migrated < 0)
+        throw std::runtime_error("key not migrated");
+    model->Attributes.Item(migrated)->SetName(QStringLiteral("customer_id"));
+    model->Attributes.Item(migrated)->COLNAME = QStringLiteral("customer_id");
+    TEntity *product = b.Table(QStringLiteral("product"));
+    b.Column(*product, QStringLiteral("code"), "VARCHAR", 10, 0, true);
+    b.Column(*product, QStringLiteral("title"), "VARCHAR", 50);
+    TEntity *setting = b.Table(QStringLiteral("setting"));
+    b.Column(*setting, QStringLiteral("k"), "VARCHAR", 10, 0, true);
+    b.Column(*setting, QStringLiteral("v"), "VARCHAR", 10);
+    b.Code(TTrigger::tTypeView, QStringLiteral("v_setting"),
+           QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3;")
+               .arg(Q(server, QStringLiteral("%VIEWNAME%")), Q(server, QStringLiteral("k")), Q(server, QStringLiteral("setting"))));
+    model->RebuildEntityLinks();
+    return model;
+}
+
+std::unique_ptr<TModel> CopyOf(TModel &model)
+{
+    auto copy = std::make_unique<TModel>(&Env().Models, &Env().Settings);
+    copy->LoadFromXmlDocument(model.XmlDocumentBytes());
+    return copy;
+}
+
+// The rows of version A, by table and column; renamed tables and columns
+// take the rows of their original.
+const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> &Rows()
+{
+    static const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> rows = {
+        {QStringLiteral("customer|client"),
+         {{QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("2")}},
+          {QStringLiteral("name"), {QStringLiteral("'Ann'"), QStringLiteral("'Bob'")}},
+          {QStringLiteral("email|mail"), {QStringLiteral("'a@x'"), QStringLiteral("'b@x'")}},
+          {QStringLiteral("note"), {QStringLiteral("'n1'"), QStringLiteral("'n2'")}}}},
+        {QStringLiteral("orders"),
+         {{QStringLiteral("id"), {QStringLiteral("10"), QStringLiteral("11")}},
+          {QStringLiteral("customer_id"), {QStringLiteral("1"), QStringLiteral("2")}},
+          {QStringLiteral("total"), {QStringLiteral("12.5"), QStringLiteral("7")}},
+          {QStringLiteral("qty"), {QStringLiteral("3"), QStringLiteral("4")}}}},
+        {QStringLiteral("product|goods"),
+         {{QStringLiteral("code"), {QStringLiteral("'p1'"), QStringLiteral("'p2'")}},
+          {QStringLiteral("title"), {QStringLiteral("'Pen'"), QStringLiteral("'Ink'")}}}},
+        {QStringLiteral("setting"),
+         {{QStringLiteral("k"), {QStringLiteral("'a'"), QStringLiteral("'b'")}},
+          {QStringLiteral("v"), {QStringLiteral("'1'"), QStringLiteral("'2'")}}}},
+    };
+    return rows;
+}
+
+
+// Inserts the rows into every table of the model that has some, parents
+// first (the tables' order in the model).
+QString InsertRows(TModel &m, TExampleServer server)
+{
+    QStringList out;
+    for (TEntity *e : m.Entities) {
+        for (const auto &[tables, columns] : Rows()) {
+            if (!tables.split(u'|').contains(e->TABLENAME))
+                continue;
+            QStringList names;
+            QList<QStringList> values;
+            for (TAttribute *a : m.Attributes) {
+                if (a->ENTITYID != e->ID())
+                    continue;
+                for (const auto &[column, data] : columns)
+                    if (column.split(u'|').contains(a->COLNAME)) {
+                        names << Q(server, a->COLNAME);
+                        values << data;
+                    }
+            }
+            for (int row = 0; row < 2; ++row) {
+                QStringList v;
+                for (const QStringList &d : values)
+                    v << d[row];
+                out << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(Q(server, e->TABLENAME), names.join(u','), v.join(u','));
+            }
+        }
+    }
+    return out.join(u'\n');
+}
+
+// The values of one column, ordered by the table's key, numbers as numbers.
+QStringList ColumnValues(const TScratchDatabase &db, TExampleServer server, const QString &table, const QString &column,
+                         const QString &order)
+{
+    const TSqlResult r = db.Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;").arg(Q(server, column), Q(server, table), order));
+    if (!r.Ok)
+        return {QStringLiteral("error: ") + r.Error};
+    QStringList values;
+    for (const QString &v : r.Rows) {
+        bool number = false;
+        const double d = v.toDouble(&number);
+        values << (number ? QString::number(d) : v);
+    }
+    return values;
+}
+
+QString KeyOrder(TModel &m, const TEntity &e, TExampleServer server)
+{
+    QStringList keys;
+    for (TAttribute *a : m.Attributes)
+        if (a->ENTITYID == e.ID() && a->PK)
+            keys << Q(server, a->COLNAME);
+    return keys.join(u',');
+}
+
+using TChange = std::function<void(TAlterModel &b, TExampleServer server)>;
+
+struct TAlterCase
+{
+    const char *name;
+    TChange change;
+    bool reverse = false;  // B -> A instead of A -> B
+};
+
+void AddTable(TAlterModel &b, TExampleServer)
+{
+    TEntity *item = b.Table(QStringLiteral("item"));
+    b.Column(*item, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    b.Column(*item, QStringLiteral("label"), "VARCHAR", 30);
+}
+void DropTable(TAlterModel &b, TExampleServer) { b.m.DeleteEntity(b.Entity(QStringLiteral("product"))->ID()); }
+void RenameTable(TAlterModel &b, TExampleServer) { b.Entity(QStringLiteral("product"))->TABLENAME = QStringLiteral("goods"); }
+void AddColumn(TAlterModel &b, TExampleServer)
+{
+    b.Column(*b.Entity(QStringLiteral("customer")), QStringLiteral("phone"), "VARCHAR", 20);
+}
+void DropColumn(TAlterModel &b, TExampleServer) { b.m.DeleteAttribute(b.Attr(QStringLiteral("customer"), QStringLiteral("email"))); }
+void RenameColumn(TAlterModel &b, TExampleServer)
+{
+    TAttribute *a = b.Attr(QStringLiteral("customer"), QStringLiteral("email"));
+    a->COLNAME = QStringLiteral("mail");
+}
+void ChangeType(TAlterModel &b, TExampleServer) { b.SetType(*b.Attr(QStringLiteral("orders"), QStringLiteral("qty")), "BIGINT", 0, 0); }
+void ChangeLength(TAlterModel &b, TExampleServer) { b.Attr(QStringLiteral("customer"), QStringLiteral("name"))->LENGTH = 80; }
+void ChangeDecimals(TAlterModel &b, TExampleServer)
+{
+    TAttribute *a = b.Attr(QStringLiteral("orders"), QStringLiteral("total"));
+    a->LENGTH = 12;
+    a->DECIMAL = 3;
+}
+void ChangeNull(TAlterModel &b, TExampleServer) { b.Attr(QStringLiteral("customer"), QStringLiteral("email"))->NOTNULL = true; }
+void ChangeDefault(TAlterModel &b, TExampleServer) { b.Attr(QStringLiteral("customer"), QStringLiteral("note"))->DEFAULT = QStringLiteral("'y'"); }
+void ChangePrimaryKey(TAlterModel &b, TExampleServer)
+{
+    TAttribute *title = b.Attr(QStringLiteral("product"), QStringLiteral("title"));
+    title->SetPK(true);
+    title->NOTNULL = true;
+}
+void AddUnique(TAlterModel &b, TExampleServer)
+{
+    TAttribute *email = b.Attr(QStringLiteral("customer"), QStringLiteral("email"));
+    auto *key = b.m.AlterKeys.AddNewItem();
+    key->ENTITYID = email->ENTITYID;
+    key->SetName(QStringLiteral("ak_customer_email"));
+    key->ALTERKEYNAME = QStringLiteral("ak_customer_email");
+    auto *item = b.m.AlterKeyItems.AddNewItem();
+    item->ALTERKEYID = key->ID();
+    item->ATTRIBUTEID = email->ID();
+}
+void AddIndex(TAlterModel &b, TExampleServer)
+{
+    b.Index(*b.Entity(QStringLiteral("orders")), QStringLiteral("ix_orders_total"), {b.Attr(QStringLiteral("orders"), QStringLiteral("total"))});
+}
+void DropIndex(TAlterModel &b, TExampleServer)
+{
+    TIndex *index = b.IndexNamed(QStringLiteral("ix_customer_name"));
+    b.m.Indexes.RemoveById(index->ID());
+}
+void IndexColumns(TAlterModel &b, TExampleServer)
+{
+    b.AddIndexItem(*b.IndexNamed(QStringLiteral("ix_customer_name")), *b.Attr(QStringLiteral("customer"), QStringLiteral("email")));
+}
+void IndexUnique(TAlterModel &b, TExampleServer) { b.IndexNamed(QStringLiteral("ix_customer_name"))->UNIQUE = true; }
+void IndexDescending(TAlterModel &b, TExampleServer) { b.m.IndexItems.Item(0)->DESCENDING = true; }
+void DropForeignKey(TAlterModel &b, TExampleServer)
+{
+    // The key column stays, as a plain column.
+    TRelace *r = b.Relation(QStringLiteral("fk_orders_customer"));
+    TAttribute *fk = b.Attr(QStringLiteral("orders"), QStringLiteral("customer_id"));
+    fk->ClearFkSources();
+    fk->Imported = false;
+    b.m.Relations.RemoveById(r->ID());
+}
+void ForeignKeyActions(TAlterModel &b, TExampleServer)
+{
+    b.Relation(QStringLiteral("fk_orders_customer"))->PARENTDELETEINTEGRITY = RelationCode::ActionRestrict;
+}
+void ColumnCheck(TAlterModel &b, TExampleServer server)
+{
+    TAttribute *a = b.Attr(QStringLiteral("orders"), QStringLiteral("qty"));
+    a->CHECK = Q(server, QStringLiteral("qty")) + QStringLiteral(" >= 0");
+    a->CHECKCONSTRAINT = QStringLiteral("ck_orders_qty");
+}
+void Comments(TAlterModel &b, TExampleServer)
+{
+    b.Entity(QStringLiteral("orders"))->DESCRIPTION = {QStringLiteral("What customers 'ordered'")};
+    b.Attr(QStringLiteral("orders"), QStringLiteral("qty"))->DESCRIPTION = QStringLiteral("pieces");
+}
+void ChangeView(TAlterModel &b, TExampleServer server)
+{
+    for (TTrigger *t : b.m.Triggers)
+        if (t->Name() == u"v_setting")
+            t->SOURCE = {QStringLiteral("CREATE VIEW %1 AS SELECT %2, %3 FROM %4;")
+                             .arg(Q(server, QStringLiteral("%VIEWNAME%")), Q(server, QStringLiteral("k")),
+                                  Q(server, QStringLiteral("v")), Q(server, QStringLiteral("setting")))};
+}
+void AddTrigger(TAlterModel &b, TExampleServer server)
+{
+    const qint32 setting = b.Entity(QStringLiteral("setting"))->ID();
+    if (server == TExampleServer::SQLite)
+        b.Code(TTrigger::tTypeTrig, QStringLiteral("tr_setting"),
+               QStringLiteral("CREATE TRIGGER \"%TRIGGERNAME%\" AFTER INSERT ON \"%tablename%\"\n"
+                              "BEGIN\n  UPDATE \"setting\" SET \"v\" = trim(\"v\") WHERE \"k\" = NEW.\"k\";\nEND;"),
+               setting);
+    else if (server == TExampleServer::Firebird)
+        b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
+               QStringLiteral("CREATE PROCEDURE \"%PROCEDURENAME%\" AS\nBEGIN\n  DELETE FROM \"setting\";\nEND"));
+    else if (server == TExampleServer::MariaDB)
+        b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
+               QStringLiteral("CREATE PROCEDURE `%PROCEDURENAME%`()\nDELETE FROM `setting`;"));
+    else
+        b.Code(TTrigger::tTypeProc, QStringLiteral("pr_clear_settings"),
+               QStringLiteral("CREATE OR REPLACE PROCEDURE \"%PROCEDURENAME%\"() LANGUAGE sql AS $$\n"
+                              "DELETE FROM \"setting\"\n$$;"));
+}
+
+void Everything(TAlterModel &b, TExampleServer server)
+{
+    for (const TChange &c : std::initializer_list<TChange>{AddTable, RenameTable, AddColumn, RenameColumn, ChangeType,
+                                                           ChangeLength, ChangeDefault, AddUnique, AddIndex, IndexColumns,
+                                                           ForeignKeyActions, ColumnCheck, Comments, ChangeView, AddTrigger})
+        c(b, server);
+    DropColumn(b, server);  // not the renamed one: mail stays
+}
+void EverythingButRenamedEmail(TAlterModel &b, TExampleServer server)
+{
+    for (const TChange &c : std::initializer_list<TChange>{AddTable, RenameTable, AddColumn, ChangeType, ChangeLength,
+                                                           ChangeDefault, AddIndex, ForeignKeyActions, ColumnCheck,
+                                                           Comments, ChangeView, AddTrigger, DropIndex})
+        c(b, server);
+}
+
+const TAlterCase kAlterCases[] = {
+    {"AddTable", AddTable},
+    {"DropTable", DropTable},
+    {"RenameTable", RenameTable},
+    {"AddColumn", AddColumn},
+    {"DropColumn", DropColumn},
+    {"RenameColumn", RenameColumn},
+    {"ChangeType", ChangeType},
+    {"ChangeLength", ChangeLength},
+    {"ChangeDecimals", ChangeDecimals},
+    {"ChangeNull", ChangeNull},
+    {"ChangeDefault", ChangeDefault},
+    {"ChangePrimaryKey", ChangePrimaryKey},
+    {"AddUnique", AddUnique},
+    {"AddIndex", AddIndex},
+    {"DropIndex", DropIndex},
+    {"IndexColumns", IndexColumns},
+    {"IndexUnique", IndexUnique},
+    {"IndexDescending", IndexDescending},
+    {"DropForeignKey", DropForeignKey},
+    {"AddForeignKey", DropForeignKey, true},
+    {"ForeignKeyActions", ForeignKeyActions},
+    {"ColumnCheck", ColumnCheck},
+    {"Comments", Comments},
+    {"ChangeView", ChangeView},
+    {"AddTriggerOrProcedure", AddTrigger},
+    {"Everything", EverythingButRenamedEmail},
+    {"EverythingBack", EverythingButRenamedEmail, true},
+};
+
+void PrintTo(const TAlterCase &c, std::ostream *os) { *os << c.name; }
+
+using TAlterParam = std::tuple<TExampleServer, TAlterCase>;
+
+class AlterScriptOnServer : public ::testing::TestWithParam<TAlterParam>
+{
+};
+
+std::string AlterParamName(const ::testing::TestParamInfo<TAlterParam> &info)
+{
+    return ExampleFileStem(std::get<0>(info.param)).toStdString() + "_" + std::get<1>(info.param).name;
+}
+
+TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
+{
+    const auto &[server, c] = GetParam();
+    std::unique_ptr<TModel> a = BuildVersionA(server);
+    std::unique_ptr<TModel> b = CopyOf(*a);
+    TAlterModel edit{*b};
+    c.change(edit, server);
+    b->RebuildEntityLinks();
+    TModel &from = c.reverse ? *b : *a;
+    TModel &to = c.reverse ? *a : *b;
+
+    TScratchDatabase db1(KindOf(server)), db2(KindOf(server));
+    ASSERT_TRUE(db1.IsReady() && db2.IsReady()) << db1.Error().toStdString() << db2.Error().toStdString();
+    const TGenerateOptions options{.Drops = false, .RiTriggers = false};
+    const QString fromScript = GenerateOrFail(from, options);
+    const TSqlResult created = db1.Run(fromScript);
+    ASSERT_TRUE(created.Ok) << created.Error.toStdString() << "\n" << fromScript.toStdString();
+    const TSqlResult filled = db1.Run(InsertRows(from, server));
+    ASSERT_TRUE(filled.Ok) << filled.Error.toStdString();
+
+    TProjZmeny changes;
+    changes.NewModel = &to;
+    changes.OldModel = &from;
+    ASSERT_TRUE(changes.Compare());
+    // The rows of every column that survives, read before the change.
+    struct TSurvivor
+    {
+        QString oldTable, oldColumn, oldOrder, newTable, newColumn, newOrder;
+        QStringList before;
+    };
+    std::vector<TSurvivor> survivors;
+    for (const auto &ec : changes.Entities) {
+        if (!ec->NewObject || !ec->OldObject)
+            continue;
+        const auto &ne = static_cast<const TEntity &>(*ec->NewObject);
+        const auto &oe = static_cast<const TEntity &>(*ec->OldObject);
+        for (const auto &ac : static_cast<const TProjZmenaEntita &>(*ec).Attributes) {
+            if (!ac->NewObject || !ac->OldObject)
+                continue;
+            TSurvivor s{oe.TABLENAME, static_cast<const TAttribute &>(*ac->OldObject).COLNAME, KeyOrder(from, oe, server),
+                        ne.TABLENAME, static_cast<const TAttribute &>(*ac->NewObject).COLNAME, KeyOrder(to, ne, server), {}};
+            s.before = ColumnValues(db1, server, s.oldTable, s.oldColumn, s.oldOrder);
+            survivors.push_back(std::move(s));
+        }
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alter.sql"));
+    TAlterFileDialogs dialogs(file);
+    TConsoleStringList log;
+    TAlterScriptRun run{.Changes = &changes, .NewModel = &to, .OldModel = &from, .Log = &log};
+    ASSERT_EQ(run.Run(), TAlterRunResult::Ran) << run.ErrorText.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << log.Lines.join(u'\n').toStdString();
+    const QString alter = QString::fromUtf8(f.readAll());
+    const TSqlResult altered = db1.Run(alter);
+    ASSERT_TRUE(altered.Ok) << altered.Error.toStdString() << "\n" << alter.toStdString();
+
+    const QString toScript = GenerateOrFail(to, options);
+    const TSqlResult fresh = db2.Run(toScript);
+    ASSERT_TRUE(fresh.Ok) << fresh.Error.toStdString() << "\n" << toScript.toStdString();
+    const TCatalogFacts migrated = ReadCatalog(db1), generated = ReadCatalog(db2);
+    ASSERT_TRUE(migrated.Error.isEmpty() && generated.Error.isEmpty()) << migrated.Error.toStdString() << generated.Error.toStdString();
+    EXPECT_EQ(migrated.Facts, generated.Facts) << alter.toStdString();
+    // Defaults, checks, views, routines and domains, which the facts above
+    // leave out.
+    const TCatalogFacts migratedDetails = ReadCatalogDetails(db1), generatedDetails = ReadCatalogDetails(db2);
+    ASSERT_TRUE(migratedDetails.Error.isEmpty() && generatedDetails.Error.isEmpty())
+        << migratedDetails.Error.toStdString() << generatedDetails.Error.toStdString();
+    EXPECT_EQ(migratedDetails.Facts, generatedDetails.Facts) << alter.toStdString();
+
+    for (const TSurvivor &s : survivors)
+        EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), s.before)
+            << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
+    if (server == TExampleServer::SQLite) {
+        const TSqlResult check = db1.Run(QStringLiteral("PRAGMA foreign_key_check;\nPRAGMA integrity_check;"));
+        ASSERT_TRUE(check.Ok) << check.Error.toStdString();
+        EXPECT_EQ(check.Rows, QStringList{QStringLiteral("ok")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::Firebird, TExampleServer::SQLite),
+                                            ::testing::ValuesIn(kAlterCases)),
+                         AlterParamName);
+
+} // namespace
