@@ -178,7 +178,13 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
         ~Reset() { engine = nullptr; }
     } reset{m_engine};
     try {
-        const bool ok = engine.RunProcedure(scriptTemplate.Value.join(QStringLiteral("\r\n")), procedure);
+        if (!engine.ParseScript(scriptTemplate.Value.join(QStringLiteral("\r\n"))))
+            return Outcome::Failed;
+        // A template that asks nothing of the user has no DefineVariables;
+        // that is no error to show each time it is chosen.
+        if (defineOnly && !engine.HasProcedure(procedure))
+            return failed ? Outcome::Failed : Outcome::Ran;
+        const bool ok = engine.CallProcedure(procedure);
         return ok && !failed ? Outcome::Ran : Outcome::Failed;
     } catch (const EScriptingError &e) {
         message(e.message());

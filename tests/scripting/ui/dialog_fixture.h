@@ -10,6 +10,7 @@
 #include "scripting/ui/TemplateVariableEditor.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
