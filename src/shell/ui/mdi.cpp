@@ -14,6 +14,8 @@
 #include "model/errors.h"
 #include "model/prompt.h"
 
+#include "scripting/ui/ExecuteScriptDialog.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -93,6 +95,9 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     // script host.
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
     setScriptHost(m_scriptHost.get());
+    // What scripts open (file choices, questions, the script-call dialog).
+    static TScriptDialogsUi scriptWindows;
+    setScriptDialogs(&scriptWindows);
     InstallScriptMacroRunner();
     if (g.PrinterParams) {
         DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
@@ -142,6 +147,7 @@ Tf_mdimain::~Tf_mdimain()
     ActiveModel = nullptr;
     setDesignHost(nullptr);
     setScriptHost(nullptr);
+    setScriptDialogs(nullptr);
     setDocumentSettings(nullptr);
     if (TGlobal *g = GlobalSettingsIfAny(); g && g->RecentFiles == m_recentFiles.get())
         g->RecentFiles = nullptr;
