@@ -15,6 +15,8 @@
 #include "model/prompt.h"
 
 #include "scripting/ui/ExecuteScriptDialog.h"
+#include "scripting/ui/RunScript.h"
+#include "datamodul.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,6 +100,10 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     // What scripts open (file choices, questions, the script-call dialog).
     static TScriptDialogsUi scriptWindows;
     setScriptDialogs(&scriptWindows);
+    SetScriptHighlighterHook([](QsciScintilla *editor, bool vbScript) {
+        if (TDataModule1 *data = TDataModule1::Instance())
+            vbScript ? data->ApplyVBScriptHighlighter(editor) : data->ApplyJScriptHighlighter(editor);
+    });
     InstallScriptMacroRunner();
     if (g.PrinterParams) {
         DiagramSettings().PageWidth = g.PrinterParams->PageWidth;
@@ -148,6 +154,7 @@ Tf_mdimain::~Tf_mdimain()
     setDesignHost(nullptr);
     setScriptHost(nullptr);
     setScriptDialogs(nullptr);
+    SetScriptHighlighterHook({});
     setDocumentSettings(nullptr);
     if (TGlobal *g = GlobalSettingsIfAny(); g && g->RecentFiles == m_recentFiles.get())
         g->RecentFiles = nullptr;
