@@ -14,6 +14,7 @@
 #include "model/errors.h"
 #include "model/prompt.h"
 
+#include "automation_host.h"
 #include "scripting/ui/ExecuteScriptDialog.h"
 #include "scripting/ui/RunScript.h"
 #include "datamodul.h"
@@ -140,6 +141,8 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
         m_splash->StartCloseTimer();
     ConnectModelCommands();
     UpdateCommandStates();
+    // The automation service on the session bus (a child of this window).
+    new TMainWindowAutomation(*this);
 }
 
 Tf_mdimain::~Tf_mdimain()
