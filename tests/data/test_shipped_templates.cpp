@@ -67,7 +67,8 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         const TModelDef *def = TemplateDefinitions().FindDefinition(it.key());
         ASSERT_NE(def, nullptr) << "no definition " << it.key() << " for " << it.value().toStdString();
-        const QFileInfoList files = QDir(it.value()).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files);
+        const QFileInfoList files =
+            QDir(it.value()).entryInfoList({QStringLiteral("*.tpl"), QStringLiteral("*.js")}, QDir::Files);
         EXPECT_EQ(def->Templates.Count(), files.size())
             << def->Name().toStdString() << ": run scripts/embed-templates";
         for (const QFileInfo &file : files) {
@@ -77,8 +78,26 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
             EXPECT_EQ(t->Value, SourceLines(file.filePath()))
                 << def->Name().toStdString() << " " << file.fileName().toStdString()
                 << " differs from its source: run scripts/embed-templates";
-            EXPECT_EQ(t->Language, 0);
+            // A .js source is a JScript main script, the rest are template-language text.
+            const bool script = file.suffix() == QLatin1String("js");
+            EXPECT_EQ(t->Language, script ? 1 : 0) << file.fileName().toStdString();
+            EXPECT_EQ(t->MainScript, script) << file.fileName().toStdString();
         }
+    }
+}
+
+// Each definition checks its names' lengths and characters in a
+// verification template the verification dialog offers.
+TEST(ShippedTemplates, EachDefinitionHasAVerificationTemplate)
+{
+    for (qint32 id : SourceFolders().keys()) {
+        const TModelDef *def = TemplateDefinitions().FindDefinition(id);
+        ASSERT_NE(def, nullptr);
+        const TTemplate *t = def->Templates.FindEnabledByName(QStringLiteral("Verification"));
+        ASSERT_NE(t, nullptr) << def->Name().toStdString();
+        EXPECT_EQ(t->Category, 7);
+        EXPECT_EQ(t->LanguageWin, QStringLiteral("csy"));
+        EXPECT_TRUE(t->Caption.startsWith(QStringLiteral("Kontrola názvů"))) << t->Caption.toStdString();
     }
 }
 

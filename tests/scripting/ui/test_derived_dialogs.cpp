@@ -214,3 +214,27 @@ TEST_F(DerivedDialogs, AScriptOpensTheScriptCallDialogAndItsRunNests)
     EXPECT_EQ(innerLog, QStringLiteral("model second Ola"));
     EXPECT_EQ(logLines(outer), (QStringList{QStringLiteral("before"), QStringLiteral("after undefined")}));
 }
+
+TEST_F(DerivedDialogs, TheShippedNameCheckReportsLengthsAndNamesThatNeedQuotes)
+{
+    QFile source(QStringLiteral(BRINDLE_SHIPPED_DATA "/../templates/520-firebird/Verification.js"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    TTemplate *t = MainScript(System(), QStringLiteral("Verification"), 7, QString::fromUtf8(source.readAll()), QStringLiteral("csy"));
+    t->Caption = QStringLiteral("Kontrola názvů (Firebird)");
+    const QString longName = QStringLiteral("OBJEDNAVKY_ZAKAZNIKU_ZA_POSLEDNI_ROK");  // 36 characters
+    TEntity *orders = build::Entity(*model, longName);
+    orders->SetName(QStringLiteral("Objednávky"));
+    TAttribute *price = build::Attribute(*model, *orders, QStringLiteral("Cena s DPH"), true);
+    build::Attribute(*model, *orders, QStringLiteral("ID"));
+    Q_UNUSED(price);
+    model->VerificationSwitches = {false, false, false, false, false, false, false, false};
+
+    Tf_ExVerify dialog;
+    ASSERT_EQ(dialog.Cb_Templates->count(), 1);
+    dialog.b_run->click();
+    EXPECT_EQ(logLines(dialog),
+              (QStringList{QStringLiteral("Chyba - Tabulka \"%1\" má 36 znaků, server jich dovolí nejvýše 31").arg(longName),
+                           QStringLiteral("Varování - Sloupec \"Cena s DPH\" v tabulce \"%1\" obsahuje znaky, kvůli kterým se musí "
+                                          "vždy psát v uvozovkách")
+                               .arg(longName)}));
+}
