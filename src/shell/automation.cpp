@@ -1,6 +1,7 @@
 #include "shell/automation.h"
 
 #include "document/model.h"
+#include "document/model_face.h"
 #include "model/BRAO.h"
 #include "model/ObjectLifetime.h"
 #include "model/prompt.h"
@@ -109,6 +110,20 @@ int TAutomationModel::RelCount() { return ready() ? m_model->Relations.Count() :
 bool TAutomationModel::Changed() { return ready() && m_model->Changed; }
 QString TAutomationModel::ModelFileName() { return ready() ? m_model->FileName : QString(); }
 QString TAutomationModel::ModelName() { return ready() ? m_model->TitleBlock.ModelName : QString(); }
+
+void TAutomationModel::SetModelName(const QString &value)
+{
+    if (ready())
+        TModelFace(*m_model).SetModelName(value);
+}
+
+QString TAutomationModel::ScriptBefore() { return ready() ? TModelFace(*m_model).ScriptBefore() : QString(); }
+
+void TAutomationModel::SetScriptBefore(const QString &text)
+{
+    if (ready())
+        TModelFace(*m_model).SetScriptBefore(text);
+}
 QString TAutomationModel::Members() { return ready() ? m_model->MembersText() : QString(); }
 
 void TAutomationModel::SaveToFile(const QString &fileName)
@@ -122,9 +137,16 @@ void TAutomationModel::SaveToFile(const QString &fileName)
     // A read-only question is answered "no" here: the save fails with the
     // question as its reason instead of waiting for somebody to answer.
     TAutomationPrompt prompt;
-    if (!m_model->SaveModelToFile(fileName))
-        fail(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model se nepodařilo uložit do %1").arg(fileName)
-                                                                   : prompt.Text());
+    try {
+        if (TModelFace(*m_model).SaveToFile(fileName))
+            return;
+    } catch (const EBrindleError &e) {
+        // A failed write comes back as the call's error; it must not end
+        // the program from inside the bus dispatch.
+        prompt.Messages << e.message();
+    }
+    fail(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model se nepodařilo uložit do %1").arg(fileName)
+                                                     : prompt.Text());
 }
 
 void TAutomationModel::Save()
@@ -132,8 +154,13 @@ void TAutomationModel::Save()
     if (!ready())
         return;
     TAutomationPrompt prompt;
-    if (!m_model->Proxy || !m_model->Proxy->Save())
-        fail(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model se nepodařilo uložit") : prompt.Text());
+    try {
+        if (TModelFace(*m_model).Save())
+            return;
+    } catch (const EBrindleError &e) {
+        prompt.Messages << e.message();
+    }
+    fail(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model se nepodařilo uložit") : prompt.Text());
 }
 
 void TAutomationModel::ModelClose()
@@ -365,7 +392,12 @@ QDBusObjectPath TAutomationServer::LoadFromFile(const QString &fileName)
         return QDBusObjectPath(QStringLiteral("/"));
     }
     TAutomationPrompt prompt;
-    TModel *model = m_host.LoadModel(info.absoluteFilePath());
+    TModel *model = nullptr;
+    try {
+        model = m_host.LoadModel(info.absoluteFilePath());
+    } catch (const EBrindleError &e) {
+        prompt.Messages << e.message();
+    }
     if (!model) {
         sendErrorReply(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model %1 se nepodařilo načíst").arg(fileName)
                                                                    : prompt.Text());

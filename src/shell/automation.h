@@ -70,6 +70,10 @@ public slots:
     bool Changed();
     QString ModelFileName();
     QString ModelName();
+    // Title-block and script texts change what the model saves: they mark it.
+    void SetModelName(const QString &value);
+    QString ScriptBefore();
+    void SetScriptBefore(const QString &text);
     void SaveToFile(const QString &fileName);
     void Save();
     void ModelClose();

@@ -224,8 +224,14 @@ TEST_F(Automation, WhatWouldWaitForAUserFailsInstead)
     EXPECT_EQ(error(command(client, QStringLiteral("LoadFromFile"), {broken})), QStringLiteral("Soubor %1 není model").arg(broken));
     EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
 
-    value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))}));
-    host.models.front()->Changed = true;
+    const QString path = value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+    // A write that fails is the call's error, and the program goes on.
+    EXPECT_NE(error(model(client, path, QStringLiteral("SaveToFile"), {dir.filePath(QStringLiteral("no/such/folder/x.dm2"))})),
+              QStringLiteral("(no error)"));
+    // A change made by a client marks the model, and then the exit waits.
+    EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(false));
+    model(client, path, QStringLiteral("SetModelName"), {QStringLiteral("Nové jméno")});
+    EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(true));
     EXPECT_EQ(error(command(client, QStringLiteral("Exit"))),
               QStringLiteral("Neuložené modely: %1").arg(dir.filePath(QStringLiteral("sales.dm2"))));
     EXPECT_EQ(host.calls, QStringList());
