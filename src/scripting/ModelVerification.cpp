@@ -3,10 +3,12 @@
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_submodel.h"
 #include "model/struct_templates.h"
 #include "model/struct_types.h"
 #include "model/structDFD.h"
@@ -382,6 +384,7 @@ void Checker::expertListing()
         if (!l.list.IdsUnique())
             v.WriteLine(QString::fromUtf8(l.text));
     v.WriteLine(QStringLiteral("Konci vypis problemu z verzi 0.98 a 0.981"));
+    CheckModelReferences(m, v);
     v.WriteLine(QString(50, QLatin1Char('=')));
     const struct
     {
@@ -416,6 +419,77 @@ void Checker::expertListing()
 }
 
 } // namespace
+
+void CheckModelReferences(const TModel &m, TVerify &v)
+{
+    const auto line = [&v](const QString &text) { v.WriteLine(text); };
+    for (const TAttribute *a : m.Attributes) {
+        if (!m.Entities.FindById(a->ENTITYID))
+            line(QStringLiteral("Interni chyba 1"));
+        if (a->DATATYPEID != 0 && !(m.Definition && m.Definition->DataTypes.FindById(a->DATATYPEID)))
+            line(QStringLiteral("Interni chyba 2"));
+        if (a->DICTTYPEID != 0 && !m.DictTypes.FindById(a->DICTTYPEID))
+            line(QStringLiteral("Interni chyba 3"));
+        if (a->ATTRFKID != 0 && !m.Attributes.FindById(a->ATTRFKID))
+            line(QStringLiteral("Interni chyba 4"));
+        if (a->ENTITYFKID != 0 && !m.Entities.FindById(a->ENTITYFKID))
+            line(QStringLiteral("Interni chyba 5"));
+        if (a->RELATIONFKID != 0 && !m.Relations.FindById(a->RELATIONFKID))
+            line(QStringLiteral("Interni chyba 6"));
+    }
+    for (const TRelace *r : m.Relations) {
+        if (!m.Entities.FindById(r->PARENTENTITYID))
+            line(QStringLiteral("Interni chyba 11"));
+        if (!m.Entities.FindById(r->CHILDENTITYID))
+            line(QStringLiteral("Interni chyba 12"));
+    }
+    for (const TIndex *i : m.Indexes)
+        if (!m.Entities.FindById(i->ENTITYID))
+            line(QStringLiteral("Interni chyba 21"));
+    for (const TIndex_item *item : m.IndexItems) {
+        if (!m.Attributes.FindById(item->ATTRIBUTEID))
+            line(QStringLiteral("Interni chyba 31 IndIt.id=%1 IndIt.IdAtr=%2").arg(item->ID()).arg(item->ATTRIBUTEID));
+        if (!m.Indexes.FindById(item->INDEXID))
+            line(QStringLiteral("Interni chyba 32"));
+    }
+    for (const Tsubmod_item *item : m.SubmodelItems) {
+        if (!m.Submodels.FindById(item->SubmodelId))
+            line(QStringLiteral("Interni chyba 42"));
+        if (!item->Object)
+            line(QStringLiteral("interni varovani 43 - nic vazneho"));
+        switch (item->ObjectType) {
+        case soEntity:
+            if (!m.Entities.FindById(item->ObjectId))
+                line(QStringLiteral("Interni chyba 44"));
+            break;
+        case soTitleBlock:
+            if (!m.TitleItems.FindById(item->ObjectId))
+                line(QStringLiteral("Interni chyba 45"));
+            break;
+        case soNote:
+            if (!m.NoteList.FindById(item->ObjectId))
+                line(QStringLiteral("Interni chyba 46"));
+            break;
+        default: break;
+        }
+    }
+    for (const TAlterKeyItem *item : m.AlterKeyItems) {
+        const TAlterKey *key = m.AlterKeys.FindById(item->ALTERKEYID);
+        if (!key) {
+            line(QStringLiteral("Interni chyba \"47\", polozka alternativniho klice \"%1\" nema alternativni klic").arg(item->ID()));
+            continue;
+        }
+        const TEntity *entity = m.Entities.FindById(key->ENTITYID);
+        if (!entity) {
+            line(QStringLiteral("Interni chyba 48, alt key \"%1\" id \"%2\" nema entitu").arg(key->Name()).arg(key->ID()));
+            continue;
+        }
+        if (!m.Attributes.FindById(item->ATTRIBUTEID))
+            line(QStringLiteral("Interni chyba 48, polozka alternativniho klice \"%1\" ak \"%2\" entita \"%3\" nema atribut")
+                     .arg(item->ID())
+                     .arg(key->Name(), entity->Name()));
+    }
+}
 
 bool RunBasicVerification(TModel &model, TVerify &verify)
 {

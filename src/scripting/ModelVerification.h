@@ -15,6 +15,11 @@ class TVerify;
 // counters are not reset, so errors it already held count too).
 bool RunBasicVerification(TModel &model, TVerify &verify);
 
+// The diagnostic pass over the ID references between the model's lists:
+// one plain line (no error, no warning) per reference that names no object.
+// Part of the expert listing of the basic verification.
+void CheckModelReferences(const TModel &model, TVerify &verify);
+
 // The verification template: the model's search for the language code
 // (then "---"), then the system and the user file's shared templates;
 // category 7 only.

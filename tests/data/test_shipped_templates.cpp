@@ -78,9 +78,26 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
             EXPECT_EQ(t->Value, SourceLines(file.filePath()))
                 << def->Name().toStdString() << " " << file.fileName().toStdString()
                 << " differs from its source: run scripts/embed-templates";
-            // A .js source is a JScript template (script language 1).
-            EXPECT_EQ(t->Language, file.suffix() == u"js" ? 1 : 0) << file.fileName().toStdString();
+            // A .js source is a JScript main script, the rest are template-language text.
+            const bool script = file.suffix() == QLatin1String("js");
+            EXPECT_EQ(t->Language, script ? 1 : 0) << file.fileName().toStdString();
+            EXPECT_EQ(t->MainScript, script) << file.fileName().toStdString();
         }
+    }
+}
+
+// Each definition checks its names' lengths and characters in a
+// verification template the verification dialog offers.
+TEST(ShippedTemplates, EachDefinitionHasAVerificationTemplate)
+{
+    for (qint32 id : SourceFolders().keys()) {
+        const TModelDef *def = TemplateDefinitions().FindDefinition(id);
+        ASSERT_NE(def, nullptr);
+        const TTemplate *t = def->Templates.FindEnabledByName(QStringLiteral("Verification"));
+        ASSERT_NE(t, nullptr) << def->Name().toStdString();
+        EXPECT_EQ(t->Category, 7);
+        EXPECT_EQ(t->LanguageWin, QStringLiteral("csy"));
+        EXPECT_TRUE(t->Caption.startsWith(QStringLiteral("Kontrola názvů"))) << t->Caption.toStdString();
     }
 }
 

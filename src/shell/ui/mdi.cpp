@@ -19,6 +19,11 @@
 #include "model/errors.h"
 #include "model/prompt.h"
 
+#include "automation_host.h"
+#include "scripting/ui/ExecuteScriptDialog.h"
+#include "scripting/ui/RunScript.h"
+#include "datamodul.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -125,6 +130,13 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     // script host.
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
     setScriptHost(m_scriptHost.get());
+    // What scripts open (file choices, questions, the script-call dialog).
+    static TScriptDialogsUi scriptWindows;
+    setScriptDialogs(&scriptWindows);
+    SetScriptHighlighterHook([](QsciScintilla *editor, bool vbScript) {
+        if (TDataModule1 *data = TDataModule1::Instance())
+            vbScript ? data->ApplyVBScriptHighlighter(editor) : data->ApplyJScriptHighlighter(editor);
+    });
     InstallScriptMacroRunner();
     // The object editors open on the diagram's double clicks.
     m_editors = std::make_unique<TShellEditors>(g);
@@ -177,6 +189,8 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
         m_splash->StartCloseTimer();
     ConnectModelCommands();
     UpdateCommandStates();
+    // The automation service on the session bus (a child of this window).
+    new TMainWindowAutomation(*this);
 }
 
 void Tf_mdimain::ApplyPageSize(const TGlobal &g)
@@ -202,6 +216,8 @@ Tf_mdimain::~Tf_mdimain()
     m_editors.reset();
     setDesignHost(nullptr);
     setScriptHost(nullptr);
+    setScriptDialogs(nullptr);
+    SetScriptHighlighterHook({});
     setDocumentSettings(nullptr);
     if (TGlobal *g = GlobalSettingsIfAny(); g && g->RecentFiles == m_recentFiles.get())
         g->RecentFiles = nullptr;

@@ -12,6 +12,7 @@
 
 #include "diagram/diagram_settings.h"
 #include "diagram/ui/design.h"
+#include "scripting/ui/Verification.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -272,7 +273,9 @@ void Tf_mdimain::CreateToolbars()
     AddButton(tb1, "sb_print", QStringLiteral("Tisk"), Rule::Model);
     AddButton(tb1, "sb_options", QStringLiteral("Nastavení\r\nprostředí"), Rule::Always);
     AddButton(tb1, "sb_tree", QStringLiteral("Explorer"), Rule::Model);
-    AddButton(tb1, "sb_check", QStringLiteral("Kontrola modelu"), Rule::Model);
+    QAction *check = AddButton(tb1, "sb_check", QStringLiteral("Kontrola modelu"), Rule::Model);
+    connect(check, &QAction::triggered, this, [this] { ShowVerificationDialog(this); });
+    Implemented(check);
     AddButton(tb1, "sb_gener", QStringLiteral("Generování skriptu"), Rule::Model);
     AddButton(tb1, "sb_razitko_edit", QStringLiteral("Vlastnosti\r\nmodelu"), Rule::Model);
     QAction *recent = AddButton(tb1, "sb_RecentMenu", QStringLiteral("Otevřít opět"), Rule::Always);

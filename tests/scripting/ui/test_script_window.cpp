@@ -1,0 +1,188 @@
+// The script window: highlighter choice, load, save, the close question,
+// runs and their log, a script-call dialog from a running script.
+#include "dialog_fixture.h"
+
+#include "scripting/ScriptText.h"
+#include "scripting/ui/ExecuteScriptDialog.h"
+#include "scripting/ui/RunScript.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Real windows for everything but the file choices, which come from a queue.
+class QueuedFileDialogs : public TScriptDialogsUi
+{
+public:
+    QueuedFileDialogs() { setScriptDialogs(this); }
+    ~QueuedFileDialogs() override { setScriptDialogs(nullptr); }
+    QueuedFileDialogs(const QueuedFileDialogs &) = delete;
+    QueuedFileDialogs &operator=(const QueuedFileDialogs &) = delete;
+
+    QString OpenFileName(const QString &filter, const QString &, const QString &) override { return next(QStringLiteral("open ") + filter); }
+    QString SaveFileName(const QString &filter, const QString &ext, const QString &) override
+    {
+        return next(QStringLiteral("save %1 %2").arg(ext, filter));
+    }
+
+    std::deque<QString> files;  // empty text: cancelled
+    QStringList asked;
+
+private:
+    QString next(const QString &what)
+    {
+        asked << what;
+        if (files.empty())
+            return {};
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+class ScriptWindow : public DialogFixture, public ::testing::Test
+{
+public:
+    ScriptWindow()
+    {
+        SetScriptHighlighterHook([this](QsciScintilla *, bool vb) { highlighted += QLatin1Char(vb ? 'V' : 'J'); });
+    }
+    ~ScriptWindow() override { SetScriptHighlighterHook({}); }
+
+    QString consoleText(const Tf_RunScript &w) const { return w.m_console->toPlainText(); }
+
+    QString highlighted;
+    QueuedFileDialogs files;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ScriptWindow, HighlighterByLanguageAndWhatMarksTheScriptChanged)
+{
+    Tf_RunScript window;
+    EXPECT_EQ(highlighted, QStringLiteral("J"));
+    EXPECT_FALSE(window.sb_save->isEnabled());
+    window.cb_langtempl->addItem(QStringLiteral("PerlScript"), 3);  // as a "ScriptList.ini" entry
+    const struct
+    {
+        int index;
+        char expected;
+    } cases[] = {{1, 'V'}, {0, 'J'}, {2, 'J'}};
+    for (const auto &c : cases) {
+        highlighted.clear();
+        window.cb_langtempl->setCurrentIndex(c.index);
+        EXPECT_EQ(highlighted, QString(QLatin1Char(c.expected))) << c.index;
+    }
+    EXPECT_TRUE(window.sb_save->isEnabled());
+
+    // An untouched window closes without a question.
+    Tf_RunScript untouched;
+    untouched.show();
+    untouched.reject();
+    EXPECT_FALSE(untouched.isVisible());
+    EXPECT_TRUE(events.questions.isEmpty());
+}
+
+TEST_F(ScriptWindow, LoadSaveAndTheCloseQuestion)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("walk.js"));
+    WriteAnsiTextFile(path, {QStringLiteral("function Main() {"), QStringLiteral("  Log.Writeln('čau');"), QStringLiteral("}")});
+
+    Tf_RunScript window;
+    window.show();
+    files.files = {path};
+    window.sb_load->click();
+    EXPECT_EQ(window.windowTitle(), path);
+    EXPECT_EQ(window.ScriptFileName, path);
+    EXPECT_FALSE(window.ScriptModified);
+    EXPECT_TRUE(files.asked.value(0).contains(QStringLiteral("*.js;*.vbs;*.pl"))) << files.asked.value(0).toStdString();
+
+    window.m_ScriptSource->append(QStringLiteral("\n// more"));
+    EXPECT_TRUE(window.sb_save->isEnabled());
+    window.sb_save->click();  // back to the same file, no dialog
+    EXPECT_EQ(files.asked.size(), 1);
+    EXPECT_EQ(ReadAnsiTextFile(path).last(), QStringLiteral("// more"));
+    EXPECT_FALSE(window.sb_save->isEnabled());
+
+    // A save that fails keeps the file name the script had.
+    Tf_RunScript fresh;
+    fresh.show();
+    fresh.m_ScriptSource->setText(QStringLiteral("function Main() {}"));
+    const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/x.js"));
+    files.files = {unwritable};
+    EXPECT_FALSE(fresh.SaveScript());
+    EXPECT_TRUE(fresh.ScriptFileName.isEmpty());
+    EXPECT_TRUE(fresh.ScriptModified);
+    EXPECT_EQ(events.messages.size(), 1);
+    EXPECT_TRUE(files.asked.last().startsWith(QStringLiteral("save js "))) << files.asked.last().toStdString();
+
+    // Closing a changed script: Yes with a cancelled save dialog stays,
+    // Cancel stays, No closes.
+    const struct
+    {
+        IUserPrompt::Answer answer;
+        bool open;
+    } cases[] = {{IUserPrompt::Yes, true}, {IUserPrompt::Cancel, true}, {IUserPrompt::No, false}};
+    for (const auto &c : cases) {
+        events.answers = {c.answer};
+        files.files = {QString()};
+        fresh.reject();
+        EXPECT_EQ(fresh.isVisible(), c.open) << int(c.answer);
+        EXPECT_EQ(events.questions.last(), QStringLiteral("Uložit soubor ?"));
+    }
+}
+
+TEST_F(ScriptWindow, RunsAndTheirLog)
+{
+    Tf_RunScript window;
+    window.m_ScriptSource->setText(QStringLiteral(
+        "function Main() { Log.Write('a'); Log.Write('b'); Log.Writeln('c ' + Trim('  x  ') + ' ' + typeof Model); }"));
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_EQ(consoleText(window), QStringLiteral("abc x object\nabc x object\n"));
+
+    // TextStream's members need their item's name; the error box says so
+    // and the window carries on.
+    window.m_ScriptSource->setText(QStringLiteral("function Main() { Writeln('x'); }"));
+    EXPECT_FALSE(window.RunScript());
+    EXPECT_EQ(events.messages.size(), 1);
+
+    // Without an active model there is no "Model", and no crash.
+    design.SetActiveModel(nullptr);
+    window.m_ScriptSource->setText(QStringLiteral("function Main() { Log.Clear(); Log.Writeln(typeof Model); }"));
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_EQ(consoleText(window), QStringLiteral("undefined\n"));
+}
+
+TEST_F(ScriptWindow, ARunningScriptOpensTheScriptCallDialog)
+{
+    MainScript(System(), QStringLiteral("Asked"), 0,
+               QStringLiteral("function DefineVariables() {}\nfunction Main() { Log.Writeln('inner'); }"));
+    Tf_RunScript window;
+    window.m_ScriptSource->setText(
+        QStringLiteral("function Main() { Log.Writeln('1'); ExecuteScript('', 'Asked', ''); Log.Writeln('2'); }"));
+    QString innerLog;
+    std::function<void()> whenShown;
+    whenShown = [&] {
+        auto *inner = qobject_cast<Tf_ExecuteScript *>(QApplication::activeModalWidget());
+        if (!inner) {
+            QTimer::singleShot(0, &window, whenShown);
+            return;
+        }
+        inner->b_run->click();
+        innerLog = inner->MeLog->toPlainText();
+        inner->b_end->click();
+    };
+    QTimer::singleShot(0, &window, whenShown);
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_EQ(innerLog, QStringLiteral("inner"));
+    EXPECT_EQ(consoleText(window), QStringLiteral("1\n2\n"));
+}

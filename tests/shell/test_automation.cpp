@@ -1,0 +1,285 @@
+// The automation server on a private session bus of the test's own: a
+// client in this process and one in another (gdbus) open, inspect and
+// close models, and are refused what would wait for a user.
+#include "../document/docmodel_fixture.h"
+
+#include "model/prompt.h"
+#include "model/struct_entity.h"
+#include "model/struct_razitko.h"
+#include "shell/automation.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A private bus: dbus-daemon prints its address once it listens.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted(30000))
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(30000)) {
+        }
+        Address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString &name : std::as_const(m_names))
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished(30000);
+    }
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    QDBusConnection Connect(const QString &name)
+    {
+        m_names << name;
+        return QDBusConnection::connectToBus(Address, name);
+    }
+
+    QString Address;
+
+private:
+    QProcess m_daemon;
+    QStringList m_names;
+};
+
+// The windows of the test: models made in memory, a file "loads" as a new
+// model named after it; a file named "broken" fails as a reader would.
+class TestAutomationHost : public IAutomationHost, public TDocFixture
+{
+public:
+    TModel *LoadModel(const QString &fileName) override
+    {
+        if (fileName.endsWith(QLatin1String("broken.dm2"))) {
+            ShowErrorMessage(QStringLiteral("Soubor %1 není model").arg(fileName));
+            return nullptr;
+        }
+        auto model = NewModel();
+        model->FileName = fileName;
+        model->TitleBlock.ModelName = QFileInfo(fileName).baseName();
+        for (int i = 0; i < 3; ++i)
+            build::Entity(*model, QStringLiteral("T%1").arg(i))->SetName(QStringLiteral("Entita %1").arg(i));
+        model->Changed = false;
+        models.push_back(std::move(model));
+        return models.back().get();
+    }
+    QList<TModel *> Models() const override
+    {
+        QList<TModel *> out;
+        for (const auto &m : models)
+            out << m.get();
+        return out;
+    }
+    void CloseModel(TModel *model) override
+    {
+        std::erase_if(models, [model](const std::unique_ptr<TModel> &m) { return m.get() == model; });
+    }
+    void ShowMain() override { calls << QStringLiteral("show"); }
+    void HideMain() override { calls << QStringLiteral("hide"); }
+    void TileWindows() override { calls << QStringLiteral("tile"); }
+    void CascadeWindows() override { calls << QStringLiteral("cascade"); }
+    void ExitProgram() override { calls << QStringLiteral("exit"); }
+
+    std::vector<std::unique_ptr<TModel>> models;
+    QStringList calls;
+};
+
+class Automation : public ::testing::Test
+{
+public:
+    Automation()
+    {
+        if (bus.Address.isEmpty())
+            return;
+        server = std::make_unique<TAutomationServer>(host, bus.Connect(QStringLiteral("automation-server")));
+        QString error;
+        registered = server->Register(&error);
+        EXPECT_TRUE(registered) << error.toStdString();
+        for (const QString &f : {QStringLiteral("sales.dm2"), QStringLiteral("broken.dm2")}) {
+            QFile file(dir.filePath(f));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    // One call from a client connection, answered while this thread serves
+    // the server: waits for the reply itself.
+    QDBusMessage call(QDBusConnection &client, const QString &path, const QString &interface, const QString &method,
+                      const QVariantList &args = {})
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kAutomationService), path, interface, method);
+        m.setArguments(args);
+        QDBusPendingCall pending = client.asyncCall(m, 60000);
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished())
+            loop.exec();
+        return pending.reply();
+    }
+    QDBusMessage command(QDBusConnection &client, const QString &method, const QVariantList &args = {})
+    {
+        return call(client, QString::fromLatin1(kAutomationPath), QStringLiteral("net.brindle2.Command2"), method, args);
+    }
+    QDBusMessage model(QDBusConnection &client, const QString &path, const QString &method, const QVariantList &args = {})
+    {
+        return call(client, path, QStringLiteral("net.brindle2.Model"), method, args);
+    }
+    static QVariant value(const QDBusMessage &reply)
+    {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return QStringLiteral("ERROR ") + reply.errorMessage();
+        QVariant v = reply.arguments().constFirst();
+        if (v.canConvert<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        if (v.canConvert<QDBusObjectPath>())
+            return v.value<QDBusObjectPath>().path();
+        return v;
+    }
+    static QString error(const QDBusMessage &reply)
+    {
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QStringLiteral("(no error)");
+    }
+
+    PrivateBus bus;
+    TestAutomationHost host;
+    std::unique_ptr<TAutomationServer> server;
+    bool registered = false;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Automation, OpenInspectAndCloseModels)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection client = bus.Connect(QStringLiteral("automation-client"));
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
+    const QString path = value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+    ASSERT_TRUE(path.startsWith(QStringLiteral("/Models/"))) << path.toStdString();
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(1));
+    EXPECT_EQ(value(command(client, QStringLiteral("Model"), {0})).toString(), path);
+    EXPECT_EQ(value(command(client, QStringLiteral("Model"), {-1})).toString(), QStringLiteral("/"));
+    EXPECT_EQ(error(command(client, QStringLiteral("Model"), {1})), QStringLiteral("Index 1 mimo rozsah 0..0"));
+
+    const struct
+    {
+        const char *method;
+        QVariantList args;
+        QVariant expected;
+    } cases[] = {
+        {"ModelName", {}, QStringLiteral("sales")},
+        {"EntityCount", {}, 3},
+        {"Changed", {}, false},
+        {"Call", {QStringLiteral("CountEntities"), QVariantList{}}, 3},
+        {"Call", {QStringLiteral("ModelName"), QVariantList{}}, QStringLiteral("sales")},
+        {"Evaluate", {QStringLiteral("Entities(1).Name")}, QStringLiteral("Entita 1")},
+        {"Evaluate", {QStringLiteral(" Entities( 2 ) . Name ")}, QStringLiteral("Entita 2")},
+        {"Call", {QStringLiteral("NoSuchMember"), QVariantList{}}, QStringLiteral("ERROR Objekt IModel nezná člen NoSuchMember")},
+        {"Evaluate", {QStringLiteral("Entities(1)")}, QStringLiteral("ERROR Člen Entities vrací objekt: použijte Evaluate s dalším členem")},
+        {"Evaluate", {QStringLiteral("Entities(1).")}, QStringLiteral("ERROR Nesrozumitelná cesta \"Entities(1).\" od znaku 13")},
+        {"Evaluate", {QStringLiteral("CountEntities.Name")}, QStringLiteral("ERROR CountEntities není objekt")},
+        {"SaveToFile", {QString()}, QStringLiteral("ERROR Neplatný název souboru: \"\"")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(value(model(client, path, QString::fromLatin1(c.method), c.args)).toString(), c.expected.toString())
+            << c.method << " " << (c.args.isEmpty() ? std::string() : c.args[0].toString().toStdString());
+
+    // An object of a closed model answers that it is gone.
+    command(client, QStringLiteral("ModelClose"), {QVariant::fromValue(QDBusObjectPath(path))});
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
+    const QString gone = error(model(client, path, QStringLiteral("EntityCount")));
+    EXPECT_NE(gone, QStringLiteral("(no error)"));
+    // Closing what is not open does nothing.
+    EXPECT_EQ(command(client, QStringLiteral("ModelClose"), {QVariant::fromValue(QDBusObjectPath(path))}).type(),
+              QDBusMessage::ReplyMessage);
+}
+
+TEST_F(Automation, WhatWouldWaitForAUserFailsInstead)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection client = bus.Connect(QStringLiteral("automation-client"));
+    const QString missing = dir.filePath(QStringLiteral("gone.dm2"));
+    EXPECT_EQ(error(command(client, QStringLiteral("LoadFromFile"), {missing})), QStringLiteral("Soubor %1 neexistuje.").arg(missing));
+    EXPECT_EQ(error(command(client, QStringLiteral("LoadModelFromFile"), {dir.path()})), QStringLiteral("Soubor %1 neexistuje.").arg(dir.path()));
+    const QString broken = dir.filePath(QStringLiteral("broken.dm2"));
+    EXPECT_EQ(error(command(client, QStringLiteral("LoadFromFile"), {broken})), QStringLiteral("Soubor %1 není model").arg(broken));
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
+
+    const QString path = value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+    // A write that fails is the call's error, and the program goes on.
+    EXPECT_NE(error(model(client, path, QStringLiteral("SaveToFile"), {dir.filePath(QStringLiteral("no/such/folder/x.dm2"))})),
+              QStringLiteral("(no error)"));
+    // A change made by a client marks the model, and then the exit waits.
+    EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(false));
+    model(client, path, QStringLiteral("SetModelName"), {QStringLiteral("Nové jméno")});
+    EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(true));
+    EXPECT_EQ(error(command(client, QStringLiteral("Exit"))),
+              QStringLiteral("Neuložené modely: %1").arg(dir.filePath(QStringLiteral("sales.dm2"))));
+    EXPECT_EQ(host.calls, QStringList());
+    host.models.front()->Changed = false;
+    for (const char *m : {"Hide", "Show", "Tile", "Cascade", "Exit"})
+        EXPECT_EQ(command(client, QString::fromLatin1(m)).type(), QDBusMessage::ReplyMessage) << m;
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("tile"),
+                                       QStringLiteral("cascade"), QStringLiteral("exit")}));
+}
+
+TEST_F(Automation, TwoClientsAtOnceAndOneInAnotherProcess)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection first = bus.Connect(QStringLiteral("automation-first"));
+    QDBusConnection second = bus.Connect(QStringLiteral("automation-second"));
+    const QString path = value(command(first, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+
+    // Both clients' calls are in flight before either is answered.
+    std::vector<QDBusPendingCall> pending;
+    for (int i = 0; i < 20; ++i) {
+        QDBusConnection &c = i % 2 ? second : first;
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kAutomationService), path,
+                                                        QStringLiteral("net.brindle2.Model"), QStringLiteral("Evaluate"));
+        m.setArguments({QStringLiteral("Entities(%1).Name").arg(i % 3)});
+        pending.push_back(c.asyncCall(m, 60000));
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        QDBusPendingCallWatcher watcher(pending[i]);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished())
+            loop.exec();
+        EXPECT_EQ(value(pending[i].reply()), QVariant(QStringLiteral("Entita %1").arg(i % 3))) << i;
+    }
+
+    const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+    if (gdbus.isEmpty())
+        GTEST_SKIP() << "gdbus is not installed";
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    process.start(gdbus, {QStringLiteral("call"), QStringLiteral("--address"), bus.Address, QStringLiteral("--dest"),
+                          QString::fromLatin1(kAutomationService), QStringLiteral("--object-path"), path,
+                          QStringLiteral("--method"), QStringLiteral("net.brindle2.Model.Call"), QStringLiteral("CountEntities"),
+                          QStringLiteral("@av []")});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);  // safety net only
+    loop.exec();
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(), QStringLiteral("(<3>,)"))
+        << process.readAllStandardError().toStdString();
+}
