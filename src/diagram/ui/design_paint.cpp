@@ -6,6 +6,7 @@
 #include "MoveBR2.h"
 
 #include "diagram/graph_base.h"
+#include "diagram/graph_update.h"
 #include "diagram/ui/graphcontext2.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ void paintShifted(tgraphcontext &context, QPainter &painter, QPoint originDevice
 void tf_design::PaintPanel(QPainter &painter, const QRect &area)
 {
     Q_UNUSED(area);
+    // The window has taken every area asked for so far.
+    m_repaints->Painted();
     if (m_paintSuspended || IsBusy())
         return;
     const QRect visible = GetVisibleRect();
