@@ -44,6 +44,11 @@ qint32 TypeId(const TModelDef &def, const char *physicalName)
 
 }  // namespace
 
+QPoint GridPosition(int index)
+{
+    return {20 + (index % kLargeModelColumns) * 300, 20 + (index / kLargeModelColumns) * 250};
+}
+
 std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
 {
     auto large = std::make_unique<TLargeModel>();
@@ -94,6 +99,7 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
         e->SetName(QStringLiteral("Entity %1").arg(i + 1));
         e->TABLENAME = table;
         e->DESCRIPTION = QStringList{QStringLiteral("Entity number %1 of the benchmark model, with 'quotes'.").arg(i + 1)};
+        e->POSITION = GridPosition(i);
         entityIds.push_back(e->ID());
         std::vector<qint32> attributeIds;
         for (size_t c = 0; c < std::size(columns); ++c) {
@@ -157,7 +163,7 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
         for (int i = first; i < last; ++i) {
             auto *e = m.Entities.FindById(entityIds[size_t(i)]);
             Tsubmod_item *item = m.AddSubmodelItem(e);
-            item->Position = QPoint((i % 40) * 300, (i / 40) * 250);
+            item->Position = GridPosition(submodelId == 0 ? i : i - first);
         }
         for (TRelace *rel : m.Relations) {
             const int parent = position.value(rel->PARENTENTITYID, -1);
