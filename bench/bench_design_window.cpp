@@ -27,8 +27,10 @@ QApplication &Application()
     static int argc = 1;
     static char name[] = "bench_design_window";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at the program's end Qt's own globals go before a
+    // static application would, and closing its windows then crashes.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 class BenchHost : public IDesignHost
@@ -49,19 +51,16 @@ struct TWindowBench
     BenchHost Host;
     QMdiArea *Area = nullptr;
 
-    // Before the application, which was made first, goes.
-    ~TWindowBench()
+    static TWindowBench &Instance()
     {
-        delete Area;
-        Large.reset();
-        setDesignHost(nullptr);
-        setDocumentSettings(nullptr);
+        static TWindowBench bench;
+        return bench;
     }
 
     static TWindowBench &For(int entities)
     {
         Application();
-        static TWindowBench bench;
+        TWindowBench &bench = Instance();
         if (!bench.Area) {
             setDesignHost(&bench.Host);
             bench.Area = new QMdiArea;

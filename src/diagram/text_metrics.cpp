@@ -10,6 +10,10 @@ TFontTextMetrics::TFontTextMetrics(const QFont &font) : m_font(font), m_metrics(
 
 void TFontTextMetrics::SetFont(const QFont &font)
 {
+    // The window sets the same font again on every rebuild: keep what was
+    // measured with it.
+    if (font == m_font && font.pixelSize() == m_font.pixelSize())
+        return;
     m_font = font;
     m_metrics = QFontMetrics(font);
     m_widths.clear();
