@@ -98,9 +98,11 @@ protected:
         for (int i = 0; i < kSubmodelEntities; ++i)
             build::Placement(*m, sub->ID(), soEntity, entities[size_t(i)]->ID())->Position =
                 QPoint(20 + (i % 10) * 300, 20 + (i / 10) * 250);
+        // The relations go in through the model, as the program places them.
+        m->IDSUBMOD = sub->ID();
         for (size_t r = 0; r < relations.size(); ++r)
             if (relations[r].first < kSubmodelEntities && relations[r].second < kSubmodelEntities) {
-                build::Placement(*m, sub->ID(), soRelation, made[r]->ID());
+                m->AddSubmodelItem(made[r]);
                 ++submodelRelations;
             }
         relationCount = int(relations.size());
@@ -156,6 +158,34 @@ TEST_F(LargeDiagram, OpensPaintsAndSwitchesToASubmodelWithEveryShape)
     QApplication::processEvents();
     EXPECT_EQ(Count(*w, gkEntity), kSubmodelEntities);
     EXPECT_EQ(Count(*w, gkRelation), submodelRelations);
+    // ... and draws their lines: ink along every route, away from its ends
+    // (the entities' borders) and from the bend marks (hollow squares in
+    // the background colour).
+    const QImage image = w->RenderImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int drawn = 0;
+    const tlistbase &lines = w->Context()->Lines();
+    for (int i = 0; i < lines.Count(); ++i) {
+        const auto *line = dynamic_cast<const TGrRelation *>(lines.Item(i));
+        if (!line)
+            continue;
+        int ink = 0;
+        for (int k = 0; k < 4; ++k) {
+            const QPoint from = line->RoutePoint(k);
+            const QPoint to = line->RoutePoint(k + 1);
+            const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+            for (int t = 0; t <= steps; ++t) {
+                const QPoint at = steps == 0 ? from : from + (to - from) * t / steps;
+                bool nearMark = false;
+                for (int m = 0; m <= 4; ++m)
+                    nearMark = nearMark || (at - line->RoutePoint(m)).manhattanLength() <= 8;
+                if (!nearMark && image.valid(at) && image.pixel(at) != background)
+                    ++ink;
+            }
+        }
+        drawn += ink >= 3 ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, submodelRelations);
     EXPECT_FALSE(w->Model()->Changed);
 }
 
