@@ -20,7 +20,7 @@ struct TFilled
     TFilled()
     {
         for (int i = 0; i < kAttributes; ++i) {
-            auto *a = static_cast<TAttribute *>(list.AddNew());
+            auto *a = list.AddNewItem();
             a->SetName(QStringLiteral("Atribut%1").arg(a->ID()));
             a->COLNAME = QStringLiteral("COL_%1").arg(a->ID());
             a->ENTITYID = i / 10 + 1;

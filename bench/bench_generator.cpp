@@ -63,8 +63,8 @@ void BM_GenerateCreateDatabase(benchmark::State &state)
     qint64 lines = 0;
     for (auto _ : state) {
         TGenerator g(&m);
-        for (TObject *o : m.Entities)
-            g.Context().AddSelectedEntity(static_cast<TEntity *>(o));
+        for (TEntity *e : m.Entities)
+            g.Context().AddSelectedEntity(e);
         g.LoadModelLists();
         const QString ddl = g.Evaluate(QStringLiteral("template(createdatabase)"));
         bytes = ddl.size();

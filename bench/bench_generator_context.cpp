@@ -30,8 +30,8 @@ void BM_ContextCreateTableScript(benchmark::State &state)
 {
     auto large = MakeLargeModel(int(state.range(0)));
     TGenerator generator(large->Model.get());
-    for (int i = 0; i < large->Model->Entities.Count(); ++i)
-        generator.Context().AddSelectedEntity(static_cast<TEntity *>(large->Model->Entities.GetBase(i)));
+    for (TEntity *e : large->Model->Entities)
+        generator.Context().AddSelectedEntity(e);
     const QString script = QString::fromLatin1(Script);
     qsizetype size = 0;
     for (auto _ : state) {

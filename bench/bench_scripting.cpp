@@ -86,12 +86,12 @@ void BM_TemplateEngineCallsAnotherTemplate(benchmark::State &state)
 {
     auto large = MakeLargeModel(10);
     TModel &model = *large->Model;
-    auto *other = static_cast<TTemplate *>(model.Templates.AddNew());
+    auto *other = model.Templates.AddNewItem();
     other->SetName(QStringLiteral("Helper"));
     other->Level = tlModel;
     other->Language = 1;
     other->Value = QStringList{QStringLiteral("function Twice(x) { return x * 2; }")};
-    auto *caller = static_cast<TTemplate *>(model.Templates.AddNew());
+    auto *caller = model.Templates.AddNewItem();
     caller->SetName(QStringLiteral("Caller"));
     caller->Level = tlModel;
     caller->Language = 1;

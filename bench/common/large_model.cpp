@@ -44,6 +44,11 @@ qint32 TypeId(const TModelDef &def, const char *physicalName)
 
 }  // namespace
 
+QPoint GridPosition(int index)
+{
+    return {20 + (index % kLargeModelColumns) * 300, 20 + (index / kLargeModelColumns) * 250};
+}
+
 std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
 {
     auto large = std::make_unique<TLargeModel>();
@@ -52,11 +57,9 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     TModel &m = *large->Model;
     m.SetDatabaseId(databaseId);
     const TModelDef *def = nullptr;
-    for (int i = 0; i < large->Store.Definitions.Count(); ++i) {
-        auto *d = static_cast<const TModelDef *>(large->Store.Definitions.GetObject(i));
+    for (const TModelDef *d : large->Store.Definitions)
         if (d->ID() == databaseId)
             def = d;
-    }
     if (!def)
         throw std::runtime_error("definition not found in the shipped file");
 
@@ -80,7 +83,7 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     std::vector<qint32> dictIds;
     const qint32 varchar = TypeId(*def, "VARCHAR");
     for (int d = 0; d < qMax(1, entities / 4); ++d) {
-        auto *dict = static_cast<TDictType *>(m.DictTypes.AddNew());
+        auto *dict = m.DictTypes.AddNewItem();
         dict->SetName(QStringLiteral("Code %1").arg(d + 1));
         dict->DICTNAME = QStringLiteral("dom_code_%1").arg(d + 1);
         dict->DATATYPEID = varchar;
@@ -96,10 +99,11 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
         e->SetName(QStringLiteral("Entity %1").arg(i + 1));
         e->TABLENAME = table;
         e->DESCRIPTION = QStringList{QStringLiteral("Entity number %1 of the benchmark model, with 'quotes'.").arg(i + 1)};
+        e->POSITION = GridPosition(i);
         entityIds.push_back(e->ID());
         std::vector<qint32> attributeIds;
         for (size_t c = 0; c < std::size(columns); ++c) {
-            auto *a = static_cast<TAttribute *>(m.Attributes.AddNew());
+            auto *a = m.Attributes.AddNewItem();
             a->ENTITYID = e->ID();
             a->SetName(QString::fromLatin1(columns[c].name));
             a->COLNAME = QString::fromLatin1(columns[c].name);
@@ -113,19 +117,19 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
             a->DESCRIPTION = QStringLiteral("Column %1 of %2").arg(QString::fromLatin1(columns[c].name), table);
             attributeIds.push_back(a->ID());
         }
-        auto *index = static_cast<TIndex *>(m.Indexes.AddNew());
+        auto *index = m.Indexes.AddNewItem();
         index->ENTITYID = e->ID();
         index->SetName(QStringLiteral("ix_%1_code").arg(table));
         for (int k : {1, 2}) {
-            auto *item = static_cast<TIndex_item *>(m.IndexItems.AddNew());
+            auto *item = m.IndexItems.AddNewItem();
             item->INDEXID = index->ID();
             item->ATTRIBUTEID = attributeIds[k];
         }
         if (i % 4 == 0) {
-            auto *key = static_cast<TAlterKey *>(m.AlterKeys.AddNew());
+            auto *key = m.AlterKeys.AddNewItem();
             key->ENTITYID = e->ID();
             key->SetName(QStringLiteral("ak_%1").arg(table));
-            auto *item = static_cast<TAlterKeyItem *>(m.AlterKeyItems.AddNew());
+            auto *item = m.AlterKeyItems.AddNewItem();
             item->ALTERKEYID = key->ID();
             item->ATTRIBUTEID = attributeIds[1];
         }
@@ -157,12 +161,11 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     auto place = [&](qint32 submodelId, int first, int last) {
         m.IDSUBMOD = submodelId;
         for (int i = first; i < last; ++i) {
-            auto *e = static_cast<TEntity *>(m.Entities.FindById(entityIds[size_t(i)]));
+            auto *e = m.Entities.FindById(entityIds[size_t(i)]);
             Tsubmod_item *item = m.AddSubmodelItem(e);
-            item->Position = QPoint((i % 40) * 300, (i / 40) * 250);
+            item->Position = GridPosition(submodelId == 0 ? i : i - first);
         }
-        for (int r = 0; r < m.Relations.Count(); ++r) {
-            auto *rel = static_cast<TRelace *>(m.Relations.GetBase(r));
+        for (TRelace *rel : m.Relations) {
             const int parent = position.value(rel->PARENTENTITYID, -1);
             const int child = position.value(rel->CHILDENTITYID, -1);
             if (parent >= first && parent < last && child >= first && child < last)

@@ -7,8 +7,10 @@
 // alternate key.  Relations: about 1.5 per entity (3,000 for 2,000
 // entities), every tenth identifying, so keys migrate along short chains.
 // One dictionary type per four entities; every entity and relation is
-// placed in the main diagram and in one of eight submodels.  The same N
-// always gives the same model.
+// placed in the main diagram and in one of eight submodels, laid out on a
+// grid of 40 columns 300 x 250 units apart (the main diagram reads the
+// entities' own positions, a submodel its placements').  The same N always
+// gives the same model.
 
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"
@@ -27,6 +29,10 @@ struct TLargeModel
     TLargeModel();
     ~TLargeModel();
 };
+
+constexpr int kLargeModelColumns = 40;
+// The top-left corner of the index-th box of the grid.
+QPoint GridPosition(int index);
 
 // Path of the shipped definition file the benchmarks read.
 QString ShippedDefinitionFile();

@@ -37,3 +37,39 @@ void TUpdateList::Flush() const
     for (const auto &item : m_items)
         item->Apply(*m_view, m_context);
 }
+
+bool TCoalescingView::take()
+{
+    if (m_whole)
+        return false;
+    if (++m_areas <= MaxAreas)
+        return true;
+    RepaintAll();
+    return false;
+}
+
+void TCoalescingView::InvalidateDeviceRect(const QRect &area)
+{
+    if (take())
+        m_target.InvalidateDeviceRect(area);
+}
+
+void TCoalescingView::InvalidateDeviceRegion(const QPolygon &area)
+{
+    if (take())
+        m_target.InvalidateDeviceRegion(area);
+}
+
+void TCoalescingView::RepaintAll()
+{
+    if (m_whole)
+        return;
+    m_whole = true;
+    m_target.RepaintAll();
+}
+
+void TCoalescingView::Painted()
+{
+    m_areas = 0;
+    m_whole = false;
+}

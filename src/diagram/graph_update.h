@@ -30,6 +30,35 @@ public:
     virtual void RepaintAll() = 0;
 };
 
+// Hands repaint areas on to a view, a few dozen at most between two paints;
+// beyond that it asks once for the whole canvas and drops the rest until
+// the next paint.  A window's own invalidation merges every area into one
+// region, which costs more with each area it already holds: building or
+// reloading a diagram of thousands of shapes would otherwise spend minutes
+// merging areas that together cover the canvas anyway.
+class TCoalescingView : public IDiagramView
+{
+public:
+    static constexpr int MaxAreas = 48;
+
+    explicit TCoalescingView(IDiagramView &target) : m_target(target) {}
+    void InvalidateDeviceRect(const QRect &area) override;
+    void InvalidateDeviceRegion(const QPolygon &area) override;
+    void RepaintAll() override;
+    // A paint pass began: areas count again from zero.
+    void Painted();
+    // True once the whole canvas was asked for since the last paint.
+    bool WholePending() const { return m_whole; }
+
+private:
+    // False when the area needs no call of its own.
+    bool take();
+
+    IDiagramView &m_target;
+    int m_areas = 0;
+    bool m_whole = false;
+};
+
 // One pending repaint area, in logical units.
 class TUpdate
 {

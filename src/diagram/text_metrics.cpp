@@ -10,13 +10,27 @@ TFontTextMetrics::TFontTextMetrics(const QFont &font) : m_font(font), m_metrics(
 
 void TFontTextMetrics::SetFont(const QFont &font)
 {
+    // The window sets the same font again on every rebuild: keep what was
+    // measured with it.
+    if (font == m_font && font.pixelSize() == m_font.pixelSize())
+        return;
     m_font = font;
     m_metrics = QFontMetrics(font);
+    m_widths.clear();
 }
 
 int TFontTextMetrics::TextWidth(const QString &text) const
 {
-    return m_metrics.horizontalAdvance(text);
+    if (auto it = m_widths.constFind(text); it != m_widths.constEnd())
+        return it.value();
+    // A bound on the memory: a model of unusually many distinct texts
+    // measures them again rather than growing the table without end.
+    constexpr qsizetype MaxRemembered = 100000;
+    if (m_widths.size() >= MaxRemembered)
+        m_widths.clear();
+    const int width = m_metrics.horizontalAdvance(text);
+    m_widths.insert(text, width);
+    return width;
 }
 
 int TFontTextMetrics::TextHeight(const QString &) const

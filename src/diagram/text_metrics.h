@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QSize>
 #include <QString>
 
@@ -37,6 +38,10 @@ public:
 private:
     QFont m_font;
     QFontMetrics m_metrics;
+    // Widths measured with the current font.  A diagram measures the same
+    // few texts (column names, types, flags) thousands of times, and shaping
+    // a text costs far more than a lookup.
+    mutable QHash<QString, int> m_widths;
 };
 
 // A diagram font of the given family and point size: points become logical

@@ -545,11 +545,9 @@ bool IsDefinitionEnabled(const TModelDef &definition, const TCustomModelDef *ove
 
 // ======================================================= tlist_sady_predek
 
-tlist_sady_predek::tlist_sady_predek(IModelOwner *model) : TListCleared(model), Templates(model), Packages(model) {}
+tlist_sady_predek::tlist_sady_predek(IModelOwner *model) : TTypedList(model), Templates(model), Packages(model) {}
 
 tlist_sady_predek::~tlist_sady_predek() = default;
-
-TModelDefAbs *tlist_sady_predek::GetDef(int index) const { return static_cast<TModelDefAbs *>(GetBase(index)); }
 
 void tlist_sady_predek::LoadFromFile(const QString &fileName)
 {
@@ -661,10 +659,6 @@ void tlist_sady_predek::WriteSharedParts(QStringList &lines)
 
 TBase *tlist_sady::NewItem(IModelOwner *model) const { return new TModelDef(model); }
 
-TModelDef *tlist_sady::GetDefinition(int index) const { return static_cast<TModelDef *>(GetBase(index)); }
-
-TModelDef *tlist_sady::FindDefinition(qint32 id) const { return static_cast<TModelDef *>(FindById(id)); }
-
 TModelDef *tlist_sady::GetById(qint32 id) const
 {
     if (TModelDef *def = FindDefinition(id))
@@ -700,21 +694,11 @@ void tlist_sady::ReadListChild(const TXmlElement &child)
 
 TBase *TCustomList_Sady::NewItem(IModelOwner *model) const { return new TCustomModelDef(model); }
 
-TCustomModelDef *TCustomList_Sady::GetOverride(int index) const
-{
-    return static_cast<TCustomModelDef *>(GetBase(index));
-}
-
-TCustomModelDef *TCustomList_Sady::FindById(qint32 id) const
-{
-    return static_cast<TCustomModelDef *>(TListCleared::FindById(id));
-}
-
 TCustomModelDef *TCustomList_Sady::ProvideFor(const TModelDef &definition)
 {
     if (TCustomModelDef *existing = FindById(definition.ID()))
         return existing;
-    auto *own = static_cast<TCustomModelDef *>(AddNew());
+    auto *own = AddNewItem();
     own->SetID(definition.ID());
     own->SetName(definition.Name());
     ResetNextId();

@@ -218,7 +218,7 @@ bool IsDefinitionEnabled(const TModelDef &definition, const TCustomModelDef *ove
 
 // A list of definitions or overrides with the shared templates and packages
 // of its file: element "SERVERS".
-class tlist_sady_predek : public TListCleared
+class tlist_sady_predek : public TTypedList<TModelDefAbs>
 {
 public:
     explicit tlist_sady_predek(IModelOwner *model = nullptr);
@@ -229,7 +229,7 @@ public:
     TTemplateList Templates;  // the shared templates of the file
     TList_Packages Packages;
 
-    TModelDefAbs *GetDef(int index) const;
+    TModelDefAbs *GetDef(int index) const { return Item(index); }
 
     // Reads the file's definitions in place of the list's (the shared
     // templates and packages of the file are added to those held).  A file
@@ -259,20 +259,20 @@ protected:
 };
 
 // The definitions, with the template-set version.
-class tlist_sady : public tlist_sady_predek
+class tlist_sady : public TTypedList<TModelDef, tlist_sady_predek>
 {
 public:
-    using tlist_sady_predek::tlist_sady_predek;
+    using TTypedList::TTypedList;
     QString ClassName() const override { return QStringLiteral("tlist_sady"); }
     TBase *NewItem(IModelOwner *model) const override;
 
     QString Version;  // "Verze šablon %s" in the about box
 
-    TModelDef *GetDefinition(int index) const;
+    TModelDef *GetDefinition(int index) const { return Item(index); }
     // The first definition of the ID; EBrindleError
     // "Šablony pro databázi s ID <id> neexistují" when none.
     TModelDef *GetById(qint32 id) const;
-    TModelDef *FindDefinition(qint32 id) const;
+    TModelDef *FindDefinition(qint32 id) const { return FindById(id); }
     // Every definition from an extra file back to its own file.
     void SaveAppendedDefinitions(const QString &xmlHeader = QString::fromLatin1(DefaultXmlHeader));
 
@@ -286,10 +286,10 @@ protected:
 };
 
 // The user's overrides, with the data-type conversion maps.
-class TCustomList_Sady : public tlist_sady_predek
+class TCustomList_Sady : public TTypedList<TCustomModelDef, tlist_sady_predek>
 {
 public:
-    using tlist_sady_predek::tlist_sady_predek;
+    using TTypedList::TTypedList;
     QString ClassName() const override { return QStringLiteral("TCustomList_Sady"); }
     TBase *NewItem(IModelOwner *model) const override;
 
@@ -297,8 +297,7 @@ public:
     // written back unchanged until the maps have their own reader.
     QStringList ConversionMapLines;
 
-    TCustomModelDef *GetOverride(int index) const;
-    TCustomModelDef *FindById(qint32 id) const;
+    TCustomModelDef *GetOverride(int index) const { return Item(index); }
     // The override of the definition, added with its ID and Name when none.
     TCustomModelDef *ProvideFor(const TModelDef &definition);
 

@@ -606,13 +606,13 @@ public:
     bool DictTypeTexts(qint32 dictTypeId, QString &defaultText, QString &check,
                        QString &userDataType) const override;
     QString AttributeTypeFullText(const TAttribute &attribute) const override;
-    TListCleared *EntityList() const override;
-    TListCleared *RelationList() const override;
+    TList_entity *EntityList() const override;
+    TList_relace *RelationList() const override;
     Tlist_submod_items *SubmodelItemList() const override;
-    TListCleared *ProcessList() const override;
-    TListCleared *DataStoreList() const override;
-    TListCleared *TerminatorList() const override;
-    TListCleared *DataFlowList() const override;
+    TDfdList *ProcessList() const override;
+    TDfdList *DataStoreList() const override;
+    TDfdList *TerminatorList() const override;
+    TDfdList *DataFlowList() const override;
     void GetDefaultView(TViewDefaults &view) const override;
     bool DefaultProcessMinispec() const override;
     bool HasDiagramWindow() const override;

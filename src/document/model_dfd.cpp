@@ -30,7 +30,7 @@ int KindOf(const TDfdObject *o)
     return dkNone;
 }
 
-TListCleared *ListOf(TModel &m, int kind)
+TDfdList *ListOf(TModel &m, int kind)
 {
     switch (kind) {
     case dkProcess: return &m.Processes;
@@ -69,11 +69,10 @@ TDataFlow *FlowAt(TModel &m, int index) { return m.DataFlows.Item(index); }
 // The first copy of the original lying in the decomposition.
 TDfdObject *FindDfdObjectCopy(TModel &m, qint32 originalId, int kind, qint32 processId)
 {
-    TListCleared *list = ListOf(m, kind);
+    TDfdList *list = ListOf(m, kind);
     if (!list)
         return nullptr;
-    for (int i = 0; i < list->Count(); ++i) {
-        auto *o = static_cast<TDfdObject *>(list->GetBase(i));
+    for (TDfdObject *o : *list) {
         if (o->ParentId == originalId && o->ProcessId == processId)
             return o;
     }
@@ -99,7 +98,7 @@ void CreateFlowInDecomposition(TModel &m, TDfdObject *other, qint32 processId, b
     if (kind == dkTerminator || kind == dkDataStore) {
         copy = FindDfdObjectCopy(m, other->GetOriginalId(), kind, processId);
         if (!copy) {
-            copy = static_cast<TDfdObject *>(ListOf(m, kind)->AddNew());
+            copy = ListOf(m, kind)->AddNewItem();
             copy->ParentId = other->GetOriginalId();
             copy->ProcessId = processId;
             if (auto *t = dynamic_cast<TTerminator *>(copy)) {
@@ -208,10 +207,10 @@ void DeleteProcessCopies(TModel &m, qint32 processId, qint32 originalProcessId)
 }
 
 // Deletes every object of the list lying in the decomposition.
-void EmptyDecomposition(TListCleared &list, qint32 processId)
+void EmptyDecomposition(TDfdList &list, qint32 processId)
 {
     for (int i = list.Count() - 1; i >= 0; --i)
-        if (static_cast<const TDfdObject *>(list.GetBase(i))->ProcessId == processId)
+        if (list.Item(i)->ProcessId == processId)
             list.DeleteItem(i);
 }
 
@@ -232,16 +231,16 @@ bool TryDeleteBox(TModel &m, TListCleared &list, int kind, qint32 id, const QStr
 
 TDfdObject *TModel::FindDfdObject(qint32 id, int kind) const
 {
-    TListCleared *list = ListOf(const_cast<TModel &>(*this), kind);
-    return list ? static_cast<TDfdObject *>(list->FindById(id)) : nullptr;
+    TDfdList *list = ListOf(const_cast<TModel &>(*this), kind);
+    return list ? list->FindById(id) : nullptr;
 }
 
 TDfdObject *TModel::AddDfdObject(int kind, qint32 processId, QPoint position)
 {
-    TListCleared *list = ListOf(*this, kind);
+    TDfdList *list = ListOf(*this, kind);
     if (!list)
         return nullptr;
-    auto *o = static_cast<TDfdObject *>(list->AddNew());
+    auto *o = list->AddNewItem();
     o->ProcessId = processId;
     if (auto *p = dynamic_cast<TProcess *>(o)) {
         p->Position = position;
@@ -317,12 +316,12 @@ TDataFlow *TModel::GetRootDataFlow(qint32 flowId) const
 
 TDfdObject *TModel::GetRootDfdObject(qint32 id, int kind) const
 {
-    TListCleared *list = ListOf(const_cast<TModel &>(*this), kind);
+    TDfdList *list = ListOf(const_cast<TModel &>(*this), kind);
     if (!list)
         return nullptr;
-    auto *o = static_cast<TDfdObject *>(list->FindById(id));
+    auto *o = list->FindById(id);
     for (int steps = 0; o && o->ParentId != 0 && steps <= list->Count(); ++steps) {
-        auto *parent = static_cast<TDfdObject *>(list->FindById(o->ParentId));
+        auto *parent = list->FindById(o->ParentId);
         if (!parent)
             break;
         o = parent;
@@ -332,7 +331,7 @@ TDfdObject *TModel::GetRootDfdObject(qint32 id, int kind) const
 
 void TModel::DeleteDataFlow(qint32 flowId)
 {
-    if (const auto *f = static_cast<const TDataFlow *>(DataFlows.FindById(flowId))) {
+    if (const TDataFlow *f = DataFlows.FindById(flowId)) {
         const qint32 original = f->GetOriginalId();
         for (int i = DataFlows.Count() - 1; i >= 0; --i) {
             const TDataFlow *c = FlowAt(*this, i);
@@ -340,7 +339,7 @@ void TModel::DeleteDataFlow(qint32 flowId)
                 continue;
             for (const auto &[kind, id] : {std::pair{int(c->FromObjType), c->FromId}, std::pair{int(c->ToObjType), c->ToId}})
                 if (kind == dkProcess)
-                    if (const auto *p = static_cast<const TProcess *>(Processes.FindById(id)); p && !p->IsOriginal())
+                    if (const TProcess *p = Processes.FindById(id); p && !p->IsOriginal())
                         Processes.RemoveById(id);
             DataFlows.DeleteItem(i);
         }
@@ -350,14 +349,14 @@ void TModel::DeleteDataFlow(qint32 flowId)
 
 namespace {
 
-void DeleteBoxWithFlows(TModel &m, TListCleared &list, int kind, qint32 id)
+void DeleteBoxWithFlows(TModel &m, TDfdList &list, int kind, qint32 id)
 {
-    const auto *box = static_cast<const TDfdObject *>(list.FindById(id));
+    const TDfdObject *box = list.FindById(id);
     if (!box)
         return;
     const qint32 original = box->GetOriginalId();
     for (int i = list.Count() - 1; i >= 0; --i) {
-        const auto *o = static_cast<const TDfdObject *>(list.GetBase(i));
+        const TDfdObject *o = list.Item(i);
         if (o->ID() != original && o->ParentId != original)
             continue;
         const qint32 boxId = o->ID();
@@ -400,7 +399,7 @@ void TModel::DeleteProcess(qint32 processId, bool deleteItself)
     QSet<qint32> seen{processId};
     std::function<void(qint32)> collect = [&](qint32 id) {
         for (int i = 0; i < Processes.Count(); ++i) {
-            const auto *p = static_cast<const TProcess *>(Processes.GetBase(i));
+            const TProcess *p = Processes.Item(i);
             if (p->ProcessId == id && !seen.contains(p->ID())) {
                 seen.insert(p->ID());
                 below << p->ID();
@@ -434,7 +433,7 @@ void TModel::CopyProcessFlowsToDecomposition(qint32 processId)
         if (FlowTouches(*FlowAt(*this, i), dkProcess, processId))
             flows << FlowAt(*this, i)->ID();
     for (qint32 id : flows) {
-        const auto *f = static_cast<const TDataFlow *>(DataFlows.FindById(id));
+        const TDataFlow *f = DataFlows.FindById(id);
         if (!f)
             continue;
         if (f->ToObjType == dkProcess && f->ToId == processId)

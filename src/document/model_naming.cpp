@@ -64,7 +64,7 @@ bool assignIfDifferent(T &field, const T &value)
 
 // Copies of the original with the old colour get the new one.
 template<typename TDfd>
-bool replaceCopyColors(const TTypedList<TDfd> &list, const TDfd &original, qint32 oldColor, qint32 newColor)
+bool replaceCopyColors(const TTypedList<TDfd, TDfdList> &list, const TDfd &original, qint32 oldColor, qint32 newColor)
 {
     if (!original.IsOriginal() || oldColor == newColor)
         return false;

@@ -73,8 +73,11 @@ Tsubmod_item *TModel::AddSubmodelItem(TBase *object)
         item->ObjectType = soNote;
     } else if (dynamic_cast<TRazitko_item *>(object)) {
         item->ObjectType = soTitleBlock;
-    } else if (dynamic_cast<TRelace *>(object)) {
+    } else if (auto *relation = dynamic_cast<TRelace *>(object)) {
         item->ObjectType = soRelation;
+        // A relation is drawn in its placement's colour: the placement's
+        // default (white) would draw it white on the white canvas.
+        item->Color = relation->COLOR;
     }
     return item;
 }

@@ -139,13 +139,13 @@ QString TModel::AttributeTypeFullText(const TAttribute &attribute) const
     return text;
 }
 
-TListCleared *TModel::EntityList() const { return const_cast<TList_entity *>(&Entities); }
-TListCleared *TModel::RelationList() const { return const_cast<TList_relace *>(&Relations); }
+TList_entity *TModel::EntityList() const { return const_cast<TList_entity *>(&Entities); }
+TList_relace *TModel::RelationList() const { return const_cast<TList_relace *>(&Relations); }
 Tlist_submod_items *TModel::SubmodelItemList() const { return const_cast<Tlist_submod_items *>(&SubmodelItems); }
-TListCleared *TModel::ProcessList() const { return const_cast<TList_Proces *>(&Processes); }
-TListCleared *TModel::DataStoreList() const { return const_cast<TList_DataStore *>(&DataStores); }
-TListCleared *TModel::TerminatorList() const { return const_cast<TList_Terminator *>(&Terminators); }
-TListCleared *TModel::DataFlowList() const { return const_cast<TList_DataFlow *>(&DataFlows); }
+TDfdList *TModel::ProcessList() const { return const_cast<TList_Proces *>(&Processes); }
+TDfdList *TModel::DataStoreList() const { return const_cast<TList_DataStore *>(&DataStores); }
+TDfdList *TModel::TerminatorList() const { return const_cast<TList_Terminator *>(&Terminators); }
+TDfdList *TModel::DataFlowList() const { return const_cast<TList_DataFlow *>(&DataFlows); }
 
 void TModel::GetDefaultView(TViewDefaults &view) const { view = m_settings->DocumentSettings().View; }
 

@@ -67,8 +67,9 @@ void TGeneratorLists::Load(TModel &model)
     take(IndexItems, model.IndexItems);
     take(Relations, model.Relations);
 
-    for (TObject *o : Attributes) {
-        auto *a = static_cast<TAttribute *>(o);
+    // The groupings walk the model's typed lists, which hold exactly the
+    // objects just taken, in the same order.
+    for (TAttribute *a : model.Attributes) {
         m_attributesByEntity[a->ENTITYID].push_back(a);
         // Each relation the attribute is a foreign key of counts it once.
         QList<qint32> relations;
@@ -80,24 +81,19 @@ void TGeneratorLists::Load(TModel &model)
         for (qint32 r : relations)
             ++m_fkCountByRelation[r];
     }
-    for (TObject *o : AlterKeys) {
-        auto *k = static_cast<TAlterKey *>(o);
+    for (TAlterKey *k : model.AlterKeys) {
         m_alterKeysByEntity[k->ENTITYID].push_back(k);
     }
-    for (TObject *o : AlterKeyItems) {
-        auto *item = static_cast<TAlterKeyItem *>(o);
+    for (TAlterKeyItem *item : model.AlterKeyItems) {
         m_itemsByAlterKey[item->ALTERKEYID].push_back(item);
     }
-    for (TObject *o : Indexes) {
-        auto *index = static_cast<TIndex *>(o);
+    for (TIndex *index : model.Indexes) {
         m_indexesByEntity[index->ENTITYID].push_back(index);
     }
-    for (TObject *o : IndexItems) {
-        auto *item = static_cast<TIndex_item *>(o);
+    for (TIndex_item *item : model.IndexItems) {
         m_itemsByIndex[item->INDEXID].push_back(item);
     }
-    for (TObject *o : Relations) {
-        auto *r = static_cast<TRelace *>(o);
+    for (TRelace *r : model.Relations) {
         if (!r->IsNotInformational() || !r->GENERATE)
             continue;
         m_parentsOf[r->CHILDENTITYID].push_back(r);

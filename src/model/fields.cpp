@@ -11,9 +11,16 @@
 
 struct TLayoutIndex
 {
-    QHash<quint16, const TFieldDesc *> ByTag;
+    // Tag to field as a flat table: a file holds a tag per field of every
+    // object, and an index beats a hash lookup there.
+    std::vector<const TFieldDesc *> ByTag;
     QHash<QString, const TFieldDesc *> ByXml;
     QHash<QString, const TFieldDesc *> ByScript;  // upper-case names
+    // The write orders, made once instead of for every object written.
+    std::vector<const TFieldDesc *> Binary;       // this layout
+    std::vector<const TFieldDesc *> Xml;          // this layout
+    std::vector<const TFieldDesc *> ChainBinary;  // root first
+    std::vector<const TFieldDesc *> ChainXml;     // root first
 };
 
 // ------------------------------------------------------------------ builders
@@ -111,6 +118,34 @@ bool TClassLayout::IsA(const TClassLayout &other) const
     return false;
 }
 
+// The fields of this layout (not its ancestors) in the order the form
+// writes them; entries read only from older files are left out.
+static std::vector<const TFieldDesc *> OrderedFields(const TClassLayout &layout, bool binary)
+{
+    std::vector<const TFieldDesc *> out;
+    auto wanted = [binary](const TFieldDesc &f) {
+        return !(f.Flags & ffOlderOnly) && (binary ? f.Tag != 0 : !f.Xml.isEmpty());
+    };
+    if (binary ? layout.BinaryOrder.empty() : layout.XmlOrder.isEmpty()) {
+        for (const TFieldDesc &f : layout.Fields)
+            if (wanted(f))
+                out.push_back(&f);
+        return out;
+    }
+    if (binary) {
+        for (quint16 tag : layout.BinaryOrder)
+            for (const TFieldDesc &f : layout.Fields)
+                if (f.Tag == tag && wanted(f))
+                    out.push_back(&f);
+    } else {
+        for (const QString &key : layout.XmlOrder)
+            for (const TFieldDesc &f : layout.Fields)
+                if (f.Xml == key && wanted(f))
+                    out.push_back(&f);
+    }
+    return out;
+}
+
 static const TLayoutIndex &IndexOf(const TClassLayout &layout)
 {
     if (!layout.Cache) {
@@ -118,8 +153,11 @@ static const TLayoutIndex &IndexOf(const TClassLayout &layout)
         // Ancestors first; a descendant's entry of the same tag or key wins.
         for (const TClassLayout *l : layout.Chain()) {
             for (const TFieldDesc &f : l->Fields) {
-                if (f.Tag)
-                    index->ByTag.insert(f.Tag, &f);
+                if (f.Tag) {
+                    if (index->ByTag.size() <= f.Tag)
+                        index->ByTag.resize(size_t(f.Tag) + 1, nullptr);
+                    index->ByTag[f.Tag] = &f;
+                }
                 if (!f.Xml.isEmpty())
                     index->ByXml.insert(f.Xml, &f);
                 for (const QString &old : f.OldXml)
@@ -128,12 +166,24 @@ static const TLayoutIndex &IndexOf(const TClassLayout &layout)
                     index->ByScript.insert(BraoUpperName(f.ScriptMember), &f);
             }
         }
+        index->Binary = OrderedFields(layout, true);
+        index->Xml = OrderedFields(layout, false);
+        for (const TClassLayout *l : layout.Chain()) {
+            const auto binary = OrderedFields(*l, true);
+            index->ChainBinary.insert(index->ChainBinary.end(), binary.begin(), binary.end());
+            const auto xml = OrderedFields(*l, false);
+            index->ChainXml.insert(index->ChainXml.end(), xml.begin(), xml.end());
+        }
         layout.Cache = std::move(index);
     }
     return *layout.Cache;
 }
 
-const TFieldDesc *TClassLayout::FieldByTag(quint16 tag) const { return IndexOf(*this).ByTag.value(tag); }
+const TFieldDesc *TClassLayout::FieldByTag(quint16 tag) const
+{
+    const auto &byTag = IndexOf(*this).ByTag;
+    return tag < byTag.size() ? byTag[tag] : nullptr;
+}
 
 const TFieldDesc *TClassLayout::FieldByXml(const QString &key) const { return IndexOf(*this).ByXml.value(key); }
 
@@ -142,37 +192,13 @@ const TFieldDesc *TClassLayout::FieldByScript(const QString &name) const
     return IndexOf(*this).ByScript.value(BraoUpperName(name));
 }
 
-std::vector<const TFieldDesc *> TClassLayout::BinaryFields() const
-{
-    std::vector<const TFieldDesc *> out;
-    if (BinaryOrder.empty()) {
-        for (const TFieldDesc &f : Fields)
-            if (f.Tag && !(f.Flags & ffOlderOnly))
-                out.push_back(&f);
-        return out;
-    }
-    for (quint16 tag : BinaryOrder)
-        for (const TFieldDesc &f : Fields)
-            if (f.Tag == tag && !(f.Flags & ffOlderOnly))
-                out.push_back(&f);
-    return out;
-}
+const std::vector<const TFieldDesc *> &TClassLayout::BinaryFields() const { return IndexOf(*this).Binary; }
 
-std::vector<const TFieldDesc *> TClassLayout::XmlFields() const
-{
-    std::vector<const TFieldDesc *> out;
-    if (XmlOrder.isEmpty()) {
-        for (const TFieldDesc &f : Fields)
-            if (!f.Xml.isEmpty() && !(f.Flags & ffOlderOnly))
-                out.push_back(&f);
-        return out;
-    }
-    for (const QString &key : XmlOrder)
-        for (const TFieldDesc &f : Fields)
-            if (f.Xml == key && !(f.Flags & ffOlderOnly))
-                out.push_back(&f);
-    return out;
-}
+const std::vector<const TFieldDesc *> &TClassLayout::XmlFields() const { return IndexOf(*this).Xml; }
+
+const std::vector<const TFieldDesc *> &TClassLayout::ChainBinaryFields() const { return IndexOf(*this).ChainBinary; }
+
+const std::vector<const TFieldDesc *> &TClassLayout::ChainXmlFields() const { return IndexOf(*this).ChainXml; }
 
 QString TClassLayout::Verify() const
 {

@@ -239,9 +239,12 @@ struct TClassLayout
     const TFieldDesc *FieldByScript(const QString &name) const;
 
     // Fields in the order each form writes them (this layout only); an
-    // entry read only from older files is in neither.
-    std::vector<const TFieldDesc *> BinaryFields() const;
-    std::vector<const TFieldDesc *> XmlFields() const;
+    // entry read only from older files is in neither.  Made on first use.
+    const std::vector<const TFieldDesc *> &BinaryFields() const;
+    const std::vector<const TFieldDesc *> &XmlFields() const;
+    // The same along the chain, the root's first: what an object writes.
+    const std::vector<const TFieldDesc *> &ChainBinaryFields() const;
+    const std::vector<const TFieldDesc *> &ChainXmlFields() const;
 
     // Checks the layout against itself: every order names an existing entry,
     // no tag or key is used twice along the chain.  Empty when sound,

@@ -130,12 +130,14 @@ private:
 // item at an index, the find by ID and range-for hand out T, so callers need
 // no casts.  The list creates every item itself (NewItem), so the static
 // casts hold; the bodies are templates, which lets the list classes name an
-// item class that is only declared where the list is.
-template<class T>
-class TTypedList : public TListCleared
+// item class that is only declared where the list is.  Base is the list
+// class it builds on: TListCleared, or the typed list of a common item base
+// (TDfdList) when callers also walk several such lists alike.
+template<class T, class Base = TListCleared>
+class TTypedList : public Base
 {
 public:
-    using TListCleared::TListCleared;
+    using Base::Base;
     using ItemType = T;
 
     class const_iterator
@@ -172,14 +174,14 @@ public:
     };
 
     // The item at index; -1 gives nullptr, like GetItem.
-    T *Item(int index) const { return static_cast<T *>(GetBase(index)); }
+    T *Item(int index) const { return static_cast<T *>(this->GetBase(index)); }
     T *FindById(qint32 id) const { return static_cast<T *>(TListCleared::FindById(id)); }
     // CreateItem and AddNew, typed.
-    T *CreateNewItem() { return static_cast<T *>(CreateItem()); }
-    T *AddNewItem() { return static_cast<T *>(AddNew()); }
+    T *CreateNewItem() { return static_cast<T *>(this->CreateItem()); }
+    T *AddNewItem() { return static_cast<T *>(this->AddNew()); }
 
-    const_iterator begin() const { return const_iterator(TListCleared::begin()); }
-    const_iterator end() const { return const_iterator(TListCleared::end()); }
+    const_iterator begin() const { return const_iterator(TNewList::begin()); }
+    const_iterator end() const { return const_iterator(TNewList::end()); }
 };
 
 // The hierarchical number of a process ("1.2.3"): its own number, then its

@@ -24,6 +24,7 @@ class Tsubmod_item;
 class TTrigger;
 class TDefaultDict;
 class TCheckDict;
+class TDfdObject;
 class TDataStore;
 class TTerminator;
 class TProcess;
@@ -170,19 +171,28 @@ class TList_CheckDict : public TTypedList<TCheckDict>
     QString GetXmlTag() const override { return QStringLiteral("CHECKDICTS"); }
 };
 
-class TList_DataStore : public TTypedList<TDataStore>
+// What the four data-flow lists share: their items are data-flow objects,
+// so code that walks any of them (copies of an original, what lies in a
+// process's diagram) sees TDfdObject without a cast.
+class TDfdList : public TTypedList<TDfdObject>
+{
+public:
+    using TTypedList::TTypedList;
+};
+
+class TList_DataStore : public TTypedList<TDataStore, TDfdList>
 {
     BRINDLE_TYPED_LIST(TList_DataStore)
     TBase *AddNew() override;  // Name := "DataStore%d"
 };
 
-class TList_Terminator : public TTypedList<TTerminator>
+class TList_Terminator : public TTypedList<TTerminator, TDfdList>
 {
     BRINDLE_TYPED_LIST(TList_Terminator)
     TBase *AddNew() override;  // Name := "Terminator%d"
 };
 
-class TList_Proces : public TTypedList<TProcess>
+class TList_Proces : public TTypedList<TProcess, TDfdList>
 {
     BRINDLE_TYPED_LIST(TList_Proces)
     // Name := "Process%d"; the elementary-process flag from the settings.
@@ -192,7 +202,7 @@ class TList_Proces : public TTypedList<TProcess>
     int NextProcessNo(qint32 parentProcessId) const;
 };
 
-class TList_DataFlow : public TTypedList<TDataFlow>
+class TList_DataFlow : public TTypedList<TDataFlow, TDfdList>
 {
     BRINDLE_TYPED_LIST(TList_DataFlow)
     TBase *AddNew() override;  // Name := "Flow%d"

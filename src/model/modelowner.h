@@ -15,7 +15,9 @@ class TList_indexitems;
 class TList_AlterKeyItems;
 class TVariant;
 class TList_atrib;
-class TListCleared;
+class TDfdList;
+class TList_entity;
+class TList_relace;
 class Tlist_submod_items;
 struct TViewDefaults;
 enum class TViewOption : quint8;
@@ -86,13 +88,13 @@ public:
     // The model's lists (never null for a model): a submodel's members walk
     // the entities, relations and placements; data-flow copies find their
     // originals and processes list what lies in their diagrams.
-    virtual TListCleared *EntityList() const = 0;
-    virtual TListCleared *RelationList() const = 0;
+    virtual TList_entity *EntityList() const = 0;
+    virtual TList_relace *RelationList() const = 0;
     virtual Tlist_submod_items *SubmodelItemList() const = 0;
-    virtual TListCleared *ProcessList() const = 0;
-    virtual TListCleared *DataStoreList() const = 0;
-    virtual TListCleared *TerminatorList() const = 0;
-    virtual TListCleared *DataFlowList() const = 0;
+    virtual TDfdList *ProcessList() const = 0;
+    virtual TDfdList *DataStoreList() const = 0;
+    virtual TDfdList *TerminatorList() const = 0;
+    virtual TDfdList *DataFlowList() const = 0;
     // The settings' view of a new submodel ("DefaultValues", "defaultcolor").
     virtual void GetDefaultView(TViewDefaults &view) const = 0;
     // The settings' "DFDDefaultMinispec": a new process is elementary.

@@ -340,10 +340,9 @@ void TBase::WriteSst(TLargeMemoryStream &stream)
 {
     try {
         WriteSstKind(stream);
-        for (const TClassLayout *l : Layout().Chain())
-            for (const TFieldDesc *f : l->BinaryFields())
-                if (f->IsWritten(*this))
-                    WriteFieldSst(*f, *this, stream);
+        for (const TFieldDesc *f : Layout().ChainBinaryFields())
+            if (f->IsWritten(*this))
+                WriteFieldSst(*f, *this, stream);
         WriteSstEnd(stream);
     } catch (const EEncodingError &e) {
         throw EEncodingError(QStringLiteral("%1 \"%2\" nelze uložit do binárního souboru. %3 "
@@ -377,10 +376,9 @@ void TBase::ReadBinaryLegacy(TLargeMemoryStream &stream)
 
 void TBase::WriteXmlFields(QStringList &lines)
 {
-    for (const TClassLayout *l : Layout().Chain())
-        for (const TFieldDesc *f : l->XmlFields())
-            if (f->IsWritten(*this))
-                lines << FieldXmlLine(*f, *this);
+    for (const TFieldDesc *f : Layout().ChainXmlFields())
+        if (f->IsWritten(*this))
+            lines << FieldXmlLine(*f, *this);
 }
 
 void TBase::ReadXmlFields(const TXmlElement &element)

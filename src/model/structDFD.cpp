@@ -14,10 +14,10 @@ TDfdObject *TDfdObject::GetOriginal() const
 {
     if (IsOriginal())
         return const_cast<TDfdObject *>(this);
-    const TListCleared *list = ModelList();
-    TBase *o = list ? list->FindById(ParentId) : nullptr;
+    const TDfdList *list = ModelList();
+    TDfdObject *o = list ? list->FindById(ParentId) : nullptr;
     // Only an object of the same class can be the original.
-    return o && &o->Layout() == &Layout() ? static_cast<TDfdObject *>(o) : nullptr;
+    return o && &o->Layout() == &Layout() ? o : nullptr;
 }
 
 const TDfdObject &TDfdObject::Source() const
@@ -49,31 +49,31 @@ TVariant OwnProcessId(const TDfdObject &o) { return o.ProcessId; }
 TVariant OwnParentId(const TDfdObject &o) { return o.ParentId; }
 
 // The objects of one list that lie in the diagram of a process.
-int CountInDiagram(const TListCleared *list, qint32 processId)
+int CountInDiagram(const TDfdList *list, qint32 processId)
 {
     int n = 0;
     for (int i = 0; list && i < list->Count(); ++i)
-        if (static_cast<const TDfdObject *>(list->GetBase(i))->ProcessId == processId)
+        if (list->Item(i)->ProcessId == processId)
             ++n;
     return n;
 }
 
-TBase *InDiagramAt(const TListCleared *list, qint32 processId, int index)
+TBase *InDiagramAt(const TDfdList *list, qint32 processId, int index)
 {
     int n = 0;
     for (int i = 0; list && index >= 0 && i < list->Count(); ++i) {
-        TBase *o = list->GetBase(i);
-        if (static_cast<const TDfdObject *>(o)->ProcessId == processId && n++ == index)
+        TDfdObject *o = list->Item(i);
+        if (o->ProcessId == processId && n++ == index)
             return o;
     }
     throw BRAO_Exception(QStringLiteral("spatny index %1").arg(index));
 }
 
-using TListOf = TListCleared *(IModelOwner::*)() const;
+using TListOf = TDfdList *(IModelOwner::*)() const;
 
 template <TListOf L> void AddContained(TMemberRegistrar &reg, const char *countName, const char *itemName)
 {
-    auto list = [](const TBRAO &o) -> TListCleared * {
+    auto list = [](const TBRAO &o) -> TDfdList * {
         IModelOwner *m = static_cast<const TBase &>(o).Model;
         return m ? (m->*L)() : nullptr;
     };
@@ -107,7 +107,7 @@ IModelOwner *OwnerOf(const TBase &b) { return b.Model; }
 
 // ----------------------------------------------------------------- process
 
-TListCleared *TProcess::ModelList() const { return OwnerOf(*this) ? Model->ProcessList() : nullptr; }
+TDfdList *TProcess::ModelList() const { return OwnerOf(*this) ? Model->ProcessList() : nullptr; }
 
 const TClassLayout &TProcess::StaticLayout()
 {
@@ -163,7 +163,7 @@ QString TProcess::GetNumberAndName() const { return QStringLiteral("%1 - %2").ar
 
 // -------------------------------------------------------------- data store
 
-TListCleared *TDataStore::ModelList() const { return OwnerOf(*this) ? Model->DataStoreList() : nullptr; }
+TDfdList *TDataStore::ModelList() const { return OwnerOf(*this) ? Model->DataStoreList() : nullptr; }
 
 const TClassLayout &TDataStore::StaticLayout()
 {
@@ -213,7 +213,7 @@ void TDataStore::RegisterOwnMembers(TMemberRegistrar &reg)
 
 // -------------------------------------------------------------- terminator
 
-TListCleared *TTerminator::ModelList() const { return OwnerOf(*this) ? Model->TerminatorList() : nullptr; }
+TDfdList *TTerminator::ModelList() const { return OwnerOf(*this) ? Model->TerminatorList() : nullptr; }
 
 const TClassLayout &TTerminator::StaticLayout()
 {
@@ -268,7 +268,7 @@ TFieldDesc FlowPointsField()
 
 } // namespace
 
-TListCleared *TDataFlow::ModelList() const { return OwnerOf(*this) ? Model->DataFlowList() : nullptr; }
+TDfdList *TDataFlow::ModelList() const { return OwnerOf(*this) ? Model->DataFlowList() : nullptr; }
 
 const TClassLayout &TDataFlow::StaticLayout()
 {
@@ -350,9 +350,9 @@ void TDataFlow::ReadXmlFields(const TXmlElement &element)
 namespace {
 
 // The list's new item, named from a pattern with its new ID, then added.
-template <class L> TBase *AddNamed(L &list, const char *pattern)
+template <class L> typename L::ItemType *AddNamed(L &list, const char *pattern)
 {
-    TBase *item = list.CreateItem();
+    auto *item = list.CreateNewItem();
     item->SetName(QString::fromLatin1(pattern).arg(item->ID()));
     list.Add(item);
     return item;
@@ -373,9 +373,9 @@ TBase *TList_Proces::NewItem(IModelOwner *model) const { return new TProcess(mod
 
 TBase *TList_Proces::AddNew()
 {
-    TBase *item = AddNamed(*this, "Process%1");
+    TProcess *item = AddNamed(*this, "Process%1");
     if (Model)
-        static_cast<TProcess *>(item)->LowestLevel = Model->DefaultProcessMinispec();
+        item->LowestLevel = Model->DefaultProcessMinispec();
     return item;
 }
 

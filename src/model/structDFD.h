@@ -14,6 +14,8 @@
 #include <QPoint>
 #include <QStringList>
 
+class TDfdList;
+
 // Kinds of the objects a flow ends at.
 enum TDfdKind : quint8 { dkNone = 0, dkProcess = 1, dkTerminator = 2, dkDataStore = 3 };
 
@@ -35,7 +37,7 @@ public:
     const TDfdObject &Source() const;
 
     // The model's list of this class (null without a model).
-    virtual TListCleared *ModelList() const = 0;
+    virtual TDfdList *ModelList() const = 0;
 
     // The class's own members come first, so that its Name (and a flow's
     // ID) hide the base members of the same name.
@@ -55,7 +57,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TProcess"); }
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
-    TListCleared *ModelList() const override;
+    TDfdList *ModelList() const override;
 
     QPoint Position;
     QPoint Correction;         // manual size; (0, 0) automatic
@@ -81,7 +83,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TDataStore"); }
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
-    TListCleared *ModelList() const override;
+    TDfdList *ModelList() const override;
 
     QPoint Position;
     qint32 EntityId = 0;  // the entity the store holds; 0 none
@@ -102,7 +104,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TTerminator"); }
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
-    TListCleared *ModelList() const override;
+    TDfdList *ModelList() const override;
 
     QPoint Position;
     QString Description;
@@ -123,7 +125,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TDataFlow"); }
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
-    TListCleared *ModelList() const override;
+    TDfdList *ModelList() const override;
 
     qint32 FromId = 0;
     qint32 ToId = 0;

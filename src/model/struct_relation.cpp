@@ -278,7 +278,7 @@ TBase *TList_relace::CreateItem()
 
 TRelace *TList_relace::AddRelation(qint32 parentEntityId, qint32 childEntityId)
 {
-    auto *relation = static_cast<TRelace *>(CreateItem());
+    auto *relation = CreateNewItem();
     relation->PARENTENTITYID = parentEntityId;
     relation->CHILDENTITYID = childEntityId;
     Add(relation);

@@ -255,12 +255,26 @@ void TSubmodel::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
     }
 }
 
+namespace {
+
+// The model's list of the placements' object kind: entities, or relations.
+const TListCleared *MainViewList(const IModelOwner *model, quint8 objectType)
+{
+    if (!model)
+        return nullptr;
+    if (objectType == soEntity)
+        return model->EntityList();
+    return model->RelationList();
+}
+
+} // namespace
+
 int TSubmodel::CountObjects(quint8 objectType) const
 {
     if (!Model)
         return 0;
     if (IsMainView()) {
-        const TListCleared *list = objectType == soEntity ? Model->EntityList() : Model->RelationList();
+        const TListCleared *list = MainViewList(Model, objectType);
         return list ? list->Count() : 0;
     }
     const Tlist_submod_items *items = Model->SubmodelItemList();
@@ -276,9 +290,7 @@ int TSubmodel::CountObjects(quint8 objectType) const
 TBase *TSubmodel::ObjectAt(quint8 objectType, int index) const
 {
     if (IsMainView()) {
-        const TListCleared *list = !Model                    ? nullptr
-                                   : objectType == soEntity ? Model->EntityList()
-                                                            : Model->RelationList();
+        const TListCleared *list = MainViewList(Model, objectType);
         const int count = list ? list->Count() : 0;
         if (index < 0 || index >= count)
             throw BRAO_Exception(QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(count - 1));
@@ -287,9 +299,7 @@ TBase *TSubmodel::ObjectAt(quint8 objectType, int index) const
     // The placement's object is looked up by its ID, so a placement whose
     // object is gone answers nothing instead of a freed object.
     const Tlist_submod_items *items = Model ? Model->SubmodelItemList() : nullptr;
-    const TListCleared *objects = !Model                    ? nullptr
-                                  : objectType == soEntity ? Model->EntityList()
-                                                           : Model->RelationList();
+    const TListCleared *objects = MainViewList(Model, objectType);
     int n = 0;
     for (int i = 0; items && index >= 0 && i < items->Count(); ++i) {
         const auto *p = items->Item(i);

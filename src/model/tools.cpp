@@ -2,6 +2,8 @@
 
 #include "errors.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,7 +149,39 @@ bool IsBlank(const QString &text)
 
 bool SameTextTrimmed(const QString &a, const QString &b)
 {
-    return trimBlanks(a).toUpper() == trimBlanks(b).toUpper();
+    // Name lookups compare thousands of times per generation: ASCII texts
+    // are compared in place; any other letter goes the full upper-case way,
+    // whose special cases (one letter becoming two) a per-character
+    // comparison would miss.
+    auto trimmed = [](const QString &text) {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && isTrimmable(text.at(begin)))
+            ++begin;
+        while (end > begin && isTrimmable(text.at(end - 1)))
+            --end;
+        return QStringView(text).mid(begin, end - begin);
+    };
+    const QStringView x = trimmed(a);
+    const QStringView y = trimmed(b);
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    const qsizetype common = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t cx = x[i].unicode();
+        const char16_t cy = y[i].unicode();
+        if (cx >= 0x80 || cy >= 0x80)
+            return x.toString().toUpper() == y.toString().toUpper();
+        if (upper(cx) != upper(cy))
+            return false;
+    }
+    if (x.size() == y.size())
+        return true;
+    // The longer one's rest may hold a letter whose upper case is longer.
+    for (QStringView rest : {x.mid(common), y.mid(common)})
+        for (QChar c : rest)
+            if (c.unicode() >= 0x80)
+                return x.toString().toUpper() == y.toString().toUpper();
+    return false;
 }
 
 bool SameStringLists(const QStringList &a, const QStringList &b) { return a == b; }

@@ -23,21 +23,10 @@
 
 namespace {
 
-template <class T>
-std::vector<T *> itemsOf(const TTypedList<T> &list)
+template <class T, class Base>
+std::vector<T *> itemsOf(const TTypedList<T, Base> &list)
 {
     return std::vector<T *>(list.begin(), list.end());
-}
-
-// The items of a list known here only by a base class of its items.
-template <class T>
-std::vector<T *> itemsAs(const TListCleared &list)
-{
-    std::vector<T *> out;
-    out.reserve(size_t(list.Count()));
-    for (int i = 0; i < list.Count(); ++i)
-        out.push_back(static_cast<T *>(list.GetBase(i)));
-    return out;
 }
 
 // The checks of one run: the model, the object reported into and the
@@ -85,7 +74,7 @@ private:
     }
     static bool mainDiagram(const TDfdObject &o) { return o.ProcessId == 0; }
     bool hasFlow(quint8 kind, qint32 id, bool starts, bool ends) const;
-    void unconnected(const TListCleared &list, quint8 kind, const QString &inProcess, const QString &inMain);
+    void unconnected(const TDfdList &list, quint8 kind, const QString &inProcess, const QString &inMain);
 
     TModel &m;
     TVerify &v;
@@ -338,9 +327,9 @@ void Checker::dfd()
                 QStringLiteral("V hlavním procesu nevedou do nebo z datastoru \"%1\" žádné datové toky"));
 }
 
-void Checker::unconnected(const TListCleared &list, quint8 kind, const QString &inProcess, const QString &inMain)
+void Checker::unconnected(const TDfdList &list, quint8 kind, const QString &inProcess, const QString &inMain)
 {
-    for (const TDfdObject *o : itemsAs<TDfdObject>(list)) {
+    for (const TDfdObject *o : itemsOf<TDfdObject>(list)) {
         if (hasFlow(kind, o->ID(), true, true))
             continue;
         const TDfdObject *original = o->GetOriginal();

@@ -50,6 +50,24 @@ TEST(ModelAdd, EntityInAnotherSubmodelIsPlacedThere)
     EXPECT_EQ(p->Color, 0xABCDEF);
 }
 
+TEST(ModelAdd, ARelationPlacedInASubmodelKeepsItsColour)
+{
+    // Placed with the canvas's white, the relation would not be seen.
+    TDocFixture f;
+    auto m = f.NewModel();
+    TEntity *parent = build::Entity(*m, QStringLiteral("P"));
+    TEntity *child = build::Entity(*m, QStringLiteral("C"));
+    for (qint32 color : {0x000000, 0x0000FF, 0x808080}) {
+        TRelace *r = build::Relation(*m, *parent, *child);
+        r->COLOR = color;
+        m->IDSUBMOD = 3;
+        Tsubmod_item *p = m->AddSubmodelItem(r);
+        EXPECT_EQ(p->ObjectType, soRelation);
+        EXPECT_EQ(p->SubmodelId, 3);
+        EXPECT_EQ(p->Color, color);
+    }
+}
+
 TEST(ModelAdd, TitleItemsAndNotesAreAlwaysPlaced)
 {
     TDocFixture f;

@@ -126,8 +126,9 @@ public:
     QString AttributeTypeFullText(const TAttribute &) const override { return typeText; }
     // ---- submodels and data-flow objects: lists the test hands in, the
     // settings' view defaults, and a window that records what reached it.
-    TListCleared *entities = nullptr, *relations = nullptr, *processes = nullptr, *dataStores = nullptr,
-                 *terminators = nullptr, *dataFlows = nullptr;
+    TList_entity *entities = nullptr;
+    TList_relace *relations = nullptr;
+    TDfdList *processes = nullptr, *dataStores = nullptr, *terminators = nullptr, *dataFlows = nullptr;
     Tlist_submod_items *submodelItems = nullptr;
     std::function<void(TViewDefaults &)> defaultView;  // none: the built-in defaults
     bool defaultMinispec = true;
@@ -135,13 +136,13 @@ public:
     qint32 currentSubmodel = 0;
     std::vector<std::pair<int, qint32>> viewOptions;  // (option, value) in call order
 
-    TListCleared *EntityList() const override { return entities; }
-    TListCleared *RelationList() const override { return relations; }
+    TList_entity *EntityList() const override { return entities; }
+    TList_relace *RelationList() const override { return relations; }
     Tlist_submod_items *SubmodelItemList() const override { return submodelItems; }
-    TListCleared *ProcessList() const override { return processes; }
-    TListCleared *DataStoreList() const override { return dataStores; }
-    TListCleared *TerminatorList() const override { return terminators; }
-    TListCleared *DataFlowList() const override { return dataFlows; }
+    TDfdList *ProcessList() const override { return processes; }
+    TDfdList *DataStoreList() const override { return dataStores; }
+    TDfdList *TerminatorList() const override { return terminators; }
+    TDfdList *DataFlowList() const override { return dataFlows; }
     void GetDefaultView(TViewDefaults &view) const override
     {
         if (defaultView)

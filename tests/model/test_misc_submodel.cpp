@@ -3,6 +3,8 @@
 
 #include "misc_fixture.h"
 #include "model/lists_typed.h"
+#include "model/struct_entity.h"
+#include "model/struct_relation.h"
 #include "model/struct_submodel.h"
 #include "model_fixture.h"
 
@@ -17,7 +19,8 @@ namespace {
 struct SubmodelModel
 {
     TFakeModel model;
-    TWidgetList entities{&model}, relations{&model};
+    TList_entity entities{&model};
+    TList_relace relations{&model};
     Tlist_submod_items items{&model};
     TList_submodels submodels{&model};
 

@@ -37,6 +37,11 @@ TEST(ToolsText, SameTextTrimmedComparesTrimmedUpperCase)
         {S(u"a b"), S(u"a  b"), false},    // inner blanks are part of the name
         {QString(), S(u"   "), true},
         {S(u"abc"), S(u"abd"), false},
+        {S(u" ConstraintLength"), S(u"CONSTRAINTLENGTH\t"), true},
+        {S(u"abc"), S(u"abcd"), false},  // a prefix is not the name
+        {S(u"abc"), S(u"abcž"), false},
+        {S(u"Straße"), S(u"STRASSE"), true}, // one letter whose upper case is two
+        {S(u"stra"), S(u"STRASSE"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.a + u'|' + c.b).toStdString());

@@ -153,7 +153,8 @@ void tf_design::FormCreate()
         HoverChanged(shape, QPoint(deviceX, deviceY), QPoint(x, y));
     };
     m_view = std::make_unique<TPanelView>(m_panel);
-    m_context->SetView(m_view.get());
+    m_repaints = std::make_unique<TCoalescingView>(*m_view);
+    m_context->SetView(m_repaints.get());
     // 5. The canvas is 20 x 20 printer pages.
     m_context->LoadPageMetrics();
     m_context->SetCanvasSize(20 * m_context->PageWidth(), 20 * m_context->PageHeight());

@@ -31,6 +31,7 @@
 
 class IDiagramSource;
 class IDiagramView;
+class TCoalescingView;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -270,6 +271,8 @@ private:
     std::unique_ptr<TModel> m_model;
     std::unique_ptr<tgraphcontext2> m_context;
     std::unique_ptr<IDiagramView> m_view;
+    std::unique_ptr<TCoalescingView> m_repaints;
+    bool m_shapesDeferred = false;  // while loading: rebuilds take the settings, only the last one builds shapes  // what the context invalidates, through to m_view
     QSplitter *m_panel1 = nullptr;
     QWidget *m_panel2 = nullptr;
     QTreeWidget *m_tree = nullptr;

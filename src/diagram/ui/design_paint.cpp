@@ -6,6 +6,7 @@
 #include "MoveBR2.h"
 
 #include "diagram/graph_base.h"
+#include "diagram/graph_update.h"
 #include "diagram/ui/graphcontext2.h"
 
 #include <QApplication>
@@ -34,11 +35,16 @@ void paintShifted(tgraphcontext &context, QPainter &painter, QPoint originDevice
 
 void tf_design::PaintPanel(QPainter &painter, const QRect &area)
 {
-    Q_UNUSED(area);
+    // The window has taken every area asked for so far.
+    m_repaints->Painted();
     if (m_paintSuspended || IsBusy())
         return;
     const QRect visible = GetVisibleRect();
     m_context->SetPaintRect({visible.left(), visible.top(), visible.right(), visible.bottom()});
+    // The exposed part as the painter's own clip (in panel pixels, before
+    // the zoom mapping): shapes outside it skip their painting, which they
+    // cannot tell from the window's clip alone.
+    painter.setClipRect(area.isValid() ? area.intersected(visible) : visible);
     TGrCanvasScope scope(*m_context, &painter);
     m_context->ApplyMapping();
     m_context->PaintDiagram(true);

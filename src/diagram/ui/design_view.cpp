@@ -50,6 +50,15 @@ bool isDfdTool(int tool)
 
 void tf_design::LoadFromModel()
 {
+    // The steps below switch submodel and mode several times, each of which
+    // rebuilds the diagram; only the last build is kept, so the earlier ones
+    // take the view settings but build no shapes.
+    m_shapesDeferred = true;
+    struct TBuildAtTheEnd
+    {
+        bool &deferred;
+        ~TBuildAtTheEnd() { deferred = false; }  // also when a step throws
+    } buildAtTheEnd{m_shapesDeferred};
     m_model->EnsureMainSubmodel();
     ShowSubmodel(m_model->GetCurrentSubmodel(), false);
     m_treeWidth = m_model->TreePanelWidth > 0 ? m_model->TreePanelWidth : 158;
@@ -68,6 +77,7 @@ void tf_design::LoadFromModel()
     if (m_currentSubmodel)
         SetDiagramFont(ToQFont(m_currentSubmodel->Font));
     // Forces the switch to the ER view and its rebuild.
+    m_shapesDeferred = false;
     m_diagramMode = 1;
     SetDiagramMode(0);
     RefreshDiagram();
@@ -118,7 +128,10 @@ void tf_design::RebuildDiagram()
     }
     m_context->SetDiagramMode(m_diagramMode);
     m_context->SetDfdLevel(m_dfdLevel);
-    m_context->LoadDiagram();
+    if (m_shapesDeferred)
+        m_context->ClearAll();
+    else
+        m_context->LoadDiagram();
     if (m_diagramMode == 1) {
         SetBackgroundColor(m_model->DfdColor);
     } else if (m_currentSubmodel) {

@@ -155,17 +155,16 @@ void tgraphcontext2::BuildErShapes()
         return;
     }
     for (int i = 0; i < m.Entities.Count(); ++i)
-        NewShape<TGREntity>(*this, m.Entities.GetBase(i)->ID());
+        NewShape<TGREntity>(*this, m.Entities.Item(i)->ID());
     for (int i = 0; i < m.Relations.Count(); ++i)
-        NewShape<TGrRelation>(*this, m.Relations.GetBase(i)->ID());
+        NewShape<TGrRelation>(*this, m.Relations.Item(i)->ID());
 }
 
 void tgraphcontext2::BuildDfdShapes()
 {
     TModel &m = *m_model;
-    auto boxes = [&](TListCleared &list, auto make) {
-        for (int i = 0; i < list.Count(); ++i) {
-            const auto *o = static_cast<const TDfdObject *>(list.GetBase(i));
+    auto boxes = [&](const TDfdList &list, auto make) {
+        for (const TDfdObject *o : list) {
             if (o->ProcessId == m_dfdLevel)
                 make(o->ID());
         }
