@@ -106,11 +106,23 @@ Facts.prototype.columnSql = function (attr, table, restated) {
   if (attr.NotNull) sql += ' NOT NULL';
   var def = this.defaultOf(attr);
   if (!blank(def)) sql += ' DEFAULT ' + def;
-  if (attr.Unique && !restated) sql += ' UNIQUE';
+  if (attr.Unique && !restated && blank(attr.UniqueConstraint)) sql += ' UNIQUE';
   if (!blank(attr.Description)) sql += ' COMMENT ' + lit(attr.Description);
   var check = this.checkOf(attr);
-  if (!blank(check) && !restated) sql += ' CHECK (' + check + ')';
+  if (!blank(check) && !restated && blank(attr.CheckConstraint)) sql += ' CHECK (' + check + ')';
   return sql;
+};
+// The server names a column's own unique key and check after the column;
+// generation writes a named one as a constraint of the table.
+function uniqueName(attr) { return blank(attr.UniqueConstraint) ? attr.ColName : attr.UniqueConstraint; }
+function checkName(attr) { return blank(attr.CheckConstraint) ? attr.ColName : attr.CheckConstraint; }
+Facts.prototype.namedConstraints = function (attr) {
+  var parts = [], check = this.checkOf(attr);
+  if (attr.Unique && !blank(attr.UniqueConstraint))
+    parts.push('CONSTRAINT ' + q(attr.UniqueConstraint) + ' UNIQUE (' + q(attr.ColName) + ')');
+  if (!blank(check) && !blank(attr.CheckConstraint))
+    parts.push('CONSTRAINT ' + q(attr.CheckConstraint) + ' CHECK (' + check + ')');
+  return parts;
 };
 // Relations carried out by triggers are not declared as foreign keys.
 Facts.prototype.byTrigger = function (rel) {
@@ -245,6 +257,10 @@ function build() {
   function createTable(entity) {
     var cols = NEW.columns(entity), parts = [];
     for (var c = 0; c < cols.length; c++) parts.push('  ' + NEW.columnSql(cols[c], entity.TableName, false));
+    for (c = 0; c < cols.length; c++) {
+      var named = NEW.namedConstraints(cols[c]);
+      for (var n = 0; n < named.length; n++) parts.push('  ' + named[n]);
+    }
     var pk = NEW.pkColumns(entity);
     if (pk) parts.push('  PRIMARY KEY (' + pk + ')');
     var keys = NEW.parts(entity.ID).keys;
@@ -284,14 +300,21 @@ function build() {
       var ac = ch.ChangedAttributes(j), na = ac.NewObject, oa = ac.OldObject;
       if (!ac.Changed) continue;
       if (!na) { emit(alter + 'DROP COLUMN ' + q(oa.ColName) + ';'); continue; }
-      if (!oa) { emit(alter + 'ADD COLUMN ' + NEW.columnSql(na, table, false) + ';'); continue; }
+      if (!oa) {
+        emit(alter + 'ADD COLUMN ' + NEW.columnSql(na, table, false) + ';');
+        var added = NEW.namedConstraints(na);
+        for (var n2 = 0; n2 < added.length; n2++) later.push(alter + 'ADD ' + added[n2] + ';');
+        continue;
+      }
       var oldCheck = OLD.checkOf(oa).split(q(oa.ColName)).join(q(na.ColName));
-      if (oldCheck != NEW.checkOf(na) && !blank(oldCheck)) emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(oa.ColName) + ';');
-      if (oa.Unique && !na.Unique) emit(alter + 'DROP INDEX IF EXISTS ' + q(oa.ColName) + ';');
+      var checkChanged = oldCheck != NEW.checkOf(na) || checkName(oa) != checkName(na);
+      var uniqueChanged = oa.Unique != na.Unique || (na.Unique && uniqueName(oa) != uniqueName(na));
+      if (checkChanged && !blank(oldCheck)) emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(checkName(oa)) + ';');
+      if (uniqueChanged && oa.Unique) emit(alter + 'DROP INDEX IF EXISTS ' + q(uniqueName(oa)) + ';');
       emit(alter + 'CHANGE COLUMN ' + q(oa.ColName) + ' ' + NEW.columnSql(na, table, true) + ';');
-      if (oldCheck != NEW.checkOf(na) && !blank(NEW.checkOf(na)))
-        later.push(alter + 'ADD CONSTRAINT ' + q(na.ColName) + ' CHECK (' + NEW.checkOf(na) + ');');
-      if (na.Unique && !oa.Unique) later.push(alter + 'ADD CONSTRAINT ' + q(na.ColName) + ' UNIQUE (' + q(na.ColName) + ');');
+      if (checkChanged && !blank(NEW.checkOf(na)))
+        later.push(alter + 'ADD CONSTRAINT ' + q(checkName(na)) + ' CHECK (' + NEW.checkOf(na) + ');');
+      if (uniqueChanged && na.Unique) later.push(alter + 'ADD CONSTRAINT ' + q(uniqueName(na)) + ' UNIQUE (' + q(na.ColName) + ');');
     }
     if (ne.Description != oe.Description) emit(alter + 'COMMENT = ' + lit(ne.Description) + ';');
     if (pkChanged && NEW.pkColumns(ne)) later.push(alter + 'ADD PRIMARY KEY (' + NEW.pkColumns(ne) + ');');
