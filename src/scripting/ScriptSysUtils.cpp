@@ -3,12 +3,14 @@
 #include "model/prompt.h"
 #include "model/tools.h"
 #include "model/datetime.h"
+#include "scripting/ReportRtf.h"
 #include "scripting/ScriptDialogs.h"
 
 #include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <memory>
@@ -276,7 +278,7 @@ QStringList TSysUtils::ScriptMemberNames() const
             QStringLiteral("Alert"),         QStringLiteral("Confirm"),       QStringLiteral("Prompt"),
             QStringLiteral("ExecuteScript"), QStringLiteral("DefineInterfaceList"), QStringLiteral("FormatStr"),
             QStringLiteral("RemoveCRLF"),    QStringLiteral("IsPLX"),         QStringLiteral("ApplicationName"),
-            QStringLiteral("InterfaceName"), QStringLiteral("Members")};
+            QStringLiteral("InterfaceName"), QStringLiteral("Members"),   QStringLiteral("TxtToRtf")};
 }
 
 void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
@@ -341,7 +343,28 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
         r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
         r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
         r.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        return r;
+        // The pages are written in windows-1250: a character it cannot hold
+        // goes as a character reference instead of failing the write.
+        QStringEncoder probe("windows-1250");
+        const QByteArray whole = probe.encode(r);
+        if (!probe.hasError())
+            return r;
+        QString out;
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            const QChar c = r[i];
+            if (c.unicode() < 0x80) {
+                out += c;
+                continue;
+            }
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, r[++i]);
+            QStringEncoder one("windows-1250");
+            const QString piece = QString::fromUcs4(&code, 1);
+            const QByteArray bytes = one.encode(piece);
+            out += one.hasError() ? QStringLiteral("&#%1;").arg(quint32(code)) : piece;
+        }
+        return out;
     });
     reg.AddFunctionTyped(QStringLiteral("FileExists"), {BRST_STRING}, H([](TBRAO &, TVariant &v) { v = QFileInfo(ParamString(1)).isFile(); }));
     reg.AddProcedureTyped(QStringLiteral("Alert"), {BRST_STRING},
@@ -377,6 +400,7 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
     });
     reg.AddFunction(QStringLiteral("IsPLX"), [](TBRAO &, TVariant &v) { v = false; });
     reg.AddFunction(QStringLiteral("ApplicationName"), [](TBRAO &, TVariant &v) { v = QStringLiteral("Brindle 2"); });
+    text1("TxtToRtf", RtfEscape);
 }
 
 // ---------------------------------------------------------------- TObjectList
