@@ -408,7 +408,7 @@ void TBRAO_HTML::ScanStyleFolders()
     StyleSheets.clear();
     if (StylesDirectory.isEmpty())
         return;
-    QStringList seen;
+    QStringList seen{QFileInfo(StylesDirectory).canonicalFilePath()};
     ScanFolder(withSlash(StylesDirectory), seen);
 }
 
