@@ -1,0 +1,31 @@
+#pragma once
+// One run of a report template: its "Main" runs with the report object
+// ("Rtf" or "HTML") among the standard objects and "Model", and with
+// TextStream.FileName preset to where the report goes.
+//
+// A failed or stopped run never leaves a file that looks like a finished
+// report: the template writes to a temporary name beside the output, and
+// only a successful run renames it to the output file (replacing an older
+// report).  The report dialogs call this; so do the tests and the
+// benchmarks, which see what a user's run does.
+
+#include <QString>
+#include <functional>
+
+class TBRAO_Rtf;
+class TModel;
+class TScriptEngine;
+class TTemplate;
+
+struct TReportRunOptions
+{
+    // Called with the engine before the script starts: a dialog keeps it to
+    // request a stop.
+    std::function<void(TScriptEngine &)> Started;
+};
+
+// False when the user declined a model file's template (nothing ran);
+// EScriptingError when the script failed or was stopped, or the report
+// could not be put in place (the message says why).
+bool RunRtfReport(TTemplate &reportTemplate, TModel *model, TBRAO_Rtf &report, const QString &outputFile,
+                  const TReportRunOptions &options = {});
