@@ -281,6 +281,10 @@ QString THTMLDocument::TopMenuText() const
             }
             if (!r.CSS && i != r.CountPages() - 1)
                 s += QLatin1String("      <img src=\"Img/bullet.gif\" width=\"6\" height=\"6\" alt=\"\" border=\"0\">") + kCrLf + kCrLf;
+            // The cell's small font ends in the cell: left open, browsers
+            // and validators read the rest of the menu as inside it.
+            if (!r.CSS)
+                s += QLatin1String("      </font>") + kCrLf;
             s += QLatin1String("    </td>") + kCrLf;
         }
         s += QLatin1String("    <td width=\"100%\"> </td>") + kCrLf;
@@ -317,6 +321,7 @@ QString THTMLDocument::LeftMenuText() const
                 if (i + 1 < n)
                     s += QLatin1String("      <br>&nbsp;&nbsp;") + kCrLf + kCrLf;
             }
+            s += kCrLf + QLatin1String("      </font>") + kCrLf;
             s += QLatin1String("    </td>") + kCrLf + QLatin1String("  </tr>") + kCrLf;
             s += QLatin1String("</table>") + kCrLf + kCrLf;
         }

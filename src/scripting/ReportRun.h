@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+class TBRAO_HTML;
 class TBRAO_Rtf;
 class TModel;
 class TScriptEngine;
@@ -29,3 +30,10 @@ struct TReportRunOptions
 // could not be put in place (the message says why).
 bool RunRtfReport(TTemplate &reportTemplate, TModel *model, TBRAO_Rtf &report, const QString &outputFile,
                   const TReportRunOptions &options = {});
+
+// The HTML report: the template writes its pages into a folder of its own
+// beside the output; only a successful run moves them (with the copied
+// style sheet and pictures) next to the output file, whose name is the
+// first page's.  The report's FileName is set from outputFile.
+bool RunHtmlReport(TTemplate &reportTemplate, TModel *model, TBRAO_HTML &report, const QString &outputFile,
+                   const TReportRunOptions &options = {});
