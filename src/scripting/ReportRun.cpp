@@ -1,5 +1,7 @@
 #include "scripting/ReportRun.h"
 
+#include "document/ModelDefs.h"
+#include "document/docsettings.h"
 #include "document/model.h"
 #include "model/struct_templates.h"
 #include "scripting/ReportHtml.h"
@@ -7,6 +9,7 @@
 #include "scripting/ScriptEngine2.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/StandardObjects.h"
+#include "scripting/TemplateRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,4 +114,45 @@ bool RunHtmlReport(TTemplate &reportTemplate, TModel *model, TBRAO_HTML &report,
     }
     report.SetFileName(outputFile);
     return true;
+}
+
+QStringList LoadHtmlReportTypes(TBRAO_HTML &report, TModel *model)
+{
+    QStringList names;
+    QList<TTemplate *> scripts;
+    auto collect = [&](const TTemplateList &list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            TTemplate *t = list.GetTemplate(i);
+            if (t->EventScriptType != seHtmlTemplateLoad || t->Category != 5 || t->Language == 0 || !t->Enabled
+                || names.contains(t->Name()))
+                continue;
+            names << t->Name();
+            scripts << t;
+        }
+    };
+    IDocumentSettings &settings = model ? model->Settings() : documentSettings();
+    if (model) {
+        collect(model->Templates);
+        if (TCustomModelDef *custom = model->GetCustomModelDef())
+            collect(custom->Templates);
+        if (model->Definition)
+            collect(model->Definition->Templates);
+    }
+    if (TCustomList_Sady *user = settings.CustomDefinitions())
+        collect(user->Templates);
+    if (tlist_sady *system = settings.Definitions())
+        collect(system->Templates);
+
+    QStringList errors;
+    for (TTemplate *t : std::as_const(scripts)) {
+        try {
+            if (!ConfirmScriptTemplateRun(*t))
+                continue;
+            RunReportScript(*t, model, QString(),
+                            [&report](TScriptEngine &engine) { TStandardScriptObjects::RegisterReport(engine, report); }, {});
+        } catch (const EBrindleError &e) {
+            errors << e.message();
+        }
+    }
+    return errors;
 }

@@ -10,6 +10,7 @@
 // benchmarks, which see what a user's run does.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TBRAO_HTML;
@@ -37,3 +38,12 @@ bool RunRtfReport(TTemplate &reportTemplate, TModel *model, TBRAO_Rtf &report, c
 // first page's.  The report's FileName is set from outputFile.
 bool RunHtmlReport(TTemplate &reportTemplate, TModel *model, TBRAO_HTML &report, const QString &outputFile,
                    const TReportRunOptions &options = {});
+
+// Lets the report-type scripts define the report types of the HTML report:
+// "Main" of every enabled script template bound to the HTML report's load
+// event (category 5, event 2), from the model's own templates, its
+// definition override, its definition, the user's set and the system set,
+// the first of each name.  A model's own template runs only with the
+// user's consent.  Returns the errors, one text per failing template; the
+// others still run.
+QStringList LoadHtmlReportTypes(TBRAO_HTML &report, TModel *model);

@@ -224,3 +224,23 @@ TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShippedHtmlReportTypes, TheSystemSetDefinesAStyledAndAPlainReport)
+{
+    setDocumentSettings(&PagesEnv().Settings);
+    TBRAO_HTML html;
+    const QStringList errors = LoadHtmlReportTypes(html, nullptr);
+    setDocumentSettings(nullptr);
+    EXPECT_EQ(errors, QStringList());
+    QStringList types;
+    for (const auto &t : html.ReportTemplates)
+        types << QStringLiteral("%1:%2:%3").arg(t->Name, t->CSS ? QStringLiteral("css") : QStringLiteral("plain"), t->PreviewId);
+    EXPECT_EQ(types, (QStringList{"Std:css:Std", "Plain:plain:Std"}));
+    // Each look has the preview the dialog shows for the type.
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(BRINDLE_SHIPPED_DATA "/styles/Standard/Standard_Std.png")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(BRINDLE_SHIPPED_DATA "/styles/None/_Std.png")));
+}
+
+} // namespace
