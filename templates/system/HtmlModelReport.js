@@ -7,10 +7,34 @@
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
 function H(s) { return TxtToHtml(String(s)); }
+// The model's objects grouped by their owner, read once: asking an entity
+// for its n-th attribute walks the model's whole list every time.
+function groupBy(count, item, key) {
+  var m = {};
+  for (var i = 0; i < count; i++) {
+    var o = item(i), k = key(o);
+    (m[k] || (m[k] = [])).push(o);
+  }
+  return m;
+}
+
+var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITIES;
+function readModel() {
+  ATTRS = groupBy(Model.CountAttributes, function (i) { return Model.Attributes(i); }, function (o) { return o.EntityId; });
+  KEYS = groupBy(Model.CountAlterKeys, function (i) { return Model.AlterKeys(i); }, function (o) { return o.EntityId; });
+  KEYITEMS = groupBy(Model.CountAlterKeyItems, function (i) { return Model.AlterKeyItems(i); }, function (o) { return o.AlterKeyId; });
+  INDEXES = groupBy(Model.CountIndexes, function (i) { return Model.Indexes(i); }, function (o) { return o.EntityId; });
+  INDEXITEMS = groupBy(Model.CountIndexItems, function (i) { return Model.IndexItems(i); }, function (o) { return o.IndexId; });
+  ENTITIES = {};
+  for (var i = 0; i < Model.CountEntities; i++) { var e = Model.Entities(i); ENTITIES[e.ID] = e; }
+}
+function list(m, id) { return m[id] || []; }
+function names(items) { var s = []; for (var i = 0; i < items.length; i++) s.push(items[i].Name); return s.join(", "); }
+
 function action(code) { return ACTIONS[code] || String(code); }
 
 function entityLink(page, id) {
-  var e = Model.GetEntity(id);
+  var e = ENTITIES[id];
   return '<a href="' + page.FileName + "B" + HTML.FileExtension + "#E" + e.ID + '">' + H(e.Name + " (" + e.TableName + ")") + "</a>";
 }
 
@@ -40,26 +64,26 @@ function entitiesPage(page, entities) {
     page.Write("<h2>" + page.SetBookmark("E" + e.ID) + H(e.Name + " (" + e.TableName + ")") + "</h2>");
     if (e.Description) page.Write("<p>" + H(e.Description) + "</p>");
     var rows = [];
-    for (var j = 0; j < e.CountAttributes; j++) {
-      var a = e.Attributes(j);
+    var attrs = list(ATTRS, e.ID);
+    for (var j = 0; j < attrs.length; j++) {
+      var a = attrs[j];
       var key = (a.PK ? "PK" : "") + (a.FK ? (a.PK ? ", FK" : "FK") : "");
       rows.push([H(a.ColName), H(a.Name), H(a.SQLDataType), key, a.NotNull ? "NOT NULL" : "NULL", H(a.Default), H(a.Description)]);
     }
     page.Write("<h3>Sloupce</h3>");
     table(page, ["Sloupec", "Atribut", "Typ", "Klíč", "Null", "Výchozí hodnota", "Popis"], rows, [15, 15, 12, 6, 8, 14, 30]);
     rows = [];
-    for (j = 0; j < e.CountAlterKeys; j++) {
-      var k = e.AlterKeys(j), cols = [];
-      for (var n = 0; n < k.CountAlterKeyItems; n++) cols.push(k.AlterKeyItems(n).Name);
-      rows.push([H(k.AlterKeyName || k.Name), H(cols.join(", ")), H(k.Description)]);
+    var keys = list(KEYS, e.ID);
+    for (j = 0; j < keys.length; j++) {
+      var k = keys[j];
+      rows.push([H(k.AlterKeyName || k.Name), H(names(list(KEYITEMS, k.ID))), H(k.Description)]);
     }
     if (rows.length) { page.Write("<h3>Alternativní klíče</h3>"); table(page, ["Klíč", "Sloupce", "Popis"], rows, [30, 40, 30]); }
     rows = [];
-    for (j = 0; j < e.CountIndexes; j++) {
-      var x = e.Indexes(j);
-      cols = [];
-      for (n = 0; n < x.CountIndexItems; n++) cols.push(x.IndexItems(n).Name);
-      rows.push([H(x.Name), H(x.ExprType ? x.Expression : cols.join(", ")), x.Unique ? "ano" : "", H(x.Filter), H(x.Description)]);
+    var indexes = list(INDEXES, e.ID);
+    for (j = 0; j < indexes.length; j++) {
+      var x = indexes[j];
+      rows.push([H(x.Name), H(x.ExprType ? x.Expression : names(list(INDEXITEMS, x.ID))), x.Unique ? "ano" : "", H(x.Filter), H(x.Description)]);
     }
     if (rows.length) { page.Write("<h3>Indexy</h3>"); table(page, ["Index", "Sloupce", "Unikátní", "Podmínka", "Popis"], rows, [20, 30, 10, 20, 20]); }
     rows = [];
@@ -103,6 +127,7 @@ function save(name, text) {
 function Main() {
   HTML.CharacterSet = "windows-1250";
   HTML.New();
+  readModel();
   HTML.Title = H("Datový model");
   var entities = HTML.DefinePage("Entity");
   entities.FileName = HTML.FileName;

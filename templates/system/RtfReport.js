@@ -7,11 +7,35 @@
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
 function T(s) { return TxtToRtf(String(s)); }
+// The model's objects grouped by their owner, read once: asking an entity
+// for its n-th attribute walks the model's whole list every time.
+function groupBy(count, item, key) {
+  var m = {};
+  for (var i = 0; i < count; i++) {
+    var o = item(i), k = key(o);
+    (m[k] || (m[k] = [])).push(o);
+  }
+  return m;
+}
+
+var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITIES;
+function readModel() {
+  ATTRS = groupBy(Model.CountAttributes, function (i) { return Model.Attributes(i); }, function (o) { return o.EntityId; });
+  KEYS = groupBy(Model.CountAlterKeys, function (i) { return Model.AlterKeys(i); }, function (o) { return o.EntityId; });
+  KEYITEMS = groupBy(Model.CountAlterKeyItems, function (i) { return Model.AlterKeyItems(i); }, function (o) { return o.AlterKeyId; });
+  INDEXES = groupBy(Model.CountIndexes, function (i) { return Model.Indexes(i); }, function (o) { return o.EntityId; });
+  INDEXITEMS = groupBy(Model.CountIndexItems, function (i) { return Model.IndexItems(i); }, function (o) { return o.IndexId; });
+  ENTITIES = {};
+  for (var i = 0; i < Model.CountEntities; i++) { var e = Model.Entities(i); ENTITIES[e.ID] = e; }
+}
+function list(m, id) { return m[id] || []; }
+function names(items) { var s = []; for (var i = 0; i < items.length; i++) s.push(items[i].Name); return s.join(", "); }
+
 function action(code) { return ACTIONS[code] || String(code); }
 function yes(b) { return b ? "ano" : ""; }
 
 function entityName(id) {
-  var e = Model.GetEntity(id);
+  var e = ENTITIES[id];
   return e.Name + " (" + e.TableName + ")";
 }
 
@@ -33,8 +57,9 @@ function table(head, rows, weights) {
 
 function attributesOf(e) {
   var rows = [];
-  for (var i = 0; i < e.CountAttributes; i++) {
-    var a = e.Attributes(i);
+  var attrs = list(ATTRS, e.ID);
+  for (var i = 0; i < attrs.length; i++) {
+    var a = attrs[i];
     var key = (a.PK ? "PK" : "") + (a.FK ? (a.PK ? ", FK" : "FK") : "");
     rows.push([a.ColName, a.Name, a.SQLDataType, key, a.NotNull ? "NOT NULL" : "NULL", a.Default, a.Description]);
   }
@@ -43,20 +68,20 @@ function attributesOf(e) {
 
 function keysOf(e) {
   var rows = [];
-  for (var i = 0; i < e.CountAlterKeys; i++) {
-    var k = e.AlterKeys(i), cols = [];
-    for (var j = 0; j < k.CountAlterKeyItems; j++) cols.push(k.AlterKeyItems(j).Name);
-    rows.push([k.AlterKeyName || k.Name, cols.join(", "), k.Description]);
+  var keys = list(KEYS, e.ID);
+  for (var i = 0; i < keys.length; i++) {
+    var k = keys[i];
+    rows.push([k.AlterKeyName || k.Name, names(list(KEYITEMS, k.ID)), k.Description]);
   }
   return rows;
 }
 
 function indexesOf(e) {
   var rows = [];
-  for (var i = 0; i < e.CountIndexes; i++) {
-    var x = e.Indexes(i), cols = [];
-    for (var j = 0; j < x.CountIndexItems; j++) cols.push(x.IndexItems(j).Name);
-    rows.push([x.Name, x.ExprType ? x.Expression : cols.join(", "), yes(x.Unique), x.Filter, x.Description]);
+  var indexes = list(INDEXES, e.ID);
+  for (var i = 0; i < indexes.length; i++) {
+    var x = indexes[i];
+    rows.push([x.Name, x.ExprType ? x.Expression : names(list(INDEXITEMS, x.ID)), yes(x.Unique), x.Filter, x.Description]);
   }
   return rows;
 }
@@ -75,6 +100,7 @@ function Main() {
   Rtf.LanguageId = "1029";
   Rtf.CharacterSet = "238";
   Rtf.New();
+  readModel();
   Rtf.DefineStyle("H1", "\\pard\\sb240\\sa120\\keepn\\b\\fs36 ", "\\b0\\par");
   Rtf.DefineStyle("H2", "\\pard\\sb240\\sa60\\keepn\\b\\fs28 ", "\\b0\\par");
   Rtf.DefineStyle("H3", "\\pard\\sb120\\sa60\\keepn\\b\\fs22 ", "\\b0\\par");
