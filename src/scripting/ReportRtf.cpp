@@ -1,6 +1,7 @@
 #include "scripting/ReportRtf.h"
 
-#include <QStringEncoder>
+#include <QHash>
+#include <QStringDecoder>
 
 namespace {
 
@@ -20,11 +21,31 @@ constexpr int kColours[16][3] = {
 
 } // namespace
 
+int Cp1250Byte(char16_t c)
+{
+    // Built once from the code page's own decoder: the reports ask for
+    // every character of every model text.
+    static const QHash<char16_t, uchar> table = [] {
+        QHash<char16_t, uchar> t;
+        QStringDecoder decoder("windows-1250");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            const QString s = decoder.decode(QByteArrayView(&byte, 1));
+            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
+                t.insert(s[0].unicode(), uchar(b));
+        }
+        return t;
+    }();
+    if (c < 0x80)
+        return c;
+    const auto it = table.constFind(c);
+    return it == table.constEnd() ? -1 : int(*it);
+}
+
 QString RtfEscape(const QString &text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8 + 8);
-    QStringEncoder cp1250("windows-1250");
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const char16_t u = c.unicode();
@@ -46,16 +67,9 @@ QString RtfEscape(const QString &text)
             // "\u" takes a signed 16-bit number; the byte after it is what a
             // reader without Unicode shows (\uc1 in the header).
             out += QLatin1String("\\u") + QString::number(qint16(u));
-            QByteArray b;
-            if (!c.isSurrogate()) {
-                b = cp1250.encode(QString(c));
-                if (cp1250.hasError()) {
-                    cp1250 = QStringEncoder("windows-1250");
-                    b.clear();
-                }
-            }
-            if (b.size() == 1)
-                out += QStringLiteral("\\'%1").arg(uchar(b[0]), 2, 16, QLatin1Char('0'));
+            const int b = c.isSurrogate() ? -1 : Cp1250Byte(u);
+            if (b >= 0)
+                out += QStringLiteral("\\'%1").arg(b, 2, 16, QLatin1Char('0'));
             else
                 out += QLatin1Char('?');
         }

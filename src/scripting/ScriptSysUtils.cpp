@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <memory>
@@ -345,24 +344,18 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
         r.replace(QLatin1Char('"'), QLatin1String("&quot;"));
         // The pages are written in windows-1250: a character it cannot hold
         // goes as a character reference instead of failing the write.
-        QStringEncoder probe("windows-1250");
-        const QByteArray whole = probe.encode(r);
-        if (!probe.hasError())
-            return r;
         QString out;
+        out.reserve(r.size());
         for (qsizetype i = 0; i < r.size(); ++i) {
             const QChar c = r[i];
-            if (c.unicode() < 0x80) {
+            if (c.unicode() < 0x80 || (!c.isSurrogate() && Cp1250Byte(c.unicode()) >= 0)) {
                 out += c;
                 continue;
             }
             char32_t code = c.unicode();
             if (c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate())
                 code = QChar::surrogateToUcs4(c, r[++i]);
-            QStringEncoder one("windows-1250");
-            const QString piece = QString::fromUcs4(&code, 1);
-            const QByteArray bytes = one.encode(piece);
-            out += one.hasError() ? QStringLiteral("&#%1;").arg(quint32(code)) : piece;
+            out += QStringLiteral("&#%1;").arg(quint32(code));
         }
         return out;
     });
