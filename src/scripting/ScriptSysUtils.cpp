@@ -3,6 +3,7 @@
 #include "model/prompt.h"
 #include "model/tools.h"
 #include "model/datetime.h"
+#include "scripting/ReportRtf.h"
 #include "scripting/ScriptDialogs.h"
 
 #include <QCollator>
@@ -276,7 +277,7 @@ QStringList TSysUtils::ScriptMemberNames() const
             QStringLiteral("Alert"),         QStringLiteral("Confirm"),       QStringLiteral("Prompt"),
             QStringLiteral("ExecuteScript"), QStringLiteral("DefineInterfaceList"), QStringLiteral("FormatStr"),
             QStringLiteral("RemoveCRLF"),    QStringLiteral("IsPLX"),         QStringLiteral("ApplicationName"),
-            QStringLiteral("InterfaceName"), QStringLiteral("Members")};
+            QStringLiteral("InterfaceName"), QStringLiteral("Members"),   QStringLiteral("TxtToRtf")};
 }
 
 void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
@@ -341,7 +342,22 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
         r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
         r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
         r.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        return r;
+        // The pages are written in windows-1250: a character it cannot hold
+        // goes as a character reference instead of failing the write.
+        QString out;
+        out.reserve(r.size());
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            const QChar c = r[i];
+            if (c.unicode() < 0x80 || (!c.isSurrogate() && Cp1250Byte(c.unicode()) >= 0)) {
+                out += c;
+                continue;
+            }
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, r[++i]);
+            out += QStringLiteral("&#%1;").arg(quint32(code));
+        }
+        return out;
     });
     reg.AddFunctionTyped(QStringLiteral("FileExists"), {BRST_STRING}, H([](TBRAO &, TVariant &v) { v = QFileInfo(ParamString(1)).isFile(); }));
     reg.AddProcedureTyped(QStringLiteral("Alert"), {BRST_STRING},
@@ -377,6 +393,7 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
     });
     reg.AddFunction(QStringLiteral("IsPLX"), [](TBRAO &, TVariant &v) { v = false; });
     reg.AddFunction(QStringLiteral("ApplicationName"), [](TBRAO &, TVariant &v) { v = QStringLiteral("Brindle 2"); });
+    text1("TxtToRtf", RtfEscape);
 }
 
 // ---------------------------------------------------------------- TObjectList

@@ -1,6 +1,8 @@
 #include "scripting/StandardObjects.h"
 
 #include "scripting/MsScriptEngine.h"
+#include "scripting/ReportHtml.h"
+#include "scripting/ReportRtf.h"
 #include "scripting/ScriptHost.h"
 
 void TStandardScriptObjects::Register(TScriptEngine &engine, TStorageInterface *storage, const QString &storageName,
@@ -20,4 +22,14 @@ void TStandardScriptObjects::Register(TScriptEngine &engine, TStorageInterface *
 void TStandardScriptObjects::Register(TScriptEngine &engine, IScriptHost &host, TBRAO *log)
 {
     Register(engine, host.InterfaceStorage(), QStringLiteral("InterfaceList"), host.MenuManager(), log);
+}
+
+void TStandardScriptObjects::RegisterReport(TScriptEngine &engine, TBRAO_Rtf &report)
+{
+    engine.AddNamedItem(QStringLiteral("Rtf"), &report);
+}
+
+void TStandardScriptObjects::RegisterReport(TScriptEngine &engine, TBRAO_HTML &report)
+{
+    engine.AddNamedItem(QStringLiteral("HTML"), &report);
 }

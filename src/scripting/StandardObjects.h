@@ -13,6 +13,8 @@
 #include "scripting/ScriptVariables.h"
 
 class IScriptHost;
+class TBRAO_HTML;
+class TBRAO_Rtf;
 class TScriptEngine;
 
 struct TStandardScriptObjects
@@ -33,4 +35,9 @@ struct TStandardScriptObjects
     // The production form: the shared objects are the script host's, the
     // storage is "InterfaceList".
     void Register(TScriptEngine &engine, IScriptHost &host, TBRAO *log = nullptr);
+
+    // A report run adds its report object, which its dialog owns, under
+    // the name report templates use: "Rtf" or "HTML".
+    static void RegisterReport(TScriptEngine &engine, TBRAO_Rtf &report);
+    static void RegisterReport(TScriptEngine &engine, TBRAO_HTML &report);
 };

@@ -1,0 +1,285 @@
+#include "scripting/ReportRtf.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace {
+
+TBRAO_Rtf &rtf(TBRAO &o) { return static_cast<TBRAO_Rtf &>(o); }
+TRtfTable &rtfTable(TBRAO &o) { return static_cast<TRtfTable &>(o); }
+
+constexpr quint8 rtfS = BRST_STRING;
+constexpr quint8 rtfI = BRST_INT;
+constexpr quint8 rtfB = BRST_BOOL;
+
+// The sixteen colours of the colour table, as red, green, blue.
+constexpr int kColours[16][3] = {
+    {0, 0, 0},     {0, 0, 255},   {0, 255, 255}, {0, 255, 0},   {255, 0, 255}, {255, 0, 0},
+    {255, 255, 0}, {255, 255, 255}, {0, 0, 128}, {0, 128, 128}, {0, 128, 0},   {128, 0, 128},
+    {128, 0, 0},   {128, 128, 0}, {128, 128, 128}, {192, 192, 192},
+};
+
+} // namespace
+
+int Cp1250Byte(char16_t c)
+{
+    // Built once from the code page's own decoder: the reports ask for
+    // every character of every model text.
+    static const QHash<char16_t, uchar> table = [] {
+        QHash<char16_t, uchar> t;
+        QStringDecoder decoder("windows-1250");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            const QString s = decoder.decode(QByteArrayView(&byte, 1));
+            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
+                t.insert(s[0].unicode(), uchar(b));
+        }
+        return t;
+    }();
+    if (c < 0x80)
+        return c;
+    const auto it = table.constFind(c);
+    return it == table.constEnd() ? -1 : int(*it);
+}
+
+QString RtfEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8 + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == u'\r' || u == u'\n') {
+            if (u == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1String("\\line ");
+        } else if (u == u'\t') {
+            out += QLatin1String("\\tab ");
+        } else if (u < 0x20 || u == 0x7F) {
+            // Other control characters have no printed form; a reader would
+            // take some of them for markup.
+        } else if (u < 0x80) {
+            out += c;
+        } else {
+            // "\u" takes a signed 16-bit number; the byte after it is what a
+            // reader without Unicode shows (\uc1 in the header).
+            out += QLatin1String("\\u") + QString::number(qint16(u));
+            const int b = c.isSurrogate() ? -1 : Cp1250Byte(u);
+            if (b >= 0)
+                out += QStringLiteral("\\'%1").arg(b, 2, 16, QLatin1Char('0'));
+            else
+                out += QLatin1Char('?');
+        }
+    }
+    return out;
+}
+
+// --------------------------------------------------------------- bookmarks
+
+QString TRtfBookmarks::GetAnchorText(int index) const
+{
+    const TBookmarkRecord &b = Items[size_t(index)];
+    return QStringLiteral("{\\*\\bkmkstart ") + b.Name + QStringLiteral("}") + b.Text + QStringLiteral("{\\*\\bkmkend ") + b.Name
+        + QStringLiteral("}");
+}
+
+QString TRtfBookmarks::GetLinkText(int index) const
+{
+    const TBookmarkRecord &b = Items[size_t(index)];
+    return QStringLiteral("{\\field {\\*\\fldinst REF ") + b.Name + QStringLiteral("\\\\h\\\\*MERGEFORMAT }") + QStringLiteral("{\\fldrslt ")
+        + b.Text + QStringLiteral("}}");
+}
+
+// ------------------------------------------------------------------- table
+
+void TRtfTable::RegisterMembers(TMemberRegistrar &reg)
+{
+    reg.AddProperty(
+        QStringLiteral("CellKeepNext"), rtfB, [](TBRAO &o, TVariant &) { rtfTable(o).CellKeepNext = ParamBoolean(1); },
+        [](TBRAO &o, TVariant &r) { r = rtfTable(o).CellKeepNext; });
+    TReportTable::RegisterMembers(reg);
+}
+
+QString TRtfTable::BorderWords(int row, int first, int last) const
+{
+    if (!Frames)
+        return {};
+    QString s;
+    if (row == 0)
+        s += QLatin1String("\\clbrdrt\\brdrdb");
+    if (first == 0)
+        s += QLatin1String("\\clbrdrl\\brdrdb");
+    s += QLatin1String("\\clbrdrb\\brdr") + QLatin1String(row == RowCount - 1 ? "db" : "th");
+    s += QLatin1String("\\clbrdrr\\brdr") + QLatin1String(last == ColumnCount - 1 ? "db" : "th");
+    return s;
+}
+
+void TRtfTable::Render()
+{
+    PrepareRender();
+    if (Cells.empty())
+        return;
+    const auto &r = static_cast<const TBRAO_Rtf &>(*Document->Report);
+    const qint64 width = qint64(r.Width) - r.LeftMargin - r.RightMargin - 72;
+    if (width <= 0)
+        throw BRAO_Exception(QStringLiteral("Tabulku nelze vykreslit: okraje stránky jsou širší než papír (šířka tabulky %1 twipů)")
+                                 .arg(width));
+    qint64 total = 0;
+    for (quint8 w : Columns)
+        total += w;
+    if (total == 0)
+        throw BRAO_Exception(QStringLiteral("Tabulku nelze vykreslit: součet vah sloupců je 0"));
+    const qint64 unit = width / total;
+    std::vector<qint64> edge(static_cast<size_t>(ColumnCount));
+    qint64 sum = 0;
+    for (int k = 0; k < ColumnCount; ++k) {
+        sum += Columns[size_t(k)];
+        edge[size_t(k)] = unit * sum;
+    }
+
+    QStringList entries;
+    entries.reserve(RowCount * 2);
+    for (int row = 0; row < RowCount; ++row) {
+        QString d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
+        QString c;
+        const QString keep = CellKeepNext || row != RowCount - 1 ? QStringLiteral("\\keepn") : QString();
+        const std::vector<TReportRowCell> cells = RowCells(row);
+        if (cells.empty()) {
+            d += QLatin1String("\\clvertalc") + BorderWords(row, 0, ColumnCount - 1) + QLatin1String("\\cellx") + QString::number(width);
+            c += QLatin1String("\\pard") + keep + QLatin1String("\\intbl\\cell");
+        }
+        for (const TReportRowCell &cell : cells) {
+            d += QLatin1String("\\clvertalc");
+            if (r.Shading)
+                d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
+            d += BorderWords(row, cell.First, cell.Last);
+            d += QLatin1String("\\cellx") + QString::number(edge[size_t(cell.Last)]);
+            c += cell.Bold ? QLatin1String("\\b") : QLatin1String("\\b0");
+            if (cell.Cell)
+                c += QLatin1Char(' ') + cell.Cell->Text;
+            c += QLatin1String("\\pard") + keep + QLatin1String("\\intbl\\cell");
+        }
+        entries << d << c + QLatin1String("\\row");
+    }
+    for (const QString &e : entries)
+        Document->AddLine(e);
+}
+
+// ---------------------------------------------------------------- document
+
+TRtfDocument::TRtfDocument(TBRAO_Rtf *report) : TDocument(report)
+{
+    Bookmarks = std::make_unique<TRtfBookmarks>(this);
+}
+
+std::unique_ptr<TReportTable> TRtfDocument::CreateTable()
+{
+    auto t = std::make_unique<TRtfTable>(this, static_cast<TBRAO_Rtf *>(Report)->Frames);
+    CurrentTable = t.get();
+    return t;
+}
+
+QString TRtfDocument::EndLine(const QString &text) const { return text + QLatin1String("\\par"); }
+
+QString TRtfDocument::ConvertLineBreaks(const QString &text) const
+{
+    if (!text.contains(QLatin1String("\r\n")))
+        return text;
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\\par "));
+    return s;
+}
+
+// ------------------------------------------------------------------ report
+
+void TBRAO_Rtf::RegisterMembers(TMemberRegistrar &reg)
+{
+    auto text = [&reg](const char *name, QString TBRAO_Rtf::*field) {
+        reg.AddProperty(
+            QString::fromLatin1(name), rtfS, [field](TBRAO &o, TVariant &) { rtf(o).*field = ParamString(1); },
+            [field](TBRAO &o, TVariant &r) { r = rtf(o).*field; });
+    };
+    auto number = [&reg](const char *name, int TBRAO_Rtf::*field) {
+        reg.AddProperty(
+            QString::fromLatin1(name), rtfI, [field](TBRAO &o, TVariant &) { rtf(o).*field = ParamInteger(1); },
+            [field](TBRAO &o, TVariant &r) { r = rtf(o).*field; });
+    };
+    text("LanguageId", &TBRAO_Rtf::LanguageId);
+    text("CodePage", &TBRAO_Rtf::CodePage);
+    text("CharacterSet", &TBRAO_Rtf::CharacterSet);
+    number("Width", &TBRAO_Rtf::Width);
+    number("Height", &TBRAO_Rtf::Height);
+    number("RightMargin", &TBRAO_Rtf::RightMargin);
+    number("LeftMargin", &TBRAO_Rtf::LeftMargin);
+    number("TopMargin", &TBRAO_Rtf::TopMargin);
+    number("BottomMargin", &TBRAO_Rtf::BottomMargin);
+    reg.AddFunctionTyped(QStringLiteral("DefineTable"), {rtfB, rtfB}, [](TBRAO &o, TVariant &r) {
+        r = GetDispatch(rtf(o).Document().AddTable(ParamBoolean(1), ParamBoolean(2)));
+    });
+    reg.AddProcedureTyped(QStringLiteral("DefineColumn"), {rtfI}, [](TBRAO &o, TVariant &) { rtf(o).CurrentTable().DefineColumn(ParamInteger(1)); });
+    reg.AddProcedureTyped(QStringLiteral("DefineCell"), {rtfI, rtfI, rtfS}, [](TBRAO &o, TVariant &) {
+        rtf(o).CurrentTable().DefineCell(ParamInteger(1), ParamInteger(2), ParamString(3), false);
+    });
+    reg.AddProcedure(QStringLiteral("DrawTable"), [](TBRAO &o, TVariant &) { rtf(o).DrawTable(); });
+    reg.AddProperty(
+        QStringLiteral("CellKeepNext"), rtfB, [](TBRAO &o, TVariant &) { rtf(o).CurrentTable().CellKeepNext = ParamBoolean(1); },
+        [](TBRAO &o, TVariant &r) { r = rtf(o).CurrentTable().CellKeepNext; });
+    TBRAO_SingleReport::RegisterMembers(reg);
+}
+
+void TBRAO_Rtf::NewReport(const QString &name)
+{
+    TBRAO_SingleReport::NewReport(name);
+    Documents.push_back(CreateDocument());
+    DefineStyle(QStringLiteral("Default"), QStringLiteral("\\pard\\fs24 "), Documents.front()->EndLine(QString()));
+}
+
+std::unique_ptr<TDocument> TBRAO_Rtf::CreateDocument() { return std::make_unique<TRtfDocument>(this); }
+
+TRtfTable &TBRAO_Rtf::CurrentTable() const
+{
+    TRtfTable *t = static_cast<TRtfDocument &>(Document()).CurrentTable;
+    if (!t)
+        throw BRAO_Exception(QStringLiteral("Report nemá žádnou tabulku: chybí volání DefineTable"));
+    return *t;
+}
+
+void TBRAO_Rtf::DrawTable()
+{
+    TRtfTable &t = CurrentTable();
+    if (t.Cells.empty())
+        return;
+    t.SortCells(false);
+    t.Render();
+}
+
+QString TBRAO_Rtf::GetDocumentHeader() const
+{
+    QString h;
+    h.reserve(1200);
+    h += QLatin1String("{\\rtf1\\ansi\\ansicpg") + CodePage + QLatin1String("\\uc1\\deff0\\deflang") + LanguageId
+        + QLatin1String("\\deflangfe1024");
+    h += QLatin1String("{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset") + CharacterSet + QLatin1String(" Arial;}");
+    h += QLatin1String("{\\f1\\froman\\fprq2\\fcharset") + CharacterSet + QLatin1String(" Times New Roman;}");
+    h += QLatin1String("{\\f2\\fmodern\\fprq2\\fcharset") + CharacterSet + QLatin1String(" Courier New;}}");
+    h += QLatin1String("{\\colortbl;");
+    for (const auto &c : kColours)
+        h += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c[0]).arg(c[1]).arg(c[2]);
+    h += QLatin1Char('}');
+    h += QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6")
+             .arg(Width)
+             .arg(Height)
+             .arg(LeftMargin)
+             .arg(RightMargin)
+             .arg(TopMargin)
+             .arg(BottomMargin);
+    h += QLatin1String("\\deftab708\\widowctrl\\ftnbj\\aenddoc\\hyphhotz425\\formshade\\viewkind1\\viewscale117\\viewzk2"
+                       "\\pgbrdrhead\\pgbrdrfoot\\fet0\\sectd\\linex0\\headery709\\footery709\\colsx709\\endnhere"
+                       "\\sectdefaultcl");
+    if (!Portrait)
+        h += QLatin1String("\\landscape");
+    return h;
+}

@@ -1,0 +1,158 @@
+#include "scripting/ReportRun.h"
+
+#include "document/ModelDefs.h"
+#include "document/docsettings.h"
+#include "document/model.h"
+#include "model/struct_templates.h"
+#include "scripting/ReportHtml.h"
+#include "scripting/ReportRtf.h"
+#include "scripting/ScriptEngine2.h"
+#include "scripting/ScriptHost.h"
+#include "scripting/StandardObjects.h"
+#include "scripting/TemplateRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+namespace {
+
+// Runs "Main" of the template with the standard objects, "Model" and the
+// report registered by the caller; TextStream.FileName is preset.
+void RunReportScript(TTemplate &reportTemplate, TModel *model, const QString &textStreamFile,
+                     const std::function<void(TScriptEngine &)> &registerReport, const TReportRunOptions &options)
+{
+    IScriptHost &host = scriptHost();
+    TStandardScriptObjects objects;
+    TScriptEngine2 engine(host.GetScriptLanguageName(reportTemplate.Language), &reportTemplate);
+    engine.Model = model;
+    if (!engine.Created())
+        throw EScriptingError(QStringLiteral("Jazyk šablony %1 nemá skriptovací stroj").arg(reportTemplate.Name()));
+    QString error;
+    engine.OnScriptError = [&error](TScriptEngine *sender, const QString &, const QString &, int, int) {
+        error = sender->ErrorText();
+    };
+    objects.TextStream.FileName = textStreamFile;
+    engine.AddNamedItem(QStringLiteral("Template"), &reportTemplate);
+    engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
+    objects.Register(engine, host);
+    registerReport(engine);
+    if (model)
+        engine.AddNamedItem(QStringLiteral("Model"), model);
+    if (options.Started)
+        options.Started(engine);
+    if (!engine.RunProcedure(reportTemplate.Value.join(QStringLiteral("\r\n")), QStringLiteral("Main")))
+        throw EScriptingError(error.isEmpty() ? engine.ErrorText() : error);
+}
+
+} // namespace
+
+bool RunRtfReport(TTemplate &reportTemplate, TModel *model, TBRAO_Rtf &report, const QString &outputFile,
+                  const TReportRunOptions &options)
+{
+    if (!ConfirmScriptTemplateRun(reportTemplate))
+        return false;
+    const QFileInfo target(outputFile);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw EScriptingError(QStringLiteral("Složku %1 nelze vytvořit").arg(target.absolutePath()));
+    // The unfinished report lives under a name of its own beside the
+    // output, so that the rename at the end stays on one file system.
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part"));
+    if (!part.open())
+        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, part.errorString()));
+    part.close();
+
+    RunReportScript(reportTemplate, model, part.fileName(),
+                    [&report](TScriptEngine &engine) { TStandardScriptObjects::RegisterReport(engine, report); }, options);
+    if (QFileInfo(part.fileName()).size() == 0)
+        throw EScriptingError(QStringLiteral("Šablona %1 nezapsala žádný report").arg(reportTemplate.Name()));
+    if (QFile::exists(outputFile) && !QFile::remove(outputFile))
+        throw EScriptingError(QStringLiteral("Report %1 nelze nahradit: soubor nelze smazat").arg(outputFile));
+    if (!part.rename(outputFile))
+        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, part.errorString()));
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool RunHtmlReport(TTemplate &reportTemplate, TModel *model, TBRAO_HTML &report, const QString &outputFile,
+                   const TReportRunOptions &options)
+{
+    if (!ConfirmScriptTemplateRun(reportTemplate))
+        return false;
+    const QFileInfo target(outputFile);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw EScriptingError(QStringLiteral("Složku %1 nelze vytvořit").arg(folder));
+    QTemporaryDir staging(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral(".XXXXXX.part"));
+    if (!staging.isValid())
+        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, staging.errorString()));
+    const QString staged = staging.path() + QLatin1Char('/') + target.fileName();
+    report.SetFileName(staged);
+    RunReportScript(reportTemplate, model, staged,
+                    [&report](TScriptEngine &engine) { TStandardScriptObjects::RegisterReport(engine, report); }, options);
+    if (!QFileInfo::exists(staged))
+        throw EScriptingError(QStringLiteral("Šablona %1 nezapsala první stránku reportu %2").arg(reportTemplate.Name(), target.fileName()));
+    // Everything the run wrote moves next to the output, replacing what an
+    // earlier report left there.
+    // The first page goes last: a move that fails half way leaves no page
+    // that opens as the whole report.
+    QStringList files;
+    QDirIterator it(staging.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (QFileInfo(f) != QFileInfo(staged))
+            files << f;
+    }
+    files << staged;
+    for (const QString &from : std::as_const(files)) {
+        const QString to = folder + QLatin1Char('/') + QDir(staging.path()).relativeFilePath(from);
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(from, to))
+            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: soubor %2 nelze přesunout").arg(outputFile, to));
+    }
+    report.SetFileName(outputFile);
+    return true;
+}
+
+QStringList LoadHtmlReportTypes(TBRAO_HTML &report, TModel *model)
+{
+    QStringList names;
+    QList<TTemplate *> scripts;
+    auto collect = [&](const TTemplateList &list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            TTemplate *t = list.GetTemplate(i);
+            if (t->EventScriptType != seHtmlTemplateLoad || t->Category != 5 || t->Language == 0 || !t->Enabled
+                || names.contains(t->Name()))
+                continue;
+            names << t->Name();
+            scripts << t;
+        }
+    };
+    IDocumentSettings &settings = model ? model->Settings() : documentSettings();
+    if (model) {
+        collect(model->Templates);
+        if (TCustomModelDef *custom = model->GetCustomModelDef())
+            collect(custom->Templates);
+        if (model->Definition)
+            collect(model->Definition->Templates);
+    }
+    if (TCustomList_Sady *user = settings.CustomDefinitions())
+        collect(user->Templates);
+    if (tlist_sady *system = settings.Definitions())
+        collect(system->Templates);
+
+    QStringList errors;
+    for (TTemplate *t : std::as_const(scripts)) {
+        try {
+            if (!ConfirmScriptTemplateRun(*t))
+                continue;
+            RunReportScript(*t, model, QString(),
+                            [&report](TScriptEngine &engine) { TStandardScriptObjects::RegisterReport(engine, report); }, {});
+        } catch (const EBrindleError &e) {
+            errors << e.message();
+        }
+    }
+    return errors;
+}

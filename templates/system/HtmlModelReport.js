@@ -1,0 +1,152 @@
+// @caption Report HTML
+// @language JScript
+// @category 3
+// @description Entity se sloupci, klíči, indexy a triggery, relace s akcemi a doménové typy modelu na stránkách HTML.
+// Every model text goes through TxtToHtml, so that nothing a model holds
+// changes the structure of a page.
+var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
+
+function H(s) { return TxtToHtml(String(s)); }
+// The model's objects grouped by their owner, read once: asking an entity
+// for its n-th attribute walks the model's whole list every time.
+function groupBy(count, item, key) {
+  var m = {};
+  for (var i = 0; i < count; i++) {
+    var o = item(i), k = key(o);
+    (m[k] || (m[k] = [])).push(o);
+  }
+  return m;
+}
+
+var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITIES;
+function readModel() {
+  ATTRS = groupBy(Model.CountAttributes, function (i) { return Model.Attributes(i); }, function (o) { return o.EntityId; });
+  KEYS = groupBy(Model.CountAlterKeys, function (i) { return Model.AlterKeys(i); }, function (o) { return o.EntityId; });
+  KEYITEMS = groupBy(Model.CountAlterKeyItems, function (i) { return Model.AlterKeyItems(i); }, function (o) { return o.AlterKeyId; });
+  INDEXES = groupBy(Model.CountIndexes, function (i) { return Model.Indexes(i); }, function (o) { return o.EntityId; });
+  INDEXITEMS = groupBy(Model.CountIndexItems, function (i) { return Model.IndexItems(i); }, function (o) { return o.IndexId; });
+  ENTITIES = {};
+  for (var i = 0; i < Model.CountEntities; i++) { var e = Model.Entities(i); ENTITIES[e.ID] = e; }
+}
+function list(m, id) { return m[id] || []; }
+function names(items) { var s = []; for (var i = 0; i < items.length; i++) s.push(items[i].Name); return s.join(", "); }
+
+function action(code) { return ACTIONS[code] || String(code); }
+
+function entityLink(page, id) {
+  var e = ENTITIES[id];
+  return '<a href="' + page.FileName + "B" + HTML.FileExtension + "#E" + e.ID + '">' + H(e.Name + " (" + e.TableName + ")") + "</a>";
+}
+
+// A table of texts already made HTML.
+function table(page, head, rows, weights) {
+  if (rows.length == 0) return;
+  var t = page.DefineTable(true, false);
+  for (var c = 0; c < weights.length; c++) t.DefineColumn(weights[c]);
+  for (c = 0; c < head.length; c++) t.DefineCell(0, c, H(head[c]));
+  for (var r = 0; r < rows.length; r++)
+    for (c = 0; c < rows[r].length; c++) t.DefineCell(r + 1, c, rows[r][c] === "" ? "&nbsp;" : rows[r][c]);
+  t.Draw();
+}
+
+function startBody(page, title) {
+  page.Write('<body>');
+  page.Write("<h1>" + H(title) + "</h1>");
+}
+
+function entitiesPage(page, entities) {
+  startBody(page, "Entity");
+  // The diagram pictures with their image maps come from the picture
+  // export, which this installation does not have yet.
+  page.Write('<div class="placeholder">Obrázky diagramů nejsou k dispozici: export obrázků není v této verzi.</div>');
+  for (var i = 0; i < Model.CountEntities; i++) {
+    var e = Model.Entities(i);
+    page.Write("<h2>" + page.SetBookmark("E" + e.ID) + H(e.Name + " (" + e.TableName + ")") + "</h2>");
+    if (e.Description) page.Write("<p>" + H(e.Description) + "</p>");
+    var rows = [];
+    var attrs = list(ATTRS, e.ID);
+    for (var j = 0; j < attrs.length; j++) {
+      var a = attrs[j];
+      var key = (a.PK ? "PK" : "") + (a.FK ? (a.PK ? ", FK" : "FK") : "");
+      rows.push([H(a.ColName), H(a.Name), H(a.SQLDataType), key, a.NotNull ? "NOT NULL" : "NULL", H(a.Default), H(a.Description)]);
+    }
+    page.Write("<h3>Sloupce</h3>");
+    table(page, ["Sloupec", "Atribut", "Typ", "Klíč", "Null", "Výchozí hodnota", "Popis"], rows, [15, 15, 12, 6, 8, 14, 30]);
+    rows = [];
+    var keys = list(KEYS, e.ID);
+    for (j = 0; j < keys.length; j++) {
+      var k = keys[j];
+      rows.push([H(k.AlterKeyName || k.Name), H(names(list(KEYITEMS, k.ID))), H(k.Description)]);
+    }
+    if (rows.length) { page.Write("<h3>Alternativní klíče</h3>"); table(page, ["Klíč", "Sloupce", "Popis"], rows, [30, 40, 30]); }
+    rows = [];
+    var indexes = list(INDEXES, e.ID);
+    for (j = 0; j < indexes.length; j++) {
+      var x = indexes[j];
+      rows.push([H(x.Name), H(x.ExprType ? x.Expression : names(list(INDEXITEMS, x.ID))), x.Unique ? "ano" : "", H(x.Filter), H(x.Description)]);
+    }
+    if (rows.length) { page.Write("<h3>Indexy</h3>"); table(page, ["Index", "Sloupce", "Unikátní", "Podmínka", "Popis"], rows, [20, 30, 10, 20, 20]); }
+    rows = [];
+    for (j = 0; j < e.CountTriggers; j++) {
+      var g = e.Triggers(j);
+      rows.push([H(g.Name), g.Enabled ? "ano" : "ne", "<code>" + H(g.Source) + "</code>"]);
+    }
+    if (rows.length) { page.Write("<h3>Triggery</h3>"); table(page, ["Trigger", "Povolen", "Kód"], rows, [20, 10, 70]); }
+  }
+  page.Write("</body></html>");
+}
+
+function relationsPage(page, entities) {
+  startBody(page, "Relace");
+  var rows = [];
+  for (var i = 0; i < Model.CountRelations; i++) {
+    var r = Model.Relations(i);
+    rows.push([H(r.Name), entityLink(entities, r.ParentEntityId), entityLink(entities, r.ChildEntityId),
+               H(action(r.ParentUpdateIntegrity)), H(action(r.ParentDeleteIntegrity)), H(r.Description)]);
+  }
+  table(page, ["Relace", "Rodič", "Potomek", "Při změně", "Při mazání", "Popis"], rows, [16, 20, 20, 12, 12, 20]);
+  page.Write("</body></html>");
+}
+
+function typesPage(page) {
+  startBody(page, "Doménové typy");
+  var rows = [];
+  for (var i = 0; i < Model.CountDictTypes; i++) {
+    var d = Model.DictTypes(i);
+    rows.push([H(d.Name), H(d.SQLDataType), H(d.Default), H(d.Check), H(d.Description)]);
+  }
+  table(page, ["Typ", "Datový typ", "Výchozí hodnota", "Kontrola", "Popis"], rows, [20, 20, 15, 20, 25]);
+  page.Write("</body></html>");
+}
+
+function save(name, text) {
+  TextStream.Text = text;
+  TextStream.SaveToFile(name);
+}
+
+function Main() {
+  HTML.CharacterSet = "windows-1250";
+  HTML.New();
+  readModel();
+  HTML.Title = H("Datový model");
+  var entities = HTML.DefinePage("Entity");
+  entities.FileName = HTML.FileName;
+  for (var i = 0; i < Model.CountEntities; i++) {
+    var e = Model.Entities(i);
+    entities.DefineBookmark("E" + e.ID, H(e.Name));
+  }
+  var relations = HTML.DefinePage("Relace");
+  relations.FileName = HTML.FileName + "_rel";
+  var types = HTML.DefinePage("Doménové typy");
+  types.MenuItem = "Typy";
+  types.FileName = HTML.FileName + "_typy";
+  entitiesPage(entities);
+  relationsPage(relations, entities);
+  typesPage(types);
+  HTML.Close();
+  for (var p = 0; p < HTML.CountPages; p++) {
+    var page = HTML.Pages(p);
+    save(HTML.Path + (p == 0 ? HTML.FileName : page.FileName) + HTML.FileExtension, page.Text);
+    for (var f = 0; f < page.CountFrames; f++) save(page.FrameName(f), page.FrameText(f));
+  }
+}

@@ -1,0 +1,246 @@
+// The shipped HTML report over every example model, with and without its
+// style sheet: every page passes tidy against its doctype and xmllint's
+// HTML parser, and every link, picture and anchor it names exists.
+#include "../generation_e2e/models/example_env.h"
+#include "script_fixture.h"
+#include "template_fixture.h"
+
+#include "document/model.h"
+#include "model/struct_entity.h"
+#include "scripting/ReportHtml.h"
+#include "scripting/ReportRun.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TExampleEnvironment &PagesEnv()
+{
+    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    return env;
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun RunPageTool(const QString &program, const QStringList &args)
+{
+    ToolRun r;
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        r.err = program + QStringLiteral(" is not installed: run scripts/install-deps");
+        return r;
+    }
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = program + QStringLiteral(" did not finish");
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString ReadPage(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder d("windows-1250");
+    return d.decode(f.readAll());
+}
+
+// What tidy may say of a page: the frame pages carry the attributes the
+// frames were always written with, which HTML 4.01 does not know on their
+// elements; nothing else is accepted.
+const char *const kTidyAccepted[] = {
+    "<frameset> proprietary attribute \"border\"",
+    "<frame> attribute \"frameborder\" has invalid value \"no\"",
+    "<tr> proprietary attribute \"width\"",
+    "<tr> proprietary attribute \"height\"",
+    "<body> proprietary attribute \"marginheight\"",
+    "<body> proprietary attribute \"marginwidth\"",
+    "<body> proprietary attribute \"leftmargin\"",
+    "<body> proprietary attribute \"topmargin\"",
+    "<td> proprietary attribute \"height\"",
+    "<img> proprietary attribute value \"absmiddle\"",
+    "inserting implicit <body>",
+    // The table markup of the report has no summary attribute.
+    "<table> lacks \"summary\" attribute",
+};
+
+QStringList UnacceptedTidyLines(const QString &err)
+{
+    QStringList left;
+    for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        for (const char *a : kTidyAccepted)
+            ok = ok || line.contains(QString::fromUtf8(a));
+        if (!ok)
+            left << line;
+    }
+    return left;
+}
+
+// Every href, src and usemap of the page names a file of the output (or an
+// address on the web), and every "#anchor" an anchor of its target page.
+QStringList BrokenLinks(const QString &folder, const QString &page)
+{
+    static const QRegularExpression ref(QStringLiteral("(?:href|src|usemap)\\s*=\\s*\"([^\"]*)\""),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QStringList broken;
+    auto it = ref.globalMatch(ReadPage(folder + QLatin1Char('/') + page));
+    while (it.hasNext()) {
+        const QString target = it.next().captured(1);
+        if (target.startsWith(QLatin1String("http://")) || target.startsWith(QLatin1String("https://")))
+            continue;
+        const QString file = target.section(QLatin1Char('#'), 0, 0);
+        const QString anchor = target.section(QLatin1Char('#'), 1);
+        const QString path = folder + QLatin1Char('/') + (file.isEmpty() ? page : file);
+        if (!QFileInfo::exists(path)) {
+            broken << page + QStringLiteral(" -> ") + target;
+            continue;
+        }
+        if (!anchor.isEmpty()) {
+            const QString text = ReadPage(path);
+            if (!text.contains(QStringLiteral("name = \"%1\"").arg(anchor)) && !text.contains(QStringLiteral("name=\"%1\"").arg(anchor))
+                && !text.contains(QStringLiteral("id=\"%1\"").arg(anchor)))
+                broken << page + QStringLiteral(" -> ") + target + QStringLiteral(" (no anchor)");
+        }
+    }
+    return broken;
+}
+
+struct PagesCase
+{
+    const char *model;
+    bool css;
+};
+
+class ShippedHtmlReportPages : public ::testing::TestWithParam<PagesCase>
+{
+};
+
+TEST_P(ShippedHtmlReportPages, ValidateAndLinkUp)
+{
+    TTemplate *report = PagesEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("HtmlModelReport"));
+    ASSERT_NE(report, nullptr) << "the system set has no HtmlModelReport: run scripts/embed-templates";
+    TModel model(&PagesEnv().Models, &PagesEnv().Settings);
+    ASSERT_TRUE(model.LoadFromFile(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/") + QString::fromUtf8(GetParam().model)
+                                   + QStringLiteral(".dm2")));
+    QTemporaryDir dir;
+    TBRAO_HTML html;
+    html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+    html.CSS = GetParam().css;
+    html.CSSName = GetParam().css ? QStringLiteral("Standard") : QString();
+    ASSERT_TRUE(RunHtmlReport(*report, &model, html, dir.path() + QStringLiteral("/index.htm")));
+
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+    // Three pages: a frameset, a top menu and a body each, and the left
+    // menu of the entities' bookmarks.
+    EXPECT_EQ(pages.size(), 3 * 3 + 1) << pages.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("index.htm")));
+    EXPECT_EQ(QFileInfo::exists(dir.path() + QStringLiteral("/Standard.css")), GetParam().css);
+    EXPECT_EQ(QFileInfo::exists(dir.path() + QStringLiteral("/Standard_print.css")), GetParam().css);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Img/logo.gif")));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*.part")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    for (const QString &page : pages) {
+        const QString path = dir.path() + QLatin1Char('/') + page;
+        const ToolRun tidy = RunPageTool(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-raw"), path});
+        EXPECT_LT(tidy.exitCode, 2) << page.toStdString() << ": " << tidy.err.toStdString();
+        EXPECT_EQ(UnacceptedTidyLines(tidy.err), QStringList()) << page.toStdString();
+        const ToolRun xmllint = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), path});
+        EXPECT_EQ(xmllint.exitCode, 0) << page.toStdString();
+        EXPECT_EQ(xmllint.err + xmllint.out, QString()) << page.toStdString();
+        EXPECT_EQ(BrokenLinks(dir.path(), page), QStringList());
+    }
+    // Every entity has its section, in the text a reader sees.
+    const QString body = ReadPage(dir.path() + QStringLiteral("/indexB.htm"));
+    for (TEntity *e : model.Entities)
+        EXPECT_TRUE(body.contains(QStringLiteral("<a name = \"E%1\"></a>").arg(e->ID()))) << e->TABLENAME.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedHtmlReportPages,
+                         ::testing::Values(PagesCase{"postgresql", true}, PagesCase{"postgresql", false},
+                                           PagesCase{"mariadb", true}, PagesCase{"firebird", false},
+                                           PagesCase{"sqlite", true}, PagesCase{"dataflow", false}),
+                         [](const ::testing::TestParamInfo<PagesCase> &i) {
+                             return std::string(i.param.model) + (i.param.css ? "_css" : "_plain");
+                         });
+
+TEST(ShippedHtmlReportMarkup, ModelTextsThatLookLikeMarkupStayText)
+{
+    TTemplate *report = PagesEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("HtmlModelReport"));
+    ASSERT_NE(report, nullptr);
+    TDocFixture f;
+    auto model = f.NewModel();
+    const QString table = QStringLiteral("t{x}\\par<b>&amp");
+    const QString column = QStringLiteral("žluťoučký_кот}");
+    const QString description = QStringLiteral("{\\b bold?} \\\\ <i>&lt; ☃ \"end\"");
+    TEntity *e = build::Entity(*model, table);
+    e->SetName(QStringLiteral("Kůň"));
+    build::Attribute(*model, *e, column, true)->DESCRIPTION = description;
+    QTemporaryDir dir;
+    TBRAO_HTML html;
+    html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+    ASSERT_TRUE(RunHtmlReport(*report, model.get(), html, dir.path() + QStringLiteral("/m.htm")));
+    // The text a browser shows: xmllint's HTML parser turns the page into
+    // its text content.
+    const ToolRun text = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                 QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/mB.htm")});
+    for (const QString &s : {table, column, description, QStringLiteral("Kůň")})
+        EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+}
+
+TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)
+{
+    TDocFixture f;
+    auto model = f.NewModel();
+    TTemplate t(nullptr);
+    t.SetName(QStringLiteral("HalfWay"));
+    t.Language = 1;
+    t.Value = QStringList{QStringLiteral("function Main() { HTML.New(); var p = HTML.DefinePage('a'); p.FileName = HTML.FileName;"
+                                         " HTML.Close(); TextStream.Text = p.Text;"
+                                         " TextStream.SaveToFile(HTML.Path + HTML.FileName + HTML.FileExtension); x.y(); }")};
+    QTemporaryDir dir;
+    TBRAO_HTML html;
+    html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+    EXPECT_THROW(RunHtmlReport(t, model.get(), html, dir.path() + QStringLiteral("/r.htm")), EScriptingError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedHtmlReportTypes, TheSystemSetDefinesAStyledAndAPlainReport)
+{
+    setDocumentSettings(&PagesEnv().Settings);
+    TBRAO_HTML html;
+    const QStringList errors = LoadHtmlReportTypes(html, nullptr);
+    setDocumentSettings(nullptr);
+    EXPECT_EQ(errors, QStringList());
+    QStringList types;
+    for (const auto &t : html.ReportTemplates)
+        types << QStringLiteral("%1:%2:%3").arg(t->Name, t->CSS ? QStringLiteral("css") : QStringLiteral("plain"), t->PreviewId);
+    EXPECT_EQ(types, (QStringList{"Std:css:Std", "Plain:plain:Std"}));
+    // Each look has the preview the dialog shows for the type.
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(BRINDLE_SHIPPED_DATA "/styles/Standard/Standard_Std.png")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(BRINDLE_SHIPPED_DATA "/styles/None/_Std.png")));
+}
+
+} // namespace
