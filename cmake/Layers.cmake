@@ -8,7 +8,7 @@
 # another library's interface, fails the configuration with the chain that
 # brought it in, before a widget header can creep into the core unnoticed.
 
-set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_generation brindle_scripting)
+set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_generation brindle_scripting brindle_connections)
 set(BRINDLE_GUI_CORE brindle_diagram)
 
 # The real target behind an alias (Qt::Widgets -> Qt6::Widgets), or the
