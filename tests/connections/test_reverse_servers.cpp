@@ -126,5 +126,6 @@ TEST_P(ReverseRoundTrip, TheExampleModelComesBackFactForFact)
     ExpectSameCatalogs(first, second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ReverseRoundTrip, ::testing::Values(TReverseServer{TExampleServer::SQLite, "ReverseSQLite"}),
+INSTANTIATE_TEST_SUITE_P(Servers, ReverseRoundTrip, ::testing::Values(TReverseServer{TExampleServer::SQLite, "ReverseSQLite"},
+                                                                  TReverseServer{TExampleServer::PostgreSQL, "ReversePostgreSQL"}),
                          [](const auto &info) { return ExampleFileStem(info.param.Server).toStdString(); });
