@@ -377,9 +377,14 @@ void TSchemaBuild::Run()
         for (int i = 0; i < checks.Count(); ++i) {
             auto *k = checks.ItemAs<TSchemaCheckConstraints>(i);
             for (TSchemaTables *t : TablesOf(k->TableCatalog, k->TableSchema, k->TableName)) {
-                const QString statement = QStringLiteral("alter table %1 add constraint %2 check (%3)%4")
-                                              .arg(SqlQuotedName(k->TableName, delimiter), SqlQuotedName(k->ConstraintName, delimiter),
-                                                   k->Text, s.Terminator);
+                // A check without a name is left for the server to name:
+                // an empty quoted name is no name to any server.
+                const QString statement =
+                    IsBlank(k->ConstraintName)
+                        ? QStringLiteral("alter table %1 add check (%2)%3").arg(SqlQuotedName(k->TableName, delimiter), k->Text, s.Terminator)
+                        : QStringLiteral("alter table %1 add constraint %2 check (%3)%4")
+                              .arg(SqlQuotedName(k->TableName, delimiter), SqlQuotedName(k->ConstraintName, delimiter), k->Text,
+                                   s.Terminator);
                 QStringList &text = t->Built->USERTRIGGER;
                 if (IsBlank(LinesToText(text)))
                     text = TextToLines(statement);

@@ -128,5 +128,6 @@ TEST_P(ReverseRoundTrip, TheExampleModelComesBackFactForFact)
 
 INSTANTIATE_TEST_SUITE_P(Servers, ReverseRoundTrip, ::testing::Values(TReverseServer{TExampleServer::SQLite, "ReverseSQLite"},
                                                                   TReverseServer{TExampleServer::PostgreSQL, "ReversePostgreSQL"},
-                                                                  TReverseServer{TExampleServer::MariaDB, "ReverseMariaDB"}),
+                                                                  TReverseServer{TExampleServer::MariaDB, "ReverseMariaDB"},
+                                                                  TReverseServer{TExampleServer::Firebird, "ReverseFirebird"}),
                          [](const auto &info) { return ExampleFileStem(info.param.Server).toStdString(); });

@@ -438,7 +438,7 @@ TEST_F(SchemaTest, SingleUniqueColumnsBecomeUniqueAttributesOrKeysByTheSwitch)
 TEST_F(SchemaTest, TableChecksBecomeStatementsWithQuotedNamesAndTheTerminator)
 {
     auto *t = table(QStringLiteral("odd\"name"));
-    for (const char *name : {"ck_one", "ck_two"}) {
+    for (const char *name : {"ck_one", "ck_two", ""}) {
         auto *k = static_cast<TSchemaCheckConstraints *>(add(TSchema::lkTableChecks, std::make_unique<TSchemaCheckConstraints>()));
         k->TableName = t->TableName;
         k->ConstraintName = QString::fromLatin1(name);
@@ -449,7 +449,8 @@ TEST_F(SchemaTest, TableChecksBecomeStatementsWithQuotedNamesAndTheTerminator)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Entities.Item(0)->USERTRIGGER,
               (QStringList{QStringLiteral("alter table \"odd\"\"name\" add constraint \"ck_one\" check (a > 0) ;;"),
-                           QStringLiteral("alter table \"odd\"\"name\" add constraint \"ck_two\" check (a > 0) ;;")}));
+                           QStringLiteral("alter table \"odd\"\"name\" add constraint \"ck_two\" check (a > 0) ;;"),
+                           QStringLiteral("alter table \"odd\"\"name\" add check (a > 0) ;;")}));
 }
 
 TEST_F(SchemaTest, DuplicateMembershipsAndPermissionsAreLoggedOnceAndSkipped)
