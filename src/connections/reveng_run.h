@@ -65,3 +65,10 @@ private:
     TScriptEngine *m_engine = nullptr;  // the engine of the running call
     bool m_stopAsked = false;
 };
+
+// The connection kinds offered for a database id (bit n: kind n).
+quint16 ConnectionKindsMask(qint32 databaseId);
+
+// The setup dialog a kind and a database id call for.
+enum class TSetupForm { None, Nat, NatPort, IB, FB, Informix, DB2, Odbc, OdbcMw, Ado, DAO, DBISAM, DBISAMRemote, Odac };
+TSetupForm ConnectionSetupFormClass(int kind, qint32 databaseId);

@@ -7,6 +7,7 @@
 
 #include "connections/connection.h"
 #include "connections/native.h"
+#include "connections/reveng_run.h"
 #include "scripting/MsScriptEngine.h"
 
 namespace {
@@ -142,4 +143,26 @@ TEST(DatabaseObject, ConnectionStringsSplitIntoHostAndDatabase)
         EXPECT_EQ(host, QString::fromLatin1(c.host)) << c.text;
         EXPECT_EQ(database, QString::fromLatin1(c.database)) << c.text;
     }
+}
+
+TEST(DatabaseObject, KindsAndSetupDialogsFollowTheDatabaseId)
+{
+    const struct
+    {
+        qint32 id;
+        quint16 mask;
+    } masks[] = {{0, 0}, {520, 41}, {500, 17}, {410, 17}, {600, 17}, {270, 1}, {110, 1024}, {60, 49}, {999, 56}};
+    for (const auto &m : masks)
+        EXPECT_EQ(ConnectionKindsMask(m.id), m.mask) << m.id;
+    const struct
+    {
+        int kind;
+        qint32 id;
+        TSetupForm form;
+    } forms[] = {{0, 270, TSetupForm::IB},   {0, 500, TSetupForm::NatPort}, {0, 60, TSetupForm::Nat},
+                 {0, 520, TSetupForm::FB},   {0, 600, TSetupForm::Nat},     {0, 310, TSetupForm::Informix},
+                 {0, 190, TSetupForm::DB2},  {10, 110, TSetupForm::None},   {1, 500, TSetupForm::None},
+                 {3, 500, TSetupForm::Odbc}, {11, 500, TSetupForm::None}};
+    for (const auto &f : forms)
+        EXPECT_EQ(ConnectionSetupFormClass(f.kind, f.id), f.form) << f.kind << "/" << f.id;
 }
