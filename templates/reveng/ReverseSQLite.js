@@ -1,4 +1,4 @@
-// Reverse engineering of an SQLite 3 database file (definition 600).
+// Reverse engineering SQLite 3 (definition 600): a database file.
 // "ConString" is the database file.  One catalog query per object kind;
 // names are taken as the catalog holds them.
 
