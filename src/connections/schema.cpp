@@ -8,6 +8,7 @@
 #include "model/codepage.h"
 #include "model/prompt.h"
 #include "model/struct_types.h"
+#include "scripting/StandardObjects.h"
 
 #include <QSaveFile>
 
@@ -22,16 +23,30 @@ TSchema &schema(TBRAO &o) { return static_cast<TSchema &>(o); }
 
 // -------------------------------------------------------------------- host
 
+ISchemaHost::~ISchemaHost() = default;
+
 TModel *ISchemaHost::AdoptModel(std::unique_ptr<TModel> model, bool)
 {
-    m_kept.push_back(std::move(model));
-    return m_kept.back().get();
+    // Without a window the models stay until the program ends.
+    static std::vector<std::unique_ptr<TModel>> kept;
+    kept.push_back(std::move(model));
+    return kept.back().get();
 }
 
 QString ISchemaHost::ProgramVersion() const { return documentSettings().DocumentSettings().ProgramVersion; }
 
 ISchemaHost &schemaHost() { return g_host ? *g_host : g_defaultHost; }
-void setSchemaHost(ISchemaHost *host) { g_host = host; }
+ISchemaHost *setSchemaHost(ISchemaHost *host)
+{
+    ISchemaHost *previous = g_host;
+    g_host = host;
+    return previous;
+}
+
+void RegisterSchemaForTemplateRuns()
+{
+    AddTemplateRunObject(QStringLiteral("Schema"), [] { return std::make_unique<TSchema>(); });
+}
 
 // ------------------------------------------------------------------ errors
 

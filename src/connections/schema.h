@@ -22,7 +22,7 @@ class TListModels;
 class ISchemaHost
 {
 public:
-    virtual ~ISchemaHost() = default;
+    virtual ~ISchemaHost();
     // Takes the newly built model (it joins the open models here, never
     // earlier) and returns it; autoLayout asks for an automatic layout.
     virtual TModel *AdoptModel(std::unique_ptr<TModel> model, bool autoLayout);
@@ -30,15 +30,16 @@ public:
     virtual QString AskErrorFileName() { return {}; }
     // The program's version for the schema XML.
     virtual QString ProgramVersion() const;
-
-private:
-    std::vector<std::unique_ptr<TModel>> m_kept;
 };
 
 // The host in force; never null.
 ISchemaHost &schemaHost();
-// Installs a host (nullptr restores the default).  The caller keeps ownership.
-void setSchemaHost(ISchemaHost *host);
+// Installs a host (nullptr restores the default) and gives the one
+// installed before, or nullptr.  The caller keeps ownership.
+ISchemaHost *setSchemaHost(ISchemaHost *host);
+
+// Script-template runs (subsystem 6) offer a "Schema" of their own from now on.
+void RegisterSchemaForTemplateRuns();
 
 // A build error: "Chyba číslo %d", CR LF, the message; logged when made.
 class ERVError : public EBrindleError

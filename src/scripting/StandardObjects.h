@@ -12,8 +12,18 @@
 #include "scripting/ScriptText.h"
 #include "scripting/ScriptVariables.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 class IScriptHost;
 class TScriptEngine;
+
+// Script objects of later libraries that every script-template run also
+// offers ("Schema" of reverse engineering): one new object per run, made
+// by the factory registered under its name.
+using TScriptObjectFactory = std::function<std::unique_ptr<TBRAO>()>;
+void AddTemplateRunObject(const QString &name, TScriptObjectFactory factory);
 
 struct TStandardScriptObjects
 {
@@ -33,4 +43,9 @@ struct TStandardScriptObjects
     // The production form: the shared objects are the script host's, the
     // storage is "InterfaceList".
     void Register(TScriptEngine &engine, IScriptHost &host, TBRAO *log = nullptr);
+
+    // Makes and registers the objects of AddTemplateRunObject; they live
+    // as long as this struct, so after the engine.
+    void RegisterTemplateRunObjects(TScriptEngine &engine);
+    std::vector<std::unique_ptr<TBRAO>> Extras;
 };

@@ -357,9 +357,11 @@ TEST_F(SchemaTest, NamesDifferingInCaseAreOneObjectOrTwoByTheCaseRule)
         EXPECT_EQ(items, 4) << "case sensitive " << caseSensitive;
         EXPECT_EQ(keys, caseSensitive ? 2 : 1);
         EXPECT_EQ(m->Relations.Count(), caseSensitive ? 2 : 0);
-        if (caseSensitive)
-            for (TRelace *r : m->Relations)
+        if (caseSensitive) {
+            for (TRelace *r : m->Relations) {
                 EXPECT_EQ(r->KEYTYPE, RelationCode::AlternateKey);
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "schema_fixture.h"
 
 #include "scripting/MsScriptEngine.h"
+#include "scripting/StandardObjects.h"
 
 namespace {
 
@@ -95,4 +96,20 @@ TEST_F(SchemaTest, AScriptBuildsAModelAndReadsItBackThroughModel)
                   "Schema.Run(); return Schema.Model.CountEntities;")),
               QStringLiteral("1"));
     ASSERT_EQ(host.Models.size(), 1u);
+}
+
+// Script-template runs offer their own "Schema" once reverse engineering
+// is registered with them.
+TEST_F(SchemaTest, TemplateRunsOfferASchemaOfTheirOwn)
+{
+    RegisterSchemaForTemplateRuns();
+    TStandardScriptObjects objects;
+    TScriptEngine engine(QStringLiteral("JScript"));
+    objects.RegisterTemplateRunObjects(engine);
+    TBRAO *s = engine.FindNamedItem(QStringLiteral("Schema"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetInterfaceName(), QStringLiteral("ISchema"));
+    TVariant r;
+    ASSERT_TRUE(engine.RunMain(QStringLiteral("function Main() { Schema.AddTable(); return Schema.CountTables; }"), &r));
+    EXPECT_EQ(r.AsInt(), 1);
 }

@@ -61,7 +61,7 @@ QString daysText(double days)
 Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_settings(settings)
 {
     setWindowTitle(QStringLiteral("Reverse Engineering"));
-    setSchemaHost(this);
+    m_previousHost = setSchemaHost(this);
     Run.OnLogLine = [this](const QString &line) { log(line); };
     Run.OnLogWrite = [this](const QString &text) {
         MeLog->moveCursor(QTextCursor::End);
@@ -239,7 +239,7 @@ Tf_RevEng::~Tf_RevEng()
     QString error;
     if (m_settings && !Aliases.Save(*m_settings, &error))
         QMessageBox::warning(nullptr, windowTitle(), error);
-    setSchemaHost(nullptr);
+    setSchemaHost(m_previousHost);
 }
 
 void Tf_RevEng::log(const QString &line)
@@ -535,21 +535,32 @@ void Tf_RevEng::refresh()
 
 TModel *Tf_RevEng::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)
 {
+    TWindowSchemaHost windows(parentWidget());
+    return windows.AdoptModel(std::move(model), autoLayout);
+}
+
+QString Tf_RevEng::AskErrorFileName()
+{
+    return TWindowSchemaHost(this).AskErrorFileName();
+}
+
+TModel *TWindowSchemaHost::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)
+{
     Q_UNUSED(autoLayout);  // the automatic layout is not in this version: default positions stand
     TModel *raw = model.get();
     if (TListModels *open = designHost().OpenModels()) {
         raw->OpenModels = open;
         open->Add(raw);
     }
-    if (!ShowModelWindow(parentWidget(), model))
+    if (!ShowModelWindow(m_owner, model))
         return nullptr;  // the window refused it and freed it
     designHost().SetActiveModel(raw);
     return raw;
 }
 
-QString Tf_RevEng::AskErrorFileName()
+QString TWindowSchemaHost::AskErrorFileName()
 {
-    return QFileDialog::getSaveFileName(this, QString(), QStringLiteral("error.xml"), QStringLiteral("XML soubor (*.xml)"));
+    return QFileDialog::getSaveFileName(m_owner, QString(), QStringLiteral("error.xml"), QStringLiteral("XML soubor (*.xml)"));
 }
 
 void ShowReverseEngineering(QWidget *owner, QSettings *settings)

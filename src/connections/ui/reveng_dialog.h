@@ -77,6 +77,7 @@ private:
     void log(const QString &line);
 
     QSettings *m_settings;
+    ISchemaHost *m_previousHost = nullptr;
     std::unique_ptr<Tf_ConSetUp> m_setup;
     TTemplate *m_template = nullptr;
     int m_alias = -1;
@@ -88,3 +89,16 @@ private:
 
 // Opens the dialog modally over the owner, with the program's settings.
 void ShowReverseEngineering(QWidget *owner, QSettings *settings);
+
+// Where the models that scripts build go when no dialog takes them: a new
+// diagram window.  The shell installs one for the program's lifetime.
+class TWindowSchemaHost : public ISchemaHost
+{
+public:
+    explicit TWindowSchemaHost(QWidget *owner) : m_owner(owner) {}
+    TModel *AdoptModel(std::unique_ptr<TModel> model, bool autoLayout) override;
+    QString AskErrorFileName() override;
+
+private:
+    QWidget *m_owner;
+};
