@@ -214,6 +214,15 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
         PageControl1->setCurrentIndex(1);
     });
     connect(CbConType, &QComboBox::currentIndexChanged, this, [this] { applyKind(); });
+    connect(CbCatalog, &QComboBox::currentIndexChanged, this, [this](int i) { Run.Database.Combo1Selected = i; });
+    // A schema chosen in the template's chooser loads what belongs to it.
+    connect(CbSchema, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Run.Database.Combo2Selected = i;
+        if (m_busy || !m_connected || !Run.Database.EnableOnComboChange || !Run.HasFunction(QStringLiteral("OnCombo2Change")))
+            return;
+        if (call(QStringLiteral("OnCombo2Change")))
+            fillTables();
+    });
     connect(BbSetUp, &QPushButton::clicked, this, [this] {
         if (m_setup)
             m_setup->Edit(Run.Schema.DatabaseId);
@@ -423,8 +432,16 @@ void Tf_RevEng::fillTables()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Run.Schema.Table(i)->Selected ? Qt::Checked : Qt::Unchecked);
     }
-    CbCatalog->setVisible(Run.Database.EnableOnComboChange);
-    CbSchema->setVisible(Run.Database.EnableOnComboChange);
+    // The template's catalog and schema choosers, when it offers them.
+    const QSignalBlocker blockCatalog(CbCatalog), blockSchema(CbSchema);
+    CbCatalog->clear();
+    CbCatalog->addItems(Run.Database.Combo1Values);
+    CbCatalog->setCurrentIndex(Run.Database.Combo1Selected);
+    CbSchema->clear();
+    CbSchema->addItems(Run.Database.Combo2Values);
+    CbSchema->setCurrentIndex(Run.Database.Combo2Selected);
+    CbCatalog->setVisible(Run.Database.EnableOnComboChange && !Run.Database.Combo1Values.isEmpty());
+    CbSchema->setVisible(Run.Database.EnableOnComboChange && !Run.Database.Combo2Values.isEmpty());
 }
 
 void Tf_RevEng::Login()

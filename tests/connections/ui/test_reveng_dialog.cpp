@@ -160,6 +160,25 @@ TEST_F(RevEngDialogTest, AFailedMainStoresNoVariablesInTheAlias)
     EXPECT_EQ(d->Run.Schema.Model(), nullptr);
 }
 
+TEST_F(RevEngDialogTest, ChoosingASchemaLoadsItsTables)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    // A template whose Connect offers two schemas and loads tables per schema.
+    d->Run.ScriptText += QStringLiteral(
+        "\nfunction Connect() { Database.Connect(); Database.EnableOnComboChange = true;"
+        " Database.Combo2AddValue('first'); Database.Combo2AddValue('second'); }"
+        "\nfunction OnCombo2Change() { Schema.ClearTables(); var t = Schema.AddTable();"
+        " t.TableName = Database.Combo2SelectedValue + '_table'; t.Selected = true; }");
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    EXPECT_FALSE(d->CbSchema->isHidden());
+    EXPECT_EQ(d->CbSchema->count(), 2);
+    d->CbSchema->setCurrentIndex(1);
+    ASSERT_EQ(d->ClTables->count(), 1);
+    EXPECT_EQ(d->ClTables->item(0)->text(), QStringLiteral("second_table"));
+}
+
 TEST(FirebirdSetupDialog, AliasesComeFromDatabasesConfAndTheStringParsesBack)
 {
     QTemporaryDir dir;
