@@ -33,3 +33,31 @@ void TStandardScriptObjects::RegisterReport(TScriptEngine &engine, TBRAO_HTML &r
 {
     engine.AddNamedItem(QStringLiteral("HTML"), &report);
 }
+
+namespace {
+
+std::vector<std::pair<QString, TScriptObjectFactory>> &templateRunFactories()
+{
+    static std::vector<std::pair<QString, TScriptObjectFactory>> factories;
+    return factories;
+}
+
+} // namespace
+
+void AddTemplateRunObject(const QString &name, TScriptObjectFactory factory)
+{
+    for (auto &entry : templateRunFactories())
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.second = std::move(factory);
+            return;
+        }
+    templateRunFactories().emplace_back(name, std::move(factory));
+}
+
+void TStandardScriptObjects::RegisterTemplateRunObjects(TScriptEngine &engine)
+{
+    for (const auto &[name, factory] : templateRunFactories()) {
+        Extras.push_back(factory());
+        engine.AddNamedItem(name, Extras.back().get());
+    }
+}

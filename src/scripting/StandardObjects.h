@@ -12,10 +12,20 @@
 #include "scripting/ScriptText.h"
 #include "scripting/ScriptVariables.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 class IScriptHost;
 class TBRAO_HTML;
 class TBRAO_Rtf;
 class TScriptEngine;
+
+// Script objects of later libraries that every script-template run also
+// offers ("Schema" of reverse engineering): one new object per run, made
+// by the factory registered under its name.
+using TScriptObjectFactory = std::function<std::unique_ptr<TBRAO>()>;
+void AddTemplateRunObject(const QString &name, TScriptObjectFactory factory);
 
 struct TStandardScriptObjects
 {
@@ -40,4 +50,9 @@ struct TStandardScriptObjects
     // the name report templates use: "Rtf" or "HTML".
     static void RegisterReport(TScriptEngine &engine, TBRAO_Rtf &report);
     static void RegisterReport(TScriptEngine &engine, TBRAO_HTML &report);
+
+    // Makes and registers the objects of AddTemplateRunObject; they live
+    // as long as this struct, so after the engine.
+    void RegisterTemplateRunObjects(TScriptEngine &engine);
+    std::vector<std::unique_ptr<TBRAO>> Extras;
 };

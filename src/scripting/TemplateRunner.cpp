@@ -43,6 +43,7 @@ bool RunScriptTemplate(TTemplate &scriptTemplate, const QString &procedure, TMod
     engine.AddNamedItem(QStringLiteral("Template"), &scriptTemplate);
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
     objects.Register(engine, host);
+    objects.RegisterTemplateRunObjects(engine);
     if (model)
         engine.AddNamedItem(QStringLiteral("Model"), model);
     if (!engine.RunProcedure(scriptTemplate.Value.join(QStringLiteral("\r\n")), procedure))

@@ -13,6 +13,7 @@
 #include "diagram/diagram_settings.h"
 #include "diagram/ui/design.h"
 #include "scripting/ui/Verification.h"
+#include "connections/ui/reveng_dialog.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QSettings>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -127,7 +129,14 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     AddCommand(menu, "Close1", QStringLiteral("Uzavřít"), Rule::Model, QKeySequence(Qt::CTRL | Qt::Key_W));
 
     QMenu *rev = menu->addMenu(QStringLiteral("Reverse engineering"));
-    AddCommand(rev, "Univerzlnreverseengineering1", QStringLiteral("Univerzální reverse engineering"), Rule::Always);
+    QAction *universal =
+        AddCommand(rev, "Univerzlnreverseengineering1", QStringLiteral("Univerzální reverse engineering"), Rule::Always);
+    connect(universal, &QAction::triggered, this, [this] {
+        // The aliases live in the user part of the program's settings.
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("mallow"), QStringLiteral("brindle2"));
+        settings.setFallbacksEnabled(false);
+        ShowReverseEngineering(this, &settings);
+    });
     AddCommand(rev, "m_RevAdo", QStringLiteral("Nepodporované databáze"), Rule::Always);
     rev->addSeparator();
     QMenu *older = rev->addMenu(QStringLiteral("Starší databáze"));

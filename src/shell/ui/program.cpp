@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "connections/ui/reveng_dialog.h"
+
 #include "datamodul.h"
 #include "mdi.h"
 #include "msgprompt.h"
@@ -97,12 +99,17 @@ int ProgramMain(int argc, char **argv)
         options.services.definitions = std::make_unique<TDefinitionStore>();
         Tf_mdimain mainWindow(std::move(options));
         TDataModule1 dataModule;
+        // Models that scripts build from a "Schema" open in new windows.
+        RegisterSchemaForTemplateRuns();
+        TWindowSchemaHost schemaWindows(&mainWindow);
+        setSchemaHost(&schemaWindows);
         QObject::connect(&handOver, &THandOverServer::fileReceived, &mainWindow,
                          [&mainWindow](const QString &path) { mainWindow.OpenFileKeepActive(path); });
         handOver.Release();
         if (!automation)
             mainWindow.showMaximized();
         result = QApplication::exec();
+        setSchemaHost(nullptr);
     }
     FreeGlobalSettings();
     setUserPrompt(nullptr);

@@ -1,0 +1,118 @@
+#include "connections/conn_strings.h"
+
+#include <QFile>
+#include <QTextStream>
+
+QString ComposeIbConString(const TIbTarget &t)
+{
+    if (t.Host.trimmed().isEmpty())
+        return t.File;
+    const QString host = t.Host.trimmed().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("localhost")
+                             : t.Host.trimmed();
+    const QString port = t.Port.trimmed();
+    switch (t.Protocol) {
+    case TIbProtocol::TcpIp: return port.isEmpty() ? host + u':' + t.File : host + u'/' + port + u':' + t.File;
+    case TIbProtocol::NetBeui:
+        return port.isEmpty() ? QStringLiteral("\\\\") + host + u'\\' + t.File
+                              : QStringLiteral("\\\\") + host + u'@' + port + u'\\' + t.File;
+    case TIbProtocol::SpxIpx: return host + u'@' + t.File;
+    }
+    return t.File;
+}
+
+TIbTarget ParseIbConString(const QString &text)
+{
+    TIbTarget t;
+    QString server;
+    if (text.startsWith(QStringLiteral("\\\\"))) {
+        t.Protocol = TIbProtocol::NetBeui;
+        const QString rest = text.mid(2);
+        const qsizetype slash = rest.indexOf(u'\\');
+        server = slash < 0 ? rest : rest.left(slash);
+        t.File = slash < 0 ? QString() : rest.mid(slash + 1);
+        const qsizetype at = server.indexOf(u'@');
+        if (at >= 0) {
+            t.Port = server.mid(at + 1);
+            server = server.left(at);
+        }
+    } else if (const qsizetype at = text.indexOf(u'@'); at >= 0 && !text.left(at).contains(u':') && !text.left(at).contains(u'/')) {
+        t.Protocol = TIbProtocol::SpxIpx;
+        server = text.left(at);
+        t.File = text.mid(at + 1);
+    } else {
+        t.Protocol = TIbProtocol::TcpIp;
+        const qsizetype colon = text.indexOf(u':');
+        // A path alone ("/var/db/x.fdb") has no server part.
+        if (colon <= 0 || text.startsWith(u'/')) {
+            t.File = text;
+            return t;
+        }
+        server = text.left(colon);
+        t.File = text.mid(colon + 1);
+        const qsizetype slash = server.indexOf(u'/');
+        if (slash >= 0) {
+            t.Port = server.mid(slash + 1);
+            server = server.left(slash);
+        }
+    }
+    t.Host = server.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || server == QStringLiteral("127.0.0.1")
+                 ? QStringLiteral("localhost")
+                 : server;
+    return t;
+}
+
+QList<QPair<QString, QString>> ReadFirebirdAliases(const QString &path)
+{
+    QList<QPair<QString, QString>> aliases;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return aliases;
+    QTextStream in(&file);
+    int depth = 0;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        const qsizetype hash = line.indexOf(u'#');
+        if (hash >= 0)
+            line.truncate(hash);
+        line = line.trimmed();
+        // Per-database settings sit in braces after an alias line.
+        const int opens = int(line.count(u'{')), closes = int(line.count(u'}'));
+        const bool inBlock = depth > 0;
+        depth = qMax(0, depth + opens - closes);
+        if (inBlock || line.isEmpty() || line.startsWith(u'{') || line.startsWith(u'}'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        QString file = line.mid(eq + 1);
+        if (const qsizetype brace = file.indexOf(u'{'); brace >= 0)
+            file.truncate(brace);
+        aliases.append({line.left(eq).trimmed(), file.trimmed()});
+    }
+    return aliases;
+}
+
+QString ComposeInformixConString(const QString &server, const QString &host, const QString &service,
+                                 const QString &protocol, const QString &database)
+{
+    QString text;
+    const std::pair<const char *, const QString *> pairs[] = {
+        {"SERVER", &server}, {"HOST", &host}, {"SERVICE", &service}, {"PROTOCOL", &protocol}, {"DATABASE", &database}};
+    for (const auto &[name, value] : pairs)
+        if (!value->isEmpty())
+            text += QString::fromLatin1(name) + u'=' + *value + u';';
+    return text;
+}
+
+QStringList ParseKeywordConString(const QString &text)
+{
+    QStringList lines;
+    for (const QString &part : text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        lines << part.left(eq).trimmed() + u'=' + part.mid(eq + 1);
+    }
+    return lines;
+}

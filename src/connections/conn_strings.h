@@ -1,0 +1,40 @@
+#pragma once
+// The connection strings the native setup dialogs compose and read back:
+// the InterBase and Firebird server-and-file forms, the Informix and DB2
+// keyword lists, and the database aliases Firebird's own configuration
+// registers.  Plain functions, so that the dialogs stay thin.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+enum class TIbProtocol { TcpIp, NetBeui, SpxIpx };
+
+struct TIbTarget
+{
+    TIbProtocol Protocol = TIbProtocol::TcpIp;
+    QString Host;  // empty: the file alone (the embedded engine)
+    QString Port;  // empty: the default
+    QString File;
+};
+
+// "host:file", "host/port:file", "\\host\file", "\\host@port\file",
+// "host@file"; a host of "localhost" (any case) is written as such.
+QString ComposeIbConString(const TIbTarget &target);
+// The reverse of ComposeIbConString; a string without a server part is a
+// file for the embedded engine.
+TIbTarget ParseIbConString(const QString &text);
+
+// The aliases of a Firebird 3 "databases.conf" (or an older "aliases.conf"):
+// "alias = file" lines; comments ("#") and the "{ ... }" blocks of
+// per-database settings are skipped.  Pairs of alias and file, in order.
+QList<QPair<QString, QString>> ReadFirebirdAliases(const QString &path);
+
+// The Informix keyword list "SERVER=..;HOST=..;SERVICE=..;PROTOCOL=..;DATABASE=..;"
+// (pairs with empty values left out).
+QString ComposeInformixConString(const QString &server, const QString &host, const QString &service,
+                                 const QString &protocol, const QString &database);
+// Name=value lines of such a string, split at ";" and "=" only, so that
+// values with blanks survive.
+QStringList ParseKeywordConString(const QString &text);

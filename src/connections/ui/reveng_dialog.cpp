@@ -1,0 +1,587 @@
+#include "connections/ui/reveng_dialog.h"
+
+#include "connections/ui/consetup.h"
+#include "diagram/ui/design.h"
+#include "diagram/ui/designhost.h"
+#include "document/ModelDefs.h"
+#include "document/docsettings.h"
+#include "document/model.h"
+#include "model/datetime.h"
+#include "model/konstanty.h"
+#include "model/struct_templates.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// Days since 30 Dec 1899, as the aliases keep the last login.
+double nowDays()
+{
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return double(epoch.msecsTo(QDateTime::currentDateTime())) / 86400000.0;
+}
+
+QString daysText(double days)
+{
+    if (days <= 0)
+        return QStringLiteral("---");
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return QLocale().toString(epoch.addMSecs(qint64(days * 86400000.0)), QLocale::ShortFormat);
+}
+
+} // namespace
+
+Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_settings(settings)
+{
+    setWindowTitle(QStringLiteral("Reverse Engineering"));
+    m_previousHost = setSchemaHost(this);
+    Run.OnLogLine = [this](const QString &line) { log(line); };
+    Run.OnLogWrite = [this](const QString &text) {
+        MeLog->moveCursor(QTextCursor::End);
+        MeLog->insertPlainText(text);
+        QCoreApplication::processEvents();
+    };
+
+    auto *root = new QVBoxLayout(this);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    root->addWidget(splitter);
+    auto *upper = new QWidget(splitter);
+    auto *upperLayout = new QHBoxLayout(upper);
+    PageControl1 = new QTabWidget(upper);
+    upperLayout->addWidget(PageControl1, 1);
+
+    // Aliases.
+    ElAliases = new QTreeWidget(PageControl1);
+    ElAliases->setObjectName(QStringLiteral("ElAliases"));
+    ElAliases->setHeaderLabels({QStringLiteral("Název aliasu"), QStringLiteral("Skript/databáze"), QStringLiteral("Uživatel"),
+                                QStringLiteral("Heslo"), QStringLiteral("Způsob připojení"), QStringLiteral("Poslední připojení"),
+                                QStringLiteral("Oblíbené"), QStringLiteral("Připojovací řetězec")});
+    ElAliases->setRootIsDecorated(false);
+    PageControl1->addTab(ElAliases, QStringLiteral("&Aliasy"));
+    connect(ElAliases, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        selectAlias(item->data(0, Qt::UserRole).toInt());
+        SbLogin->setEnabled(true);
+        PageControl1->setCurrentIndex(1);
+    });
+
+    // Settings: the template variable editor is not here yet.
+    auto *settingsPage = new QWidget(PageControl1);
+    auto *settingsLayout = new QVBoxLayout(settingsPage);
+    SbVariables = new QGroupBox(QStringLiteral("Proměnné šablony"), settingsPage);
+    SbVariables->setObjectName(QStringLiteral("SbVariables"));
+    auto *variablesLayout = new QVBoxLayout(SbVariables);
+    variablesLayout->addWidget(new QLabel(QStringLiteral("Editor proměnných šablony v této verzi chybí; "
+                                                         "šablona čte jejich výchozí hodnoty."), SbVariables));
+    SbVariables->setEnabled(false);
+    CbClose = new QCheckBox(QStringLiteral("Po načtení &uzavřít"), settingsPage);
+    CbClose->setObjectName(QStringLiteral("CbClose"));
+    settingsLayout->addWidget(SbVariables, 1);
+    settingsLayout->addWidget(CbClose);
+    PageControl1->addTab(settingsPage, QStringLiteral("&Nastavení"));
+
+    // Tables.
+    auto *tablesPage = new QWidget(PageControl1);
+    auto *tablesLayout = new QVBoxLayout(tablesPage);
+    CbCatalog = new QComboBox(tablesPage);
+    CbCatalog->setObjectName(QStringLiteral("CbCatalog"));
+    CbCatalog->hide();
+    CbSchema = new QComboBox(tablesPage);
+    CbSchema->setObjectName(QStringLiteral("CbSchema"));
+    CbSchema->hide();
+    auto *choice = new QHBoxLayout;
+    auto *all = button(tablesPage, "SbSelect", QStringLiteral("V"));
+    all->setToolTip(QStringLiteral("Vybrat vše"));
+    auto *none = button(tablesPage, "SbUnselect", QStringLiteral("Z"));
+    none->setToolTip(QStringLiteral("Zrušit výběr"));
+    auto *invert = button(tablesPage, "SbInvert", QStringLiteral("I"));
+    invert->setToolTip(QStringLiteral("Invertovat výběr"));
+    choice->addWidget(all);
+    choice->addWidget(none);
+    choice->addWidget(invert);
+    choice->addStretch();
+    ClTables = new QListWidget(tablesPage);
+    ClTables->setObjectName(QStringLiteral("ClTables"));
+    ClTables->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tablesLayout->addWidget(CbCatalog);
+    tablesLayout->addWidget(CbSchema);
+    tablesLayout->addLayout(choice);
+    tablesLayout->addWidget(ClTables, 1);
+    PageControl1->addTab(tablesPage, QStringLiteral("&Tabulky"));
+    auto mark = [this](int how) {
+        for (int i = 0; i < ClTables->count(); ++i) {
+            QListWidgetItem *it = ClTables->item(i);
+            const bool on = how == 1 || (how == 2 && it->checkState() != Qt::Checked);
+            it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    connect(all, &QPushButton::clicked, this, [mark] { mark(1); });
+    connect(none, &QPushButton::clicked, this, [mark] { mark(0); });
+    connect(invert, &QPushButton::clicked, this, [mark] { mark(2); });
+
+    // Properties of the template.
+    auto *props = new QWidget(PageControl1);
+    auto *propsLayout = new QFormLayout(props);
+    LaName = new QLabel(props);
+    LaAuthor = new QLabel(props);
+    LaVersion = new QLabel(props);
+    propsLayout->addRow(QStringLiteral("Název šablony :"), LaName);
+    propsLayout->addRow(QStringLiteral("Autor :"), LaAuthor);
+    propsLayout->addRow(QStringLiteral("Verze :"), LaVersion);
+    PageControl1->addTab(props, QStringLiteral("&Vlastnosti"));
+
+    // The right panel.
+    auto *right = new QVBoxLayout;
+    upperLayout->addLayout(right);
+    CbConType = new QComboBox(upper);
+    CbConType->setObjectName(QStringLiteral("CbConType"));
+    CbTemplates = new QComboBox(upper);
+    CbTemplates->setObjectName(QStringLiteral("CbTemplates"));
+    CbTemplates->setEnabled(false);
+    EdUser = new QLineEdit(upper);
+    EdUser->setObjectName(QStringLiteral("EdUser"));
+    EdPassword = new QLineEdit(upper);
+    EdPassword->setObjectName(QStringLiteral("EdPassword"));
+    EdPassword->setEchoMode(QLineEdit::Password);
+    CbSavePwd = new QCheckBox(QStringLiteral("Ulož heslo"), upper);
+    CbSavePwd->setObjectName(QStringLiteral("CbSavePwd"));
+    CbSaveXML = new QCheckBox(QStringLiteral("Ulož XML"), upper);
+    CbSaveXML->setObjectName(QStringLiteral("CbSaveXML"));
+    CbSaveXML->setVisible(designHost().ExpertsOnly());
+    BbSetUp = button(upper, "BbSetUp", QStringLiteral("&Nastavení připojení"));
+    SbLogin = button(upper, "SbLogin", QStringLiteral("&Připojit"));
+    SbRun = button(upper, "SbRun", QStringLiteral("&Spustit"));
+    SbStop = button(upper, "SbStop", QStringLiteral("Pře&rušit"));
+    SbLogout = button(upper, "SbLogout", QStringLiteral("&Odpojit"));
+    SbHelp = button(upper, "SbHelp", QStringLiteral("&Help"));
+    SbHelp->setEnabled(false);
+    SbHelp->setToolTip(QStringLiteral("Nápověda k tomuto dialogu v této verzi chybí."));
+    right->addWidget(new QLabel(QStringLiteral("Spustit s&kript:"), upper));
+    right->addWidget(CbTemplates);
+    right->addWidget(new QLabel(QStringLiteral("Připojení př&es:"), upper));
+    right->addWidget(CbConType);
+    right->addWidget(new QLabel(QStringLiteral("&Uživatelské jméno:"), upper));
+    right->addWidget(EdUser);
+    right->addWidget(new QLabel(QStringLiteral("&Heslo:"), upper));
+    right->addWidget(EdPassword);
+    right->addWidget(CbSavePwd);
+    right->addWidget(CbSaveXML);
+    for (QPushButton *b : {BbSetUp, SbLogin, SbRun, SbStop, SbLogout, SbHelp})
+        right->addWidget(b);
+    right->addStretch();
+
+    MeLog = new QPlainTextEdit(splitter);
+    MeLog->setObjectName(QStringLiteral("MeLog"));
+    MeLog->setReadOnly(true);
+
+    // Without a secret store no password is saved, and the box says why.
+    if (!secretStore().Available(&m_keyringWhy)) {
+        CbSavePwd->setEnabled(false);
+        CbSavePwd->setToolTip(m_keyringWhy);
+    }
+
+    connect(CbTemplates, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_busy)
+            return;
+        Working.SetLines({});
+        applyTemplate(i >= 0 ? static_cast<TTemplate *>(CbTemplates->itemData(i).value<void *>()) : nullptr);
+        PageControl1->setCurrentIndex(1);
+    });
+    connect(CbConType, &QComboBox::currentIndexChanged, this, [this] { applyKind(); });
+    connect(CbCatalog, &QComboBox::currentIndexChanged, this, [this](int i) { Run.Database.Combo1Selected = i; });
+    // A schema chosen in the template's chooser loads what belongs to it.
+    connect(CbSchema, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Run.Database.Combo2Selected = i;
+        if (m_busy || !m_connected || !Run.Database.EnableOnComboChange || !Run.HasFunction(QStringLiteral("OnCombo2Change")))
+            return;
+        if (call(QStringLiteral("OnCombo2Change")))
+            fillTables();
+    });
+    connect(BbSetUp, &QPushButton::clicked, this, [this] {
+        if (m_setup)
+            m_setup->Edit(Run.Schema.DatabaseId);
+    });
+    connect(SbLogin, &QPushButton::clicked, this, &Tf_RevEng::Login);
+    connect(SbRun, &QPushButton::clicked, this, &Tf_RevEng::RunMain);
+    connect(SbStop, &QPushButton::clicked, this, &Tf_RevEng::Stop);
+    connect(SbLogout, &QPushButton::clicked, this, &Tf_RevEng::Logout);
+
+    loadTemplates();
+    if (m_settings)
+        Aliases.Load(*m_settings);
+    else
+        Aliases.Aliases = TAliasStore::Examples();
+    fillAliasTree();
+    refresh();
+}
+
+Tf_RevEng::~Tf_RevEng()
+{
+    if (m_connected)
+        Run.Database.SetConnected(false);
+    QString error;
+    if (m_settings && !Aliases.Save(*m_settings, &error))
+        QMessageBox::warning(nullptr, windowTitle(), error);
+    setSchemaHost(m_previousHost);
+}
+
+void Tf_RevEng::log(const QString &line)
+{
+    MeLog->appendPlainText(line);
+    // Long reading keeps the window alive, so that Stop can be pressed.
+    QCoreApplication::processEvents();
+}
+
+void Tf_RevEng::loadTemplates()
+{
+    CbTemplates->clear();
+    QList<TTemplate *> found;
+    QStringList names;
+    auto walk = [&](const TTemplateList &list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            TTemplate *t = list.GetTemplate(i);
+            if (!t->Enabled || !t->MainScript || t->Category != 6 || names.contains(t->Name(), Qt::CaseInsensitive))
+                continue;
+            names << t->Name();
+            found << t;
+        }
+    };
+    if (TCustomList_Sady *custom = documentSettings().CustomDefinitions())
+        walk(custom->Templates);
+    if (tlist_sady *system = documentSettings().Definitions())
+        walk(system->Templates);
+    std::sort(found.begin(), found.end(), [](TTemplate *a, TTemplate *b) {
+        return QString::localeAwareCompare(a->Caption, b->Caption) < 0;
+    });
+    const QSignalBlocker block(CbTemplates);
+    for (TTemplate *t : found)
+        CbTemplates->addItem(t->Caption.isEmpty() ? t->Name() : t->Caption, QVariant::fromValue(static_cast<void *>(t)));
+    CbTemplates->setCurrentIndex(-1);
+    CbTemplates->setEnabled(CbTemplates->count() > 0);
+}
+
+void Tf_RevEng::applyTemplate(TTemplate *t)
+{
+    if (t == m_template && t)
+        return;
+    m_template = t;
+    Run.Template = t;
+    Run.Schema.DatabaseId = 0;
+    Run.Variables.List.Clear();
+    CbConType->clear();
+    LaName->setText(t ? t->Name() : QString());
+    LaAuthor->setText(t ? t->Author : QString());
+    LaVersion->setText(t ? t->Version : QString());
+    if (!t)
+        return;
+    Run.ScriptText = t->Value.join(u'\n');
+    if (t->Language != 0)
+        call(QStringLiteral("DefineVariables"));
+    Run.Database.SetDatabaseId(Run.Schema.DatabaseId);
+    const quint16 mask = ConnectionKindsMask(Run.Schema.DatabaseId);
+    if (Run.Schema.DatabaseId == 0)
+        log(QStringLiteral("Šablona nenastavila databázi (Schema.DatabaseId)."));
+    const QSignalBlocker block(CbConType);
+    for (int kind = 0; kind < ConnectionKindCaptions().size(); ++kind)
+        if (mask & (1u << kind))
+            CbConType->addItem(ConnectionKindCaptions()[kind], kind);
+    CbConType->setEnabled(CbConType->count() > 0);
+    const int wanted = CbConType->findData(Working.Value(QStringLiteral("ConType")).toInt());
+    CbConType->setCurrentIndex(Working.Has(QStringLiteral("ConType")) && wanted >= 0 ? wanted : 0);
+    applyKind();
+}
+
+void Tf_RevEng::applyKind()
+{
+    const int kind = CbConType->currentIndex() >= 0 ? CbConType->currentData().toInt() : -1;
+    const TSetupForm form = kind >= 0 ? ConnectionSetupFormClass(kind, Run.Schema.DatabaseId) : TSetupForm::None;
+    m_setup.reset(CreateSetupDialog(form, this, Working));
+    if (kind >= 0)
+        Working.SetValue(QStringLiteral("ConType"), QString::number(kind));
+    BbSetUp->setEnabled(m_setup != nullptr);
+    refresh();
+}
+
+void Tf_RevEng::fillAliasTree()
+{
+    ElAliases->clear();
+    for (int i = 0; i < int(Aliases.Aliases.size()); ++i) {
+        const TRevEngAlias &a = Aliases.Aliases[size_t(i)];
+        QString templateCaption;
+        for (int t = 0; t < CbTemplates->count(); ++t) {
+            auto *tpl = static_cast<TTemplate *>(CbTemplates->itemData(t).value<void *>());
+            if (tpl->GUID().toString().compare(a.Params.Value(QStringLiteral("Template")), Qt::CaseInsensitive) == 0)
+                templateCaption = CbTemplates->itemText(t);
+        }
+        const int kind = a.Params.Value(QStringLiteral("ConType")).toInt();
+        auto *item = new QTreeWidgetItem(ElAliases, {a.Name(), templateCaption, a.Params.Value(QStringLiteral("User")),
+                                                     a.SavePwd ? QString() : QStringLiteral("F"),
+                                                     ConnectionKindCaptions().value(kind), daysText(a.LastConnect),
+                                                     a.Favorite ? QString() : QStringLiteral("F"),
+                                                     a.Params.Value(QStringLiteral("ConString")) + a.Params.Value(QStringLiteral("AdoConString"))});
+        item->setData(0, Qt::UserRole, i);
+    }
+}
+
+void Tf_RevEng::selectAlias(int row)
+{
+    if (row < 0 || row >= int(Aliases.Aliases.size()))
+        return;
+    m_alias = row;
+    const TRevEngAlias &a = Aliases.Aliases[size_t(row)];
+    Working = a.Params;
+    int found = -1;
+    for (int t = 0; t < CbTemplates->count(); ++t) {
+        auto *tpl = static_cast<TTemplate *>(CbTemplates->itemData(t).value<void *>());
+        if (tpl->GUID().toString().compare(a.Params.Value(QStringLiteral("Template")), Qt::CaseInsensitive) == 0)
+            found = t;
+    }
+    {
+        const QSignalBlocker block(CbTemplates);
+        CbTemplates->setCurrentIndex(found);
+    }
+    m_template = nullptr;
+    applyTemplate(found >= 0 ? static_cast<TTemplate *>(CbTemplates->itemData(found).value<void *>()) : nullptr);
+    EdUser->setText(a.Params.Value(QStringLiteral("User")));
+    CbSavePwd->setChecked(a.SavePwd && CbSavePwd->isEnabled());
+    EdPassword->setText(CbSavePwd->isChecked() ? a.Params.Value(QStringLiteral("Password")) : QString());
+}
+
+void Tf_RevEng::rememberAlias()
+{
+    Working.SetValue(QStringLiteral("Template"), m_template ? m_template->GUID().toString().toUpper() : QString());
+    Working.SetValue(QStringLiteral("User"), EdUser->text());
+    const bool savePwd = CbSavePwd->isEnabled() && CbSavePwd->isChecked();
+    Working.SetValue(QStringLiteral("SavePwd"), savePwd ? QStringLiteral("-1") : QStringLiteral("0"));
+    Working.SetValue(QStringLiteral("Password"), savePwd ? EdPassword->text() : QString());
+    static const QStringList ignored = {QStringLiteral("Name"), QStringLiteral("Password"), QStringLiteral("SavePwd"),
+                                        QStringLiteral("Favorite"), QStringLiteral("LastConnect"), QStringLiteral("SecretId")};
+    bool same = m_alias >= 0;
+    if (same) {
+        const TConnectionParams &mine = Aliases.Aliases[size_t(m_alias)].Params;
+        for (const QString &line : Working.Lines()) {
+            const QString name = line.section(u'=', 0, 0);
+            if (!ignored.contains(name, Qt::CaseInsensitive) && mine.Value(name) != Working.Value(name))
+                same = false;
+        }
+    }
+    if (!same) {
+        TRevEngAlias alias;
+        alias.Params = Working;
+        alias.Params.SetValue(QStringLiteral("SecretId"), QString());
+        alias.Params.SetValue(QStringLiteral("Name"), EdUser->text() + u'@' + CbTemplates->currentText());
+        Aliases.Aliases.push_back(alias);
+        m_alias = int(Aliases.Aliases.size()) - 1;
+    } else {
+        TRevEngAlias &alias = Aliases.Aliases[size_t(m_alias)];
+        for (const QString &line : Working.Lines())
+            if (line.section(u'=', 0, 0).compare(QStringLiteral("Name"), Qt::CaseInsensitive) != 0)
+                alias.Params.SetValue(line.section(u'=', 0, 0), line.section(u'=', 1));
+        if (!savePwd)
+            alias.Params.SetValue(QStringLiteral("Password"), QString());
+    }
+    TRevEngAlias &alias = Aliases.Aliases[size_t(m_alias)];
+    alias.SavePwd = savePwd;
+    alias.LastConnect = nowDays();
+    fillAliasTree();
+}
+
+bool Tf_RevEng::call(const QString &function)
+{
+    m_busy = true;
+    refresh();
+    const bool ok = Run.Call(function);
+    m_busy = false;
+    refresh();
+    if (m_closeAfterRun)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    return ok;
+}
+
+void Tf_RevEng::fillTables()
+{
+    ClTables->clear();
+    for (int i = 0; i < Run.Schema.CountTables(); ++i) {
+        auto *item = new QListWidgetItem(Run.Schema.Table(i)->TableName, ClTables);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Run.Schema.Table(i)->Selected ? Qt::Checked : Qt::Unchecked);
+    }
+    // The template's catalog and schema choosers, when it offers them.
+    const QSignalBlocker blockCatalog(CbCatalog), blockSchema(CbSchema);
+    CbCatalog->clear();
+    CbCatalog->addItems(Run.Database.Combo1Values);
+    CbCatalog->setCurrentIndex(Run.Database.Combo1Selected);
+    CbSchema->clear();
+    CbSchema->addItems(Run.Database.Combo2Values);
+    CbSchema->setCurrentIndex(Run.Database.Combo2Selected);
+    CbCatalog->setVisible(Run.Database.EnableOnComboChange && !Run.Database.Combo1Values.isEmpty());
+    CbSchema->setVisible(Run.Database.EnableOnComboChange && !Run.Database.Combo2Values.isEmpty());
+}
+
+void Tf_RevEng::Login()
+{
+    if (m_busy || !m_template)
+        return;
+    Run.Database.ClearCombos();
+    // The setup dialog's lines and the dialog's own travel together; the
+    // password goes to the connection only.
+    TConnectionParams params = Working;
+    params.SetValue(QStringLiteral("Password"), QString());
+    Run.Database.SetParams(params.Lines());
+    Run.Database.SetConnectionType(CbConType->currentData().toInt());
+    Run.Database.SetUserName(EdUser->text());
+    Run.Database.SetPassword(EdPassword->text());
+    if (!call(QStringLiteral("Connect")) || !Run.Database.Connected()) {
+        if (Run.Database.Connected())
+            Run.Database.SetConnected(false);
+        m_connected = false;
+        refresh();
+        return;
+    }
+    m_connected = true;
+    log(QStringLiteral("Připojeno."));
+    rememberAlias();
+    fillTables();
+    PageControl1->setCurrentIndex(2);
+    refresh();
+}
+
+void Tf_RevEng::RunMain()
+{
+    if (m_busy || !m_connected)
+        return;
+    for (int i = 0; i < ClTables->count() && i < Run.Schema.CountTables(); ++i)
+        Run.Schema.Table(i)->Selected = ClTables->item(i)->checkState() == Qt::Checked;
+    if (!call(QStringLiteral("Main")))
+        return;  // logged; no variables stored, no file written
+    if (m_alias >= 0) {
+        TRevEngAlias &alias = Aliases.Aliases[size_t(m_alias)];
+        alias.Variables.clear();
+        for (int i = 0; i < Run.Variables.List.Count(); ++i) {
+            const TTemplateVariable *v = Run.Variables.List.Item(i);
+            alias.Variables.append({v->Name, v->Value.IsEmpty() || v->Value.IsNull() ? QString() : v->Value.AsString()});
+        }
+    }
+    if (CbSaveXML->isVisible() && CbSaveXML->isChecked()) {
+        const QString file = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("Report.xml"),
+                                                          QStringLiteral("Xml soubor (*.xml);;Jakýkoliv soubor (*)"));
+        if (!file.isEmpty()) {
+            try {
+                Run.Schema.SaveXmlFile(file);
+            } catch (const EBrindleError &e) {
+                QMessageBox::warning(this, windowTitle(), e.message());
+            }
+        }
+    }
+    if (CbClose->isChecked()) {
+        Logout();
+        accept();
+    }
+}
+
+void Tf_RevEng::Logout()
+{
+    if (m_busy)
+        return;
+    if (Run.HasFunction(QStringLiteral("Disconnect")))
+        call(QStringLiteral("Disconnect"));
+    if (Run.Database.Connected())
+        Run.Database.SetConnected(false);
+    m_connected = false;
+    log(QStringLiteral("Odpojeno."));
+    refresh();
+}
+
+void Tf_RevEng::Stop()
+{
+    if (m_busy)
+        Run.RequestStop();
+}
+
+void Tf_RevEng::closeEvent(QCloseEvent *event)
+{
+    // A running step is stopped first; the dialog closes when it has ended.
+    if (m_busy) {
+        m_closeAfterRun = true;
+        Run.RequestStop();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Tf_RevEng::refresh()
+{
+    const bool idle = !m_busy;
+    CbTemplates->setEnabled(idle && !m_connected && CbTemplates->count() > 0);
+    CbConType->setEnabled(idle && !m_connected && CbConType->count() > 0);
+    EdUser->setEnabled(idle && !m_connected);
+    EdPassword->setEnabled(idle && !m_connected);
+    BbSetUp->setEnabled(idle && !m_connected && m_setup != nullptr);
+    SbLogin->setEnabled(idle && !m_connected && m_template != nullptr && CbConType->count() > 0);
+    SbRun->setEnabled(idle && m_connected);
+    SbLogout->setEnabled(idle && m_connected);
+    SbStop->setEnabled(m_busy);
+}
+
+TModel *Tf_RevEng::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)
+{
+    TWindowSchemaHost windows(parentWidget());
+    return windows.AdoptModel(std::move(model), autoLayout);
+}
+
+QString Tf_RevEng::AskErrorFileName()
+{
+    return TWindowSchemaHost(this).AskErrorFileName();
+}
+
+TModel *TWindowSchemaHost::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)
+{
+    Q_UNUSED(autoLayout);  // the automatic layout is not in this version: default positions stand
+    TModel *raw = model.get();
+    if (TListModels *open = designHost().OpenModels()) {
+        raw->OpenModels = open;
+        open->Add(raw);
+    }
+    if (!ShowModelWindow(m_owner, model))
+        return nullptr;  // the window refused it and freed it
+    designHost().SetActiveModel(raw);
+    return raw;
+}
+
+QString TWindowSchemaHost::AskErrorFileName()
+{
+    return QFileDialog::getSaveFileName(m_owner, QString(), QStringLiteral("error.xml"), QStringLiteral("XML soubor (*.xml)"));
+}
+
+void ShowReverseEngineering(QWidget *owner, QSettings *settings)
+{
+    Tf_RevEng dialog(owner, settings);
+    dialog.exec();
+}

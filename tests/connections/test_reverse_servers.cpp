@@ -1,0 +1,251 @@
+// Reverse engineering through the shipped templates on the private test
+// servers: a model is generated into one database, read back into a new
+// model through the Database object and the template, generated into a
+// second database, and the two catalogs must hold the same facts.  What a
+// server itself changes on the way is a named row of NormalisedFacts.
+
+#include "schema_fixture.h"
+
+#include "connections/reveng_run.h"
+#include "e2e_helpers.h"
+#include "model/struct_templates.h"
+
+#include <QRegularExpression>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+namespace {
+
+struct TReverseServer
+{
+    TExampleServer Server;
+    const char *Template;
+};
+
+QString ShippedScript(const char *name)
+{
+    const TTemplate *t = Env().Store.Definitions.Templates.FindEnabledByName(QString::fromLatin1(name));
+    return t ? t->Value.join(u'\n') : QString();
+}
+
+QString EnvValue(const char *key) { return TServerEnvironment::Get().Value(QString::fromLatin1(key)); }
+
+// The login of a scratch database, as the setup dialogs store it.
+void LoginTo(TBRAO_Connection &database, const TScratchDatabase &db)
+{
+    switch (db.Kind()) {
+    case TServerKind::PostgreSQL:
+        database.SetParams({QStringLiteral("ConString=%1:%2").arg(EnvValue("BRINDLE_PG_HOST"), db.Name()),
+                            QStringLiteral("Port=") + EnvValue("BRINDLE_PG_PORT")});
+        database.SetUserName(EnvValue("BRINDLE_PG_USER"));
+        database.SetPassword(EnvValue("BRINDLE_PG_PASSWORD"));
+        break;
+    case TServerKind::MariaDB:
+        database.SetParams({QStringLiteral("ConString=%1:%2").arg(EnvValue("BRINDLE_MY_HOST"), db.Name()),
+                            QStringLiteral("Port=") + EnvValue("BRINDLE_MY_PORT")});
+        database.SetUserName(EnvValue("BRINDLE_MY_USER"));
+        database.SetPassword(EnvValue("BRINDLE_MY_PASSWORD"));
+        break;
+    case TServerKind::Firebird:
+        qputenv("FIREBIRD_LOCK", EnvValue("BRINDLE_FB_LOCK").toLocal8Bit());
+        qputenv("FIREBIRD", EnvValue("BRINDLE_FB_ROOT").toLocal8Bit());
+        database.SetParams({QStringLiteral("ConString=") + db.Name()});
+        database.SetUserName(EnvValue("BRINDLE_FB_USER"));
+        break;
+    case TServerKind::SQLite: database.SetParams({QStringLiteral("ConString=") + db.Name()}); break;
+    }
+}
+
+class ReverseRoundTrip : public ::testing::TestWithParam<TReverseServer>
+{
+protected:
+    void SetUp() override { setDocumentSettings(&Env().Settings); }
+    void TearDown() override { setDocumentSettings(nullptr); }
+    ScriptedPrompt prompt;
+    TKeepingSchemaHost host;
+};
+
+// Reads the database back into a model through the shipped template.
+TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKeepingSchemaHost &host, QStringList &log)
+{
+    TRevEngRun run;
+    run.ScriptText = ShippedScript(s.Template);
+    run.OnLogLine = [&log](const QString &line) { log << line; };
+    run.Database.SetDatabaseId(ExampleDefinitionId(s.Server));
+    LoginTo(run.Database, db);
+    const size_t before = host.Models.size();
+    if (!run.Call(QStringLiteral("DefineVariables")) || !run.Call(QStringLiteral("Connect")) || !run.Call(QStringLiteral("Main")))
+        return nullptr;
+    run.Call(QStringLiteral("Disconnect"));
+    return host.Models.size() > before ? host.Models.back().get() : nullptr;
+}
+
+void ExpectSameCatalogs(const TScratchDatabase &first, const TScratchDatabase &second)
+{
+    const TCatalogFacts a = ReadCatalog(first);
+    const TCatalogFacts b = ReadCatalog(second);
+    ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
+    ASSERT_TRUE(b.Error.isEmpty()) << b.Error.toStdString();
+    ASSERT_FALSE(a.Facts.isEmpty());
+    if (qEnvironmentVariableIsSet("BRINDLE_SHOW_FACTS"))
+        qInfo().noquote() << a.Facts.join(u'\n');
+    QStringList lost, added;
+    for (const QString &f : a.Facts)
+        if (!b.Facts.contains(f))
+            lost << f;
+    for (const QString &f : b.Facts)
+        if (!a.Facts.contains(f))
+            added << f;
+    EXPECT_TRUE(lost.isEmpty() && added.isEmpty())
+        << "lost on the way:\n  " << lost.join(QStringLiteral("\n  ")).toStdString() << "\nadded on the way:\n  "
+        << added.join(QStringLiteral("\n  ")).toStdString();
+}
+
+} // namespace
+
+TEST_P(ReverseRoundTrip, TheExampleModelComesBackFactForFact)
+{
+    const TReverseServer s = GetParam();
+    TScratchDatabase first(KindOf(s.Server)), second(KindOf(s.Server));
+    ASSERT_TRUE(first.IsReady()) << first.Error().toStdString();
+    ASSERT_TRUE(second.IsReady()) << second.Error().toStdString();
+    auto model = BuildErExample(s.Server, &Env().Models, &Env().Settings);
+    MakeAccountsUnique(*model, first);
+    const TSqlResult made = first.Run(GenerateOrFail(*model));
+    ASSERT_TRUE(made.Ok) << made.Error.toStdString();
+
+    QStringList log;
+    TModel *back = Reverse(s, first, host, log);
+    ASSERT_NE(back, nullptr) << log.join(u'\n').toStdString();
+    EXPECT_EQ(back->Entities.Count(), model->Entities.Count());
+    // Relations whose integrity the first script gave to triggers have no
+    // foreign key in the catalog: they come back as those triggers.
+    const TSqlResult again = second.Run(GenerateOrFail(*back));
+    ASSERT_TRUE(again.Ok) << again.Error.toStdString() << "\n" << GenerateOrFail(*back).toStdString();
+    ExpectSameCatalogs(first, second);
+}
+
+// The 2,000-table stress model: chains of identifying relations with
+// composite keys, relations of tables to themselves, keyword and accented
+// names, quotes in descriptions and defaults.
+TEST_P(ReverseRoundTrip, TheLargeModelComesBackFactForFact)
+{
+    const TReverseServer s = GetParam();
+    TScratchDatabase first(KindOf(s.Server)), second(KindOf(s.Server));
+    ASSERT_TRUE(first.IsReady()) << first.Error().toStdString();
+    ASSERT_TRUE(second.IsReady()) << second.Error().toStdString();
+    auto model = BuildStressModel(s.Server, 2000, &Env().Models, &Env().Settings);
+    const TSqlResult made = first.Run(GenerateOrFail(*model));
+    ASSERT_TRUE(made.Ok) << made.Error.toStdString();
+    QStringList log;
+    TModel *back = Reverse(s, first, host, log);
+    ASSERT_NE(back, nullptr) << log.join(u'\n').toStdString();
+    EXPECT_EQ(back->Entities.Count(), model->Entities.Count());
+    const TSqlResult again = second.Run(GenerateOrFail(*back));
+    ASSERT_TRUE(again.Ok) << again.Error.left(4000).toStdString();
+    ExpectSameCatalogs(first, second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReverseRoundTrip, ::testing::Values(TReverseServer{TExampleServer::SQLite, "ReverseSQLite"},
+                                                                  TReverseServer{TExampleServer::PostgreSQL, "ReversePostgreSQL"},
+                                                                  TReverseServer{TExampleServer::MariaDB, "ReverseMariaDB"},
+                                                                  TReverseServer{TExampleServer::Firebird, "ReverseFirebird"}),
+                         [](const auto &info) { return ExampleFileStem(info.param.Server).toStdString(); });
+
+namespace {
+
+// A TCP port on this machine that nothing listens on: bound, then closed.
+int ClosedPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+} // namespace
+
+// Each failure says what went wrong, and none repeats the password.
+TEST(NativeConnections, FailuresAreClearAndNeverShowThePassword)
+{
+    QTemporaryDir dir;
+    const QString secret = QStringLiteral("Tajne-Heslo-42");
+    const QString pgHost = EnvValue("BRINDLE_PG_HOST"), myHost = EnvValue("BRINDLE_MY_HOST");
+    const struct
+    {
+        const char *name;
+        qint32 databaseId;
+        QStringList params;
+        QString user;
+        const char *says;  // a part of the message
+    } cases[] = {
+        {"PostgreSQL, wrong password", 500,
+         {QStringLiteral("ConString=%1:%2").arg(pgHost, EnvValue("BRINDLE_PG_DATABASE")), QStringLiteral("Port=") + EnvValue("BRINDLE_PG_PORT")},
+         EnvValue("BRINDLE_PG_USER"), "password authentication failed"},
+        {"PostgreSQL, closed port", 500,
+         {QStringLiteral("ConString=127.0.0.1:%1").arg(EnvValue("BRINDLE_PG_DATABASE")), QStringLiteral("Port=%1").arg(ClosedPort())},
+         EnvValue("BRINDLE_PG_USER"), "Connection refused"},
+        {"MariaDB, wrong password", 410,
+         {QStringLiteral("ConString=%1:%2").arg(myHost, EnvValue("BRINDLE_MY_DATABASE")), QStringLiteral("Port=") + EnvValue("BRINDLE_MY_PORT")},
+         EnvValue("BRINDLE_MY_USER"), "Access denied"},
+        {"MariaDB, closed port", 410,
+         {QStringLiteral("ConString=127.0.0.1:%1").arg(EnvValue("BRINDLE_MY_DATABASE")), QStringLiteral("Port=%1").arg(ClosedPort())},
+         EnvValue("BRINDLE_MY_USER"), "Can't connect"},
+        {"SQLite, missing file", 600, {QStringLiteral("ConString=") + dir.filePath(QStringLiteral("missing.db"))}, QString(),
+         "nelze otevřít"},
+        {"Firebird, missing file", 520, {QStringLiteral("ConString=") + dir.filePath(QStringLiteral("missing.fdb"))},
+         EnvValue("BRINDLE_FB_USER"), "missing.fdb"},
+        {"Firebird, Windows network form", 520, {QStringLiteral("ConString=\\\\server\\data\\x.fdb")}, QString(), "není v Linuxu"},
+        {"DB2 without a client", 190, {QStringLiteral("ConString=sample")}, QString(), "Chyba při načtení knihovny 'libdb2.so'!"},
+    };
+    qputenv("FIREBIRD_LOCK", EnvValue("BRINDLE_FB_LOCK").toLocal8Bit());
+    qputenv("FIREBIRD", EnvValue("BRINDLE_FB_ROOT").toLocal8Bit());
+    for (const auto &c : cases) {
+        TBRAO_Connection database;
+        database.SetDatabaseId(c.databaseId);
+        database.SetParams(c.params);
+        database.SetUserName(c.user);
+        database.SetPassword(secret);
+        QString message;
+        try {
+            database.SetConnected(true);
+        } catch (const EBrindleError &e) {
+            message = e.message();
+        }
+        EXPECT_FALSE(database.Connected()) << c.name;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.says), Qt::CaseInsensitive)) << c.name << ": " << message.toStdString();
+        EXPECT_FALSE(message.contains(secret)) << c.name;
+    }
+}
+
+// Values reach scripts with their types; 64-bit integers as text.
+TEST(NativeConnections, QueriesGiveTypedValuesAndBigIntegersAsText)
+{
+    TScratchDatabase db(TServerKind::PostgreSQL);
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    TBRAO_Connection database;
+    database.SetDatabaseId(500);
+    LoginTo(database, db);
+    database.SetConnected(true);
+    const QString sql = QStringLiteral("select 1::int4 as i, 9000000000::int8 as b, true as f, 'ž'::text as t, null::int4 as n");
+    TBRAO_Query *q = database.DefineQuery(&sql);
+    q->SetActive(true);
+    EXPECT_EQ(q->GetFieldValue(QStringLiteral("i")).Type(), BRST_INT);
+    EXPECT_EQ(q->GetFieldValue(QStringLiteral("b")).Type(), BRST_STRING);
+    EXPECT_EQ(q->GetFieldValue(QStringLiteral("b")).AsString(), QStringLiteral("9000000000"));
+    EXPECT_EQ(q->GetFieldValue(QStringLiteral("f")).Type(), BRST_BOOL);
+    EXPECT_EQ(q->GetFieldValue(QStringLiteral("t")).AsString(), QStringLiteral("ž"));
+    EXPECT_TRUE(q->GetFieldValue(QStringLiteral("n")).IsNull());
+    // A query whose connection has closed fails cleanly.
+    database.SetConnected(false);
+    q->SetActive(false);
+    EXPECT_THROW(q->SetActive(true), BRAO_Exception);
+}

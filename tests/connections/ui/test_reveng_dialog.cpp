@@ -1,0 +1,205 @@
+// The reverse-engineering dialog, offscreen, over an SQLite file: choosing
+// the template, logging in, choosing tables, running, stopping a long run,
+// logging out and closing during a run; and the Firebird setup dialog.
+
+#include "connections/ui/consetup.h"
+#include "connections/ui/reveng_dialog.h"
+
+#include "diagram/ui/designhost.h"
+#include "document/DefinitionStore.h"
+#include "document/docsettings.h"
+#include "document/model.h"
+#include "model/struct_templates.h"
+
+#include "scripted_prompt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+TDefaultDocumentSettings &DialogSettings()
+{
+    static TDefinitionStore store;
+    static TDefaultDocumentSettings settings;
+    static bool loaded = false;
+    if (!loaded) {
+        store.LoadSystemDefinitions(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+        store.LoadUserDefinitions(QString());
+        settings.DefinitionList = &store.Definitions;
+        settings.CustomList = &store.Overrides;
+        loaded = true;
+    }
+    return settings;
+}
+
+// A small database file of its own.
+QString MakeDatabase(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("shop.db"));
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "create table customer (id integer primary key, name varchar(40) not null);"
+                 "create table orders (id integer primary key, customer_id integer references customer (id) on delete cascade,"
+                 " total numeric(10,2));"
+                 "create index ix_orders_total on orders (total desc);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+class RevEngDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDocumentSettings(&DialogSettings()); }
+    void TearDown() override { setDocumentSettings(nullptr); }
+
+    // The dialog with the SQLite template chosen and the file set up.
+    std::unique_ptr<Tf_RevEng> Open(const QString &file)
+    {
+        auto d = std::make_unique<Tf_RevEng>(nullptr, nullptr);
+        const int i = d->CbTemplates->findText(QStringLiteral("Reverse engineering SQLite 3"));
+        EXPECT_GE(i, 0);
+        d->CbTemplates->setCurrentIndex(i);
+        d->Working.SetValue(QStringLiteral("ConString"), file);
+        return d;
+    }
+
+    QString Log(const Tf_RevEng &d) const { return d.MeLog->toPlainText(); }
+
+    ScriptedPrompt prompt;
+};
+
+} // namespace
+
+TEST_F(RevEngDialogTest, ChoosingLoggingInRunningAndLoggingOut)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    EXPECT_EQ(d->CbConType->currentText(), QStringLiteral("Nativní připojení"));
+    EXPECT_TRUE(d->BbSetUp->isEnabled());
+    EXPECT_TRUE(d->SbLogin->isEnabled());
+    EXPECT_FALSE(d->SbRun->isEnabled());
+    // The variable editor of the templates is not in this version: present, disabled.
+    EXPECT_FALSE(d->SbVariables->isEnabled());
+
+    const size_t aliases = d->Aliases.Aliases.size();
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    ASSERT_EQ(d->ClTables->count(), 2);
+    EXPECT_EQ(d->Aliases.Aliases.size(), aliases + 1);
+    EXPECT_EQ(d->Aliases.Aliases.back().Name(), QStringLiteral("@Reverse engineering SQLite 3"));
+    EXPECT_TRUE(d->SbRun->isEnabled());
+
+    // Only the chosen table becomes an entity.
+    d->ClTables->item(0)->setCheckState(Qt::Unchecked);
+    d->SbRun->click();
+    ASSERT_NE(d->Run.Schema.Model(), nullptr) << Log(*d).toStdString();
+    EXPECT_EQ(d->Run.Schema.Model()->Entities.Count(), 1);
+
+    d->SbLogout->click();
+    EXPECT_FALSE(d->Connected());
+    EXPECT_FALSE(d->SbRun->isEnabled());
+    EXPECT_TRUE(d->SbLogin->isEnabled());
+}
+
+TEST_F(RevEngDialogTest, ALongRunStopsOnStopAndLeavesNoModel)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected());
+    // A Main that would never end on its own.
+    d->Run.ScriptText += QStringLiteral("\nfunction Main() { for (var i = 0; ; ++i) Log.Writeln('row ' + i); }");
+    QMetaObject::invokeMethod(d->SbStop, &QPushButton::click, Qt::QueuedConnection);
+    d->SbRun->click();
+    EXPECT_FALSE(d->Busy());
+    EXPECT_TRUE(Log(*d).contains(QStringLiteral("Spuštění přerušeno uživatelem.")));
+    EXPECT_EQ(d->Run.Schema.Model(), nullptr);
+    // The connection stays for another run.
+    EXPECT_TRUE(d->SbRun->isEnabled());
+}
+
+TEST_F(RevEngDialogTest, ClosingDuringARunStopsItAndThenCloses)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    d->show();
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected());
+    d->Run.ScriptText += QStringLiteral("\nfunction Main() { for (var i = 0; ; ++i) Log.Writeln('row ' + i); }");
+    QMetaObject::invokeMethod(d.get(), &QWidget::close, Qt::QueuedConnection);
+    d->SbRun->click();
+    EXPECT_FALSE(d->Busy());
+    QApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(RevEngDialogTest, AFailedMainStoresNoVariablesInTheAlias)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected());
+    d->Run.ScriptText += QStringLiteral("\nfunction Main() { throw new Error('catalog unreadable'); }");
+    d->SbRun->click();
+    EXPECT_TRUE(Log(*d).contains(QStringLiteral("catalog unreadable")));
+    EXPECT_TRUE(d->Aliases.Aliases.back().Variables.isEmpty());
+    EXPECT_EQ(d->Run.Schema.Model(), nullptr);
+}
+
+TEST_F(RevEngDialogTest, ChoosingASchemaLoadsItsTables)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    // A template whose Connect offers two schemas and loads tables per schema.
+    d->Run.ScriptText += QStringLiteral(
+        "\nfunction Connect() { Database.Connect(); Database.EnableOnComboChange = true;"
+        " Database.Combo2AddValue('first'); Database.Combo2AddValue('second'); }"
+        "\nfunction OnCombo2Change() { Schema.ClearTables(); var t = Schema.AddTable();"
+        " t.TableName = Database.Combo2SelectedValue + '_table'; t.Selected = true; }");
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    EXPECT_FALSE(d->CbSchema->isHidden());
+    EXPECT_EQ(d->CbSchema->count(), 2);
+    d->CbSchema->setCurrentIndex(1);
+    ASSERT_EQ(d->ClTables->count(), 1);
+    EXPECT_EQ(d->ClTables->item(0)->text(), QStringLiteral("second_table"));
+}
+
+TEST(FirebirdSetupDialog, AliasesComeFromDatabasesConfAndTheStringParsesBack)
+{
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("databases.conf"));
+    QFile f(conf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# aliases\nsales = /srv/db/sales.fdb\nsecurity.db = /srv/sec.fdb\n{\n RemoteAccess = false\n}\n");
+    f.close();
+    TConnectionParams working;
+    working.SetValue(QStringLiteral("ConString"), QStringLiteral("db.example/3051:/srv/db/sales.fdb"));
+    Tf_ConSetUpFB setup(nullptr, working, conf);
+    EXPECT_EQ(setup.CbAlias->count(), 3);  // none, sales, security.db
+    setup.LoadParams(working);
+    EXPECT_EQ(setup.CbAlias->currentText(), QStringLiteral("sales"));
+    EXPECT_EQ(setup.EdFileName->text(), QStringLiteral("/srv/db/sales.fdb"));
+    // Composing from the controls: another server, NetBEUI.
+    setup.EdServer->setText(QStringLiteral("srv"));
+    setup.RbNetBeui->setChecked(true);
+    EXPECT_EQ(setup.EdConString->text(), QStringLiteral("\\\\srv\\/srv/db/sales.fdb"));
+    EXPECT_TRUE(setup.BbApply->isEnabled());
+    setup.BbApply->click();
+    EXPECT_EQ(working.Value(QStringLiteral("ConString")), QStringLiteral("\\\\srv\\/srv/db/sales.fdb"));
+    EXPECT_FALSE(setup.BbApply->isEnabled());
+}
