@@ -43,8 +43,10 @@ void tf_design::PaintPanel(QPainter &painter, const QRect &area)
     m_context->SetPaintRect({visible.left(), visible.top(), visible.right(), visible.bottom()});
     // The exposed part as the painter's own clip (in panel pixels, before
     // the zoom mapping): shapes outside it skip their painting, which they
-    // cannot tell from the window's clip alone.
-    painter.setClipRect(area.isValid() ? area.intersected(visible) : visible);
+    // cannot tell from the window's clip alone.  A paint event's area lies
+    // in the view already; a grab of the panel (render) may ask for more and
+    // gets it.
+    painter.setClipRect(area.isValid() ? area : visible);
     TGrCanvasScope scope(*m_context, &painter);
     m_context->ApplyMapping();
     m_context->PaintDiagram(true);
