@@ -355,4 +355,23 @@ TEST_F(KeyDialogs, AlternateKeyValidationKeepsTheDialogAndChangesNothing)
     }
 }
 
+TEST_F(KeyDialogs, DescriptionAndNotesTakeAtMost9000Characters)
+{
+    Tf_entita_view entity(nullptr, *f.Model, *f.Customer);
+    TEntityEditSession &s = entity.Session();
+    Tf_index_edit index(nullptr, *f.Model, *s.Index(0), s.IndexItems, s.Attributes);
+    Tf_AlterKey_Edit key(nullptr, *f.Model, *s.AlterKey(0), s.AlterKeyItems, s.Attributes);
+    const QString longText = QString(8999, u'x') + QStringLiteral("yz");
+    for (QPlainTextEdit *memo : {index.m_description, index.m_note, key.m_description, key.m_notes}) {
+        memo->setPlainText(longText);
+        EXPECT_EQ(memo->toPlainText(), longText.left(9000)) << memo->objectName().toStdString();
+        memo->setPlainText(QStringLiteral("short"));
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("short"));
+    }
+    index.b_ok->click();
+    key.b_ok->click();
+    EXPECT_EQ(s.Index(0)->DESCRIPTION, QStringLiteral("short"));
+    EXPECT_EQ(s.AlterKey(0)->NOTES, QStringLiteral("short"));
+}
+
 } // namespace
