@@ -7,6 +7,7 @@
 #include "editors/alterkey_session.h"
 #include "editors/entity_session.h"
 #include "editors/index_session.h"
+#include "model/modelclock.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_index.h"
 
@@ -17,6 +18,8 @@ namespace {
 class KeySessions : public ::testing::Test
 {
 protected:
+    // A fixed clock, so that the model saves to the same bytes twice.
+    TFixedModelClock Clock{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
     TEditorsFixture f;
     TAttribute *Id = nullptr, *Code = nullptr, *Label = nullptr;
     TIndex *Existing = nullptr;
