@@ -5,6 +5,8 @@
 #include "editors_fixture.h"
 
 #include "editors/relation_rules.h"
+#include "editors/relation_session.h"
+#include "model/modelclock.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_relation.h"
 
@@ -101,6 +103,7 @@ TEST(RelationRules, CardinalityTextsAndValues)
 class RelationRulesModel : public ::testing::Test
 {
 public:
+    TFixedModelClock Clock{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
     TEditorsFixture f;
     TEntity *Order = nullptr, *Line = nullptr;
     TAttribute *CustomerId = nullptr, *Email = nullptr, *Phone = nullptr, *OrderId = nullptr;
@@ -129,6 +132,28 @@ public:
         build::ForeignKey(*f.Model, *Line, *OrderId, *Contains);
         Self = build::Relation(*f.Model, *f.Customer, *f.Customer);
         Self->TYPE = RelationCode::NonIdentifying;
+        f.Model->SetModified(false);
+    }
+
+    // Every field of the form changed.
+    static void ChangeEveryField(TRelationForm &form)
+    {
+        form.Name = QStringLiteral("buys");
+        form.FkConstraint = QStringLiteral("FK_BUYER");
+        form.Description = QStringLiteral("who placed it");
+        form.Notes = QStringLiteral("n");
+        form.Kind = RelationCode::Identifying;
+        TRelationEditSession::KindChanged(form);
+        form.ChildPartiality = RelationCode::Optional;
+        form.Cardinality = QStringLiteral("3");
+        form.ParentUpdate = 2;  // Cascade
+        form.ParentDelete = 3;  // Set Null
+        form.ChildInsert = 1;   // Restrict
+        form.ChildUpdate = 0;   // None
+        form.Generation.fill(2);
+        form.Generation[0] = 1;
+        form.Generate = false;
+        form.ParentKey = 3;  // the alternate key
     }
 };
 
@@ -199,6 +224,92 @@ TEST_F(RelationRulesModel, ValidationLines)
         EXPECT_EQ(ValidationLines(*f.Model, copy, QString::fromUtf8(c.cardinality)), c.lines)
             << copy.Name().toStdString() << " " << int(c.kind);
     }
+}
+
+TEST_F(RelationRulesModel, SessionEveryFieldAndOk)
+{
+    Places->PARCIALITYPARENT = RelationCode::Optional;
+    TRelace expected(f.Model.get());
+    expected.Assign(*Places);
+    expected.SetName(QStringLiteral("buys"));
+    expected.FKCONSTRAINT = QStringLiteral("FK_BUYER");
+    expected.DESCRIPTION = QStringLiteral("who placed it");
+    expected.NOTES = QStringLiteral("n");
+    expected.TYPE = RelationCode::Identifying;
+    expected.PARCIALITYPARENT = RelationCode::Mandatory;
+    expected.PARCIALITYCHILD = RelationCode::Optional;
+    expected.CARDINALITYNVALUE = 3;
+    expected.PARENTUPDATEINTEGRITY = RelationCode::ActionCascade;
+    expected.PARENTDELETEINTEGRITY = RelationCode::ActionSetNull;
+    expected.CHILDINSERTINTEGRITY = RelationCode::ActionRestrict;
+    expected.CHILDUPDATEINTEGRITY = RelationCode::ActionNone;
+    for (const auto &list : GenerationLists())
+        expected.*list.Field = RelationCode::GenerateTrigger;
+    expected.LDRIPARUPDRESTRICT = RelationCode::GenerateDeclarative;
+    expected.GENERATE = false;
+    expected.KEYTYPE = RelationCode::AlternateKey;
+    expected.ATTRIBUTEKEYID = Key->ID();
+
+    TRelationEditSession s(*f.Model, *Places);
+    TRelationForm form;
+    s.Load(form);
+    EXPECT_TRUE(form.ParentPartialityEnabled);
+    ChangeEveryField(form);
+    EXPECT_FALSE(form.ParentPartialityEnabled) << "identifying: the parent is mandatory";
+    ASSERT_TRUE(s.Accept(form));
+    EXPECT_FALSE(f.Model->Changed) << "the relation changes at the close";
+    ASSERT_TRUE(s.Close(form));
+    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(f.Model->Changed);
+    EXPECT_TRUE(Places->IsEqualTo(expected));
+    EXPECT_EQ(Places->KEYTYPE, RelationCode::AlternateKey);
+    EXPECT_EQ(Places->ATTRIBUTEKEYID, Key->ID());
+    EXPECT_EQ(Places->CARDINALITYNVALUE, 3);
+    EXPECT_EQ(Places->PARENTDELETEINTEGRITY, RelationCode::ActionSetNull);
+    EXPECT_TRUE(f.Prompt.questions.isEmpty());
+}
+
+TEST_F(RelationRulesModel, SessionCancelAsksWhenChangedAndYesLeavesTheSameBytes)
+{
+    const QByteArray before = SaveBinary(*f.Model);
+    {
+        TRelationEditSession s(*f.Model, *Places);
+        TRelationForm form;
+        s.Load(form);
+        EXPECT_TRUE(s.Close(form)) << "untouched: no question";
+        EXPECT_TRUE(f.Prompt.questions.isEmpty());
+    }
+    TRelationEditSession s(*f.Model, *Places);
+    TRelationForm form;
+    s.Load(form);
+    ChangeEveryField(form);
+    f.Prompt.answers = {IUserPrompt::No, IUserPrompt::Yes};
+    EXPECT_FALSE(s.Close(form)) << "No keeps the dialog";
+    EXPECT_TRUE(s.Close(form));
+    EXPECT_EQ(f.Prompt.questions, (QStringList{"Zrušit provedené změny ?", "Zrušit provedené změny ?"}));
+    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(f.Model->Changed);
+    EXPECT_EQ(SaveBinary(*f.Model), before);
+}
+
+TEST_F(RelationRulesModel, SessionKeepsCodesItsListsDoNotHaveAndRefusesBadInput)
+{
+    Places->CHILDUPDATEINTEGRITY = RelationCode::ActionCascade;  // not in the child list
+    Places->CARDINALITYNVALUE = RelationCode::Many;
+    TRelationEditSession s(*f.Model, *Places);
+    TRelationForm form;
+    s.Load(form);
+    EXPECT_EQ(form.ChildUpdate, -1);
+    EXPECT_EQ(form.Cardinality, QStringLiteral("N"));
+    form.Cardinality = QStringLiteral("NN");
+    EXPECT_FALSE(s.Accept(form));
+    EXPECT_EQ(f.Prompt.messages, QStringList{"V kardinalitě může být pouze kladné číslo nebo písmeno \"N\""});
+    EXPECT_FALSE(s.Accepted);
+    form.Cardinality = QStringLiteral("x");
+    ASSERT_TRUE(s.Accept(form));
+    ASSERT_TRUE(s.Close(form));
+    EXPECT_EQ(Places->CHILDUPDATEINTEGRITY, RelationCode::ActionCascade);
+    EXPECT_EQ(Places->CARDINALITYNVALUE, RelationCode::Many);
 }
 
 } // namespace
