@@ -19,11 +19,12 @@ public:
     TTestEditorEnvironment(const TTestEditorEnvironment &) = delete;
     TTestEditorEnvironment &operator=(const TTestEditorEnvironment &) = delete;
 
-    bool EntityFollowingOff = false, AttributeFollowingOff = false;
+    bool EntityFollowingOff = false, AttributeFollowingOff = false, AlterKeyFollowingOff = false;
     int Mode = 0;
     QString Program;
     bool EntityNameFollowingDisabled() const override { return EntityFollowingOff; }
     bool AttributeNameFollowingDisabled() const override { return AttributeFollowingOff; }
+    bool AlterKeyNameFollowingDisabled() const override { return AlterKeyFollowingOff; }
     int EditorMode() const override { return Mode; }
     QString ExternalEditor() const override { return Program; }
     // The placements go to a settings file of the test's own.

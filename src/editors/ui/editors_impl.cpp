@@ -1,7 +1,10 @@
 #include "editors/ui/editors_impl.h"
 
+#include "diagram/ui/dialog_entries.h"
+#include "editors/ui/f_alterkey_edit.h"
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_freetext_edit.h"
+#include "editors/ui/f_index_edit.h"
 
 #include <QApplication>
 #include <memory>
@@ -20,4 +23,24 @@ bool TEditors::EditNote(TModel &model, TFreetext &note)
     return dialog->Accepted;
 }
 
-void InstallEditors(TEditors *editors) { setDiagramEditors(editors); }
+void InstallEditors(TEditors *editors)
+{
+    setDiagramEditors(editors);
+    TDialogEntries &entries = dialogEntries();
+    if (!editors) {
+        entries.EditIndex = nullptr;
+        entries.EditAlterKey = nullptr;
+        return;
+    }
+    entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
+        std::unique_ptr<Tf_index_edit> dialog(Tf_index_edit::CreateForIndex(parent, model, index, items, attributes));
+        dialog->exec();
+        return dialog->Accepted;
+    };
+    entries.EditAlterKey = [](QWidget *parent, TModel &model, TAlterKey &key, TNewList &items, TNewList &attributes) {
+        std::unique_ptr<Tf_AlterKey_Edit> dialog(
+            Tf_AlterKey_Edit::CreateForAlterKey(parent, model, key, items, attributes));
+        dialog->exec();
+        return dialog->Accepted;
+    };
+}

@@ -14,5 +14,6 @@ public:
     bool EditNote(TModel &model, TFreetext &note) override;
 };
 
-// Installs the editors (and removes them again: nullptr).
+// Installs the editors and fills the index and alternate-key entries of
+// the dialog table (and removes them again: nullptr).
 void InstallEditors(TEditors *editors);

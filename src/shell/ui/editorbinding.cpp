@@ -28,6 +28,10 @@ bool TShellEditors::AttributeNameFollowingDisabled() const
 {
     return m_settings.Extended && m_settings.Extended->IntellisenseAttributeEditDisabled;
 }
+bool TShellEditors::AlterKeyNameFollowingDisabled() const
+{
+    return m_settings.Extended && m_settings.Extended->IntellisenseAlterKeyEditDisabled;
+}
 bool TShellEditors::ToDoListOpen() const { return m_settings.ToDoListOpen; }
 
 std::optional<QFont> TShellEditors::InterfaceFont() const

@@ -19,6 +19,7 @@ public:
     bool ConfirmDiscard() const override;
     bool EntityNameFollowingDisabled() const override;
     bool AttributeNameFollowingDisabled() const override;
+    bool AlterKeyNameFollowingDisabled() const override;
     bool ToDoListOpen() const override;
     std::optional<QFont> InterfaceFont() const override;
     QFont EditorFont() const override;
