@@ -80,6 +80,37 @@ void BM_ScriptWalksLargeModel(benchmark::State &state)
 }
 BENCHMARK(BM_ScriptWalksLargeModel)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The same model read table by table, as generation and ALTER scripts do:
+// each entity's attributes, indexes with their items, alternate keys and
+// relations through the entity's own members.  A member that reads the
+// whole model list on every call makes the walk grow with the square of
+// the model; the figures at 500 to 4,000 tables show how far from linear.
+void BM_ScriptWalksEntityMembers(benchmark::State &state)
+{
+    auto large = MakeLargeModel(int(state.range(0)));
+    TModel &model = *large->Model;
+    TScriptEngine engine(QStringLiteral("JScript"));
+    engine.AddNamedItem(QStringLiteral("Model"), &model);
+    if (!engine.ParseScript(QStringLiteral(
+            "function Walk() { var n = 0;"
+            " for (var i = 0; i < Model.CountEntities; i++) { var e = Model.Entities(i), j, k, x;"
+            "  for (j = 0; j < e.CountAttributes; j++) n += e.Attributes(j).Name.length;"
+            "  for (j = 0; j < e.CountIndexes; j++) { x = e.Indexes(j);"
+            "   for (k = 0; k < x.CountIndexItems; k++) n += x.IndexItems(k).AttributeId; }"
+            "  for (j = 0; j < e.CountAlterKeys; j++) n += e.AlterKeys(j).Name.length;"
+            "  for (j = 0; j < e.CountRelations; j++) n += e.Relations(j).Name.length; }"
+            " return n; }")))
+        state.SkipWithError("script failed");
+    for (auto _ : state) {
+        TVariant result;
+        if (!engine.CallFunction(QStringLiteral("Walk"), {}, &result))
+            state.SkipWithError("script failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * model.Entities.Count());
+}
+BENCHMARK(BM_ScriptWalksEntityMembers)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // The template-bound engine as the runners make it, calling a procedure
 // of another template through "Scripting".
 void BM_TemplateEngineCallsAnotherTemplate(benchmark::State &state)
