@@ -209,8 +209,9 @@ void tf_design::SetVersionManagerMode(bool on)
     m_versionManagerMode = on;
     if (QMenu *menu = Popup(QStringLiteral("pm_Model"))) {
         for (QAction *a : menu->actions()) {
+            // The version manager is not part of this program yet.
             if (a->objectName() == QLatin1String("m_AddToVersions"))
-                a->setEnabled(!on);
+                a->setEnabled(false);
         }
     }
 }
