@@ -1,5 +1,7 @@
 #include "document/clipboard.h"
 
+#include "document/ModelDefs.h"
+#include "document/docsettings.h"
 #include "document/model.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -310,11 +312,13 @@ void TSchranka::PasteAttributeType(TAttribute &copy, const TModel &target) const
 {
     if (!target.DataTypes)
         return;
-    // The source definition is the source model's while that model is
-    // bound to it; without it the type has no known equivalent.
+    // The source model may be closed by now: its type comes from the loaded
+    // definitions.  Without that definition or type there is no known
+    // equivalent.
     const TDataType *source = nullptr;
-    if (SourceModel && SourceModel->DATABASEID == SourceDatabaseId && SourceModel->DataTypes)
-        source = static_cast<const TDataType *>(SourceModel->DataTypes->FindById(copy.DATATYPEID));
+    if (tlist_sady *definitions = documentSettings().Definitions())
+        if (const auto *def = static_cast<const TModelDef *>(definitions->FindById(SourceDatabaseId)))
+            source = static_cast<const TDataType *>(def->DataTypes.FindById(copy.DATATYPEID));
     if (source) {
         if (const TDataType *equivalent = target.DataTypes->FindByTransformCodes(source->TRANSFORMTO)) {
             copy.ConvertDataType(clipboardSizes(*source), clipboardSizes(*equivalent));

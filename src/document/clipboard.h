@@ -25,8 +25,9 @@ public:
     TSchranka(const TSchranka &) = delete;
     TSchranka &operator=(const TSchranka &) = delete;
 
-    // Not owned.  The source is where the content was copied from, the
-    // target the model of the last paste.
+    // Not owned, and only compared once the copy is done: the source model
+    // may be closed while its content stays here.  The source is where the
+    // content was copied from, the target the model of the last paste.
     TModel *SourceModel = nullptr;
     TModel *TargetModel = nullptr;
     qint32 SourceDatabaseId = 0;

@@ -247,3 +247,36 @@ TEST_F(ClipboardTest, RepeatedAlternateKeyItemsAreRemovedOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClipboardTest, AnotherDatabaseTakesTheEquivalentTypeAfterTheSourceModelIsGone)
+{
+    Build();
+    auto *other = static_cast<TModelDef *>(fx.Definitions.AddNew());
+    other->SetID(TDocFixture::DefId + 1);
+    other->SetName(QStringLiteral("OtherSQL"));
+    TDataType *text = other->DataTypes.AddType(50, QStringLiteral("Text"), true, false, 4000, 1, 100, 0, 0, 0);
+    text->TRANSFORMCODE = QStringLiteral("STRING");
+    other->DataTypes.AddType(51, QStringLiteral("Whole"), false, false, 0, 0, 0, 0, 0, 0);
+    other->DefaultTypeId = 51;
+    static_cast<TDataType *>(fx.Def->DataTypes.FindById(TDocFixture::TypeVarchar))->TRANSFORMTO =
+        QStringLiteral("STRING");
+    TAttribute *title = build::Attribute(*src, *order, QStringLiteral("TITLE"));
+    title->DATATYPEID = TDocFixture::TypeVarchar;
+    title->LENGTH = 40;
+    Copy({order});
+    const int at = clip.Attributes.IndexOfId(title->ID());
+    const int keyAt = clip.Attributes.IndexOfId(orderKey->ID());
+    src.reset(); // the window of the source model was closed
+
+    TModel target(&fx.OpenModels, &fx.Settings);
+    target.SetDatabaseId(other->ID());
+    clip.PasteToModel(target, true);
+    EXPECT_EQ(clip.PastedAttributes.Item(at)->DATATYPEID, 50);
+    EXPECT_EQ(clip.PastedAttributes.Item(at)->LENGTH, 40);
+    // Integer has no equivalent there: the target's default type.
+    EXPECT_EQ(clip.PastedAttributes.Item(keyAt)->DATATYPEID, 51);
+}
+
+} // namespace

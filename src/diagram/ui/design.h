@@ -48,6 +48,7 @@ class TGREntity;
 class TModel;
 class TMvpanel2;
 class TProcess;
+class TSchranka;
 class TRazitko_item;
 class TSubmodel;
 class TTerminator;
@@ -193,6 +194,20 @@ public:
     void ChooseBackgroundColor();
     void ChooseFont();
     void ChooseObjectColor();
+
+    // ---- the clipboard of model objects
+    bool IsClipboardEmpty() const;
+    // The selected entities and notes with the relations among them; the
+    // clipboard stays as it was when nothing is selected.
+    void CopySelection();
+    void CutSelection();
+    // Adds the clipboard's objects to the model.  `rename` numbers names
+    // that would clash; with `move` their top-left corner lands on `point`
+    // (panel pixels).
+    void PasteObjects(TSchranka &clipboard, bool rename, QPoint point, bool move);
+    void Paste();
+    // Enables the clipboard items by the selection and the clipboard.
+    void UpdateClipboardItems();
 
     // The window's own menus, which the main window shows in its menu bar
     // while this window is active.

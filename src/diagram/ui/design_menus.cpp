@@ -136,7 +136,8 @@ void tf_design::BuildPopups()
     QAction *tree = addItem(canvas, "m_tree2", QStringLiteral("Přehledový strom"));
     tree->setCheckable(true);
     on(tree, [this] { SetTreeVisible(!m_treeVisible); });
-    addMissing(canvas, "m_Paste", QStringLiteral("Vložit"));
+    on(addItem(canvas, "m_Paste", QStringLiteral("Vložit")), [this] { Paste(); });
+    connect(canvas, &QMenu::aboutToShow, this, [this] { UpdateClipboardItems(); });
     on(addItem(canvas, "m_SelectAll", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
     on(addItem(canvas, "m_Refresh", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
 
@@ -273,6 +274,7 @@ void tf_design::BuildPopups()
     addMissing(model, "m_AddToVersions", QStringLiteral("Vložit model do správce verzí"));
 
     BuildMainMenus();
+    UpdateClipboardItems();
     CheckViewItems();
     CheckToolItems();
 }
@@ -320,9 +322,10 @@ void tf_design::BuildMainMenus()
     }
 
     QMenu *editMenu = menu("m_Edit", QStringLiteral("Úpravy"));
-    addMissing(editMenu, "m_Cut", QStringLiteral("Vyjmout"));
-    addMissing(editMenu, "m_Copy", QStringLiteral("Kopírovat"));
-    addMissing(editMenu, "m_PasteMain", QStringLiteral("Vložit"));
+    on(addItem(editMenu, "m_Cut", QStringLiteral("Vyjmout")), [this] { CutSelection(); });
+    on(addItem(editMenu, "m_Copy", QStringLiteral("Kopírovat")), [this] { CopySelection(); });
+    on(addItem(editMenu, "m_PasteMain", QStringLiteral("Vložit")), [this] { Paste(); });
+    connect(editMenu, &QMenu::aboutToShow, this, [this] { UpdateClipboardItems(); });
     on(addItem(editMenu, "m_Delete", QStringLiteral("Vymazat")), [this] { DeleteSelected(); });
     on(addItem(editMenu, "m_SelectAllMain", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
 

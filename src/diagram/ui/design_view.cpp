@@ -238,7 +238,7 @@ void tf_design::SetTool(int tool)
     if (!IsToolEnabled(tool))
         tool = dtPointer;
     // Selecting the current tool again changes nothing the main window shows.
-    if (tool == m_tool && (!m_context || m_context->Tool() == tool))
+    if (m_context && tool == m_tool && m_context->Tool() == tool)
         return;
     m_tool = tool;
     if (m_context)

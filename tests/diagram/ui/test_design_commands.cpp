@@ -4,6 +4,7 @@
 
 #include "design_fixture.h"
 
+#include "document/clipboard.h"
 #include "model/modelclock.h"
 
 #include <QAction>
@@ -140,7 +141,7 @@ TEST_F(DesignCommands, ItemsWithoutTheirDialogAreShownDisabled)
         {"PopupMenu1", "Novsubmodel1"},        {"PopupMenu1", "Viditelnrelacevsubmodelu1"},
         {"PopupMenu_dfd", "m_ProcessOrder"},   {"pm_entita", "m_EntityToGallery"},
         {"pm_entita", "m_EntityToDo"},         {"pm_Model", "m_AddToVersions"},
-        {"m_Edit", "m_Copy"},                  {"m_Dictionary", "m_Generate"},
+        {"m_Dictionary", "m_Generate"},
     };
     for (const auto &[menu, name] : missing) {
         QAction *a = commandItem(*w, QString::fromLatin1(menu), QString::fromLatin1(name));
@@ -170,6 +171,79 @@ TEST_F(DesignCommands, DroppingBendPointsOfARelationMarksTheModel)
     EXPECT_EQ(line->BendPointCount(), 0);
     EXPECT_TRUE(relation->BendPoints.isEmpty());
     EXPECT_TRUE(w->Model()->Changed);
+}
+
+} // namespace
+
+namespace {
+
+using DesignClipboard = DesignFixture;
+
+TEST_F(DesignClipboard, CopyAndPasteAddRelatedEntitiesAsNewObjects)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    const int entities = m.Entities.Count(), relations = m.Relations.Count();
+    // Nothing selected: the clipboard stays as it was.
+    host.Clipboard().Clear();
+    w->CopySelection();
+    EXPECT_TRUE(w->IsClipboardEmpty());
+
+    w->Context()->Selection().Add(EntityShape(*w, customerId));
+    w->Context()->Selection().Add(EntityShape(*w, orderId));
+    commandItem(*w, QStringLiteral("m_Edit"), QStringLiteral("m_Copy"))->trigger();
+    EXPECT_FALSE(w->IsClipboardEmpty());
+    w->UpdateClipboardItems();
+    QAction *paste = commandItem(*w, QStringLiteral("m_Edit"), QStringLiteral("m_PasteMain"));
+    ASSERT_TRUE(paste->isEnabled());
+    m.Changed = false;
+    paste->trigger();
+    EXPECT_TRUE(m.Changed);
+    ASSERT_EQ(m.Entities.Count(), entities + 2);
+    ASSERT_EQ(m.Relations.Count(), relations + 1);
+    const TEntity *customerCopy = m.Entities.Item(entities);
+    const TEntity *orderCopy = m.Entities.Item(entities + 1);
+    EXPECT_EQ(customerCopy->Name(), QStringLiteral("Zakaznik2"));
+    const TRelace *r = m.Relations.Item(relations);
+    EXPECT_EQ(r->PARENTENTITYID, customerCopy->ID());
+    EXPECT_EQ(r->CHILDENTITYID, orderCopy->ID());
+    EXPECT_NE(EntityShape(*w, customerCopy->ID()), nullptr);
+    EXPECT_NE(EntityShape(*w, orderCopy->ID()), nullptr);
+    // A second paste of the same content gets fresh IDs again.
+    w->Paste();
+    EXPECT_EQ(m.Entities.Count(), entities + 4);
+    EXPECT_NE(m.Entities.Item(entities + 2)->ID(), customerCopy->ID());
+}
+
+TEST_F(DesignClipboard, APasteIntoASubmodelPlacesTheEntitiesThere)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    w->Context()->Selection().Select(EntityShape(*w, itemId));
+    w->CopySelection();
+    w->ShowSubmodelById(submodelId, false);
+    const int placements = m.SubmodelItems.Count();
+    w->Paste();
+    const TEntity *copy = m.Entities.Item(m.Entities.Count() - 1);
+    EXPECT_EQ(m.SubmodelItems.Count(), placements + 1);
+    EXPECT_NE(EntityShape(*w, copy->ID()), nullptr);
+}
+
+TEST_F(DesignClipboard, CutRemovesTheObjectsButKeepsTheirCopies)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    const int entities = m.Entities.Count();
+    w->Context()->Selection().Select(EntityShape(*w, itemId));
+    prompt.answers = {IUserPrompt::Yes, IUserPrompt::Yes, IUserPrompt::Yes};
+    w->CutSelection();
+    EXPECT_EQ(m.Entities.Count(), entities - 1);
+    EXPECT_EQ(host.Clipboard().Entities.Count(), 1);
+    w->Paste();
+    EXPECT_EQ(m.Entities.Count(), entities);
 }
 
 } // namespace
