@@ -39,6 +39,7 @@ class QPainter;
 class QScrollArea;
 class QSplitter;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TDataFlow;
 class TDataStore;
 class TEntity;
@@ -195,6 +196,15 @@ public:
     void ChooseFont();
     void ChooseObjectColor();
 
+    // ---- the tree of the model beside the diagram
+    // Refills the tree from the model (nothing while it is hidden).
+    void RebuildTree();
+    QTreeWidget *Tree() const { return m_tree; }
+    // A node was chosen: the diagram shows what it stands for.
+    void TreeNodeSelected(QTreeWidgetItem *node);
+    // Renumbers the processes' nodes after the process order changed.
+    void RenumberProcesses(qint32 processId);
+
     // ---- the clipboard of model objects
     bool IsClipboardEmpty() const;
     // The selected entities and notes with the relations among them; the
@@ -334,6 +344,10 @@ private:
     // Runs a model change as one edit: the model is marked changed when
     // anything saved changed, then the canvas is invalidated.
     void ChangeModel(const std::function<void()> &change);
+    void AddProcessNodes(qint32 parentProcessId, QTreeWidgetItem *parent);
+    void SortTreeChildren(QTreeWidgetItem *node);
+    void SelectTreeNode(QTreeWidgetItem *node);
+    QTreeWidgetItem *FindTreeNode(int kind, qint32 id) const;
     void PaintPanel(QPainter &painter, const QRect &area);
     void FireViewChanged();
     // The panel's cursor for the current tool.
@@ -369,6 +383,11 @@ private:
     QColor m_backgroundColor = QColor(240, 251, 255);
     QFont m_diagramFont;
     bool m_treeVisible = true;
+    bool m_treeUpdating = false;
+    QTreeWidgetItem *m_erdRoot = nullptr;
+    QTreeWidgetItem *m_mainSubmodelNode = nullptr;
+    QTreeWidgetItem *m_dfdRoot = nullptr;
+    QTreeWidgetItem *m_mainProcessNode = nullptr;
     int m_treeWidth = 158;
     bool m_versionManagerMode = false;
     bool m_skipCloseQuery = false;

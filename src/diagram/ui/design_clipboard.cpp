@@ -117,6 +117,7 @@ void tf_design::PasteObjects(TSchranka &clip, bool rename, QPoint point, bool mo
     edit.Touch();
     edit.Commit();
     RebuildDiagram();
+    RebuildTree();
     RefreshDiagram();
 }
 

@@ -81,6 +81,12 @@ void tf_design::SetTreeVisible(bool on)
     if (on == m_treeVisible)
         return;
     m_treeVisible = on;
+    // The flag is saved with the model; loading clears the mark afterwards.
+    TModelEdit edit(*m_model);
+    edit.Set(m_model->TreePanelVisible, on);
+    edit.Commit();
+    if (on)
+        RebuildTree();
     m_panel2->setVisible(on);
     CheckViewItems();
     if (on)
