@@ -10,6 +10,8 @@
 #include "model/struct_razitko.h"
 #include "model/struct_relation.h"
 #include "model/struct_types.h"
+#include "model/XmlParser.h"
+#include "model/XmlTools.h"
 
 #include <QSet>
 
@@ -371,4 +373,98 @@ bool TSchranka::RemoveDuplicateAlterKeyItems()
         }
     }
     return removed;
+}
+
+void TSchranka::WriteXml(QStringList &lines) const
+{
+    lines << FormatXmlInteger(u"IDSERVER", SourceDatabaseId);
+    for (TEntity *e : Entities) {
+        lines << QStringLiteral("<ENTITY>");
+        e->WriteXmlFields(lines);
+        for (TAttribute *a : Attributes)
+            if (a->ENTITYID == e->ID())
+                a->WriteXml(lines);
+        for (TRelace *r : Relations)
+            if (r->PARENTENTITYID == e->ID())
+                r->WriteXml(lines);
+        for (TAlterKey *key : AlterKeys) {
+            if (key->ENTITYID != e->ID())
+                continue;
+            lines << QStringLiteral("<ALTERKEY>");
+            key->WriteXmlFields(lines);
+            for (TAlterKeyItem *item : AlterKeyItems)
+                if (item->ALTERKEYID == key->ID())
+                    item->WriteXml(lines);
+            lines << QStringLiteral("</ALTERKEY>");
+        }
+        for (TIndex *index : Indexes) {
+            if (index->ENTITYID != e->ID())
+                continue;
+            lines << QStringLiteral("<INDEX>");
+            index->WriteXmlFields(lines);
+            for (TIndex_item *item : IndexItems)
+                if (item->INDEXID == index->ID())
+                    item->WriteXml(lines);
+            lines << QStringLiteral("</INDEX>");
+        }
+        lines << QStringLiteral("</ENTITY>");
+    }
+    for (TFreetext *n : Notes)
+        n->WriteXml(lines);
+}
+
+void TSchranka::ReadXml(const TXmlElement &element)
+{
+    auto is = [](const TXmlElement &e, std::initializer_list<const char16_t *> names) {
+        if (e.Kind != TXmlElement::xkElement)
+            return false;
+        for (const char16_t *n : names)
+            if (e.Name == QStringView(n))
+                return true;
+        return false;
+    };
+    for (const auto &child : element.Children) {
+        if (is(*child, {u"IDSERVER"})) {
+            SourceDatabaseId = child->AsInteger();
+        } else if (is(*child, {u"ENTITY", u"ENT"})) {
+            auto *e = static_cast<TEntity *>(Entities.NewItem(nullptr));
+            Entities.Add(e);
+            e->ReadXmlFields(*child);
+            for (const auto &part : child->Children) {
+                if (is(*part, {u"ATTRIBUTE", u"ATR"})) {
+                    auto *a = static_cast<TAttribute *>(Attributes.NewItem(nullptr));
+                    Attributes.Add(a);
+                    a->ReadXmlFields(*part);
+                } else if (is(*part, {u"RELATION", u"REL"})) {
+                    auto *r = static_cast<TRelace *>(Relations.NewItem(nullptr));
+                    Relations.Add(r);
+                    r->ReadXmlFields(*part);
+                } else if (is(*part, {u"ALTERKEY"})) {
+                    auto *key = static_cast<TAlterKey *>(AlterKeys.NewItem(nullptr));
+                    AlterKeys.Add(key);
+                    key->ReadXmlFields(*part);
+                    for (const auto &item : part->Children)
+                        if (is(*item, {u"ALTERKEYITEM", u"ALTERKEYIT"})) {
+                            auto *i = static_cast<TAlterKeyItem *>(AlterKeyItems.NewItem(nullptr));
+                            AlterKeyItems.Add(i);
+                            i->ReadXmlFields(*item);
+                        }
+                } else if (is(*part, {u"INDEX"})) {
+                    auto *index = static_cast<TIndex *>(Indexes.NewItem(nullptr));
+                    Indexes.Add(index);
+                    index->ReadXmlFields(*part);
+                    for (const auto &item : part->Children)
+                        if (is(*item, {u"INDEXITEM", u"INDIT"})) {
+                            auto *i = static_cast<TIndex_item *>(IndexItems.NewItem(nullptr));
+                            IndexItems.Add(i);
+                            i->ReadXmlFields(*item);
+                        }
+                }
+            }
+        } else if (is(*child, {u"FREETEXT"})) {
+            auto *n = static_cast<TFreetext *>(Notes.NewItem(nullptr));
+            Notes.Add(n);
+            n->ReadXmlFields(*child);
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include <QString>
 
 class TModel;
+class TXmlElement;
 
 class TSchranka
 {
@@ -87,6 +88,13 @@ public:
     // Shifts the pasted entities and notes so that their top-left corner is
     // at the point.
     void MovePastedObjects(QPoint point);
+
+    // The XML form: "IDSERVER", the entities with what belongs to them, and
+    // the notes (as "FREETEXT" elements, which older readers skip).
+    void WriteXml(QStringList &lines) const;
+    // Appends what the element's children hold; the short element names of
+    // older files are read as well.
+    void ReadXml(const TXmlElement &element);
 
     // Removes repeated alternate-key items (same key and attribute); true
     // when any was removed.
