@@ -1,5 +1,6 @@
 #include "document/gallery.h"
 
+#include "model/codepage.h"
 #include "model/datetime.h"
 #include "model/errors.h"
 #include "model/XmlParser.h"
@@ -94,7 +95,11 @@ void TGalerie::LoadFromFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze číst: %2").arg(fileName, file.errorString()));
     TXmlParser parser;
-    parser.Data = QString::fromUtf8(file.readAll());
+    // This program writes UTF-8; files of older versions are windows-1250.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    parser.Data = utf8.hasError() ? DecodeCp1250(bytes.constData(), bytes.size()) : text;
     try {
         parser.Parse();
     } catch (const EBrindleError &e) {

@@ -120,6 +120,17 @@ TEST_F(GalleryTest, OlderElementNamesAreRead)
     EXPECT_EQ(gallery.ProgramVersion, QStringLiteral("1.0"));
 }
 
+TEST_F(GalleryTest, AnOlderFileInTheCentralEuropeanCodePageKeepsItsLetters)
+{
+    const QString path = Path(QStringLiteral("cp.DG2"));
+    // "Žluťoučký" in windows-1250.
+    Write(path, QByteArray("<GALLERY><GALERITEM><ID>1</ID><AUTHOR>\x8Elu\x9Dou\xE8k\xFD</AUTHOR></GALERITEM></GALLERY>"));
+    TGalerie gallery;
+    gallery.LoadFromFile(path);
+    ASSERT_EQ(gallery.Items.size(), 1u);
+    EXPECT_EQ(gallery.Items[0]->Author, QString::fromUtf8("Žluťoučký"));
+}
+
 TEST_F(GalleryTest, ADamagedFileFailsAndLosesNothing)
 {
     struct Row
