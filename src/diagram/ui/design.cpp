@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -124,6 +125,11 @@ void tf_design::FormCreate()
     m_tree = new QTreeWidget(m_panel2);
     m_tree->setObjectName(QStringLiteral("TreeDFD"));
     m_tree->header()->hide();
+    auto *treeLayout = new QVBoxLayout(m_panel2);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->addWidget(m_tree);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { TreeNodeSelected(current); });
     m_scroll = new TCanvasScrollBox(m_panel1);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -210,8 +216,9 @@ void tf_design::SetVersionManagerMode(bool on)
     m_versionManagerMode = on;
     if (QMenu *menu = Popup(QStringLiteral("pm_Model"))) {
         for (QAction *a : menu->actions()) {
+            // The version manager is not part of this program yet.
             if (a->objectName() == QLatin1String("m_AddToVersions"))
-                a->setEnabled(!on);
+                a->setEnabled(false);
         }
     }
 }
@@ -317,14 +324,6 @@ void tf_design::SetBusyCursor(bool busy)
         m_panel->setCursor(Qt::WaitCursor);
     else
         ShowToolCursor();
-}
-
-void tf_design::UpdateTree(int code, TBase *object)
-{
-    // The overview tree follows the diagram once it lists the model's
-    // objects; until then there is nothing to bring up to date.
-    Q_UNUSED(code);
-    Q_UNUSED(object);
 }
 
 void tf_design::BeginAttributeDragCursor(const QString &attributeName)

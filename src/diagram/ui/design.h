@@ -40,6 +40,7 @@ class QPainter;
 class QScrollArea;
 class QSplitter;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TDataFlow;
 class TDataStore;
 class TEntity;
@@ -49,6 +50,7 @@ class TGREntity;
 class TModel;
 class TMvpanel2;
 class TProcess;
+class TSchranka;
 class TRazitko_item;
 class TSubmodel;
 class TTerminator;
@@ -128,14 +130,99 @@ public:
 
     // ---- view state (the state setters store and set marks only)
     int DisplayDepth() const { return m_displayDepth; }
-    bool Shadows() const { return m_shadows; }
-    bool PhysicalView() const { return m_physicalView; }
-    bool FullRoleNames() const { return m_fullRoleNames; }
+    bool Shadows() const { return m_viewToggles[vtShadows]; }
+    bool PhysicalView() const { return m_viewToggles[vtPhysicalView]; }
+    bool FullRoleNames() const { return m_viewToggles[vtFullRoleNames]; }
     bool TreeVisible() const { return m_treeVisible; }
     void SetDisplayDepthState(int depth);
     void SetShadowsState(bool on);
     void SetPhysicalViewState(bool on);
     void SetFullRoleNamesState(bool on);
+
+    // The ten view options of the shown submodel.  A state setter stores
+    // the value in the window, the submodel and the drawing context and sets
+    // the check marks of both menu copies without marking anything (loading
+    // uses them); a command setter also redraws, and marks the model changed
+    // when the saved value really changed.
+    enum TViewToggle {
+        vtShadows,
+        vtColoredAttributes,
+        vtRelationNames,
+        vtStraightLines,
+        vtFullRoleNames,
+        vtIndexNames,
+        vtPhysicalView,
+        vtAlignColumns,
+        vtUserTypes,
+        vtCount
+    };
+    bool ViewToggle(TViewToggle option) const;
+    void SetViewToggleState(TViewToggle option, bool on);
+    void SetViewToggle(TViewToggle option, bool on);
+    void SetShadows(bool on) { SetViewToggle(vtShadows, on); }
+    void SetColoredAttributesState(bool on) { SetViewToggleState(vtColoredAttributes, on); }
+    void SetColoredAttributes(bool on) { SetViewToggle(vtColoredAttributes, on); }
+    void SetShowRelationNamesState(bool on) { SetViewToggleState(vtRelationNames, on); }
+    void SetShowRelationNames(bool on) { SetViewToggle(vtRelationNames, on); }
+    void SetStraightLinesState(bool on) { SetViewToggleState(vtStraightLines, on); }
+    void SetStraightLines(bool on) { SetViewToggle(vtStraightLines, on); }
+    void SetFullRoleNames(bool on) { SetViewToggle(vtFullRoleNames, on); }
+    void SetShowIndexesState(bool on) { SetViewToggleState(vtIndexNames, on); }
+    void SetShowIndexes(bool on) { SetViewToggle(vtIndexNames, on); }
+    void SetPhysicalView(bool on) { SetViewToggle(vtPhysicalView, on); }
+    void SetAlignColumnsState(bool on) { SetViewToggleState(vtAlignColumns, on); }
+    void SetAlignColumns(bool on) { SetViewToggle(vtAlignColumns, on); }
+    void SetShowDomainsState(bool on) { SetViewToggleState(vtUserTypes, on); }
+    void SetShowDomains(bool on) { SetViewToggle(vtUserTypes, on); }
+    void SetDisplayDepth(int depth);
+
+    // ---- selection commands
+    void AlignLeft();
+    void AlignRight();
+    void AlignTop();
+    void AlignBottom();
+    void AlignToGrid();
+    void ResizeSelected();
+    void DeleteSelected();
+    void SelectAll();
+    bool HasSelection() const;
+
+    // ---- object commands of the context menus (the selection's current
+    // object, which the right click made current)
+    void EditCurrentObject();
+    void DropBendPoints();
+    void DisconnectFlowSource();
+    void DisconnectFlowTarget();
+    void ChooseBackgroundColor();
+    void ChooseFont();
+    void ChooseObjectColor();
+
+    // ---- the tree of the model beside the diagram
+    // Refills the tree from the model (nothing while it is hidden).
+    void RebuildTree();
+    QTreeWidget *Tree() const { return m_tree; }
+    // A node was chosen: the diagram shows what it stands for.
+    void TreeNodeSelected(QTreeWidgetItem *node);
+    // Renumbers the processes' nodes after the process order changed.
+    void RenumberProcesses(qint32 processId);
+
+    // ---- the clipboard of model objects
+    bool IsClipboardEmpty() const;
+    // The selected entities and notes with the relations among them; the
+    // clipboard stays as it was when nothing is selected.
+    void CopySelection();
+    void CutSelection();
+    // Adds the clipboard's objects to the model.  `rename` numbers names
+    // that would clash; with `move` their top-left corner lands on `point`
+    // (panel pixels).
+    void PasteObjects(TSchranka &clipboard, bool rename, QPoint point, bool move);
+    void Paste();
+    // Enables the clipboard items by the selection and the clipboard.
+    void UpdateClipboardItems();
+
+    // The window's own menus, which the main window shows in its menu bar
+    // while this window is active.
+    const QList<QMenu *> &MainMenus() const { return m_mainMenus; }
 
     // ---- zoom and scrolling
     int Zoom() const { return m_zoom; }
@@ -251,6 +338,17 @@ private:
     // The close question; false keeps the window open.
     bool FormCloseQuery();
     void BuildPopups();
+    void BuildMainMenus();
+    // The items of one option or depth in every menu that shows it.
+    void CheckViewItems();
+    void CheckToolItems();
+    // Runs a model change as one edit: the model is marked changed when
+    // anything saved changed, then the canvas is invalidated.
+    void ChangeModel(const std::function<void()> &change);
+    void AddProcessNodes(qint32 parentProcessId, QTreeWidgetItem *parent);
+    void SortTreeChildren(QTreeWidgetItem *node);
+    void SelectTreeNode(QTreeWidgetItem *node);
+    QTreeWidgetItem *FindTreeNode(int kind, qint32 id) const;
     void PaintPanel(QPainter &painter, const QRect &area);
     void FireViewChanged();
     // The panel's cursor for the current tool.
@@ -284,13 +382,15 @@ private:
     int m_tool = dtPointer;
     bool m_stickyTool = false;
     int m_displayDepth = 3;
-    bool m_shadows = false;
-    bool m_physicalView = false;
-    bool m_fullRoleNames = false;
     int m_zoom = 100;
     QColor m_backgroundColor = QColor(240, 251, 255);
     QFont m_diagramFont;
     bool m_treeVisible = true;
+    bool m_treeUpdating = false;
+    QTreeWidgetItem *m_erdRoot = nullptr;
+    QTreeWidgetItem *m_mainSubmodelNode = nullptr;
+    QTreeWidgetItem *m_dfdRoot = nullptr;
+    QTreeWidgetItem *m_mainProcessNode = nullptr;
     int m_treeWidth = 158;
     bool m_versionManagerMode = false;
     bool m_skipCloseQuery = false;
@@ -304,6 +404,8 @@ private:
     QHash<qint32, QPoint> m_scrollPositions;
     QTimer m_timer1;
     QHash<QString, QMenu *> m_popups;
+    QList<QMenu *> m_mainMenus;
+    bool m_viewToggles[vtCount] = {false, true, true, true, false, false, false, true, true};
     QMenu *m_lastPopup = nullptr;
     bool m_popupsSilent = false;
     TProcess *m_popupProcess = nullptr;

@@ -1,13 +1,17 @@
-// The window's context menus.  Which menu opens where is decided by the
-// canvas (design_canvas.cpp); the items that only some objects allow are
-// switched by the Prepare... operations there.
+// The window's context menus and its own menus.  Which menu opens where is
+// decided by the canvas (design_canvas.cpp); the items that only some
+// objects allow are switched by the Prepare... operations there.  An item
+// whose dialog is not installed in this program is shown disabled, so no
+// item is a silent no-op.
 
 #include "design.h"
 
 #include "designhost.h"
+#include "dialog_entries.h"
 
 #include "diagram/ui/graphcontext2.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 namespace {
@@ -18,6 +22,35 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
+
+// An item whose dialog or window this program does not have yet.
+QAction *addMissing(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = addItem(menu, name, caption);
+    a->setEnabled(false);
+    return a;
+}
+
+struct TToggleItem
+{
+    tf_design::TViewToggle Option;
+    const char *Name;
+    const char *Caption;
+};
+
+const TToggleItem kToggleItems[] = {
+    {tf_design::vtShadows, "m_Shadows", "&Stínování"},
+    {tf_design::vtColoredAttributes, "m_ColoredAttributes", "Barevné rozlišení atributů"},
+    {tf_design::vtRelationNames, "m_RelationNames", "Zobrazit názvy relací"},
+    {tf_design::vtStraightLines, "m_StraightLines", "Přímé čáry"},
+    {tf_design::vtFullRoleNames, "m_FullRoleNames", "Plné názvy rolí"},
+    {tf_design::vtIndexNames, "m_ShowIndexes", "Zobrazit indexy"},
+    {tf_design::vtPhysicalView, "m_PhysicalView", "Fyzický pohled"},
+    {tf_design::vtAlignColumns, "m_AlignColumns", "Zarovnávat do sloupců"},
+    {tf_design::vtUserTypes, "m_UserTypes", "Uživatelské datové typy"},
+};
+
+const char *const kDepthCaptions[] = {"Entity", "Primární klíče", "Všechny klíče", "Atributy"};
 
 } // namespace
 
@@ -35,19 +68,342 @@ void tf_design::BuildPopups()
         menu->setObjectName(QString::fromLatin1(name));
         m_popups.insert(menu->objectName(), menu);
     }
-    QMenu *flow = Popup(QStringLiteral("pm_dataflow"));
-    addItem(flow, "m_DisconnectSource", QStringLiteral("Odpojit od zdroje"));
-    addItem(flow, "m_DisconnectTarget", QStringLiteral("Odpojit od cíle"));
-    addItem(Popup(QStringLiteral("pm_datastore")), "m_RemoveDataStore",
-            QStringLiteral("Odebrat datastore z tohoto procesu"));
-    addItem(Popup(QStringLiteral("pm_terminator")), "m_RemoveTerminator",
-            QStringLiteral("Odebrat terminátor z tohoto procesu"));
-    QMenu *process = Popup(QStringLiteral("pm_proces"));
-    addItem(process, "m_DeleteProcess", QStringLiteral("Zrušit proces"));
-    addItem(process, "m_ResizeProcess", QStringLiteral("Přepočítat velikost"));
-    addItem(process, "m_ProcessColor", QStringLiteral("Barva"));
-    addItem(Popup(QStringLiteral("pm_Model")), "m_AddToVersions", QStringLiteral("Vložit model do správce verzí"));
-    // Expert-only items.
+    auto on = [this](QAction *a, auto slot) { connect(a, &QAction::triggered, this, slot); };
+    auto edit = [this, on](QMenu *m, const char *name, const QString &caption) {
+        on(addItem(m, name, caption), [this] { EditCurrentObject(); });
+    };
+    auto remove = [this, on](QMenu *m, const char *name, const QString &caption) {
+        on(addItem(m, name, caption), [this] { DeleteSelected(); });
+    };
+    auto colour = [this, on](QMenu *m, const char *name) {
+        on(addItem(m, name, QStringLiteral("Barva")), [this] { ChooseObjectColor(); });
+    };
+    auto toDo = [this, on](QMenu *m, const char *name, int objectKind) {
+        QAction *a = addItem(m, name, QStringLiteral("To-Do list"));
+        a->setEnabled(bool(dialogEntries().ShowToDoList));
+        on(a, [this, objectKind] {
+            TGrBase *shape = m_context->Selection().GetCurrent();
+            if (shape && dialogEntries().ShowToDoList)
+                dialogEntries().ShowToDoList(this, *m_model, shape->ObjectId(), objectKind);
+        });
+    };
+    auto modelProperties = [this, on](QMenu *m) {
+        on(addItem(m, "m_ModelProperties", QStringLiteral("Vlastnosti modelu")), [this] {
+            diagramEditors().EditTitleBlock(*m_model);
+            RefreshDiagram();
+        });
+    };
+    auto viewItems = [this, on](QMenu *m) {
+        for (const TToggleItem &t : kToggleItems) {
+            QAction *a = addItem(m, t.Name, QString::fromUtf8(t.Caption));
+            a->setCheckable(true);
+            const TViewToggle option = t.Option;
+            on(a, [this, option] { SetViewToggle(option, !ViewToggle(option)); });
+        }
+        QMenu *depth = m->addMenu(QStringLiteral("Hloubka zobrazení"));
+        depth->setObjectName(QStringLiteral("m_DisplayDepth"));
+        auto *group = new QActionGroup(depth);
+        for (int d = 0; d < 4; ++d) {
+            QAction *a = addItem(depth, "", QString::fromUtf8(kDepthCaptions[d]));
+            a->setObjectName(QStringLiteral("m_Depth%1").arg(d));
+            a->setCheckable(true);
+            group->addAction(a);
+            on(a, [this, d] { SetDisplayDepth(d); });
+        }
+    };
+    auto canvasLook = [this, on](QMenu *m) {
+        on(addItem(m, "m_Colors", QStringLiteral("Barvy")), [this] { ChooseBackgroundColor(); });
+        on(addItem(m, "m_Fonts", QStringLiteral("Fonty")), [this] { ChooseFont(); });
+    };
+    auto align = [this, on](QMenu *m) {
+        on(addItem(m, "m_AlignLeft", QStringLiteral("Zarovnat doleva")), [this] { AlignLeft(); });
+        on(addItem(m, "m_AlignRight", QStringLiteral("Zarovnat doprava")), [this] { AlignRight(); });
+        on(addItem(m, "m_AlignTop", QStringLiteral("Zarovnat nahoru")), [this] { AlignTop(); });
+        on(addItem(m, "m_AlignBottom", QStringLiteral("Zarovnat dolů")), [this] { AlignBottom(); });
+        on(addItem(m, "m_AlignToGrid", QStringLiteral("Zarovnat do mřížky")), [this] { AlignToGrid(); });
+        on(addItem(m, "a_prepocitatvelikost", QStringLiteral("Přepočítat velikost")), [this] { ResizeSelected(); });
+    };
+
+    QMenu *canvas = Popup(QStringLiteral("PopupMenu1"));
+    modelProperties(canvas);
+    addMissing(canvas, "Novsubmodel1", QStringLiteral("Nový submodel"));
+    addMissing(canvas, "Vlastnostisubmodelu1", QStringLiteral("Vlastnosti submodelu"));
+    addMissing(canvas, "Viditelnrelacevsubmodelu1", QStringLiteral("Viditelné relace v submodelu"));
+    canvas->addSeparator();
+    viewItems(canvas);
+    canvas->addSeparator();
+    canvasLook(canvas);
+    QAction *tree = addItem(canvas, "m_tree2", QStringLiteral("Přehledový strom"));
+    tree->setCheckable(true);
+    on(tree, [this] { SetTreeVisible(!m_treeVisible); });
+    on(addItem(canvas, "m_Paste", QStringLiteral("Vložit")), [this] { Paste(); });
+    connect(canvas, &QMenu::aboutToShow, this, [this] { UpdateClipboardItems(); });
+    on(addItem(canvas, "m_SelectAll", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
+    on(addItem(canvas, "m_Refresh", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
+
+    QMenu *dfd = Popup(QStringLiteral("PopupMenu_dfd"));
+    modelProperties(dfd);
+    canvasLook(dfd);
+    addMissing(dfd, "m_ProcessOrder", QStringLiteral("Přepočítej čísla procesů"));
+    addMissing(dfd, "m_FlowTable", QStringLiteral("Tabulka datových toků"));
+    on(addItem(dfd, "m_SelectAll", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
+    on(addItem(dfd, "m_Refresh", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
+
     QMenu *entity = Popup(QStringLiteral("pm_entita"));
-    addItem(entity, "m_Refactoring", QStringLiteral("Refactoring"))->setVisible(designHost().ExpertsOnly());
+    edit(entity, "m_EditEntity", QStringLiteral("Upravit entitu"));
+    on(addItem(entity, "m_SelfRelation", QStringLiteral("Přidat self relaci")), [this] {
+        if (TGrBase *shape = m_context->Selection().GetCurrent()) {
+            m_context->ConnectEntities(shape, shape);
+            InvalidateCanvas();
+        }
+    });
+    // Expert-only item.
+    QAction *refactor = addItem(entity, "m_Refactoring", QStringLiteral("Refactoring"));
+    refactor->setVisible(designHost().ExpertsOnly());
+    on(refactor, [this] {
+        if (auto *shape = dynamic_cast<TGREntity *>(m_context->Selection().GetCurrent())) {
+            m_context->RefactorEntity(shape);
+            RebuildDiagram();
+        }
+    });
+    toDo(entity, "m_EntityToDo", 2);
+    on(addItem(entity, "m_RemoveEntityFromSubmodel", QStringLiteral("Odebrat entitu ze submodelu")), [this] {
+        if (TGrBase *shape = m_context->Selection().GetCurrent()) {
+            m_context->RemoveFromSubmodel(shape);
+            InvalidateCanvas();
+        }
+    });
+    colour(entity, "m_EntityColor");
+    addMissing(entity, "Novsubmodel2", QStringLiteral("Nový submodel"));
+    addMissing(entity, "m_EntityToGallery", QStringLiteral("Přidat do galerie"));
+    remove(entity, "a_zrusitobjekt", QStringLiteral("Zrušit entitu"));
+
+    QMenu *title = Popup(QStringLiteral("pm_razitko"));
+    edit(title, "m_EditTitle", QStringLiteral("Upravit razítko"));
+    remove(title, "a_zrusitobjekt", QStringLiteral("Zrušit razítko"));
+
+    QMenu *relation = Popup(QStringLiteral("pm_relace"));
+    edit(relation, "m_EditRelation", QStringLiteral("Upravit relaci"));
+    on(addItem(relation, "m_RelationKeys", QStringLiteral("Cizí klíče")), [this] {
+        if (auto *shape = dynamic_cast<TGrRelation *>(m_context->Selection().GetCurrent())) {
+            m_context->EditRelationKeyMap(shape);
+            InvalidateCanvas();
+        }
+    });
+    on(addItem(relation, "m_RemoveRelationFromSubmodel", QStringLiteral("Odebrat relaci ze submodelu")), [this] {
+        if (TGrBase *shape = m_context->Selection().GetCurrent()) {
+            m_context->RemoveFromSubmodel(shape);
+            InvalidateCanvas();
+        }
+    });
+    toDo(relation, "m_RelationToDo", 5);
+    on(addItem(relation, "m_DropBendPoints", QStringLiteral("Odstranit body zalomení")), [this] { DropBendPoints(); });
+    colour(relation, "m_RelationColor");
+    remove(relation, "a_zrusitobjekt", QStringLiteral("Zrušit relaci"));
+
+    QMenu *note = Popup(QStringLiteral("pm_freetext"));
+    edit(note, "m_EditNote", QStringLiteral("Upravit volný text"));
+    colour(note, "m_NoteColor");
+    addMissing(note, "m_NoteToGallery", QStringLiteral("Přidat do galerie"));
+    remove(note, "m_DeleteNote", QStringLiteral("Zrušit volný text"));
+
+    QMenu *selected = Popup(QStringLiteral("pm_selected"));
+    align(selected);
+    colour(selected, "m_SelectionColor");
+    addMissing(selected, "Novysubmodel1", QStringLiteral("Nový submodel"));
+    addMissing(selected, "m_SelectionToGallery", QStringLiteral("Přidat do galerie"));
+    remove(selected, "a_zrusitobjekt", QStringLiteral("Zrušit vybrané objekty"));
+
+    QMenu *selectedDfd = Popup(QStringLiteral("pm_selected_dfd"));
+    align(selectedDfd);
+    colour(selectedDfd, "m_SelectionColor");
+    remove(selectedDfd, "a_zrusitobjekt", QStringLiteral("Zrušit vybrané objekty"));
+
+    QMenu *flow = Popup(QStringLiteral("pm_dataflow"));
+    edit(flow, "m_EditFlow", QStringLiteral("Upravit dataflow"));
+    on(addItem(flow, "m_DisconnectSource", QStringLiteral("Odpojit od zdroje")), [this] { DisconnectFlowSource(); });
+    on(addItem(flow, "m_DisconnectTarget", QStringLiteral("Odpojit od cíle")), [this] { DisconnectFlowTarget(); });
+    on(addItem(flow, "m_DropBendPoints", QStringLiteral("Odstranit body zalomení")), [this] { DropBendPoints(); });
+    colour(flow, "m_FlowColor");
+    remove(flow, "a_zrusitobjekt", QStringLiteral("Zrušit dataflow"));
+
+    QMenu *store = Popup(QStringLiteral("pm_datastore"));
+    edit(store, "m_EditDataStore", QStringLiteral("Upravit datastore"));
+    on(addItem(store, "m_RemoveDataStore", QStringLiteral("Odebrat datastore z tohoto procesu")), [this] {
+        m_context->RemoveSelectionFromProcess();
+        InvalidateCanvas();
+    });
+    colour(store, "m_DataStoreColor");
+    remove(store, "a_zrusitobjekt", QStringLiteral("Zrušit datastore"));
+
+    QMenu *terminator = Popup(QStringLiteral("pm_terminator"));
+    edit(terminator, "m_EditTerminator", QStringLiteral("Upravit terminátor"));
+    on(addItem(terminator, "m_RemoveTerminator", QStringLiteral("Odebrat terminátor z tohoto procesu")), [this] {
+        m_context->RemoveSelectionFromProcess();
+        InvalidateCanvas();
+    });
+    colour(terminator, "m_TerminatorColor");
+    remove(terminator, "a_zrusitobjekt", QStringLiteral("Zrušit terminátor"));
+
+    QMenu *process = Popup(QStringLiteral("pm_proces"));
+    edit(process, "m_EditProcess", QStringLiteral("Upravit proces"));
+    remove(process, "m_DeleteProcess", QStringLiteral("Zrušit proces"));
+    on(addItem(process, "m_ResizeProcess", QStringLiteral("Přepočítat velikost")), [this] { ResizeSelected(); });
+    on(addItem(process, "m_ProcessColor", QStringLiteral("Barva")), [this] { ChooseObjectColor(); });
+
+    QMenu *submodel = Popup(QStringLiteral("pm_Submodel"));
+    viewItems(submodel);
+    submodel->addSeparator();
+    canvasLook(submodel);
+    addMissing(submodel, "pmi_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
+    addMissing(submodel, "pmi_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu"));
+
+    // The process popup of the tree panel.
+    QMenu *process2 = Popup(QStringLiteral("pm_Process2"));
+    on(addItem(process2, "m_EditProcess2", QStringLiteral("Upravit proces")), [this] {
+        if (m_popupProcess) {
+            diagramEditors().EditProcess(*m_model, *m_popupProcess);
+            InvalidateCanvas();
+        }
+    });
+    addMissing(process2, "m_DeleteProcess2", QStringLiteral("Zrušit proces"));
+
+    QMenu *model = Popup(QStringLiteral("pm_Model"));
+    modelProperties(model);
+    // The version manager is not part of this program yet.
+    addMissing(model, "m_AddToVersions", QStringLiteral("Vložit model do správce verzí"));
+
+    BuildMainMenus();
+    UpdateClipboardItems();
+    CheckViewItems();
+    CheckToolItems();
+}
+
+void tf_design::BuildMainMenus()
+{
+    auto on = [this](QAction *a, auto slot) { connect(a, &QAction::triggered, this, slot); };
+    auto menu = [this](const char *name, const QString &title) {
+        auto *m = new QMenu(title, this);
+        m->setObjectName(QString::fromLatin1(name));
+        m_mainMenus << m;
+        return m;
+    };
+
+    struct TToolItem
+    {
+        int Tool;
+        const char *Name;
+        const char *Caption;
+    };
+    static const TToolItem kTools[] = {
+        {dtPointer, "m_ToolPointer", "Pointer"},
+        {dtEntity, "m_ToolEntity", "Entita"},
+        {dtIdentifying, "m_ToolIdentifying", "Identifikační relace"},
+        {dtNonIdentifying, "m_ToolNonIdentifying", "Neidentifikační relace"},
+        {dtInformational, "m_ToolInformational", "Informační relace"},
+        {dtManyToMany, "m_ToolManyToMany", "Relace M:N"},
+        {dtSelfRelation, "m_ToolSelfRelation", "Self relace"},
+        {dtTitle, "m_ToolTitleBlock", "Razítko"},
+        {dtNote, "m_ToolNote", "Poznámka"},
+        {dtProcess, "m_ToolProcess", "Proces"},
+        {dtDataFlow, "m_ToolDataFlow", "Datový tok"},
+        {dtDataStore, "m_ToolDataStore", "Data store"},
+        {dtTerminator, "m_ToolTerminator", "Terminátor"},
+    };
+    QMenu *tools = menu("m_Insert", QStringLiteral("Vkládat"));
+    auto *group = new QActionGroup(tools);
+    for (const TToolItem &t : kTools) {
+        QAction *a = addItem(tools, t.Name, QString::fromUtf8(t.Caption));
+        a->setCheckable(true);
+        a->setData(t.Tool);
+        group->addAction(a);
+        const int tool = t.Tool;
+        on(a, [this, tool] { SelectTool(tool, false); });
+    }
+
+    QMenu *editMenu = menu("m_Edit", QStringLiteral("Úpravy"));
+    on(addItem(editMenu, "m_Cut", QStringLiteral("Vyjmout")), [this] { CutSelection(); });
+    on(addItem(editMenu, "m_Copy", QStringLiteral("Kopírovat")), [this] { CopySelection(); });
+    on(addItem(editMenu, "m_PasteMain", QStringLiteral("Vložit")), [this] { Paste(); });
+    connect(editMenu, &QMenu::aboutToShow, this, [this] { UpdateClipboardItems(); });
+    on(addItem(editMenu, "m_Delete", QStringLiteral("Vymazat")), [this] { DeleteSelected(); });
+    on(addItem(editMenu, "m_SelectAllMain", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
+
+    QMenu *alignMenu = menu("m_Align", QStringLiteral("Align"));
+    on(addItem(alignMenu, "m_Left", QStringLiteral("Left")), [this] { AlignLeft(); });
+    on(addItem(alignMenu, "m_Right", QStringLiteral("Right")), [this] { AlignRight(); });
+    on(addItem(alignMenu, "m_Up", QStringLiteral("Up")), [this] { AlignTop(); });
+    on(addItem(alignMenu, "m_Down", QStringLiteral("Down")), [this] { AlignBottom(); });
+
+    QMenu *actions = menu("m_Actions", QStringLiteral("Akce"));
+    auto scroll = [this](int dx, int dy) {
+        if (dx < 0) ScrollLeft(15);
+        if (dx > 0) ScrollRight(15);
+        if (dy < 0) ScrollUp(15);
+        if (dy > 0) ScrollDown(15);
+        m_panel->repaint();
+    };
+    on(addItem(actions, "m_ScrollLeft", QStringLiteral("Doleva")), [scroll] { scroll(-1, 0); });
+    on(addItem(actions, "m_ScrollRight", QStringLiteral("Doprava")), [scroll] { scroll(1, 0); });
+    on(addItem(actions, "m_ScrollUp", QStringLiteral("Nahoru")), [scroll] { scroll(0, -1); });
+    on(addItem(actions, "m_ScrollDown", QStringLiteral("Dolů")), [scroll] { scroll(0, 1); });
+    on(addItem(actions, "m_RefreshMain", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
+
+    QMenu *submodels = menu("m_Submodels", QStringLiteral("Submodely"));
+    addMissing(submodels, "m_SubModels", QStringLiteral("Submodely"));
+    addMissing(submodels, "m_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
+    addMissing(submodels, "m_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu"));
+
+    QMenu *dictionary = menu("m_Dictionary", QStringLiteral("Slovník"));
+    QAction *types = addItem(dictionary, "m_DictionaryTypes", QStringLiteral("Uživatelské datové typy"));
+    types->setEnabled(bool(dialogEntries().ShowDictionaryTypes));
+    on(types, [this] {
+        if (dialogEntries().ShowDictionaryTypes) {
+            dialogEntries().ShowDictionaryTypes(this, *m_model, 0);
+            RefreshDiagram();
+        }
+    });
+    addMissing(dictionary, "m_Gallery", QStringLiteral("Galerie"));
+    QAction *toDo = addItem(dictionary, "m_ModelToDo", QStringLiteral("To-Do list"));
+    toDo->setEnabled(bool(dialogEntries().ShowToDoList));
+    on(toDo, [this] {
+        if (dialogEntries().ShowToDoList)
+            dialogEntries().ShowToDoList(this, *m_model, 0, 0);
+    });
+    for (const auto &[name, caption] :
+         {std::pair{"m_ModelExplorer", "Model explorer"}, {"m_Verify", "Kontrola modelu"},
+          {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
+          {"m_TextObjects", "Textové objekty"}, {"m_EntityOrder", "Pořadí entit"},
+          {"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"}, {"m_LastReport", "Poslední report"},
+          {"m_CompareVersions", "Porovnání verzí"}, {"m_Users", "Uživatelé"}, {"a_editrole", "Uživatelské role"},
+          {"m_Merge", "Merge"}})
+        addMissing(dictionary, name, QString::fromUtf8(caption));
+}
+
+void tf_design::CheckViewItems()
+{
+    for (QMenu *menu : {Popup(QStringLiteral("PopupMenu1")), Popup(QStringLiteral("pm_Submodel"))}) {
+        if (!menu)
+            continue;
+        for (const TToggleItem &t : kToggleItems)
+            if (QAction *a = menu->findChild<QAction *>(QString::fromLatin1(t.Name), Qt::FindDirectChildrenOnly))
+                a->setChecked(m_viewToggles[t.Option]);
+        for (int d = 0; d < 4; ++d)
+            if (QAction *a = menu->findChild<QAction *>(QStringLiteral("m_Depth%1").arg(d)))
+                a->setChecked(d == m_displayDepth);
+        if (QAction *a = menu->findChild<QAction *>(QStringLiteral("m_tree2")))
+            a->setChecked(m_treeVisible);
+    }
+}
+
+void tf_design::CheckToolItems()
+{
+    for (QMenu *menu : m_mainMenus) {
+        if (menu->objectName() != QLatin1String("m_Insert"))
+            continue;
+        for (QAction *a : menu->actions()) {
+            a->setChecked(a->data().toInt() == m_tool);
+            a->setEnabled(IsToolEnabled(a->data().toInt()));
+        }
+    }
 }

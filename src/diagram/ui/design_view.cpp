@@ -91,7 +91,14 @@ void tf_design::SetTreeVisible(bool on)
     if (on == m_treeVisible)
         return;
     m_treeVisible = on;
+    // The flag is saved with the model; loading clears the mark afterwards.
+    TModelEdit edit(*m_model);
+    edit.Set(m_model->TreePanelVisible, on);
+    edit.Commit();
+    if (on)
+        RebuildTree();
     m_panel2->setVisible(on);
+    CheckViewItems();
     if (on)
         m_panel1->setSizes({m_treeWidth, qMax(100, width() - m_treeWidth)});
 }
@@ -103,18 +110,17 @@ void tf_design::RebuildDiagram()
     m_model->RebuildEntityLinks();
     // The shapes are about to be freed: the hint forgets its shape.
     m_hint->UpdateHint(nullptr, {}, {});
-    TDiagramViewOptions &options = m_context->View();
     if (m_diagramMode == 0 && m_currentSubmodel) {
         const TSubmodel &s = *m_currentSubmodel;
         SetShadowsState(s.Shadow);
-        options.AlignInColumns = s.AlignInColumns;
-        options.UserDataTypes = s.DisplayUserType;
+        SetAlignColumnsState(s.AlignInColumns);
+        SetShowDomainsState(s.DisplayUserType);
         SetPhysicalViewState(s.PhysicalView);
         SetFullRoleNamesState(s.FullRoleName);
-        options.StraightLines = s.StraightRelationships;
-        options.ShowRelationNames = s.DisplayRelationNames;
-        options.ShowIndexNames = s.DisplayIndexes;
-        options.ColoredAttributes = s.SyntaxHighlighting;
+        SetStraightLinesState(s.StraightRelationships);
+        SetShowRelationNamesState(s.DisplayRelationNames);
+        SetShowIndexesState(s.DisplayIndexes);
+        SetColoredAttributesState(s.SyntaxHighlighting);
         const QFont font = ToQFont(s.Font);
         m_context->SetFont(font);
         m_panel->setFont(font);
@@ -250,11 +256,15 @@ void tf_design::SetTool(int tool)
 {
     if (!IsToolEnabled(tool))
         tool = dtPointer;
+    // Selecting the current tool again changes nothing the main window shows.
+    if (m_context && tool == m_tool && m_context->Tool() == tool)
+        return;
     m_tool = tool;
     if (m_context)
         m_context->SetTool(tool);
     if (m_panel)
         ShowToolCursor();
+    CheckToolItems();
     FireViewChanged();
 }
 
@@ -285,25 +295,14 @@ void tf_design::SetDisplayDepthState(int depth)
 {
     m_displayDepth = qBound(0, depth, 3);
     m_context->View().DisplayDepth = m_displayDepth;
+    if (m_currentSubmodel && m_diagramMode == 0)
+        m_currentSubmodel->DisplayLevel = m_displayDepth;
+    CheckViewItems();
 }
 
-void tf_design::SetShadowsState(bool on)
-{
-    m_shadows = on;
-    m_context->SetShadows(on);
-}
-
-void tf_design::SetPhysicalViewState(bool on)
-{
-    m_physicalView = on;
-    m_context->View().PhysicalView = on;
-}
-
-void tf_design::SetFullRoleNamesState(bool on)
-{
-    m_fullRoleNames = on;
-    m_context->View().FullRoleNames = on;
-}
+void tf_design::SetShadowsState(bool on) { SetViewToggleState(vtShadows, on); }
+void tf_design::SetPhysicalViewState(bool on) { SetViewToggleState(vtPhysicalView, on); }
+void tf_design::SetFullRoleNamesState(bool on) { SetViewToggleState(vtFullRoleNames, on); }
 
 // ---- zoom and scrolling -----------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "designhost.h"
 
+#include "document/clipboard.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -13,6 +15,12 @@ IDesignHost &builtIn()
 }
 
 } // namespace
+
+TSchranka &IDesignHost::Clipboard()
+{
+    static TSchranka clipboard;
+    return clipboard;
+}
 
 QFont IDesignHost::DefaultModelFont() const
 {

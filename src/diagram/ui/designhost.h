@@ -15,6 +15,7 @@
 class QWidget;
 class TListModels;
 class TModel;
+class TSchranka;
 
 class IDesignHost
 {
@@ -51,6 +52,8 @@ public:
     // The one active-model reference of the program.
     virtual void SetActiveModel(TModel *model) { m_activeModel = model; }
     virtual TModel *ActiveModel() const { return m_activeModel; }
+    // The program's one clipboard of model objects.
+    virtual TSchranka &Clipboard();
     // The open models every new model joins (none: models join no list).
     virtual TListModels *OpenModels() { return nullptr; }
 

@@ -373,8 +373,24 @@ void Tf_mdimain::UpdateViewControls()
 
 void Tf_mdimain::ActiveFormChanged()
 {
+    MergeWindowMenus();
     UpdateCommandStates();
     UpdateViewControls();
+}
+
+void Tf_mdimain::MergeWindowMenus()
+{
+    for (const QPointer<QAction> &a : std::as_const(m_mergedMenus))
+        if (a)
+            menuBar()->removeAction(a);
+    m_mergedMenus.clear();
+    tf_design *w = ActiveModelWindow();
+    if (!w)
+        return;
+    for (QMenu *menu : w->MainMenus()) {
+        menuBar()->insertAction(m_plugins->menuAction(), menu->menuAction());
+        m_mergedMenus << menu->menuAction();
+    }
 }
 
 void Tf_mdimain::TerminateApplication()

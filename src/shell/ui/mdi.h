@@ -80,6 +80,8 @@ public:
     void UpdateCommandStates();
     void UpdateViewControls();
     void ActiveFormChanged();
+    // Shows the active model window's own menus in the menu bar.
+    void MergeWindowMenus();
 
     bool StartupDone() const { return m_startupDone; }
     QMdiArea *MdiArea() const { return m_mdi; }
@@ -181,6 +183,9 @@ private:
     QMenu *m_recentDropDown = nullptr;
     QMenu *m_zoomMenu = nullptr;
     QMenu *m_plugins = nullptr;
+    // The active model window's own menus, shown in the menu bar while it is
+    // active.
+    QList<QPointer<QAction>> m_mergedMenus;
     QSpinBox *m_zoom = nullptr;
     QComboBox *m_submodels = nullptr;
     QComboBox *m_depth = nullptr;

@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -848,4 +850,38 @@ TEST_F(ModelWindows, RestoredModelWindowsTakeTheRecordedStateAndPlace)
     first->showNormal();
     EXPECT_FALSE(first->isMaximized());
     EXPECT_EQ(first->geometry(), QRect(30, 40, 500, 400));
+}
+
+TEST_F(ModelWindows, TheActiveModelWindowsMenusJoinTheMenuBarWhileItIsActive)
+{
+    PrintingMain w(options());
+    w.show();
+    auto titles = [&w] {
+        QStringList out;
+        for (QAction *a : w.menuBar()->actions())
+            out << a->text();
+        return out;
+    };
+    const QStringList alone = titles();
+    tf_design *first = w.NewModel(Postgres);
+    ASSERT_NE(first, nullptr);
+    w.MdiArea()->setActiveSubWindow(first);
+    w.ActiveFormChanged();
+    QStringList merged = titles();
+    for (const char *title : {"Vkládat", "Úpravy", "Align", "Akce"})
+        EXPECT_EQ(merged.count(QString::fromUtf8(title)), 1) << title;
+    EXPECT_LT(merged.indexOf(QStringLiteral("Vkládat")), merged.indexOf(QStringLiteral("Okna")));
+
+    // A second window replaces the first one's menus instead of adding more.
+    tf_design *second = w.NewModel(Postgres);
+    ASSERT_NE(second, nullptr);
+    w.MdiArea()->setActiveSubWindow(second);
+    w.ActiveFormChanged();
+    EXPECT_EQ(titles().count(QStringLiteral("Akce")), 1);
+    EXPECT_TRUE(w.menuBar()->actions().contains(second->MainMenus().first()->menuAction()));
+
+    for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+        delete child;
+    w.ActiveFormChanged();
+    EXPECT_EQ(titles(), alone);
 }

@@ -1,0 +1,144 @@
+// Copy, cut and paste of entities and notes through the program's own
+// clipboard of model objects.
+
+#include "design.h"
+
+#include "designhost.h"
+
+#include "diagram/graph_entity.h"
+#include "diagram/graph_texts.h"
+#include "diagram/ui/graphcontext2.h"
+#include "document/clipboard.h"
+#include "document/model.h"
+#include "document/model_edit.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
+#include "model/struct_razitko.h"
+#include "model/struct_relation.h"
+#include "model/struct_submodel.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+// A model object made from a prepared copy, added to the model's list.
+template <class T, class List> T *adopt(List &list, TModel &model, const T &copy)
+{
+    auto *object = static_cast<T *>(list.NewItem(&model));
+    object->Assign(copy);
+    list.Add(object);
+    return object;
+}
+
+const TBase *shapeObject(const TGrBase *shape)
+{
+    if (auto *e = dynamic_cast<const TGREntity *>(shape))
+        return e->Entity();
+    if (auto *n = dynamic_cast<const TGrNote *>(shape))
+        return n->Note();
+    return nullptr;
+}
+
+} // namespace
+
+bool tf_design::IsClipboardEmpty() const
+{
+    return designHost().Clipboard().IsEmpty();
+}
+
+void tf_design::CopySelection()
+{
+    if (!HasSelection())
+        return;
+    TSchranka &clip = designHost().Clipboard();
+    clip.BeginCopy(*m_model);
+    std::vector<TGrBase *> shapes = m_context->Selection().Items();
+    if (shapes.empty())
+        shapes.push_back(m_context->Selection().GetCurrent());
+    for (const TGrBase *shape : shapes)
+        if (const TBase *object = shapeObject(shape))
+            clip.CopyObject(*object);
+    clip.CopyRelations();
+    UpdateClipboardItems();
+}
+
+void tf_design::CutSelection()
+{
+    CopySelection();
+    DeleteSelected();
+}
+
+void tf_design::Paste()
+{
+    PasteObjects(designHost().Clipboard(), true, QPoint(), false);
+}
+
+void tf_design::PasteObjects(TSchranka &clip, bool rename, QPoint point, bool move)
+{
+    if (clip.IsEmpty())
+        return;
+    m_context->Selection().ClearSelection();
+    m_hint->UpdateHint(nullptr, {}, {});
+    clip.PasteToModel(*m_model, rename);
+    if (move)
+        clip.MovePastedObjects(
+            QPoint(m_context->DeviceToLogicalX(point.x()), m_context->DeviceToLogicalY(point.y())));
+
+    TModelEdit edit(*m_model);
+    TModel &m = *m_model;
+    const bool inSubmodel = m.IDSUBMOD != 0;
+    for (TEntity *copy : clip.PastedEntities) {
+        TEntity *e = adopt<TEntity>(m.Entities, m, *copy);
+        if (inSubmodel)
+            m.AddSubmodelItem(e)->Position = e->POSITION;
+    }
+    for (TAttribute *copy : clip.PastedAttributes)
+        adopt<TAttribute>(m.Attributes, m, *copy);
+    for (TAlterKey *copy : clip.PastedAlterKeys)
+        adopt<TAlterKey>(m.AlterKeys, m, *copy);
+    for (TAlterKeyItem *copy : clip.PastedAlterKeyItems)
+        adopt<TAlterKeyItem>(m.AlterKeyItems, m, *copy);
+    for (TIndex *copy : clip.PastedIndexes)
+        adopt<TIndex>(m.Indexes, m, *copy);
+    for (TIndex_item *copy : clip.PastedIndexItems)
+        adopt<TIndex_item>(m.IndexItems, m, *copy);
+    for (TRelace *copy : clip.PastedRelations)
+        adopt<TRelace>(m.Relations, m, *copy);
+    for (TFreetext *copy : clip.PastedNotes) {
+        TFreetext *n = adopt<TFreetext>(m.FreeTexts, m, *copy);
+        m.AddSubmodelItem(n)->Position = n->Position;
+    }
+    m.ResolveSubmodelItems(nullptr);
+    m.ResolveSubmodelItems(m_currentSubmodel);
+    m.ResetNextIds();
+    edit.Touch();
+    edit.Commit();
+    RebuildDiagram();
+    RebuildTree();
+    RefreshDiagram();
+}
+
+void tf_design::UpdateClipboardItems()
+{
+    if (!m_context)
+        return;
+    const bool selection = HasSelection();
+    const bool filled = !IsClipboardEmpty();
+    const bool er = m_diagramMode == 0;
+    for (QMenu *menu : m_mainMenus) {
+        if (menu->objectName() != QLatin1String("m_Edit"))
+            continue;
+        for (QAction *a : menu->actions()) {
+            if (a->objectName() == QLatin1String("m_Cut") || a->objectName() == QLatin1String("m_Copy"))
+                a->setEnabled(er && selection);
+            else if (a->objectName() == QLatin1String("m_PasteMain"))
+                a->setEnabled(er && filled);
+        }
+    }
+    if (QMenu *canvas = Popup(QStringLiteral("PopupMenu1")))
+        if (QAction *a = canvas->findChild<QAction *>(QStringLiteral("m_Paste")))
+            a->setEnabled(filled);
+}
