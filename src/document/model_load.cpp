@@ -5,6 +5,7 @@
 #include "document/model.h"
 
 #include "model/struct_attribute.h"
+#include "model/struct_entity.h"
 #include "model/struct_razitko.h"
 #include "model/struct_relation.h"
 #include "model/struct_submodel.h"

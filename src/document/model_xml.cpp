@@ -17,6 +17,7 @@
 #include "model/errors.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
+#include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
 #include "model/struct_submodel.h"
