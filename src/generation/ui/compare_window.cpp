@@ -13,6 +13,7 @@
 #include "model/struct_types.h"
 #include "model/tools.h"
 #include "scripting/AlterScriptRun.h"
+#include "scripting/ScriptText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -489,12 +490,13 @@ TfProjCompareScript::TfProjCompareScript(QWidget *parent, TProjZmeny &changes, T
     };
     m_log.OnWriteln = [this](TConsole *, const QString &text) { Console->setPlainText(Console->toPlainText() + text + u'\n'); };
     m_log.OnClear = [this](TConsole *) { Console->clear(); };
+    // The log file is written as every other script file: whole or not at
+    // all, and a failure reaches the script as its error.
     m_log.OnSaveToFile = [this](TConsole *, const QString &path) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(Console->toPlainText().toUtf8());
-        else
-            ShowErrorMessage(QStringLiteral("Soubor %1 nelze zapsat.").arg(path));
+        QString text = Console->toPlainText();
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        WriteAnsiTextFile(path, text.split(u'\n'));
     };
 
     auto *entities = new QTreeWidgetItem(Tree, {QStringLiteral("Entity")});

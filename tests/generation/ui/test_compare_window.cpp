@@ -180,4 +180,31 @@ TEST_F(CompareWindowTest, TheScriptReadsTheTicksAndWritesToTheLog)
     EXPECT_EQ(dialog.Console->toPlainText(), QStringLiteral("Customer=true Orders=false .\n"));
 }
 
+
+TEST_F(CompareWindowTest, TheLogSavedByTheScriptIsWholeOrReportedAsAnError)
+{
+    const QString kept = dir.filePath(QStringLiteral("log.txt"));
+    const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/log.txt"));
+    auto *t = static_cast<TTemplate *>(Def->Templates.AddNew());
+    t->SetName(QStringLiteral("AlterScript"));
+    t->Level = tlDatabase;
+    t->Language = 1;
+    t->Value = {QStringLiteral("function Main() {"),
+                QStringLiteral("  Log.Writeln('příliš');"),
+                QStringLiteral("  Log.SaveToFile('%1');").arg(kept),
+                QStringLiteral("  Log.SaveToFile('%1');").arg(missingFolder),
+                QStringLiteral("}")};
+    TfProjCompare window(nullptr, *Model, true);
+    ASSERT_TRUE(window.OpenOldModel(SaveOld()));
+    TfProjCompareScript dialog(nullptr, window.Changes(), *Old, *Model);
+    dialog.Run();
+    QFile saved(kept);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("p\xf8\xedli\x9a\r\n"));
+    EXPECT_FALSE(QFile::exists(missingFolder));
+    // The failed save stops the script with its error instead of passing.
+    ASSERT_FALSE(prompt.messages.isEmpty());
+    EXPECT_TRUE(prompt.messages.join(u'\n').contains(QStringLiteral("nelze zapsat"))) << prompt.messages.join(u'\n').toStdString();
+}
+
 } // namespace
