@@ -28,19 +28,10 @@ Tf_ExecLngDepScript::Tf_ExecLngDepScript(QWidget *parent)
 
 QString Tf_ExecLngDepScript::LanguageName(const QString &code) const
 {
+    // Templates are tagged with the list's own codes ("csy" is "CSY").
     for (int i = 0; i < m_languages.Codes.size(); ++i)
         if (m_languages.Codes[i].compare(code, Qt::CaseInsensitive) == 0)
             return m_languages.Names[i];
-    if (code.size() != 3)
-        return {};
-    const QString two = code.left(2).toLower();
-    for (int i = 0; i < m_languages.Codes.size(); ++i) {
-        const int id = m_languages.LocaleIds[i];
-        if (id <= QLocale::C || id > QLocale::LastLanguage)
-            continue;
-        if (QLocale::languageToCode(QLocale::Language(id), QLocale::ISO639Part1) == two)
-            return m_languages.Names[i];
-    }
     return {};
 }
 
