@@ -9,6 +9,8 @@
 #include "model/datetime.h"
 #include "model/konstanty.h"
 #include "model/struct_templates.h"
+#include "scripting/TemplateVariableValues.h"
+#include "scripting/ui/TemplateVariableEditor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +28,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
@@ -86,20 +89,25 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     ElAliases->setRootIsDecorated(false);
     PageControl1->addTab(ElAliases, QStringLiteral("&Aliasy"));
     connect(ElAliases, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        // An alias changes the template and the connection's parameters,
+        // which a live connection or a running call must keep; the tree is
+        // disabled then, like the template combo.
+        if (m_busy || m_connected)
+            return;
         selectAlias(item->data(0, Qt::UserRole).toInt());
         SbLogin->setEnabled(true);
         PageControl1->setCurrentIndex(1);
     });
 
-    // Settings: the template variable editor is not here yet.
+    // Settings: the template's variables.
     auto *settingsPage = new QWidget(PageControl1);
     auto *settingsLayout = new QVBoxLayout(settingsPage);
-    SbVariables = new QGroupBox(QStringLiteral("Proměnné šablony"), settingsPage);
+    SbVariables = new QScrollArea(settingsPage);
     SbVariables->setObjectName(QStringLiteral("SbVariables"));
-    auto *variablesLayout = new QVBoxLayout(SbVariables);
-    variablesLayout->addWidget(new QLabel(QStringLiteral("Editor proměnných šablony v této verzi chybí; "
-                                                         "šablona čte jejich výchozí hodnoty."), SbVariables));
-    SbVariables->setEnabled(false);
+    SbVariables->setWidgetResizable(true);
+    VariableEditor = new TTemplateVariableEditor(this);
+    VariableEditor->SetScrollBox(SbVariables);
+    VariableEditor->SetVariables(&Run.Variables);
     CbClose = new QCheckBox(QStringLiteral("Po načtení &uzavřít"), settingsPage);
     CbClose->setObjectName(QStringLiteral("CbClose"));
     settingsLayout->addWidget(SbVariables, 1);
@@ -293,6 +301,7 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
     m_template = t;
     Run.Template = t;
     Run.Schema.DatabaseId = 0;
+    VariableEditor->Clear();  // the controls must not outlive their variables
     Run.Variables.List.Clear();
     CbConType->clear();
     LaName->setText(t ? t->Name() : QString());
@@ -301,8 +310,11 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
     if (!t)
         return;
     Run.ScriptText = t->Value.join(u'\n');
-    if (t->Language != 0)
+    if (t->Language != 0) {
+        Run.Translator.Clear();
         call(QStringLiteral("DefineVariables"));
+        VariableEditor->BuildControls();
+    }
     Run.Database.SetDatabaseId(Run.Schema.DatabaseId);
     const quint16 mask = ConnectionKindsMask(Run.Schema.DatabaseId);
     if (Run.Schema.DatabaseId == 0)
@@ -368,6 +380,19 @@ void Tf_RevEng::selectAlias(int row)
     }
     m_template = nullptr;
     applyTemplate(found >= 0 ? static_cast<TTemplate *>(CbTemplates->itemData(found).value<void *>()) : nullptr);
+    // The values the alias kept from its last run, matched to the
+    // template's variables by name, trimmed and without letter case.
+    bool restored = false;
+    for (const auto &[name, value] : a.Variables)
+        for (int i = 0; i < Run.Variables.List.Count(); ++i) {
+            TTemplateVariable *v = Run.Variables.List.Item(i);
+            if (v->Name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                v->Value = templatevars::FromStoredText(*v, value);
+                restored = true;
+            }
+        }
+    if (restored)
+        VariableEditor->BuildControls();
     EdUser->setText(a.Params.Value(QStringLiteral("User")));
     CbSavePwd->setChecked(a.SavePwd && CbSavePwd->isEnabled());
     EdPassword->setText(CbSavePwd->isChecked() ? a.Params.Value(QStringLiteral("Password")) : QString());
@@ -414,6 +439,10 @@ void Tf_RevEng::rememberAlias()
 
 bool Tf_RevEng::call(const QString &function)
 {
+    if (function == QLatin1String("DefineVariables"))
+        Run.Variables.List.Clear();
+    else
+        VariableEditor->ReadValues();
     m_busy = true;
     refresh();
     const bool ok = Run.Call(function);
@@ -485,7 +514,7 @@ void Tf_RevEng::RunMain()
         alias.Variables.clear();
         for (int i = 0; i < Run.Variables.List.Count(); ++i) {
             const TTemplateVariable *v = Run.Variables.List.Item(i);
-            alias.Variables.append({v->Name, v->Value.IsEmpty() || v->Value.IsNull() ? QString() : v->Value.AsString()});
+            alias.Variables.append({v->Name, templatevars::StoredText(*v)});
         }
     }
     if (CbSaveXML->isVisible() && CbSaveXML->isChecked()) {
@@ -539,6 +568,7 @@ void Tf_RevEng::closeEvent(QCloseEvent *event)
 void Tf_RevEng::refresh()
 {
     const bool idle = !m_busy;
+    ElAliases->setEnabled(idle && !m_connected);
     CbTemplates->setEnabled(idle && !m_connected && CbTemplates->count() > 0);
     CbConType->setEnabled(idle && !m_connected && CbConType->count() > 0);
     EdUser->setEnabled(idle && !m_connected);

@@ -19,11 +19,13 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QTabWidget;
 class QTreeWidget;
 class TTemplate;
 class Tf_ConSetUp;
+class TTemplateVariableEditor;
 
 class Tf_RevEng : public QDialog, public ISchemaHost
 {
@@ -49,7 +51,10 @@ public:
     QPushButton *BbSetUp = nullptr, *SbLogin = nullptr, *SbRun = nullptr, *SbLogout = nullptr, *SbStop = nullptr,
                 *SbHelp = nullptr;
     QListWidget *ClTables = nullptr;
-    QWidget *SbVariables = nullptr;
+    // The template's variables, one control each, written back before
+    // every call but "DefineVariables".
+    QScrollArea *SbVariables = nullptr;
+    TTemplateVariableEditor *VariableEditor = nullptr;
     QPlainTextEdit *MeLog = nullptr;
     QLabel *LaName = nullptr, *LaAuthor = nullptr, *LaVersion = nullptr;
 

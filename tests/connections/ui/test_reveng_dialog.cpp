@@ -10,6 +10,7 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "model/struct_templates.h"
+#include "scripting/ui/TemplateVariableEditor.h"
 
 #include "scripted_prompt.h"
 
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QCheckBox>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -92,8 +95,8 @@ TEST_F(RevEngDialogTest, ChoosingLoggingInRunningAndLoggingOut)
     EXPECT_TRUE(d->BbSetUp->isEnabled());
     EXPECT_TRUE(d->SbLogin->isEnabled());
     EXPECT_FALSE(d->SbRun->isEnabled());
-    // The variable editor of the templates is not in this version: present, disabled.
-    EXPECT_FALSE(d->SbVariables->isEnabled());
+    // The template's two variables, one control each.
+    EXPECT_EQ(d->VariableEditor->Count(), 2);
 
     const size_t aliases = d->Aliases.Aliases.size();
     d->SbLogin->click();
@@ -145,6 +148,60 @@ TEST_F(RevEngDialogTest, ClosingDuringARunStopsItAndThenCloses)
     EXPECT_FALSE(d->Busy());
     QApplication::processEvents();
     EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(RevEngDialogTest, TheVariablesReachMainAndComeBackWithTheAlias)
+{
+    QTemporaryDir dir;
+    const QString file = MakeDatabase(dir);
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        sqlite3_exec(db, "create view big_orders as select * from orders where total > 100;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto d = Open(file);
+    ASSERT_EQ(d->VariableEditor->Count(), 2);
+    auto *skipViews = qobject_cast<QCheckBox *>(d->VariableEditor->Control(0));
+    ASSERT_NE(skipViews, nullptr);
+    EXPECT_EQ(skipViews->text(), QStringLiteral("Nečíst pohledy"));
+    // The template's default reads the views; the box turns that off for this run.
+    EXPECT_FALSE(skipViews->isChecked());
+    skipViews->setChecked(true);
+
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    d->SbRun->click();
+    ASSERT_NE(d->Run.Schema.Model(), nullptr) << Log(*d).toStdString();
+    EXPECT_EQ(d->Run.Schema.List(TSchema::lkViews).Count(), 0);
+    ASSERT_FALSE(d->Aliases.Aliases.back().Variables.isEmpty());
+    // Kept as text: a logical value as "-1"/"0".
+    EXPECT_EQ(d->Aliases.Aliases.back().Variables.first(), qMakePair(QStringLiteral("SkipViews"), QStringLiteral("-1")));
+
+    // While connected the aliases cannot be chosen: they would change the
+    // parameters of the live connection.
+    skipViews->setChecked(false);
+    QTreeWidgetItem *row = d->ElAliases->topLevelItem(d->ElAliases->topLevelItemCount() - 1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(d->ElAliases->isEnabled());
+    emit d->ElAliases->itemDoubleClicked(row, 0);
+    EXPECT_TRUE(d->Connected());
+
+    // After logging out, choosing the alias gives the variables the values it kept.
+    d->SbLogout->click();
+    EXPECT_TRUE(d->ElAliases->isEnabled());
+    emit d->ElAliases->itemDoubleClicked(row, 0);
+    ASSERT_EQ(d->VariableEditor->Count(), 2);
+    skipViews = qobject_cast<QCheckBox *>(d->VariableEditor->Control(0));
+    ASSERT_NE(skipViews, nullptr);
+    EXPECT_TRUE(skipViews->isChecked());
+
+    // And with the box off again, the view is read.
+    skipViews->setChecked(false);
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    d->SbRun->click();
+    EXPECT_EQ(d->Run.Schema.List(TSchema::lkViews).Count(), 1) << Log(*d).toStdString();
 }
 
 TEST_F(RevEngDialogTest, AFailedMainStoresNoVariablesInTheAlias)
