@@ -1,5 +1,6 @@
 #include "connections/ui/reveng_dialog.h"
 
+#include "connections/ui/alias_tree.h"
 #include "connections/ui/consetup.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/designhost.h"
@@ -51,14 +52,6 @@ double nowDays()
     return double(epoch.msecsTo(QDateTime::currentDateTime())) / 86400000.0;
 }
 
-QString daysText(double days)
-{
-    if (days <= 0)
-        return QStringLiteral("---");
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return QLocale().toString(epoch.addMSecs(qint64(days * 86400000.0)), QLocale::ShortFormat);
-}
-
 } // namespace
 
 Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_settings(settings)
@@ -81,22 +74,38 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     upperLayout->addWidget(PageControl1, 1);
 
     // Aliases.
-    ElAliases = new QTreeWidget(PageControl1);
+    ElAliases = new TAliasTree(PageControl1);
     ElAliases->setObjectName(QStringLiteral("ElAliases"));
     ElAliases->setHeaderLabels({QStringLiteral("Název aliasu"), QStringLiteral("Skript/databáze"), QStringLiteral("Uživatel"),
                                 QStringLiteral("Heslo"), QStringLiteral("Způsob připojení"), QStringLiteral("Poslední připojení"),
                                 QStringLiteral("Oblíbené"), QStringLiteral("Připojovací řetězec")});
-    ElAliases->setRootIsDecorated(false);
     PageControl1->addTab(ElAliases, QStringLiteral("&Aliasy"));
-    connect(ElAliases, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    connect(ElAliases, &TAliasTree::AliasActivated, this, [this](int index) {
         // An alias changes the template and the connection's parameters,
         // which a live connection or a running call must keep; the tree is
         // disabled then, like the template combo.
         if (m_busy || m_connected)
             return;
-        selectAlias(item->data(0, Qt::UserRole).toInt());
+        selectAlias(index);
         SbLogin->setEnabled(true);
         PageControl1->setCurrentIndex(1);
+    });
+    connect(ElAliases, &TAliasTree::NameEdited, this, [this](int index, const QString &name) {
+        if (index >= 0 && index < int(Aliases.Aliases.size()))
+            Aliases.Aliases[size_t(index)].Params.SetValue(QStringLiteral("Name"), name);
+    });
+    connect(ElAliases, &TAliasTree::FlagToggled, this, [this](int index, int column, bool on) {
+        if (index < 0 || index >= int(Aliases.Aliases.size()))
+            return;
+        TRevEngAlias &alias = Aliases.Aliases[size_t(index)];
+        const QString flag = on ? QStringLiteral("-1") : QStringLiteral("0");
+        if (column == TAliasTree::ColFavorite) {
+            alias.Favorite = on;
+            alias.Params.SetValue(QStringLiteral("Favorite"), flag);
+        } else {
+            alias.SavePwd = on;
+            alias.Params.SetValue(QStringLiteral("SavePwd"), flag);
+        }
     });
 
     // Settings: the template's variables.
@@ -253,6 +262,13 @@ Tf_RevEng::~Tf_RevEng()
 {
     if (m_connected)
         Run.Database.SetConnected(false);
+    // The aliases are kept in the order the list shows them.
+    std::vector<TRevEngAlias> ordered;
+    for (int index : ElAliases->RowOrder())
+        if (index >= 0 && index < int(Aliases.Aliases.size()))
+            ordered.push_back(Aliases.Aliases[size_t(index)]);
+    if (ordered.size() == Aliases.Aliases.size())
+        Aliases.Aliases = std::move(ordered);
     QString error;
     if (m_settings && !Aliases.Save(*m_settings, &error))
         QMessageBox::warning(nullptr, windowTitle(), error);
@@ -352,12 +368,12 @@ void Tf_RevEng::fillAliasTree()
                 templateCaption = CbTemplates->itemText(t);
         }
         const int kind = a.Params.Value(QStringLiteral("ConType")).toInt();
-        auto *item = new QTreeWidgetItem(ElAliases, {a.Name(), templateCaption, a.Params.Value(QStringLiteral("User")),
-                                                     a.SavePwd ? QString() : QStringLiteral("F"),
-                                                     ConnectionKindCaptions().value(kind), daysText(a.LastConnect),
-                                                     a.Favorite ? QString() : QStringLiteral("F"),
-                                                     a.Params.Value(QStringLiteral("ConString")) + a.Params.Value(QStringLiteral("AdoConString"))});
-        item->setData(0, Qt::UserRole, i);
+        ElAliases->AddRow(i,
+                          {a.Name(), templateCaption, a.Params.Value(QStringLiteral("User")),
+                           a.SavePwd ? QString() : QStringLiteral("F"), ConnectionKindCaptions().value(kind), QString(),
+                           a.Favorite ? QString() : QStringLiteral("F"),
+                           a.Params.Value(QStringLiteral("ConString")) + a.Params.Value(QStringLiteral("AdoConString"))},
+                          a.SavePwd, a.LastConnect, a.Favorite);
     }
 }
 

@@ -26,6 +26,7 @@ class QTreeWidget;
 class TTemplate;
 class Tf_ConSetUp;
 class TTemplateVariableEditor;
+class TAliasTree;
 
 class Tf_RevEng : public QDialog, public ISchemaHost
 {
@@ -44,7 +45,7 @@ public:
     TConnectionParams Working;
 
     QTabWidget *PageControl1 = nullptr;
-    QTreeWidget *ElAliases = nullptr;
+    TAliasTree *ElAliases = nullptr;
     QComboBox *CbConType = nullptr, *CbTemplates = nullptr, *CbCatalog = nullptr, *CbSchema = nullptr;
     QLineEdit *EdUser = nullptr, *EdPassword = nullptr;
     QCheckBox *CbSavePwd = nullptr, *CbSaveXML = nullptr, *CbClose = nullptr;

@@ -2,6 +2,7 @@
 // the template, logging in, choosing tables, running, stopping a long run,
 // logging out and closing during a run; and the Firebird setup dialog.
 
+#include "connections/ui/alias_tree.h"
 #include "connections/ui/consetup.h"
 #include "connections/ui/reveng_dialog.h"
 
@@ -26,6 +27,10 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <QHeaderView>
+#include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -181,16 +186,20 @@ TEST_F(RevEngDialogTest, TheVariablesReachMainAndComeBackWithTheAlias)
     // While connected the aliases cannot be chosen: they would change the
     // parameters of the live connection.
     skipViews->setChecked(false);
-    QTreeWidgetItem *row = d->ElAliases->topLevelItem(d->ElAliases->topLevelItemCount() - 1);
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < d->ElAliases->topLevelItemCount(); ++i)
+        if (TAliasTree::AliasIndex(d->ElAliases->topLevelItem(i)) == int(d->Aliases.Aliases.size()) - 1)
+            row = d->ElAliases->topLevelItem(i);
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(d->ElAliases->isEnabled());
-    emit d->ElAliases->itemDoubleClicked(row, 0);
+    d->ElAliases->setCurrentItem(row);
+    QTest::keyClick(d->ElAliases, Qt::Key_Return);
     EXPECT_TRUE(d->Connected());
 
     // After logging out, choosing the alias gives the variables the values it kept.
     d->SbLogout->click();
     EXPECT_TRUE(d->ElAliases->isEnabled());
-    emit d->ElAliases->itemDoubleClicked(row, 0);
+    QTest::keyClick(d->ElAliases, Qt::Key_Return);
     ASSERT_EQ(d->VariableEditor->Count(), 2);
     skipViews = qobject_cast<QCheckBox *>(d->VariableEditor->Control(0));
     ASSERT_NE(skipViews, nullptr);
@@ -259,4 +268,121 @@ TEST(FirebirdSetupDialog, AliasesComeFromDatabasesConfAndTheStringParsesBack)
     setup.BbApply->click();
     EXPECT_EQ(working.Value(QStringLiteral("ConString")), QStringLiteral("\\\\srv\\/srv/db/sales.fdb"));
     EXPECT_FALSE(setup.BbApply->isEnabled());
+}
+
+namespace {
+
+// Three aliases of the SQLite template: one never connected, two with logins.
+void StoreThreeAliases(QSettings &settings)
+{
+    TAliasStore store;
+    const auto add = [&store](const QString &name, const QString &user, double lastConnect, bool favorite) {
+        TRevEngAlias a;
+        a.Params.SetValue(QStringLiteral("Name"), name);
+        a.Params.SetValue(QStringLiteral("User"), user);
+        a.Params.SetValue(QStringLiteral("ConType"), QStringLiteral("0"));
+        a.LastConnect = lastConnect;
+        a.Favorite = favorite;
+        store.Aliases.push_back(a);
+    };
+    add(QStringLiteral("beta"), QStringLiteral("Zdena"), 0, false);
+    add(QStringLiteral("Alfa"), QStringLiteral("adam"), 46000.5, false);
+    add(QStringLiteral("gama"), QStringLiteral("Bara"), 46010.25, true);
+    ASSERT_TRUE(store.Save(settings));
+}
+
+QStringList Column(const QTreeWidget &tree, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        texts << tree.topLevelItem(i)->text(column);
+    return texts;
+}
+
+// A click in a cell of the row, as the user makes it.
+void ClickCell(TAliasTree &tree, QTreeWidgetItem *item, int column)
+{
+    const QRect cell = tree.visualRect(tree.indexFromItem(item, column));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 12, cell.center().y()));
+}
+
+} // namespace
+
+TEST_F(RevEngDialogTest, TheAliasListSortsByLastLoginAndByTheClickedColumn)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("aliases.ini")), QSettings::IniFormat);
+    StoreThreeAliases(settings);
+    auto d = std::make_unique<Tf_RevEng>(nullptr, &settings);
+    // Newest login first, never-connected rows last, showing "---".
+    EXPECT_EQ(Column(*d->ElAliases, 0), (QStringList{QStringLiteral("gama"), QStringLiteral("Alfa"), QStringLiteral("beta")}));
+    EXPECT_EQ(d->ElAliases->topLevelItem(2)->text(TAliasTree::ColLastConnect), QStringLiteral("---"));
+    // A header click sorts by that column, without letter case.
+    emit d->ElAliases->header()->sectionClicked(TAliasTree::ColUser);
+    EXPECT_EQ(Column(*d->ElAliases, 0), (QStringList{QStringLiteral("Alfa"), QStringLiteral("gama"), QStringLiteral("beta")}));
+    emit d->ElAliases->header()->sectionClicked(TAliasTree::ColName);
+    EXPECT_EQ(Column(*d->ElAliases, 0), (QStringList{QStringLiteral("Alfa"), QStringLiteral("beta"), QStringLiteral("gama")}));
+
+    // Closing stores the aliases in the order the list shows them.
+    d.reset();
+    TAliasStore stored;
+    stored.Load(settings);
+    ASSERT_EQ(stored.Aliases.size(), 3u);
+    EXPECT_EQ(stored.Aliases[0].Name(), QStringLiteral("Alfa"));
+    EXPECT_EQ(stored.Aliases[1].Name(), QStringLiteral("beta"));
+    EXPECT_EQ(stored.Aliases[2].Name(), QStringLiteral("gama"));
+}
+
+TEST_F(RevEngDialogTest, ASlowSecondClickTogglesAFlagOrRenamesTheAlias)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("aliases.ini")), QSettings::IniFormat);
+    StoreThreeAliases(settings);
+    auto d = std::make_unique<Tf_RevEng>(nullptr, &settings);
+    d->resize(1800, 700);  // every column of the list in view
+    d->show();
+    d->PageControl1->setCurrentIndex(0);
+    TAliasTree &tree = *d->ElAliases;
+    QTreeWidgetItem *beta = tree.topLevelItem(2);
+    ASSERT_EQ(beta->text(0), QStringLiteral("beta"));
+
+    // The click that selects the row only selects it.
+    ClickCell(tree, beta, TAliasTree::ColFavorite);
+    EXPECT_EQ(tree.currentItem(), beta);
+    EXPECT_TRUE(tree.ClicksBlocked());
+    EXPECT_FALSE(TAliasTree::Flag(beta, TAliasTree::ColFavorite));
+
+    // Once it has been selected a moment, a click on the favourite column
+    // turns the mark on, and another one off again.
+    for (const bool expected : {true, false}) {
+        ASSERT_TRUE(QTest::qWaitFor([&tree] { return !tree.ClicksBlocked(); }, 10000));
+        ClickCell(tree, beta, TAliasTree::ColFavorite);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TAliasTree::Flag(beta, TAliasTree::ColFavorite) == expected; }, 10000));
+        const TRevEngAlias &alias = d->Aliases.Aliases[size_t(TAliasTree::AliasIndex(beta))];
+        EXPECT_EQ(alias.Favorite, expected);
+        EXPECT_EQ(alias.Params.Value(QStringLiteral("Favorite")), expected ? QStringLiteral("-1") : QStringLiteral("0"));
+        // Let the double-click time of this click pass before the next one.
+        ASSERT_TRUE(QTest::qWaitFor([&tree] { return !tree.ClicksBlocked(); }, 10000));
+    }
+
+    // A slow click on the name edits it in place; the new name is the alias's.
+    ClickCell(tree, beta, TAliasTree::ColName);
+    QLineEdit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = tree.viewport()->findChild<QLineEdit *>()) != nullptr; }, 10000));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Sklad na serveru"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key has been handled.
+    const TRevEngAlias &renamed = d->Aliases.Aliases[size_t(TAliasTree::AliasIndex(beta))];
+    EXPECT_TRUE(QTest::qWaitFor([&renamed] { return renamed.Name() == QStringLiteral("Sklad na serveru"); }, 10000))
+        << renamed.Name().toStdString();
+
+    d.reset();
+    TAliasStore stored;
+    stored.Load(settings);
+    QStringList names;
+    for (const TRevEngAlias &a : stored.Aliases)
+        names << a.Name();
+    EXPECT_TRUE(names.contains(QStringLiteral("Sklad na serveru")));
+    EXPECT_FALSE(names.contains(QStringLiteral("beta")));
 }
