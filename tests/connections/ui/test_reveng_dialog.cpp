@@ -30,6 +30,7 @@
 
 #include <QHeaderView>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -385,4 +386,154 @@ TEST_F(RevEngDialogTest, ASlowSecondClickTogglesAFlagOrRenamesTheAlias)
         names << a.Name();
     EXPECT_TRUE(names.contains(QStringLiteral("Sklad na serveru")));
     EXPECT_FALSE(names.contains(QStringLiteral("beta")));
+}
+
+TEST(InterBaseSetupDialog, ComposesTheServerStringForEachVersionAndProtocol)
+{
+    struct Case
+    {
+        qint32 id;
+        const char *server;
+        const char *protocol;  // "tcp", "netbeui", "spx"
+        const char *port;      // ticked when not empty
+        QString expected;
+        const char *caption;
+    };
+    const QString file = QStringLiteral("/data/shop.gdb");
+    const Case cases[] = {
+        {270, "dbsrv", "tcp", "3051", QStringLiteral("dbsrv/3051:/data/shop.gdb"), "Interbase 7"},
+        {270, "dbsrv", "netbeui", "3051", QStringLiteral("\\\\dbsrv@3051\\/data/shop.gdb"), "Interbase 7"},
+        {270, "dbsrv", "tcp", "", QStringLiteral("dbsrv:/data/shop.gdb"), "Interbase 7"},
+        // Only InterBase 7 has ports; the older ones have SPX/IPX.
+        {120, "dbsrv", "spx", "", QStringLiteral("dbsrv@/data/shop.gdb"), "Interbase 6 SQL 3"},
+        {130, "dbsrv", "tcp", "", QStringLiteral("dbsrv:/data/shop.gdb"), "Interbase 6 SQL 1"},
+        {10, "LOCALHOST", "tcp", "", QStringLiteral("localhost:/data/shop.gdb"), "Interbase 4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        TConnectionParams working;
+        Tf_ConSetUpIB setup(nullptr, working);
+        setup.Prepare(c.id);
+        EXPECT_EQ(setup.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(setup.CbPort->isEnabled(), c.id == 270);
+        EXPECT_EQ(setup.RbSpx->isEnabled(), c.id != 270);
+        setup.LoadParams(working);
+        setup.CbServer->setEditText(QString::fromLatin1(c.server));
+        const QString protocol = QString::fromLatin1(c.protocol);
+        (protocol == QLatin1String("netbeui") ? setup.RbNetBeui : protocol == QLatin1String("spx") ? setup.RbSpx : setup.RbTcp)
+            ->setChecked(true);
+        if (*c.port) {
+            setup.CbPort->setChecked(true);
+            EXPECT_TRUE(setup.EdPort->isEnabled());
+            setup.EdPort->setText(QString::fromLatin1(c.port));
+        }
+        setup.EdFileName->setText(file);
+        EXPECT_EQ(setup.EdConString->text(), c.expected);
+        EXPECT_TRUE(setup.BbApply->isEnabled());
+        setup.SaveParams(working);
+        EXPECT_EQ(working.Value(QStringLiteral("ConString")), c.expected);
+
+        // Read back into a fresh dialog, the string and its parts come out the same.
+        Tf_ConSetUpIB again(nullptr, working);
+        again.Prepare(c.id);
+        again.LoadParams(working);
+        EXPECT_EQ(again.EdFileName->text(), file);
+        EXPECT_EQ(again.EdPort->text(), QString::fromLatin1(c.port));
+        again.EdFileName->setText(file);  // composing again gives the same string
+        EXPECT_EQ(again.EdConString->text(), c.expected);
+    }
+
+    // The computer's own name: localhost over TCP/IP, the name over NetBEUI.
+    TConnectionParams working;
+    Tf_ConSetUpIB setup(nullptr, working);
+    setup.ComputerName = QStringLiteral("WORKSTATION");
+    setup.Prepare(120);
+    setup.CbServer->setEditText(QStringLiteral("workstation"));
+    setup.EdFileName->setText(QStringLiteral("x.gdb"));
+    EXPECT_EQ(setup.EdConString->text(), QStringLiteral("localhost:x.gdb"));
+    setup.RbNetBeui->setChecked(true);
+    EXPECT_EQ(setup.EdConString->text(), QStringLiteral("\\\\WORKSTATION\\x.gdb"));
+}
+
+TEST(Db2SetupDialog, ACataloguedNameOrTheKeywordString)
+{
+    TConnectionParams working;
+    Tf_ConSetUpDB2 setup(nullptr, working);
+    setup.EdDatabaseName->setText(QStringLiteral("sample"));
+    EXPECT_EQ(setup.EdConnectionString->text(), QStringLiteral("sample"));
+    setup.EdHostName->setText(QStringLiteral("db2host"));
+    EXPECT_EQ(setup.EdConnectionString->text(), QStringLiteral("DATABASE=sample;HOSTNAME=db2host;PORT=50000;PROTOCOL=TCPIP;"));
+    setup.CbUseServiceName->setChecked(true);
+    EXPECT_FALSE(setup.SePortNo->isEnabled());
+    setup.EdServiceName->setText(QStringLiteral("db2c_inst"));
+    EXPECT_EQ(setup.EdConnectionString->text(),
+              QStringLiteral("DATABASE=sample;HOSTNAME=db2host;SERVICENAME=db2c_inst;PROTOCOL=TCPIP;"));
+
+    struct Load
+    {
+        QString stored;
+        QString database, host, service;
+        int port;
+        bool serviceSwitch;
+        QString savedBack;
+    };
+    const Load loads[] = {
+        {QStringLiteral("sample"), QStringLiteral("sample"), QString(), QString(), 50000, false, QStringLiteral("sample")},
+        {QStringLiteral("DATABASE=hr;HOSTNAME=h1;SERVICENAME=db2c;"), QStringLiteral("hr"), QStringLiteral("h1"),
+         QStringLiteral("db2c"), 50000, true, QStringLiteral("DATABASE=hr;HOSTNAME=h1;SERVICENAME=db2c;PROTOCOL=TCPIP;")},
+        // A port that is not a number loads as the default.
+        {QStringLiteral("DATABASE=hr;HOSTNAME=h1;PORT=abc;PROTOCOL=TCPIP;"), QStringLiteral("hr"), QStringLiteral("h1"),
+         QString(), 50000, false, QStringLiteral("DATABASE=hr;HOSTNAME=h1;PORT=50000;PROTOCOL=TCPIP;")},
+        {QStringLiteral("DATABASE=hr;HOSTNAME=h1;PORT=50001;PROTOCOL=TCPIP;"), QStringLiteral("hr"), QStringLiteral("h1"),
+         QString(), 50001, false, QStringLiteral("DATABASE=hr;HOSTNAME=h1;PORT=50001;PROTOCOL=TCPIP;")},
+    };
+    for (const Load &l : loads) {
+        SCOPED_TRACE(l.stored.toStdString());
+        TConnectionParams stored;
+        stored.SetValue(QStringLiteral("ConString"), l.stored);
+        Tf_ConSetUpDB2 d(nullptr, stored);
+        d.LoadParams(stored);
+        EXPECT_EQ(d.EdDatabaseName->text(), l.database);
+        EXPECT_EQ(d.EdHostName->text(), l.host);
+        EXPECT_EQ(d.EdServiceName->text(), l.service);
+        EXPECT_EQ(d.SePortNo->value(), l.port);
+        EXPECT_EQ(d.CbUseServiceName->isChecked(), l.serviceSwitch);
+        EXPECT_EQ(d.SePortNo->isEnabled(), !l.serviceSwitch);
+        d.SaveParams(stored);
+        EXPECT_EQ(stored.Value(QStringLiteral("ConString")), l.savedBack);
+    }
+}
+
+TEST(InformixSetupDialog, AListedServerBringsItsHostServiceAndProtocol)
+{
+    QTemporaryDir dir;
+    const QString hosts = dir.filePath(QStringLiteral("sqlhosts"));
+    QFile f(hosts);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# server  protocol  host  service\nol_main\tonsoctcp  dbhost  sqlexec\n\nshort line\n");
+    f.close();
+
+    TConnectionParams working;
+    Tf_ConSetUpInformix setup(nullptr, working, hosts);
+    ASSERT_EQ(setup.CbServerName->count(), 1);
+    EXPECT_EQ(setup.CbServerName->currentText(), QStringLiteral("ol_main"));
+    EXPECT_FALSE(setup.EdHostName->isEnabled());
+    setup.EdDatabaseName->setText(QStringLiteral("stores demo"));
+    EXPECT_EQ(setup.EdConString->text(),
+              QStringLiteral("SERVER=ol_main;HOST=dbhost;SERVICE=sqlexec;PROTOCOL=onsoctcp;DATABASE=stores demo;"));
+
+    // A typed server is edited by hand.
+    setup.CbServerName->setEditText(QStringLiteral("ol_other"));
+    EXPECT_TRUE(setup.EdHostName->isEnabled());
+    setup.EdHostName->setText(QStringLiteral("far away"));
+    setup.SaveParams(working);
+
+    // Read back: a value with a blank stays whole.
+    Tf_ConSetUpInformix again(nullptr, working, hosts);
+    again.LoadParams(working);
+    EXPECT_EQ(again.CbServerName->currentText(), QStringLiteral("ol_other"));
+    EXPECT_EQ(again.EdHostName->text(), QStringLiteral("far away"));
+    EXPECT_EQ(again.EdDatabaseName->text(), QStringLiteral("stores demo"));
+    EXPECT_EQ(again.EdConString->text(), working.Value(QStringLiteral("ConString")));
+    EXPECT_FALSE(again.BbApply->isEnabled());
 }
