@@ -1,6 +1,8 @@
 #include "connections/conn_strings.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QtGlobal>
 #include <QTextStream>
 
 QString ComposeIbConString(const TIbTarget &t)
@@ -115,4 +117,53 @@ QStringList ParseKeywordConString(const QString &text)
         lines << part.left(eq).trimmed() + u'=' + part.mid(eq + 1);
     }
     return lines;
+}
+
+QList<TInformixServer> ReadInformixSqlHosts(const QString &path)
+{
+    QList<TInformixServer> servers;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return servers;
+    QTextStream in(&file);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
+            line.truncate(hash);
+        const QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
+        if (fields.size() < 4)
+            continue;
+        servers.append({fields[0], fields[1], fields[2], fields[3]});
+    }
+    return servers;
+}
+
+QString InformixSqlHostsPath()
+{
+    const QString explicitFile = qEnvironmentVariable("INFORMIXSQLHOSTS");
+    if (!explicitFile.isEmpty())
+        return explicitFile;
+    const QString dir = qEnvironmentVariable("INFORMIXDIR");
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/etc/sqlhosts");
+}
+
+QString ComposeDb2ConString(const QString &database, const QString &host, const QString &port, bool useServiceName,
+                            const QString &service, const QString &protocol)
+{
+    if (host.trimmed().isEmpty())
+        return database;
+    QString text;
+    const auto add = [&text](const char *name, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            text += QString::fromLatin1(name) + u'=' + value + u';';
+    };
+    add("DATABASE", database);
+    add("HOSTNAME", host);
+    if (useServiceName)
+        add("SERVICENAME", service);
+    else
+        add("PORT", port);
+    add("PROTOCOL", protocol);
+    return text;
 }

@@ -38,3 +38,20 @@ QString ComposeInformixConString(const QString &server, const QString &host, con
 // Name=value lines of such a string, split at ";" and "=" only, so that
 // values with blanks survive.
 QStringList ParseKeywordConString(const QString &text);
+
+// An Informix server of the client's "sqlhosts" file: the line
+// "server protocol host service" (comments "#" skipped).
+struct TInformixServer
+{
+    QString Server, Protocol, Host, Service;
+};
+QList<TInformixServer> ReadInformixSqlHosts(const QString &path);
+// The file the Informix client reads: $INFORMIXSQLHOSTS, else
+// $INFORMIXDIR/etc/sqlhosts; empty when neither is set.
+QString InformixSqlHostsPath();
+
+// The DB2 string: the database name alone for a catalogued database (no
+// host); otherwise "DATABASE=..;HOSTNAME=..;" then "PORT=..;" or
+// "SERVICENAME=..;", then "PROTOCOL=..;", pairs with blank values left out.
+QString ComposeDb2ConString(const QString &database, const QString &host, const QString &port, bool useServiceName,
+                            const QString &service, const QString &protocol);

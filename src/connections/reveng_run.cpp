@@ -3,6 +3,8 @@
 #include "document/model.h"
 #include "model/struct_templates.h"
 #include "scripting/MsScriptEngine.h"
+#include "scripting/ScriptHost.h"
+#include "scripting/ScriptStorage.h"
 
 #include <algorithm>
 
@@ -49,16 +51,24 @@ bool TRevEngRun::Call(const QString &function)
     engine.OnScriptError = [this](TScriptEngine *sender, const QString &, const QString &, int, int) {
         LastError = sender->ErrorText();
     };
-    if (Template)
+    // Registration order is what a script sees when it walks the items.
+    if (Template) {
+        Translator.CurrentLng = Template->LanguageWin;
         engine.AddNamedItem(QStringLiteral("Template"), Template);
+    }
     if (ActiveModel)
         engine.AddNamedItem(QStringLiteral("Model"), ActiveModel);
     engine.AddNamedItem(QStringLiteral("Log"), &Log);
     engine.AddNamedItem(QStringLiteral("Database"), &Database);
+    engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
     engine.AddNamedItem(QStringLiteral("TextStream"), &TextStream);
     engine.AddNamedItem(QStringLiteral("Variables"), &Variables);
     engine.AddNamedItem(QStringLiteral("Schema"), &Schema);
+    engine.AddNamedItem(QStringLiteral("Translator"), &Translator);
+    if (TStorageInterface *storage = scriptHost().InterfaceStorage())
+        engine.AddNamedItem(QStringLiteral("Storage"), storage);
     engine.AddNamedItem(QStringLiteral("SysUtils"), &SysUtils, true);
+    engine.AddNamedItem(QStringLiteral("ObjectLists"), &ObjectLists);
     m_engine = &engine;
     bool ok = false;
     try {

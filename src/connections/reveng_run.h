@@ -1,7 +1,8 @@
 #pragma once
 // One reverse-engineering session without a window: the script objects a
-// reverse-engineering template sees ("Log", "Database", "TextStream",
-// "Variables", "Schema", "SysUtils", "Model", "Template") and the calls of
+// reverse-engineering template sees ("Template", "Model", "Log", "Database",
+// "Scripting", "TextStream", "Variables", "Schema", "Translator", "Storage",
+// "SysUtils", "ObjectLists") and the calls of
 // its functions ("DefineVariables", "Connect", "OnCombo2Change", "Main",
 // "Disconnect").  The dialog drives one of these; tests and the benchmark
 // drive it directly, so both walk the same road.
@@ -12,8 +13,10 @@
 
 #include "connections/connection.h"
 #include "connections/schema.h"
+#include "scripting/ObjectLists.h"
 #include "scripting/ScriptSysUtils.h"
 #include "scripting/ScriptText.h"
+#include "scripting/ScriptTranslator.h"
 #include "scripting/ScriptVariables.h"
 
 #include <QStringList>
@@ -38,6 +41,10 @@ public:
     TTextStream TextStream;
     TSysUtils SysUtils;
     TConsole Log;
+    // Cleared by the dialog before a template defines its variables; the
+    // template's language is set before every call.
+    TBRAO_Translator Translator;
+    TCustomListFactory ObjectLists;
 
     // The template's script and, when there is one, the template itself.
     QString ScriptText;

@@ -1,6 +1,7 @@
 #include "generation/ddl_preview.h"
 
 #include "document/model.h"
+#include "generation/generation_run.h"
 #include "generation/generator.h"
 #include "model/errors.h"
 #include "model/struct_alterkey.h"
@@ -9,9 +10,13 @@
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
 #include "model/struct_templates.h"
+#include "model/struct_trigger.h"
 #include "model/struct_types.h"
 
 #include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
 
 TDDLPreviewHelper::TDDLPreviewHelper(TModel &source) : m_source(source) {}
 
@@ -23,14 +28,32 @@ void TDDLPreviewHelper::CreatePreviewModel()
     m_model->SetDatabaseId(m_source.DATABASEID);
 }
 
+namespace {
+
+template<class List, class Item>
+void appendCopy(TModel &model, List &list, const Item &item)
+{
+    TBase *copy = list.NewItem(&model);
+    copy->Assign(item);
+    list.Add(copy);
+}
+
+} // namespace
+
 void TDDLPreviewHelper::CopyObjects()
 {
     m_model->UserVars.Assign(m_source.UserVars);
-    for (const TDictType *d : m_source.DictTypes) {
-        TBase *copy = m_model->DictTypes.NewItem(m_model.get());
-        copy->Assign(*d);
-        m_model->DictTypes.Add(copy);
-    }
+    for (const TDictType *d : m_source.DictTypes)
+        appendCopy(*m_model, m_model->DictTypes, *d);
+    // The model's own templates (and those of single entities) replace the
+    // definition's, in the preview as in generation; named checks and
+    // defaults are what attributes refer to.
+    for (const TTemplate *t : m_source.Templates)
+        appendCopy(*m_model, m_model->Templates, *t);
+    for (const TCheckDict *c : m_source.NamedChecks)
+        appendCopy(*m_model, m_model->NamedChecks, *c);
+    for (const TDefaultDict *d : m_source.NamedDefaults)
+        appendCopy(*m_model, m_model->NamedDefaults, *d);
 }
 
 void TDDLPreviewHelper::BuildPreviewModel()
@@ -92,6 +115,37 @@ void TDDLPreviewEntityHelper::BuildPreviewModel()
             targets[i]->Add(copy);
         }
     }
+    // The entity's triggers are not edited here but are part of its DDL.
+    const qint32 id = m_working->ID();
+    for (const TTrigger *t : m_source.Triggers)
+        if (t->ENTITYID == id)
+            appendCopy(*m_model, m_model->Triggers, *t);
+    // Its foreign keys too, where a server declares them in the table
+    // itself: the relations to its parents, with the parents' keys.  The
+    // parents are not selected, so they add no DDL of their own.
+    QSet<qint32> parents;
+    for (const TRelace *r : m_source.Relations) {
+        if (r->CHILDENTITYID != id)
+            continue;
+        appendCopy(*m_model, m_model->Relations, *r);
+        if (r->PARENTENTITYID != id)
+            parents.insert(r->PARENTENTITYID);
+    }
+    for (const TEntity *e : m_source.Entities)
+        if (parents.contains(e->ID()))
+            appendCopy(*m_model, m_model->Entities, *e);
+    for (const TAttribute *a : m_source.Attributes)
+        if (parents.contains(a->ENTITYID))
+            appendCopy(*m_model, m_model->Attributes, *a);
+    QSet<qint32> parentKeys;
+    for (const TAlterKey *k : m_source.AlterKeys)
+        if (parents.contains(k->ENTITYID)) {
+            appendCopy(*m_model, m_model->AlterKeys, *k);
+            parentKeys.insert(k->ID());
+        }
+    for (const TAlterKeyItem *item : m_source.AlterKeyItems)
+        if (parentKeys.contains(item->ALTERKEYID))
+            appendCopy(*m_model, m_model->AlterKeyItems, *item);
 }
 
 // ---- relation
@@ -131,6 +185,12 @@ void TDDLPreviewRelationHelper::CopyObjects()
         fk->ENTITYFKID = r.PARENTENTITYID;
         fk->SetName(source.Name());
         fk->COLNAME = source.COLNAME;
+        // A foreign key has its parent key's type, as the model gives it.
+        fk->DATATYPEID = source.DATATYPEID;
+        fk->DICTTYPEID = source.DICTTYPEID;
+        fk->LENGTH = source.LENGTH;
+        fk->DECIMAL = source.DECIMAL;
+        fk->USERDATATYPE = source.USERDATATYPE;
         m.Attributes.Add(fk);
     };
     switch (r.KEYTYPE) {
@@ -280,6 +340,11 @@ TDdlPreviewResult evaluate(TDDLPreviewHelper &helper, const QString &expression,
         ApplyUserVariableDefaults(*helper.GetModel());
         generator.LoadModelLists();
         if (selectEntity) {
+            // How the entity's foreign keys are carried out (declared in the
+            // table or by triggers) follows the model's integrity settings,
+            // as generation starts from them.
+            for (const TIntegritySwitch &sw : IntegritySwitches())
+                generator.Context().SetSwitch(sw.Option, helper.Source().*sw.Setting);
             generator.Context().ClearSelected();
             if (entity)
                 generator.Context().AddSelectedEntity(entity);
@@ -302,20 +367,40 @@ TDdlPreviewResult evaluate(TDDLPreviewHelper &helper, const QString &expression,
 
 } // namespace
 
+namespace {
+
+// An error of any step shows in the DDL pane, never as a box over the editor.
+TDdlPreviewResult guarded(const std::function<TDdlPreviewResult()> &run)
+{
+    try {
+        return run();
+    } catch (const EBrindleError &e) {
+        return {e.message(), true};
+    } catch (const std::exception &e) {
+        return {QString::fromUtf8(e.what()), true};
+    }
+}
+
+} // namespace
+
 TDdlPreviewResult PreviewEntityDdl(TModel &source, const TEntity &entity, const TNewList &attributes,
                                    const TNewList &indexes, const TNewList &indexItems, const TNewList &alterKeys,
                                    const TNewList &alterKeyItems)
 {
-    TDDLPreviewEntityHelper helper(source);
-    helper.SetWorkingObjects(entity, attributes, indexes, indexItems, alterKeys, alterKeyItems);
-    helper.BuildPreviewModel();
-    return evaluate(helper, QStringLiteral("template(PreviewTable)"), true, helper.GetEntity(), true);
+    return guarded([&] {
+        TDDLPreviewEntityHelper helper(source);
+        helper.SetWorkingObjects(entity, attributes, indexes, indexItems, alterKeys, alterKeyItems);
+        helper.BuildPreviewModel();
+        return evaluate(helper, QStringLiteral("template(PreviewTable)"), true, helper.GetEntity(), true);
+    });
 }
 
 TDdlPreviewResult PreviewRelationDdl(TModel &source, const TRelace &relation)
 {
-    TDDLPreviewRelationHelper helper(source);
-    helper.SetWorkingRelation(relation);
-    helper.BuildPreviewModel();
-    return evaluate(helper, QStringLiteral("template(PreviewRelation)"), false, nullptr, false);
+    return guarded([&] {
+        TDDLPreviewRelationHelper helper(source);
+        helper.SetWorkingRelation(relation);
+        helper.BuildPreviewModel();
+        return evaluate(helper, QStringLiteral("template(PreviewRelation)"), false, nullptr, false);
+    });
 }

@@ -86,4 +86,36 @@ TVariant DateValue(const QDate &date)
 }
 TVariant ChoiceValue(int index) { return TVariant(index < 0 ? -1 : index); }
 
+QString StoredText(const TTemplateVariable &var)
+{
+    if (var.Type == TTemplateVariable::tvDate) {
+        const QDate date = InitialDate(var.Value);
+        return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    }
+    QString text;
+    return var.Value.ToText(text) ? text : QString();
+}
+
+TVariant FromStoredText(const TTemplateVariable &var, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    switch (var.Type) {
+    case TTemplateVariable::tvBoolean:
+        return CheckedValue(InitialChecked(TVariant(trimmed)));
+    case TTemplateVariable::tvInteger: {
+        const int n = trimmed.toInt(&ok);
+        return ok ? NumberValue(n) : TVariant();
+    }
+    case TTemplateVariable::tvDate:
+        return DateValue(InitialDate(TVariant(trimmed)));
+    case TTemplateVariable::tvList: {
+        const int n = trimmed.toInt(&ok);
+        return ChoiceValue(ok ? n : -1);
+    }
+    default:
+        return TextValue(text);
+    }
+}
+
 } // namespace templatevars

@@ -41,4 +41,9 @@ TVariant NumberValue(int number);
 TVariant DateValue(const QDate &date);
 TVariant ChoiceValue(int index);
 
+// A variable's value as the text a saved connection keeps between runs, and
+// back: logical values as "-1"/"0", dates as ISO dates, no value as "".
+QString StoredText(const TTemplateVariable &var);
+TVariant FromStoredText(const TTemplateVariable &var, const QString &text);
+
 } // namespace templatevars

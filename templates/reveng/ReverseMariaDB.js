@@ -223,11 +223,19 @@ function Main() {
   }
 
   if (!Variables.SkipViews) {
+    // The server stores a view with every table qualified by this
+    // database's name; a script made from it must name the tables of the
+    // database it runs in.
+    var own = "";
+    Each("select database() as DB", function (q) { own = "`" + Text(q, "DB") + "`."; });
     Each("select TABLE_NAME, VIEW_DEFINITION from information_schema.VIEWS where TABLE_SCHEMA = database() " +
          "order by TABLE_NAME", function (q) {
       var v = Schema.AddView();
       v.ViewName = Text(q, "TABLE_NAME");
-      v.Text = "CREATE VIEW " + Name(v.ViewName) + " AS\n" + Text(q, "VIEW_DEFINITION") + ";";
+      var definition = Text(q, "VIEW_DEFINITION");
+      if (own.length > 3)
+        definition = definition.split(own).join("");
+      v.Text = "CREATE VIEW " + Name(v.ViewName) + " AS\n" + definition + ";";
     });
   }
   Schema.Run();

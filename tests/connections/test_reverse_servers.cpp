@@ -81,10 +81,40 @@ TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKeepingSch
     return host.Models.size() > before ? host.Models.back().get() : nullptr;
 }
 
-void ExpectSameCatalogs(const TScratchDatabase &first, const TScratchDatabase &second)
+// What a server itself changes between a text it was given and the text
+// it shows, so that the same object read from both databases still
+// compares equal.  Each row names the change it forgives.
+struct TNormalisedFact
 {
-    const TCatalogFacts a = ReadCatalog(first);
-    const TCatalogFacts b = ReadCatalog(second);
+    const char *Why;
+    const char *FactStart;  // the facts it applies to
+    const char *Pattern;
+    const char *Replacement;
+};
+const TNormalisedFact NormalisedFacts[] = {
+    // PostgreSQL shows a check over a varchar domain with its casts placed
+    // where its own printer puts them; given that text back, it places the
+    // casts elsewhere ("(ARRAY['a'::varchar])::text[]" becomes
+    // "ARRAY[('a'::varchar)::text]").  Casts and parentheses are left out.
+    {"PostgreSQL restates the casts of a domain check", "domain ", "::[a-z ]+(\\[\\])?|[()]", ""},
+};
+
+QStringList Normalised(const QStringList &facts)
+{
+    QStringList out;
+    for (QString fact : facts) {
+        for (const TNormalisedFact &n : NormalisedFacts)
+            if (fact.startsWith(QLatin1String(n.FactStart)))
+                fact.replace(QRegularExpression(QString::fromLatin1(n.Pattern)), QString::fromLatin1(n.Replacement));
+        out << fact;
+    }
+    return out;
+}
+
+void ExpectSameFacts(TCatalogFacts a, TCatalogFacts b)
+{
+    a.Facts = Normalised(a.Facts);
+    b.Facts = Normalised(b.Facts);
     ASSERT_TRUE(a.Error.isEmpty()) << a.Error.toStdString();
     ASSERT_TRUE(b.Error.isEmpty()) << b.Error.toStdString();
     ASSERT_FALSE(a.Facts.isEmpty());
@@ -100,6 +130,15 @@ void ExpectSameCatalogs(const TScratchDatabase &first, const TScratchDatabase &s
     EXPECT_TRUE(lost.isEmpty() && added.isEmpty())
         << "lost on the way:\n  " << lost.join(QStringLiteral("\n  ")).toStdString() << "\nadded on the way:\n  "
         << added.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Tables, columns, keys, indexes and relations; with details, also
+// defaults, checks, view texts, routines and domains.
+void ExpectSameCatalogs(const TScratchDatabase &first, const TScratchDatabase &second, bool details = false)
+{
+    ExpectSameFacts(ReadCatalog(first), ReadCatalog(second));
+    if (details)
+        ExpectSameFacts(ReadCatalogDetails(first), ReadCatalogDetails(second));
 }
 
 } // namespace
@@ -123,7 +162,7 @@ TEST_P(ReverseRoundTrip, TheExampleModelComesBackFactForFact)
     // foreign key in the catalog: they come back as those triggers.
     const TSqlResult again = second.Run(GenerateOrFail(*back));
     ASSERT_TRUE(again.Ok) << again.Error.toStdString() << "\n" << GenerateOrFail(*back).toStdString();
-    ExpectSameCatalogs(first, second);
+    ExpectSameCatalogs(first, second, true);
 }
 
 // The 2,000-table stress model: chains of identifying relations with

@@ -59,3 +59,19 @@ TEST_F(SchemaTest, TheShippedReverseTemplatesAreTheirSourcesAndDefineTheDialogsF
         EXPECT_NE(ShippedSettings().DefinitionList->GetById(run.Schema.DatabaseId), nullptr);
     }
 }
+
+TEST_F(SchemaTest, ARunShowsTheTemplateTheTranslatorTheEngineAndTheObjectLists)
+{
+    TRevEngRun run;
+    QStringList lines;
+    run.OnLogLine = [&lines](const QString &line) { lines << line; };
+    run.ScriptText = QStringLiteral(
+        "function DefineVariables() { Translator.Add('Table', 'tabulka'); }\n"
+        "function Main() {\n"
+        "  var list = ObjectLists.New();\n"
+        "  Log.Writeln(Translator.Translate('Table', 1) + '|' + typeof Scripting + '|' + typeof list);\n"
+        "}");
+    ASSERT_TRUE(run.Call(QStringLiteral("DefineVariables"))) << run.LastError.toStdString();
+    ASSERT_TRUE(run.Call(QStringLiteral("Main"))) << run.LastError.toStdString();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Tabulka|object|object")});
+}

@@ -94,6 +94,42 @@ TEST(TemplateVariableValues, OnlyTheFiveKnownTypesGetAControl)
     EXPECT_FALSE(templatevars::CaptionInControl(TTemplateVariable::tvText));
 }
 
+TEST(TemplateVariableValues, AValueKeptAsTextComesBackAsTheSameValue)
+{
+    struct Case
+    {
+        quint8 type;
+        TVariant value;
+        QString text;
+    };
+    const QDate day(2026, 12, 16);
+    const Case cases[] = {
+        {TTemplateVariable::tvText, TVariant(QStringLiteral(" public, sales ")), QStringLiteral(" public, sales ")},
+        {TTemplateVariable::tvBoolean, TVariant(true), QStringLiteral("-1")},
+        {TTemplateVariable::tvBoolean, TVariant(false), QStringLiteral("0")},
+        {TTemplateVariable::tvInteger, TVariant(42), QStringLiteral("42")},
+        {TTemplateVariable::tvDate, templatevars::DateValue(day), QStringLiteral("2026-12-16")},
+        {TTemplateVariable::tvList, TVariant(1), QStringLiteral("1")},
+        {TTemplateVariable::tvInteger, TVariant(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TTemplateVariable var;
+        var.Type = c.type;
+        var.Items = {{QStringLiteral("a"), 0}, {QStringLiteral("b"), 1}};
+        var.Value = c.value;
+        EXPECT_EQ(templatevars::StoredText(var), c.text);
+        TTemplateVariable back = var;
+        back.Value = templatevars::FromStoredText(var, c.text);
+        EXPECT_EQ(templatevars::StoredText(back), c.text);
+        EXPECT_EQ(back.Value.Type(), c.value.Type());
+    }
+    // Text of another type gives no value rather than a wrong one.
+    TTemplateVariable number;
+    number.Type = TTemplateVariable::tvInteger;
+    EXPECT_TRUE(templatevars::FromStoredText(number, QStringLiteral("many")).IsEmpty());
+}
+
 TEST(ImportObject, MembersAndTheFileCheck)
 {
     ScriptRun run;

@@ -3,6 +3,7 @@
 // client area each kind fills.  Changes reach the working parameter list
 // only through "Použít" or OK.
 
+#include "connections/conn_strings.h"
 #include "connections/connection.h"
 #include "connections/reveng_run.h"
 
@@ -74,6 +75,75 @@ private:
     void compose();
     QList<QPair<QString, QString>> m_aliases;
     bool m_composing = true;
+};
+
+// InterBase: server, protocol, port (InterBase 7 only), file and the
+// composed string.  The console's server and alias lists of the other
+// platform have no counterpart here: the server is typed, the alias list
+// stays empty.
+class Tf_ConSetUpIB : public Tf_ConSetUp
+{
+    Q_OBJECT
+public:
+    Tf_ConSetUpIB(QWidget *owner, TConnectionParams &working);
+    void Prepare(qint32 databaseId) override;
+    void SaveParams(TConnectionParams &list) override;
+    void LoadParams(const TConnectionParams &list) override;
+
+    QComboBox *CbServer = nullptr, *CbAlias = nullptr;
+    QCheckBox *CbPort = nullptr;
+    QLineEdit *EdPort = nullptr, *EdFileName = nullptr, *EdConString = nullptr;
+    QRadioButton *RbTcp = nullptr, *RbNetBeui = nullptr, *RbSpx = nullptr;
+    // The name local servers are known by (the host name).
+    QString ComputerName;
+
+private:
+    void compose();
+    void refreshPort();
+    bool m_portsSupported = true;
+    bool m_composing = true;
+};
+
+// Informix: server (from the client's sqlhosts file, or typed), host,
+// service, protocol, database, and the composed keyword string.
+class Tf_ConSetUpInformix : public Tf_ConSetUp
+{
+    Q_OBJECT
+public:
+    Tf_ConSetUpInformix(QWidget *owner, TConnectionParams &working, const QString &sqlHostsFile);
+    void SaveParams(TConnectionParams &list) override;
+    void LoadParams(const TConnectionParams &list) override;
+
+    QComboBox *CbServerName = nullptr, *CbProtocol = nullptr;
+    QLineEdit *EdHostName = nullptr, *EdServiceName = nullptr, *EdDatabaseName = nullptr, *EdConString = nullptr;
+
+private:
+    void serverChanged();
+    void compose();
+    QList<TInformixServer> m_servers;
+    QString m_server;
+    bool m_composing = true;
+};
+
+// DB2: a catalogued database by name, or database, host, port or service,
+// protocol, and the composed keyword string.
+class Tf_ConSetUpDB2 : public Tf_ConSetUp
+{
+    Q_OBJECT
+public:
+    Tf_ConSetUpDB2(QWidget *owner, TConnectionParams &working);
+    void SaveParams(TConnectionParams &list) override;
+    void LoadParams(const TConnectionParams &list) override;
+
+    QLineEdit *EdDatabaseName = nullptr, *EdHostName = nullptr, *EdServiceName = nullptr, *EdProtocol = nullptr,
+              *EdConnectionString = nullptr;
+    QSpinBox *SePortNo = nullptr;
+    QCheckBox *CbUseServiceName = nullptr;
+
+private:
+    void compose();
+    void serviceSwitched();
+    QLabel *m_portLabel = nullptr, *m_serviceLabel = nullptr;
 };
 
 // The setup dialog of a kind; nullptr for none.

@@ -1,5 +1,6 @@
 #include "connections/ui/reveng_dialog.h"
 
+#include "connections/ui/alias_tree.h"
 #include "connections/ui/consetup.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/designhost.h"
@@ -9,6 +10,8 @@
 #include "model/datetime.h"
 #include "model/konstanty.h"
 #include "model/struct_templates.h"
+#include "scripting/TemplateVariableValues.h"
+#include "scripting/ui/TemplateVariableEditor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +29,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
@@ -46,14 +50,6 @@ double nowDays()
 {
     const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
     return double(epoch.msecsTo(QDateTime::currentDateTime())) / 86400000.0;
-}
-
-QString daysText(double days)
-{
-    if (days <= 0)
-        return QStringLiteral("---");
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return QLocale().toString(epoch.addMSecs(qint64(days * 86400000.0)), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -78,28 +74,49 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     upperLayout->addWidget(PageControl1, 1);
 
     // Aliases.
-    ElAliases = new QTreeWidget(PageControl1);
+    ElAliases = new TAliasTree(PageControl1);
     ElAliases->setObjectName(QStringLiteral("ElAliases"));
     ElAliases->setHeaderLabels({QStringLiteral("Název aliasu"), QStringLiteral("Skript/databáze"), QStringLiteral("Uživatel"),
                                 QStringLiteral("Heslo"), QStringLiteral("Způsob připojení"), QStringLiteral("Poslední připojení"),
                                 QStringLiteral("Oblíbené"), QStringLiteral("Připojovací řetězec")});
-    ElAliases->setRootIsDecorated(false);
     PageControl1->addTab(ElAliases, QStringLiteral("&Aliasy"));
-    connect(ElAliases, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        selectAlias(item->data(0, Qt::UserRole).toInt());
+    connect(ElAliases, &TAliasTree::AliasActivated, this, [this](int index) {
+        // An alias changes the template and the connection's parameters,
+        // which a live connection or a running call must keep; the tree is
+        // disabled then, like the template combo.
+        if (m_busy || m_connected)
+            return;
+        selectAlias(index);
         SbLogin->setEnabled(true);
         PageControl1->setCurrentIndex(1);
     });
+    connect(ElAliases, &TAliasTree::NameEdited, this, [this](int index, const QString &name) {
+        if (index >= 0 && index < int(Aliases.Aliases.size()))
+            Aliases.Aliases[size_t(index)].Params.SetValue(QStringLiteral("Name"), name);
+    });
+    connect(ElAliases, &TAliasTree::FlagToggled, this, [this](int index, int column, bool on) {
+        if (index < 0 || index >= int(Aliases.Aliases.size()))
+            return;
+        TRevEngAlias &alias = Aliases.Aliases[size_t(index)];
+        const QString flag = on ? QStringLiteral("-1") : QStringLiteral("0");
+        if (column == TAliasTree::ColFavorite) {
+            alias.Favorite = on;
+            alias.Params.SetValue(QStringLiteral("Favorite"), flag);
+        } else {
+            alias.SavePwd = on;
+            alias.Params.SetValue(QStringLiteral("SavePwd"), flag);
+        }
+    });
 
-    // Settings: the template variable editor is not here yet.
+    // Settings: the template's variables.
     auto *settingsPage = new QWidget(PageControl1);
     auto *settingsLayout = new QVBoxLayout(settingsPage);
-    SbVariables = new QGroupBox(QStringLiteral("Proměnné šablony"), settingsPage);
+    SbVariables = new QScrollArea(settingsPage);
     SbVariables->setObjectName(QStringLiteral("SbVariables"));
-    auto *variablesLayout = new QVBoxLayout(SbVariables);
-    variablesLayout->addWidget(new QLabel(QStringLiteral("Editor proměnných šablony v této verzi chybí; "
-                                                         "šablona čte jejich výchozí hodnoty."), SbVariables));
-    SbVariables->setEnabled(false);
+    SbVariables->setWidgetResizable(true);
+    VariableEditor = new TTemplateVariableEditor(this);
+    VariableEditor->SetScrollBox(SbVariables);
+    VariableEditor->SetVariables(&Run.Variables);
     CbClose = new QCheckBox(QStringLiteral("Po načtení &uzavřít"), settingsPage);
     CbClose->setObjectName(QStringLiteral("CbClose"));
     settingsLayout->addWidget(SbVariables, 1);
@@ -245,6 +262,13 @@ Tf_RevEng::~Tf_RevEng()
 {
     if (m_connected)
         Run.Database.SetConnected(false);
+    // The aliases are kept in the order the list shows them.
+    std::vector<TRevEngAlias> ordered;
+    for (int index : ElAliases->RowOrder())
+        if (index >= 0 && index < int(Aliases.Aliases.size()))
+            ordered.push_back(Aliases.Aliases[size_t(index)]);
+    if (ordered.size() == Aliases.Aliases.size())
+        Aliases.Aliases = std::move(ordered);
     QString error;
     if (m_settings && !Aliases.Save(*m_settings, &error))
         QMessageBox::warning(nullptr, windowTitle(), error);
@@ -293,6 +317,7 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
     m_template = t;
     Run.Template = t;
     Run.Schema.DatabaseId = 0;
+    VariableEditor->Clear();  // the controls must not outlive their variables
     Run.Variables.List.Clear();
     CbConType->clear();
     LaName->setText(t ? t->Name() : QString());
@@ -301,8 +326,11 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
     if (!t)
         return;
     Run.ScriptText = t->Value.join(u'\n');
-    if (t->Language != 0)
+    if (t->Language != 0) {
+        Run.Translator.Clear();
         call(QStringLiteral("DefineVariables"));
+        VariableEditor->BuildControls();
+    }
     Run.Database.SetDatabaseId(Run.Schema.DatabaseId);
     const quint16 mask = ConnectionKindsMask(Run.Schema.DatabaseId);
     if (Run.Schema.DatabaseId == 0)
@@ -340,12 +368,12 @@ void Tf_RevEng::fillAliasTree()
                 templateCaption = CbTemplates->itemText(t);
         }
         const int kind = a.Params.Value(QStringLiteral("ConType")).toInt();
-        auto *item = new QTreeWidgetItem(ElAliases, {a.Name(), templateCaption, a.Params.Value(QStringLiteral("User")),
-                                                     a.SavePwd ? QString() : QStringLiteral("F"),
-                                                     ConnectionKindCaptions().value(kind), daysText(a.LastConnect),
-                                                     a.Favorite ? QString() : QStringLiteral("F"),
-                                                     a.Params.Value(QStringLiteral("ConString")) + a.Params.Value(QStringLiteral("AdoConString"))});
-        item->setData(0, Qt::UserRole, i);
+        ElAliases->AddRow(i,
+                          {a.Name(), templateCaption, a.Params.Value(QStringLiteral("User")),
+                           a.SavePwd ? QString() : QStringLiteral("F"), ConnectionKindCaptions().value(kind), QString(),
+                           a.Favorite ? QString() : QStringLiteral("F"),
+                           a.Params.Value(QStringLiteral("ConString")) + a.Params.Value(QStringLiteral("AdoConString"))},
+                          a.SavePwd, a.LastConnect, a.Favorite);
     }
 }
 
@@ -368,6 +396,19 @@ void Tf_RevEng::selectAlias(int row)
     }
     m_template = nullptr;
     applyTemplate(found >= 0 ? static_cast<TTemplate *>(CbTemplates->itemData(found).value<void *>()) : nullptr);
+    // The values the alias kept from its last run, matched to the
+    // template's variables by name, trimmed and without letter case.
+    bool restored = false;
+    for (const auto &[name, value] : a.Variables)
+        for (int i = 0; i < Run.Variables.List.Count(); ++i) {
+            TTemplateVariable *v = Run.Variables.List.Item(i);
+            if (v->Name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                v->Value = templatevars::FromStoredText(*v, value);
+                restored = true;
+            }
+        }
+    if (restored)
+        VariableEditor->BuildControls();
     EdUser->setText(a.Params.Value(QStringLiteral("User")));
     CbSavePwd->setChecked(a.SavePwd && CbSavePwd->isEnabled());
     EdPassword->setText(CbSavePwd->isChecked() ? a.Params.Value(QStringLiteral("Password")) : QString());
@@ -414,6 +455,10 @@ void Tf_RevEng::rememberAlias()
 
 bool Tf_RevEng::call(const QString &function)
 {
+    if (function == QLatin1String("DefineVariables"))
+        Run.Variables.List.Clear();
+    else
+        VariableEditor->ReadValues();
     m_busy = true;
     refresh();
     const bool ok = Run.Call(function);
@@ -485,7 +530,7 @@ void Tf_RevEng::RunMain()
         alias.Variables.clear();
         for (int i = 0; i < Run.Variables.List.Count(); ++i) {
             const TTemplateVariable *v = Run.Variables.List.Item(i);
-            alias.Variables.append({v->Name, v->Value.IsEmpty() || v->Value.IsNull() ? QString() : v->Value.AsString()});
+            alias.Variables.append({v->Name, templatevars::StoredText(*v)});
         }
     }
     if (CbSaveXML->isVisible() && CbSaveXML->isChecked()) {
@@ -539,6 +584,7 @@ void Tf_RevEng::closeEvent(QCloseEvent *event)
 void Tf_RevEng::refresh()
 {
     const bool idle = !m_busy;
+    ElAliases->setEnabled(idle && !m_connected);
     CbTemplates->setEnabled(idle && !m_connected && CbTemplates->count() > 0);
     CbConType->setEnabled(idle && !m_connected && CbConType->count() > 0);
     EdUser->setEnabled(idle && !m_connected);

@@ -19,11 +19,14 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QTabWidget;
 class QTreeWidget;
 class TTemplate;
 class Tf_ConSetUp;
+class TTemplateVariableEditor;
+class TAliasTree;
 
 class Tf_RevEng : public QDialog, public ISchemaHost
 {
@@ -42,14 +45,17 @@ public:
     TConnectionParams Working;
 
     QTabWidget *PageControl1 = nullptr;
-    QTreeWidget *ElAliases = nullptr;
+    TAliasTree *ElAliases = nullptr;
     QComboBox *CbConType = nullptr, *CbTemplates = nullptr, *CbCatalog = nullptr, *CbSchema = nullptr;
     QLineEdit *EdUser = nullptr, *EdPassword = nullptr;
     QCheckBox *CbSavePwd = nullptr, *CbSaveXML = nullptr, *CbClose = nullptr;
     QPushButton *BbSetUp = nullptr, *SbLogin = nullptr, *SbRun = nullptr, *SbLogout = nullptr, *SbStop = nullptr,
                 *SbHelp = nullptr;
     QListWidget *ClTables = nullptr;
-    QWidget *SbVariables = nullptr;
+    // The template's variables, one control each, written back before
+    // every call but "DefineVariables".
+    QScrollArea *SbVariables = nullptr;
+    TTemplateVariableEditor *VariableEditor = nullptr;
     QPlainTextEdit *MeLog = nullptr;
     QLabel *LaName = nullptr, *LaAuthor = nullptr, *LaVersion = nullptr;
 

@@ -307,9 +307,13 @@ void ShowFileInViewer(const QString &fileName, QWidget *owner)
     window.exec();
 }
 
-void ShowStringsInViewer(QWidget *owner, const QStringList &lines)
+void ShowStringsInViewer(QWidget *owner, const QStringList &lines) { ShowStringsInViewer(owner, QString(), lines); }
+
+void ShowStringsInViewer(QWidget *owner, const QString &title, const QStringList &lines)
 {
     Tf_texteditor window(owner);
+    if (!title.isEmpty())
+        window.setWindowTitle(title);
     window.Editor()->setText(lines.join(u'\n'));
     window.exec();
 }

@@ -65,6 +65,8 @@ private:
 void ShowFileInViewer(const QString &fileName, QWidget *owner = nullptr);
 // Lines in the viewer, modally.
 void ShowStringsInViewer(QWidget *owner, const QStringList &lines);
+// The same under a title of its own (a script, a log, a report).
+void ShowStringsInViewer(QWidget *owner, const QString &title, const QStringList &lines);
 // Lines in the editor with OK and Cancel; the lines are replaced only on OK.
 bool EditStringsInEditor(QWidget *owner, QStringList &lines);
 

@@ -5,10 +5,13 @@
 #include "document/model.h"
 #include "generation/generation_run.h"
 #include "generation/generator.h"
+#include "editors/ui/texteditor.h"
+#include "editors/ui/uvedit.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 #include "model/struct_entity.h"
 #include "model/struct_submodel.h"
+#include "model/struct_templates.h"
 #include "scripting/ModelVerification.h"
 
 #include <QAction>
@@ -27,6 +30,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QSettings>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTime>
@@ -127,32 +134,10 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-// ------------------------------------------------------------------ viewer
-
-void ShowStringsInViewer(QWidget *owner, const QString &title, const QStringList &lines)
-{
-    QDialog viewer(owner);
-    viewer.setObjectName(QStringLiteral("f_viewer"));
-    viewer.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&viewer);
-    auto *text = new QPlainTextEdit(&viewer);
-    text->setObjectName(QStringLiteral("Memo1"));
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(QFont(QStringLiteral("monospace")));
-    text->setPlainText(lines.join(u'\n'));
-    layout->addWidget(text);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &viewer);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &viewer, &QDialog::reject);
-    layout->addWidget(buttons);
-    viewer.resize(760, 560);
-    viewer.exec();
-}
-
 // ------------------------------------------------------------------ dialog
 
 Tf_template::Tf_template(TModel &model, QWidget *owner)
-    : QDialog(owner)
+    : TForm_predek(owner, QStringLiteral("generdialog"))
     , m_model(model)
 {
     setObjectName(QStringLiteral("f_template"));
@@ -207,12 +192,13 @@ void Tf_template::buildPages()
     m_pages->addTab(buildWhatPage(), QStringLiteral("Co generovat"));
     m_pages->addTab(buildHowPage(), QStringLiteral("Jak generovat"));
     m_pages->addTab(buildEntityPage(), QStringLiteral("Seznam entit"));
-    // The panel of the model's user variables comes with the editors; the
-    // page says so rather than pretending to edit them.
-    auto *extra = new QLabel(QStringLiteral("Uživatelské proměnné modelu zde zatím nelze upravovat."), m_pages);
-    extra->setObjectName(QStringLiteral("ScrollBox1"));
-    extra->setEnabled(false);
-    m_pages->addTab(extra, QStringLiteral("Rozšířené"));
+    // The model's user variables, as the model-level editors define them.
+    m_variablesArea = new QScrollArea(m_pages);
+    m_variablesArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_variablesArea->setWidgetResizable(true);
+    m_variablesArea->viewport()->installEventFilter(this);
+    m_pages->addTab(m_variablesArea, QStringLiteral("Rozšířené"));
+    m_uv = std::make_unique<TUVEdit>(*m_variablesArea, ulModel, m_model);
     layout->addWidget(m_pages, 3);
 
     m_log = new QPlainTextEdit(this);
@@ -391,6 +377,9 @@ QWidget *Tf_template::buildEntityPage()
 
 void Tf_template::loadFromModel()
 {
+    m_model.RefreshUserVariables();
+    m_uv->BuildControls(m_model.UserVars);
+
     // One row per entity, ticked, shown in name order.
     for (const TEntity *e : m_model.Entities) {
         auto *item = new QListWidgetItem(e->Name());
@@ -510,6 +499,10 @@ void Tf_template::a_generExecute()
         return;
     const TGenerationSettings settings = CurrentSettings();
     const QSet<qint32> chosen = tickedEntities();
+    // The values of the "Rozšířené" page are what the templates read; they
+    // are not a change of the model.
+    m_model.UserVars.EnsureLoaded();
+    m_uv->StoreValues(m_model.UserVars);
     m_log->clear();
     setBusy(true);
     TGenerationOutcome out;
@@ -604,4 +597,28 @@ void ShowGenerationDialog(TModel &model, QWidget *owner)
 {
     Tf_template dialog(model, owner);
     dialog.exec();
+}
+
+void Tf_template::LoadPlacementValues(QSettings &settings)
+{
+    m_verify->setChecked(settings.value(QStringLiteral("ch_kontrola"), m_verify->isChecked()).toBool());
+    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
+    if (page >= 0 && page < m_pages->count())
+        m_pages->setCurrentIndex(page);
+}
+
+void Tf_template::SavePlacementValues(QSettings &settings)
+{
+    settings.setValue(QStringLiteral("ch_kontrola"), m_verify->isChecked());
+    settings.setValue(QStringLiteral("ActivePage"), m_pages->currentIndex());
+}
+
+bool Tf_template::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_variablesArea && watched == m_variablesArea->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+        m_uv->EditAsText(this, m_model.UserVars);
+        return true;
+    }
+    return TForm_predek::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 // file; "Generuj" runs, "Stop" asks the running generator to stop, and
 // only "Default" writes the dialog's values into the model.
 
+#include "editors/ui/form_predek.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QSet>
@@ -20,13 +22,15 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QTabWidget;
 class TGenerationRun;
 struct TGenerationSettings;
 class TModel;
+class TUVEdit;
 
-class Tf_template : public QDialog
+class Tf_template : public TForm_predek
 {
     Q_OBJECT
 public:
@@ -53,9 +57,16 @@ public:
     void sb_fileClick();
     void ApplyEntityFilter();
 
+    // The model's user variables on the "Rozšířené" page.
+    TUVEdit &UserVariables() { return *m_uv; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    // The check before generating and the page last shown, per user.
+    void LoadPlacementValues(QSettings &settings) override;
+    void SavePlacementValues(QSettings &settings) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPages();
@@ -90,11 +101,10 @@ private:
     QPushButton *m_gener = nullptr, *m_view = nullptr, *m_cancel = nullptr, *m_stop = nullptr,
                 *m_default = nullptr;
     QAction *m_generAction = nullptr;
+    QScrollArea *m_variablesArea = nullptr;  // ScrollBox1
+    std::unique_ptr<TUVEdit> m_uv;
 };
 
 // Opens the dialog modally over the model.
 void ShowGenerationDialog(TModel &model, QWidget *owner);
 
-// A read-only text window (modal), where the program shows a script, a log
-// or a report.
-void ShowStringsInViewer(QWidget *owner, const QString &title, const QStringList &lines);

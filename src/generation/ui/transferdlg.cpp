@@ -2,6 +2,8 @@
 
 #include "generationdlg.h"
 
+#include "editors/ui/texteditor.h"
+
 #include "diagram/ui/design.h"
 #include "diagram/ui/designhost.h"
 #include "document/ModelDefs.h"

@@ -30,6 +30,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTabWidget>
+
+#include "editors/editor_env.h"
+#include "editors/ui/uvedit.h"
+#include "model/struct_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +113,24 @@ std::unique_ptr<TModel> DefaultValueModel(TExampleServer server)
     return m;
 }
 
+// The dialog's placement goes to a settings file of the test's own.
+class TDialogSettings : public IEditorEnvironment
+{
+public:
+    TDialogSettings() { setEditorEnvironment(this); }
+    ~TDialogSettings() override { setEditorEnvironment(nullptr); }
+    QTemporaryDir SettingsDir;
+    std::unique_ptr<QSettings> OpenSettings() const override
+    {
+        return std::make_unique<QSettings>(SettingsDir.filePath(QStringLiteral("brindle2.ini")), QSettings::IniFormat);
+    }
+};
+
 class GenerationDialog : public ::testing::Test
 {
 protected:
     ScriptedPrompt Prompt;
+    TDialogSettings Settings;
     QTemporaryDir Dir;
     void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 };
@@ -309,3 +330,43 @@ TEST_F(GenerationDialog, SavedEntityChoiceTicksTheRowsOnOpening)
 }
 
 } // namespace
+
+TEST_F(GenerationDialog, TheModelsVariablesAreEditedOnTheirPageAndReachTheRunUnmarked)
+{
+    auto model = DefaultValueModel(TExampleServer::SQLite);
+    auto *owner = static_cast<TUserEdit *>(model->UserEdits.AddNew());
+    owner->SetName(QStringLiteral("Owner"));
+    owner->Level = ulModel;
+    owner->Type = ueText;
+    owner->Default = QStringLiteral("dbo");
+    model->SetModified(false);
+
+    TDialogDriver d(*model);
+    const std::vector<QWidget *> &controls = d.Dialog.UserVariables().Controls();
+    ASSERT_EQ(controls.size(), 1u);
+    auto *edit = qobject_cast<QLineEdit *>(controls.front());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("dbo"));
+    edit->setText(QStringLiteral("sales"));
+    d.SetFile(Dir.filePath(QStringLiteral("v.sql")));
+    d.Generate();
+    EXPECT_EQ(model->UserVars.GetString(QStringLiteral("Owner")), QStringLiteral("sales"));
+    EXPECT_FALSE(model->Changed);
+}
+
+TEST_F(GenerationDialog, TheCheckBeforeGeneratingAndThePageAreRememberedPerUser)
+{
+    auto model = DefaultValueModel(TExampleServer::SQLite);
+    {
+        Tf_template first(*model);
+        first.show();
+        first.findChild<QCheckBox *>(QStringLiteral("ch_kontrola"))->setChecked(false);
+        first.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+        first.close();
+    }
+    Tf_template second(*model);
+    second.show();
+    EXPECT_FALSE(second.findChild<QCheckBox *>(QStringLiteral("ch_kontrola"))->isChecked());
+    EXPECT_EQ(second.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentIndex(), 2);
+    second.close();
+}
