@@ -144,8 +144,22 @@ void tf_design::BuildPopups()
     QMenu *dfd = Popup(QStringLiteral("PopupMenu_dfd"));
     modelProperties(dfd);
     canvasLook(dfd);
-    addMissing(dfd, "m_ProcessOrder", QStringLiteral("Přepočítej čísla procesů"));
-    addMissing(dfd, "m_FlowTable", QStringLiteral("Tabulka datových toků"));
+    QAction *order = addItem(dfd, "m_ProcessOrder", QStringLiteral("Přepočítej čísla procesů"));
+    order->setEnabled(bool(dialogEntries().ReorderProcesses));
+    on(order, [this] {
+        if (!dialogEntries().ReorderProcesses)
+            return;
+        const qint32 level = DfdLevel();
+        dialogEntries().ReorderProcesses(this, *m_model, level);
+        RenumberProcesses(level);
+        RefreshDiagram();
+    });
+    QAction *flowTable = addItem(dfd, "m_FlowTable", QStringLiteral("Tabulka datových toků"));
+    flowTable->setEnabled(bool(dialogEntries().ShowDataFlowMatrix));
+    on(flowTable, [this] {
+        if (dialogEntries().ShowDataFlowMatrix)
+            dialogEntries().ShowDataFlowMatrix(this, *m_model);
+    });
     on(addItem(dfd, "m_SelectAll", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
     on(addItem(dfd, "m_Refresh", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
 
