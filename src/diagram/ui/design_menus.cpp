@@ -13,6 +13,7 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <tuple>
 
 namespace {
 
@@ -389,9 +390,20 @@ void tf_design::BuildMainMenus()
           {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
           {"m_TextObjects", "Textové objekty"}, {"m_EntityOrder", "Pořadí entit"},
           {"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"}, {"m_LastReport", "Poslední report"},
-          {"m_CompareVersions", "Porovnání verzí"}, {"m_Users", "Uživatelé"}, {"a_editrole", "Uživatelské role"},
-          {"m_Merge", "Merge"}})
+          {"m_CompareVersions", "Porovnání verzí"}})
         addMissing(dictionary, name, QString::fromUtf8(caption));
+    using TUsersEntry = std::function<bool(QWidget *, TModel &)> TDialogEntries::*;
+    for (const auto &[name, caption, entry] :
+         {std::tuple{"m_Users", "Uživatelé", TUsersEntry(&TDialogEntries::EditUsers)},
+          std::tuple{"a_editrole", "Uživatelské role", TUsersEntry(&TDialogEntries::EditUserRoles)}}) {
+        QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
+        a->setEnabled(bool(dialogEntries().*entry));
+        on(a, [this, entry] {
+            if (dialogEntries().*entry)
+                (dialogEntries().*entry)(this, *m_model);
+        });
+    }
+    addMissing(dictionary, "m_Merge", QStringLiteral("Merge"));
 }
 
 void tf_design::CheckViewItems()

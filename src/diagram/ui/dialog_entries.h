@@ -33,6 +33,9 @@ struct TDialogEntries
     // The order of the processes drawn in the diagram of processId; true
     // when they were renumbered.
     std::function<bool(QWidget *parent, TModel &model, qint32 processId)> ReorderProcesses;
+    // The database users and the roles of the model; true when accepted.
+    std::function<bool(QWidget *parent, TModel &model)> EditUsers;
+    std::function<bool(QWidget *parent, TModel &model)> EditUserRoles;
 };
 
 // The one table of the program; entries start empty.

@@ -7,6 +7,7 @@
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_freetext_edit.h"
 #include "editors/ui/f_index_edit.h"
+#include "editors/ui/users_edit.h"
 
 #include <QApplication>
 #include <memory>
@@ -63,6 +64,8 @@ void InstallEditors(TEditors *editors)
         entries.EditAlterKey = nullptr;
         entries.ShowDataFlowMatrix = nullptr;
         entries.ReorderProcesses = nullptr;
+        entries.EditUsers = nullptr;
+        entries.EditUserRoles = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -84,5 +87,15 @@ void InstallEditors(TEditors *editors)
         std::unique_ptr<Tf_DfdOrd> dialog(Tf_DfdOrd::CreateForModel(parent, processId, model));
         dialog->exec();
         return dialog->Renumbered;
+    };
+    entries.EditUsers = [](QWidget *parent, TModel &model) {
+        Tf_users dialog(parent, model);
+        dialog.exec();
+        return dialog.Accepted;
+    };
+    entries.EditUserRoles = [](QWidget *parent, TModel &model) {
+        Tf_UserRole dialog(parent, model);
+        dialog.exec();
+        return dialog.Accepted;
     };
 }
