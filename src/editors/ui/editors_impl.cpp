@@ -7,6 +7,7 @@
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_freetext_edit.h"
 #include "editors/ui/f_index_edit.h"
+#include "editors/ui/modelprops_razitko.h"
 #include "editors/ui/users_edit.h"
 
 #include <QApplication>
@@ -22,6 +23,13 @@ bool TEditors::EditEntity(TModel &model, TEntity &entity)
 bool TEditors::EditNote(TModel &model, TFreetext &note)
 {
     std::unique_ptr<Tf_freetext_edit> dialog(Tf_freetext_edit::CreateForNote(QApplication::activeWindow(), model, note));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
+bool TEditors::EditTitleBlock(TModel &model)
+{
+    std::unique_ptr<Tf_razitko> dialog(Tf_razitko::CreateForTitleBlock(QApplication::activeWindow(), model));
     dialog->exec();
     return dialog->Accepted;
 }

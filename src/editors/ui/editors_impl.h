@@ -12,6 +12,8 @@ public:
     // diagram then propagates the keys and redraws).
     bool EditEntity(TModel &model, TEntity &entity) override;
     bool EditNote(TModel &model, TFreetext &note) override;
+    // The model properties with the title block.
+    bool EditTitleBlock(TModel &model) override;
     bool EditProcess(TModel &model, TProcess &process) override;
     // True also when only the entity the store's dialog opened changed.
     bool EditDataStore(TModel &model, TDataStore &store) override;
