@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,12 @@ public:
     virtual QString ExternalEditor() const { return QString(); }
     // The settings store that keeps the dialogs' placements.
     virtual std::unique_ptr<QSettings> OpenSettings() const;
+    // The user's definition file, where the overrides of the database
+    // definitions are written; empty while there is none.
+    virtual QString UserDefinitionFile() const { return QString(); }
+    // The custom colours of the colour dialogs, kept in the settings.
+    virtual QStringList CustomColors() const { return {}; }
+    virtual void SetCustomColors(const QStringList &) {}
     // Whether help topics can be shown; the Help buttons are off without.
     virtual bool HasHelp() const { return false; }
     // Shows the help topic of the context number.

@@ -13,6 +13,7 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <tuple>
 
 namespace {
 
@@ -144,8 +145,22 @@ void tf_design::BuildPopups()
     QMenu *dfd = Popup(QStringLiteral("PopupMenu_dfd"));
     modelProperties(dfd);
     canvasLook(dfd);
-    addMissing(dfd, "m_ProcessOrder", QStringLiteral("Přepočítej čísla procesů"));
-    addMissing(dfd, "m_FlowTable", QStringLiteral("Tabulka datových toků"));
+    QAction *order = addItem(dfd, "m_ProcessOrder", QStringLiteral("Přepočítej čísla procesů"));
+    order->setEnabled(bool(dialogEntries().ReorderProcesses));
+    on(order, [this] {
+        if (!dialogEntries().ReorderProcesses)
+            return;
+        const qint32 level = DfdLevel();
+        dialogEntries().ReorderProcesses(this, *m_model, level);
+        RenumberProcesses(level);
+        RefreshDiagram();
+    });
+    QAction *flowTable = addItem(dfd, "m_FlowTable", QStringLiteral("Tabulka datových toků"));
+    flowTable->setEnabled(bool(dialogEntries().ShowDataFlowMatrix));
+    on(flowTable, [this] {
+        if (dialogEntries().ShowDataFlowMatrix)
+            dialogEntries().ShowDataFlowMatrix(this, *m_model);
+    });
     on(addItem(dfd, "m_SelectAll", QStringLiteral("Vybrat vše")), [this] { SelectAll(); });
     on(addItem(dfd, "m_Refresh", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
 
@@ -375,9 +390,20 @@ void tf_design::BuildMainMenus()
           {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
           {"m_TextObjects", "Textové objekty"}, {"m_EntityOrder", "Pořadí entit"},
           {"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"}, {"m_LastReport", "Poslední report"},
-          {"m_CompareVersions", "Porovnání verzí"}, {"m_Users", "Uživatelé"}, {"a_editrole", "Uživatelské role"},
-          {"m_Merge", "Merge"}})
+          {"m_CompareVersions", "Porovnání verzí"}})
         addMissing(dictionary, name, QString::fromUtf8(caption));
+    using TUsersEntry = std::function<bool(QWidget *, TModel &)> TDialogEntries::*;
+    for (const auto &[name, caption, entry] :
+         {std::tuple{"m_Users", "Uživatelé", TUsersEntry(&TDialogEntries::EditUsers)},
+          std::tuple{"a_editrole", "Uživatelské role", TUsersEntry(&TDialogEntries::EditUserRoles)}}) {
+        QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
+        a->setEnabled(bool(dialogEntries().*entry));
+        on(a, [this, entry] {
+            if (dialogEntries().*entry)
+                (dialogEntries().*entry)(this, *m_model);
+        });
+    }
+    addMissing(dictionary, "m_Merge", QStringLiteral("Merge"));
 }
 
 void tf_design::CheckViewItems()

@@ -28,6 +28,14 @@ struct TDialogEntries
     std::function<void(QWidget *parent, TModel &model, qint32 dictTypeId)> ShowDictionaryTypes;
     // The to-do list of one object (object kind codes of the user editors).
     std::function<void(QWidget *parent, TModel &model, qint32 objectId, int objectKind)> ShowToDoList;
+    // The matrix of which processes read and write which data stores.
+    std::function<void(QWidget *parent, const TModel &model)> ShowDataFlowMatrix;
+    // The order of the processes drawn in the diagram of processId; true
+    // when they were renumbered.
+    std::function<bool(QWidget *parent, TModel &model, qint32 processId)> ReorderProcesses;
+    // The database users and the roles of the model; true when accepted.
+    std::function<bool(QWidget *parent, TModel &model)> EditUsers;
+    std::function<bool(QWidget *parent, TModel &model)> EditUserRoles;
 };
 
 // The one table of the program; entries start empty.

@@ -1,10 +1,14 @@
 #include "editors/ui/editors_impl.h"
 
 #include "diagram/ui/dialog_entries.h"
+#include "editors/ui/dataflow_edit.h"
+#include "editors/ui/dfd_matrix.h"
 #include "editors/ui/f_alterkey_edit.h"
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_freetext_edit.h"
 #include "editors/ui/f_index_edit.h"
+#include "editors/ui/modelprops_razitko.h"
+#include "editors/ui/users_edit.h"
 
 #include <QApplication>
 #include <memory>
@@ -23,6 +27,42 @@ bool TEditors::EditNote(TModel &model, TFreetext &note)
     return dialog->Accepted;
 }
 
+bool TEditors::EditTitleBlock(TModel &model)
+{
+    std::unique_ptr<Tf_razitko> dialog(Tf_razitko::CreateForTitleBlock(QApplication::activeWindow(), model));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
+bool TEditors::EditProcess(TModel &model, TProcess &process)
+{
+    std::unique_ptr<Tf_Proces_edit> dialog(Tf_Proces_edit::CreateForEdit(QApplication::activeWindow(), model, process));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
+bool TEditors::EditDataStore(TModel &model, TDataStore &store)
+{
+    std::unique_ptr<Tf_datastore_edit> dialog(Tf_datastore_edit::CreateForEdit(QApplication::activeWindow(), model, store));
+    dialog->exec();
+    return dialog->Accepted || dialog->EntityModified;
+}
+
+bool TEditors::EditTerminator(TModel &model, TTerminator &terminator)
+{
+    std::unique_ptr<Tf_terminator_edit> dialog(
+        Tf_terminator_edit::CreateForEdit(QApplication::activeWindow(), model, terminator));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
+bool TEditors::EditDataFlow(TModel &model, TDataFlow &flow)
+{
+    std::unique_ptr<Tf_DataFlow_Edit> dialog(Tf_DataFlow_Edit::CreateForEdit(QApplication::activeWindow(), model, flow));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
 void InstallEditors(TEditors *editors)
 {
     setDiagramEditors(editors);
@@ -30,6 +70,10 @@ void InstallEditors(TEditors *editors)
     if (!editors) {
         entries.EditIndex = nullptr;
         entries.EditAlterKey = nullptr;
+        entries.ShowDataFlowMatrix = nullptr;
+        entries.ReorderProcesses = nullptr;
+        entries.EditUsers = nullptr;
+        entries.EditUserRoles = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -42,5 +86,24 @@ void InstallEditors(TEditors *editors)
             Tf_AlterKey_Edit::CreateForAlterKey(parent, model, key, items, attributes));
         dialog->exec();
         return dialog->Accepted;
+    };
+    entries.ShowDataFlowMatrix = [](QWidget *parent, const TModel &model) {
+        Tf_DFDMatrice dialog(parent, model);
+        dialog.exec();
+    };
+    entries.ReorderProcesses = [](QWidget *parent, TModel &model, qint32 processId) {
+        std::unique_ptr<Tf_DfdOrd> dialog(Tf_DfdOrd::CreateForModel(parent, processId, model));
+        dialog->exec();
+        return dialog->Renumbered;
+    };
+    entries.EditUsers = [](QWidget *parent, TModel &model) {
+        Tf_users dialog(parent, model);
+        dialog.exec();
+        return dialog.Accepted;
+    };
+    entries.EditUserRoles = [](QWidget *parent, TModel &model) {
+        Tf_UserRole dialog(parent, model);
+        dialog.exec();
+        return dialog.Accepted;
     };
 }

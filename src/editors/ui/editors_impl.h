@@ -12,6 +12,13 @@ public:
     // diagram then propagates the keys and redraws).
     bool EditEntity(TModel &model, TEntity &entity) override;
     bool EditNote(TModel &model, TFreetext &note) override;
+    // The model properties with the title block.
+    bool EditTitleBlock(TModel &model) override;
+    bool EditProcess(TModel &model, TProcess &process) override;
+    // True also when only the entity the store's dialog opened changed.
+    bool EditDataStore(TModel &model, TDataStore &store) override;
+    bool EditTerminator(TModel &model, TTerminator &terminator) override;
+    bool EditDataFlow(TModel &model, TDataFlow &flow) override;
 };
 
 // Installs the editors and fills the index and alternate-key entries of

@@ -56,6 +56,24 @@ QFont TShellEditors::EditorFont() const
 int TShellEditors::EditorMode() const { return m_settings.EditorKind; }
 QString TShellEditors::ExternalEditor() const { return m_settings.ExtEdit; }
 
+QString TShellEditors::UserDefinitionFile() const { return m_settings.UserDefinitionFile(); }
+
+// The settings keep the custom colours as "ColorA=BBGGRR" lines.
+QStringList TShellEditors::CustomColors() const
+{
+    return m_settings.CustomColors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TShellEditors::SetCustomColors(const QStringList &lines)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text == m_settings.CustomColors)
+        return;
+    m_settings.CustomColors = text;
+    if (!m_settings.SaveSettings(false))
+        qWarning("The custom colours could not be written to the settings");
+}
+
 // The help pages are HTML files of the help folder, one per context number.
 bool TShellEditors::HasHelp() const { return !m_settings.HelpFile.isEmpty() && QDir(m_settings.HelpFile).exists(); }
 

@@ -25,6 +25,9 @@ public:
     QFont EditorFont() const override;
     int EditorMode() const override;
     QString ExternalEditor() const override;
+    QString UserDefinitionFile() const override;
+    QStringList CustomColors() const override;
+    void SetCustomColors(const QStringList &lines) override;
     bool HasHelp() const override;
     void ShowHelp(int context) const override;
 

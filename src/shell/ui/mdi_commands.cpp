@@ -12,6 +12,7 @@
 
 #include "diagram/diagram_settings.h"
 #include "diagram/ui/design.h"
+#include "diagram/ui/dialog_entries.h"
 #include "scripting/ui/Verification.h"
 #include "connections/ui/reveng_dialog.h"
 
@@ -27,6 +28,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -286,7 +288,15 @@ void Tf_mdimain::CreateToolbars()
     connect(check, &QAction::triggered, this, [this] { ShowVerificationDialog(this); });
     Implemented(check);
     AddButton(tb1, "sb_gener", QStringLiteral("Generování skriptu"), Rule::Model);
-    AddButton(tb1, "sb_razitko_edit", QStringLiteral("Vlastnosti\r\nmodelu"), Rule::Model);
+    QAction *properties = AddButton(tb1, "sb_razitko_edit", QStringLiteral("Vlastnosti\r\nmodelu"), Rule::Model);
+    connect(properties, &QAction::triggered, this, [this] {
+        tf_design *window = ActiveModelWindow();
+        if (!window || !window->Model())
+            return;
+        diagramEditors().EditTitleBlock(*window->Model());
+        window->RefreshDiagram();
+    });
+    Implemented(properties);
     QAction *recent = AddButton(tb1, "sb_RecentMenu", QStringLiteral("Otevřít opět"), Rule::Always);
     m_recentDropDown = new QMenu(this);
     m_recentDropDown->setObjectName(QStringLiteral("pm_RecentFiles"));
@@ -339,8 +349,18 @@ void Tf_mdimain::CreateToolbars()
     AddButton(tb5, "sb_submodels", QStringLiteral("Editace\r\nsubmodelů"), Rule::ModelEr);
     AddButton(tb5, "sb_CompVer", QStringLiteral("Porovnání verzí"), Rule::ModelEr);
     AddButton(tb5, "sb_trig", QStringLiteral("Textové objekty"), Rule::ModelEr);
-    AddButton(tb5, "sb_UserRole", QStringLiteral("Uživatelské role"), Rule::ModelEr);
-    AddButton(tb5, "sb_user", QStringLiteral("Uživatelé"), Rule::ModelEr);
+    // The users and roles of the active window's model.
+    for (const auto &[name, caption, users] : {std::tuple{"sb_UserRole", "Uživatelské role", false},
+                                               std::tuple{"sb_user", "Uživatelé", true}}) {
+        QAction *a = AddButton(tb5, name, QString::fromUtf8(caption), Rule::ModelEr);
+        connect(a, &QAction::triggered, this, [this, users = users] {
+            tf_design *window = ActiveModelWindow();
+            const auto &open = users ? dialogEntries().EditUsers : dialogEntries().EditUserRoles;
+            if (window && window->Model() && open)
+                open(this, *window->Model());
+        });
+        Implemented(a);
+    }
     AddButton(tb5, "sb_todo", QStringLiteral("To-Do list"), Rule::ModelEr);
     AddButton(tb5, "sb_templates", QStringLiteral("Editace šablon"), Rule::ModelEr);
     m_submodels = new QComboBox(this);
