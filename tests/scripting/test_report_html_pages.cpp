@@ -7,6 +7,7 @@
 
 #include "document/model.h"
 #include "model/struct_entity.h"
+#include "model/struct_trigger.h"
 #include "scripting/ReportHtml.h"
 #include "scripting/ReportRun.h"
 
@@ -150,9 +151,10 @@ TEST_P(ShippedHtmlReportPages, ValidateAndLinkUp)
     ASSERT_TRUE(RunHtmlReport(*report, &model, html, dir.path() + QStringLiteral("/index.htm")));
 
     const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
-    // Three pages: a frameset, a top menu and a body each, and the left
-    // menu of the entities' bookmarks.
-    EXPECT_EQ(pages.size(), 3 * 3 + 1) << pages.join(QLatin1Char(' ')).toStdString();
+    // Four pages (entities, relations, types, views and procedures): a
+    // frameset, a top menu and a body each, and the left menu of the
+    // entities' bookmarks.
+    EXPECT_EQ(pages.size(), 4 * 3 + 1) << pages.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("index.htm")));
     EXPECT_EQ(QFileInfo::exists(dir.path() + QStringLiteral("/Standard.css")), GetParam().css);
     EXPECT_EQ(QFileInfo::exists(dir.path() + QStringLiteral("/Standard_print.css")), GetParam().css);
@@ -172,6 +174,10 @@ TEST_P(ShippedHtmlReportPages, ValidateAndLinkUp)
     const QString body = ReadPage(dir.path() + QStringLiteral("/indexB.htm"));
     for (TEntity *e : model.Entities)
         EXPECT_TRUE(body.contains(QStringLiteral("<a name = \"E%1\"></a>").arg(e->ID()))) << e->TABLENAME.toStdString();
+    const QString code = ReadPage(dir.path() + QStringLiteral("/index_kodB.htm"));
+    for (TTrigger *t : model.Triggers)
+        if (t->TYPE != TTrigger::tTypeTrig)
+            EXPECT_TRUE(code.contains(t->Name().toHtmlEscaped())) << t->Name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedHtmlReportPages,
@@ -194,6 +200,10 @@ TEST(ShippedHtmlReportMarkup, ModelTextsThatLookLikeMarkupStayText)
     TEntity *e = build::Entity(*model, table);
     e->SetName(QStringLiteral("Kůň"));
     build::Attribute(*model, *e, column, true)->DESCRIPTION = description;
+    TTrigger *view = build::Trigger(*model, TTrigger::tTypeView);
+    view->SetName(QStringLiteral("v<{x}>&"));
+    view->SOURCE = QStringList{QStringLiteral("select '<b>' as \"{\\x}\" from t")};
+    build::Trigger(*model, TTrigger::tTypeProc)->SetName(QStringLiteral("p}&lt;ž"));
     QTemporaryDir dir;
     TBRAO_HTML html;
     html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
@@ -204,6 +214,10 @@ TEST(ShippedHtmlReportMarkup, ModelTextsThatLookLikeMarkupStayText)
                                                                  QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/mB.htm")});
     for (const QString &s : {table, column, description, QStringLiteral("Kůň")})
         EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+    const ToolRun code = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                 QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/m_kodB.htm")});
+    for (const QString &s : {QStringLiteral("v<{x}>&"), QStringLiteral("select '<b>' as \"{\\x}\" from t"), QStringLiteral("p}&lt;ž")})
+        EXPECT_TRUE(code.out.contains(s)) << s.toStdString() << "\nin: " << code.out.toStdString();
 }
 
 TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)

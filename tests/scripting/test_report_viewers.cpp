@@ -9,6 +9,7 @@
 #include "document/model.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
+#include "model/struct_trigger.h"
 #include "scripting/ReportRtf.h"
 #include "scripting/ReportRun.h"
 
@@ -93,6 +94,9 @@ TEST_P(ShippedRtfReportInViewer, ShowsEveryTableAndColumn)
                 ++checked;
             }
     }
+    for (TTrigger *t : model.Triggers)
+        if (t->TYPE != TTrigger::tTypeTrig)
+            EXPECT_TRUE(text.contains(Squeezed(t->Name()))) << t->Name().toStdString();
     // The report only leaves its final file behind.
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
     if (model.Entities.Count() > 0)
@@ -115,6 +119,12 @@ TEST(ShippedRtfReportMarkup, ModelTextsThatLookLikeMarkupStayText)
     e->SetName(QStringLiteral("Kůň"));
     TAttribute *a = build::Attribute(*model, *e, column, true);
     a->DESCRIPTION = description;
+    const QString view = QStringLiteral("v{\\x}<ž>");
+    const QString source = QStringLiteral("select '{\\b}' from t");
+    TTrigger *v = build::Trigger(*model, TTrigger::tTypeView);
+    v->SetName(view);
+    v->SOURCE = QStringList{source};
+    build::Trigger(*model, TTrigger::tTypeProc)->SetName(QStringLiteral("proc}☃"));
     QTemporaryDir dir;
     const QString out = dir.path() + QStringLiteral("/markup.rtf");
     TBRAO_Rtf rtf;
@@ -122,7 +132,7 @@ TEST(ShippedRtfReportMarkup, ModelTextsThatLookLikeMarkupStayText)
     QString failure;
     const QString text = RtfAsPdfText(out, dir, &failure);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    for (const QString &s : {table, column, description, QStringLiteral("Kůň")})
+    for (const QString &s : {table, column, description, QStringLiteral("Kůň"), view, source, QStringLiteral("proc}☃")})
         EXPECT_TRUE(text.contains(Squeezed(s))) << s.toStdString() << "\nin: " << text.toStdString();
 }
 
