@@ -6,6 +6,8 @@
 #include "template_fixture.h"
 
 #include "document/model.h"
+#include "generation/compare_engine.h"
+#include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_trigger.h"
 #include "scripting/ReportHtml.h"
@@ -258,3 +260,55 @@ TEST(ShippedHtmlReportTypes, TheSystemSetDefinesAStyledAndAPlainReport)
 }
 
 } // namespace
+
+// The shipped HTML difference report: valid pages whose text shows the
+// added table and the changed column as text, markup included.
+TEST(ShippedHtmlDifferenceReport, ShowsWhatChangedOnValidPages)
+{
+    TTemplate *report = PagesEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("HtmlDifferenceReport"));
+    ASSERT_NE(report, nullptr) << "the system set has no HtmlDifferenceReport: run scripts/embed-templates";
+    const QString file = QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/mariadb.dm2");
+    TModel oldModel(&PagesEnv().Models, &PagesEnv().Settings);
+    TModel newModel(&PagesEnv().Models, &PagesEnv().Settings);
+    ASSERT_TRUE(oldModel.LoadFromFile(file));
+    ASSERT_TRUE(newModel.LoadFromFile(file));
+    ASSERT_GT(newModel.Attributes.Count(), 0);
+    TAttribute *changed = newModel.Attributes.Item(newModel.Attributes.Count() - 1);
+    changed->DEFAULT = QStringLiteral("'<b>&amp;{x}'");
+    const QString added = QStringLiteral("t<i>&\"ž\"");
+    build::Entity(newModel, added)->SetName(QStringLiteral("Nová"));
+    TProjZmeny changes;
+    changes.OldModel = &oldModel;
+    changes.NewModel = &newModel;
+    ASSERT_TRUE(changes.Compare());
+
+    for (const bool css : {true, false}) {
+        QTemporaryDir dir;
+        TBRAO_HTML html;
+        html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+        html.CSS = css;
+        html.CSSName = css ? QStringLiteral("Standard") : QString();
+        TReportRunOptions options;
+        options.Started = [&](TScriptEngine &engine) {
+            engine.AddNamedItem(QStringLiteral("OldModel"), &oldModel);
+            engine.AddNamedItem(QStringLiteral("NewModel"), &newModel);
+            engine.AddNamedItem(QStringLiteral("Changes"), &changes);
+        };
+        ASSERT_TRUE(RunHtmlReport(*report, &newModel, html, dir.path() + QStringLiteral("/diff.htm"), options));
+        const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+        EXPECT_TRUE(pages.contains(QStringLiteral("diff.htm"))) << pages.join(QLatin1Char(' ')).toStdString();
+        for (const QString &page : pages) {
+            const QString path = dir.path() + QLatin1Char('/') + page;
+            const ToolRun tidy = RunPageTool(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-raw"), path});
+            EXPECT_LT(tidy.exitCode, 2) << page.toStdString() << ": " << tidy.err.toStdString();
+            EXPECT_EQ(UnacceptedTidyLines(tidy.err), QStringList()) << page.toStdString();
+            const ToolRun xmllint = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), path});
+            EXPECT_EQ(xmllint.err + xmllint.out, QString()) << page.toStdString();
+            EXPECT_EQ(BrokenLinks(dir.path(), page), QStringList()) << page.toStdString();
+        }
+        const ToolRun text = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                     QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/diffB.htm")});
+        for (const QString &s : {added, QStringLiteral("Přidáno"), QStringLiteral("Změněno"), QStringLiteral("DEFAULT '<b>&amp;{x}'")})
+            EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+    }
+}

@@ -97,6 +97,9 @@ protected:
     void ShowTemplateInfo(const TTemplate *t);
     // Takes the chosen template: defines its variables and shows them.
     void TakeTemplate(TTemplate *t);
+    // A dialog over another model than the active one; before the
+    // template list is filled.
+    void SetModel(TModel *model) { m_model = model; }
 
     // Above the pages: descendants add their rows here.
     QVBoxLayout *TopLayout = nullptr;

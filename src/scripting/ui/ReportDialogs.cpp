@@ -723,6 +723,8 @@ Tf_RepHtmlRozd::Tf_RepHtmlRozd(QWidget *parent, const TDifferenceReportObjects &
     : Tf_RepHtmlBas(parent), m_objects(objects)
 {
     setWindowTitle(QStringLiteral("Generování rozdílových HTML reportů"));
+    if (objects.NewModel)
+        SetModel(objects.NewModel);
     InitHtmlDialog();
 }
 
@@ -746,6 +748,8 @@ Tf_RepRtfRozd::Tf_RepRtfRozd(QWidget *parent, const TDifferenceReportObjects &ob
     : Tf_RepRtfBas(parent), m_objects(objects)
 {
     setWindowTitle(QStringLiteral("Generování rozdílových RTF reportů"));
+    if (objects.NewModel)
+        SetModel(objects.NewModel);
     InitReportDialog();
 }
 
