@@ -7,6 +7,7 @@
 
 #include "document/model.h"
 #include "generation/compare_engine.h"
+#include "generation/generator.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_trigger.h"
@@ -312,3 +313,52 @@ TEST(ShippedHtmlDifferenceReport, ShowsWhatChangedOnValidPages)
             EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
     }
 }
+
+// The plain report of the generator ("HtmlReport", what the HTML report
+// dialog runs for a template without a script language) in every shipped
+// definition: a valid page naming every table and column, model texts that
+// look like markup shown as text.
+class PlainHtmlReport : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(PlainHtmlReport, IsAValidPageOfEveryTableAndColumn)
+{
+    TModel model(&PagesEnv().Models, &PagesEnv().Settings);
+    ASSERT_TRUE(model.LoadFromFile(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/") + QString::fromUtf8(GetParam())
+                                   + QStringLiteral(".dm2")));
+    const QString table = QStringLiteral("t<i>&amp;\"{x}\"");
+    const QString column = QStringLiteral("sloupec_<b>'ž'☃");
+    TEntity *e = build::Entity(model, table);
+    e->SetName(QStringLiteral("Kůň <script>"));
+    e->DESCRIPTION = QStringList{QStringLiteral("popis </p> & \\ {}")};
+    build::Attribute(model, *e, column, true)->DESCRIPTION = QStringLiteral("<td>&lt;");
+
+    QTemporaryDir dir;
+    const QString page = dir.path() + QStringLiteral("/plain.html");
+    QStringList lines;
+    QStringList messages;
+    GenerateTemplateText(QStringLiteral("HtmlReport"), &model, lines,
+                         [&messages](TCalc &, const QString &text) { messages << text; }, page);
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    f.close();
+
+    const ToolRun tidy = RunPageTool(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"), page});
+    EXPECT_EQ(tidy.exitCode, 0) << tidy.err.toStdString() << lines.join(QLatin1Char('\n')).left(2000).toStdString();
+    const ToolRun xmllint = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), page});
+    EXPECT_EQ(xmllint.err + xmllint.out, QString());
+    const ToolRun text = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                 QStringLiteral("string(//body)"), page});
+    for (TEntity *t : model.Entities) {
+        EXPECT_TRUE(text.out.contains(t->TABLENAME)) << t->TABLENAME.toStdString();
+        for (TAttribute *a : model.Attributes)
+            if (a->ENTITYID == t->ID())
+                EXPECT_TRUE(text.out.contains(a->COLNAME)) << a->COLNAME.toStdString();
+    }
+    for (const QString &s : {QStringLiteral("Kůň <script>"), QStringLiteral("popis </p> & \\ {}"), QStringLiteral("<td>&lt;")})
+        EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PlainHtmlReport, ::testing::Values("postgresql", "mariadb", "firebird", "sqlite"));

@@ -390,3 +390,29 @@ TEST_F(ReportDialogs, ReportTypesComeFromTheLoadScriptsAndPickThePreview)
         EXPECT_FALSE(dialog.PreviewShown());
     }
 }
+
+TEST_F(ReportDialogs, ATemplateWithoutAScriptRunsTheGeneratorsPlainReport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The chosen template's own text does not matter: the generator's
+    // "HtmlReport" of the model's definition is what is written.
+    TTemplate *plain = AddTemplate(System(), QStringLiteral("Plain"), tlSystem, QString());
+    plain->MainScript = true;
+    plain->Category = 3;
+    plain->Caption = QStringLiteral("Plain");
+    plain->Value = {QStringLiteral("not this")};
+    TTemplate *generator = AddTemplate(Def->Templates, QStringLiteral("HtmlReport"), tlDatabase, QString());
+    generator->Value = {QStringLiteral("<p>%HTMLSTR('<Kůň>')%</p>"), QStringLiteral("<p>%HTMLFILENAME%</p>")};
+    model->SetDatabaseId(Def->ID());
+    Tf_RepHtml dialog;
+    ASSERT_EQ(dialog.Cb_Templates->currentText(), QStringLiteral("Plain"));
+    const QString output = dir.filePath(QStringLiteral("plain.html"));
+    dialog.Ed_File->setText(output);
+    dialog.b_run->click();
+    ASSERT_TRUE(dialog.ReportWritten()) << logLines(dialog).join(QLatin1Char('\n')).toStdString();
+    QFile f(output);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("<p>&lt;Kůň&gt;</p>\n<p>%1</p>\n").arg(output));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("plain.html")});
+}
