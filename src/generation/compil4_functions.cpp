@@ -162,6 +162,7 @@ void TCalc::CallFunction(quint16 code)
     case cfYesNo: s.PushString(s.PopBoolean() ? QStringLiteral("YES") : QStringLiteral("NO")); break;
     case cfTrim: s.PushString(TextTrim(s.PopString())); break;
     case cfSqlStr: s.PushString(SqlStringBody(s.PopString())); break;
+    case cfHtmlStr: s.PushString(HtmlText(s.PopString())); break;
     case cfSqlName: {
         const QString delimiter = s.PopString();
         s.PushString(SqlQuotedName(s.PopString(), delimiter));

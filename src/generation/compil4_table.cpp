@@ -27,6 +27,8 @@ const Registration kFunctions[] = {
     {"YESNO", cfYesNo, 1},       {"TRIM", cfTrim, 1},
     // Model texts end up inside generated SQL: these two quote them.
     {"SQLSTR", cfSqlStr, 1},     {"SQLNAME", cfSqlName, 2},
+    // ... and in an HTML report, this one keeps them text.
+    {"HTMLSTR", cfHtmlStr, 1},
     {"IF", cfIf, 3},             {"TRUE", cfTrue, 0},       {"FALSE", cfFalse, 0},
 };
 

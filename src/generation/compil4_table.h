@@ -15,7 +15,7 @@ enum TCalcFunction : quint16 {
     cfDph, cfRdph, cfDiv, cfMod, cfSin, cfCos, cfTan, cfCotan, cfArcSin, cfArcCos,
     cfArcTan, cfArcCotan, cfAbs, cfInt, cfFakt, cfPi, cfLn,
     cfUpper = 100, cfLower, cfCopy, cfDelete, cfInsert, cfLength, cfPos, cfIntToStr,
-    cfStrToInt, cfShowMessage, cfSp, cfEmpty, cfYesNo, cfTrim, cfSqlStr, cfSqlName,
+    cfStrToInt, cfShowMessage, cfSp, cfEmpty, cfYesNo, cfTrim, cfSqlStr, cfSqlName, cfHtmlStr,
     cfIf = 301, cfTrue, cfFalse,
     // Codes from here on are left to the host (Onuserfunc).
     cfFirstUserCode = 500,

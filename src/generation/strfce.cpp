@@ -113,6 +113,23 @@ qint64 TextToInt(const QString &s)
     return value;
 }
 
+QString HtmlText(const QString &s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case u'&': r += QStringLiteral("&amp;"); break;
+        case u'<': r += QStringLiteral("&lt;"); break;
+        case u'>': r += QStringLiteral("&gt;"); break;
+        case u'"': r += QStringLiteral("&quot;"); break;
+        case u'\'': r += QStringLiteral("&#39;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
 QString SqlStringBody(const QString &s)
 {
     QString r = s;

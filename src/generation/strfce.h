@@ -23,6 +23,10 @@ QString TextTrim(const QString &s);
 // The whole number written in s (blanks around it allowed), in the 32-bit
 // range; otherwise ECalcError "'<s>' neni platne cele cislo".
 qint64 TextToInt(const QString &s);
+// s as HTML text, also inside a quoted attribute: "&", "<", ">", '"' and
+// "'" as character references; every other character stays, so the page
+// must declare an encoding that holds them.
+QString HtmlText(const QString &s);
 // s as the body of an SQL string literal: every "'" doubled.
 QString SqlStringBody(const QString &s);
 // name between delimiters, the closing one doubled inside.  delimiter is one

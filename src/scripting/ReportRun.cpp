@@ -50,30 +50,70 @@ void RunReportScript(TTemplate &reportTemplate, TModel *model, const QString &te
 
 } // namespace
 
+TReportStaging::TReportStaging(const QString &outputFile, Kind kind) : m_output(outputFile)
+{
+    const QFileInfo target(outputFile);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw EScriptingError(QStringLiteral("Složku %1 nelze vytvořit").arg(folder));
+    if (kind == Kind::File) {
+        m_file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.") + target.fileName()
+                                                  + QStringLiteral(".XXXXXX.part"));
+        if (!m_file->open())
+            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, m_file->errorString()));
+        m_file->close();
+        m_staged = m_file->fileName();
+    } else {
+        m_folder = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.") + target.completeBaseName()
+                                                   + QStringLiteral(".XXXXXX.part"));
+        if (!m_folder->isValid())
+            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, m_folder->errorString()));
+        m_staged = m_folder->path() + QLatin1Char('/') + target.fileName();
+    }
+}
+
+TReportStaging::~TReportStaging() = default;
+
+void TReportStaging::Commit(const QString &templateName)
+{
+    if (m_file) {
+        if (QFileInfo(m_staged).size() == 0)
+            throw EScriptingError(QStringLiteral("Šablona %1 nezapsala žádný report").arg(templateName));
+        if (QFile::exists(m_output) && !QFile::remove(m_output))
+            throw EScriptingError(QStringLiteral("Report %1 nelze nahradit: soubor nelze smazat").arg(m_output));
+        if (!m_file->rename(m_output))
+            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(m_output, m_file->errorString()));
+        m_file->setAutoRemove(false);
+        return;
+    }
+    const QString folder = QFileInfo(m_output).absolutePath();
+    if (!QFileInfo::exists(m_staged))
+        throw EScriptingError(QStringLiteral("Šablona %1 nezapsala první stránku reportu %2")
+                                  .arg(templateName, QFileInfo(m_output).fileName()));
+    QStringList files;
+    QDirIterator it(m_folder->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (QFileInfo(f) != QFileInfo(m_staged))
+            files << f;
+    }
+    files << m_staged;
+    for (const QString &from : std::as_const(files)) {
+        const QString to = folder + QLatin1Char('/') + QDir(m_folder->path()).relativeFilePath(from);
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(from, to))
+            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: soubor %2 nelze přesunout").arg(m_output, to));
+    }
+}
+
 bool RunRtfReport(TTemplate &reportTemplate, TModel *model, TBRAO_Rtf &report, const QString &outputFile,
                   const TReportRunOptions &options)
 {
     if (!ConfirmScriptTemplateRun(reportTemplate))
         return false;
-    const QFileInfo target(outputFile);
-    if (!QDir().mkpath(target.absolutePath()))
-        throw EScriptingError(QStringLiteral("Složku %1 nelze vytvořit").arg(target.absolutePath()));
-    // The unfinished report lives under a name of its own beside the
-    // output, so that the rename at the end stays on one file system.
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.part"));
-    if (!part.open())
-        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, part.errorString()));
-    part.close();
-
-    RunReportScript(reportTemplate, model, part.fileName(),
+    TReportStaging staging(outputFile, TReportStaging::Kind::File);
+    RunReportScript(reportTemplate, model, staging.StagedFile(),
                     [&report](TScriptEngine &engine) { TStandardScriptObjects::RegisterReport(engine, report); }, options);
-    if (QFileInfo(part.fileName()).size() == 0)
-        throw EScriptingError(QStringLiteral("Šablona %1 nezapsala žádný report").arg(reportTemplate.Name()));
-    if (QFile::exists(outputFile) && !QFile::remove(outputFile))
-        throw EScriptingError(QStringLiteral("Report %1 nelze nahradit: soubor nelze smazat").arg(outputFile));
-    if (!part.rename(outputFile))
-        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, part.errorString()));
-    part.setAutoRemove(false);
+    staging.Commit(reportTemplate.Name());
     return true;
 }
 
@@ -82,36 +122,11 @@ bool RunHtmlReport(TTemplate &reportTemplate, TModel *model, TBRAO_HTML &report,
 {
     if (!ConfirmScriptTemplateRun(reportTemplate))
         return false;
-    const QFileInfo target(outputFile);
-    const QString folder = target.absolutePath();
-    if (!QDir().mkpath(folder))
-        throw EScriptingError(QStringLiteral("Složku %1 nelze vytvořit").arg(folder));
-    QTemporaryDir staging(folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral(".XXXXXX.part"));
-    if (!staging.isValid())
-        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, staging.errorString()));
-    const QString staged = staging.path() + QLatin1Char('/') + target.fileName();
-    report.SetFileName(staged);
-    RunReportScript(reportTemplate, model, staged,
+    TReportStaging staging(outputFile, TReportStaging::Kind::Folder);
+    report.SetFileName(staging.StagedFile());
+    RunReportScript(reportTemplate, model, staging.StagedFile(),
                     [&report](TScriptEngine &engine) { TStandardScriptObjects::RegisterReport(engine, report); }, options);
-    if (!QFileInfo::exists(staged))
-        throw EScriptingError(QStringLiteral("Šablona %1 nezapsala první stránku reportu %2").arg(reportTemplate.Name(), target.fileName()));
-    // Everything the run wrote moves next to the output, replacing what an
-    // earlier report left there.
-    // The first page goes last: a move that fails half way leaves no page
-    // that opens as the whole report.
-    QStringList files;
-    QDirIterator it(staging.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        if (QFileInfo(f) != QFileInfo(staged))
-            files << f;
-    }
-    files << staged;
-    for (const QString &from : std::as_const(files)) {
-        const QString to = folder + QLatin1Char('/') + QDir(staging.path()).relativeFilePath(from);
-        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(from, to))
-            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: soubor %2 nelze přesunout").arg(outputFile, to));
-    }
+    staging.Commit(reportTemplate.Name());
     report.SetFileName(outputFile);
     return true;
 }

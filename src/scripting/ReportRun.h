@@ -12,12 +12,47 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TBRAO_HTML;
 class TBRAO_Rtf;
 class TModel;
 class TScriptEngine;
 class TTemplate;
+
+class QTemporaryDir;
+class QTemporaryFile;
+
+// Where an unfinished report lives until its run succeeded: a file (RTF)
+// or a folder of its own (HTML, several pages and the copied style) beside
+// the output, so that the move at the end stays on one file system.
+// Destroyed without Commit, it removes everything the run wrote.
+class TReportStaging
+{
+public:
+    enum class Kind { File, Folder };
+    // Throws EScriptingError when the output's folder cannot be made or
+    // written.
+    TReportStaging(const QString &outputFile, Kind kind);
+    ~TReportStaging();
+    TReportStaging(const TReportStaging &) = delete;
+    TReportStaging &operator=(const TReportStaging &) = delete;
+
+    // The name the run writes its report (its first page) to.
+    QString StagedFile() const { return m_staged; }
+    // Puts what the run wrote in place of the output, replacing an older
+    // report; the first page goes last, so that a move failing half way
+    // leaves no page that opens as the whole report.  Throws
+    // EScriptingError (naming templateName) when the run wrote nothing or
+    // a file cannot be moved.
+    void Commit(const QString &templateName);
+
+private:
+    QString m_output;
+    QString m_staged;
+    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
 
 struct TReportRunOptions
 {

@@ -1,7 +1,7 @@
 // @caption Report HTML
 // @language JScript
 // @category 3
-// @description Entity se sloupci, klíči, indexy a triggery, relace s akcemi a doménové typy modelu na stránkách HTML.
+// @description Entity se sloupci, klíči, indexy a triggery, relace s akcemi, doménové typy, pohledy a procedury modelu na stránkách HTML.
 // Every model text goes through TxtToHtml, so that nothing a model holds
 // changes the structure of a page.
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
@@ -119,6 +119,23 @@ function typesPage(page) {
   page.Write("</body></html>");
 }
 
+// Views and stored procedures of the model, with their code.
+function codePage(page) {
+  startBody(page, "Pohledy a procedury");
+  var kinds = [["Pohledy", "Pohled", Model.CountViews, function (i) { return Model.Views(i); }],
+               ["Procedury", "Procedura", Model.CountProcedures, function (i) { return Model.Procedures(i); }]];
+  for (var k = 0; k < kinds.length; k++) {
+    var rows = [];
+    for (var i = 0; i < kinds[k][2]; i++) {
+      var v = kinds[k][3](i);
+      rows.push([H(v.Name), v.Enabled ? "ano" : "ne", "<code>" + H(v.Source) + "</code>"]);
+    }
+    if (rows.length) { page.Write("<h2>" + H(kinds[k][0]) + "</h2>"); table(page, [kinds[k][1], "Generovat", "Kód"], rows, [20, 10, 70]); }
+  }
+  if (Model.CountViews + Model.CountProcedures == 0) page.Write("<p>Model nemá pohledy ani procedury.</p>");
+  page.Write("</body></html>");
+}
+
 function save(name, text) {
   TextStream.Text = text;
   TextStream.SaveToFile(name);
@@ -140,9 +157,13 @@ function Main() {
   var types = HTML.DefinePage("Doménové typy");
   types.MenuItem = "Typy";
   types.FileName = HTML.FileName + "_typy";
+  var code = HTML.DefinePage("Pohledy a procedury");
+  code.MenuItem = "Kód";
+  code.FileName = HTML.FileName + "_kod";
   entitiesPage(entities);
   relationsPage(relations, entities);
   typesPage(types);
+  codePage(code);
   HTML.Close();
   for (var p = 0; p < HTML.CountPages; p++) {
     var page = HTML.Pages(p);

@@ -1,7 +1,7 @@
 // @caption Report RTF
 // @language JScript
 // @category 4
-// @description Entity se sloupci, klíči, indexy a triggery, relace s akcemi a doménové typy modelu.
+// @description Entity se sloupci, klíči, indexy a triggery, relace s akcemi, doménové typy, pohledy a procedury modelu.
 // Every model text goes through TxtToRtf, so that nothing a model holds
 // changes the structure of the document.
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
@@ -148,6 +148,19 @@ function Main() {
   if (dom.length) {
     Rtf.Writeln("H2", T("Doménové typy"));
     table(["Typ", "Datový typ", "Výchozí hodnota", "Kontrola", "Popis"], dom, [3, 3, 2, 3, 3]);
+  }
+  var kinds = [["Pohledy", "Pohled", Model.CountViews, function (i) { return Model.Views(i); }],
+               ["Procedury", "Procedura", Model.CountProcedures, function (i) { return Model.Procedures(i); }]];
+  for (var k = 0; k < kinds.length; k++) {
+    var code = [];
+    for (i = 0; i < kinds[k][2]; i++) {
+      var v = kinds[k][3](i);
+      code.push([v.Name, v.Enabled ? "ano" : "ne", v.Source]);
+    }
+    if (code.length) {
+      Rtf.Writeln("H2", T(kinds[k][0]));
+      table([kinds[k][1], "Generovat", "Kód"], code, [2, 1, 6]);
+    }
   }
   Rtf.Close();
   TextStream.Text = Rtf.Text;

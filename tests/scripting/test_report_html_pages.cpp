@@ -6,7 +6,11 @@
 #include "template_fixture.h"
 
 #include "document/model.h"
+#include "generation/compare_engine.h"
+#include "generation/generator.h"
+#include "model/struct_attribute.h"
 #include "model/struct_entity.h"
+#include "model/struct_trigger.h"
 #include "scripting/ReportHtml.h"
 #include "scripting/ReportRun.h"
 
@@ -150,9 +154,10 @@ TEST_P(ShippedHtmlReportPages, ValidateAndLinkUp)
     ASSERT_TRUE(RunHtmlReport(*report, &model, html, dir.path() + QStringLiteral("/index.htm")));
 
     const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
-    // Three pages: a frameset, a top menu and a body each, and the left
-    // menu of the entities' bookmarks.
-    EXPECT_EQ(pages.size(), 3 * 3 + 1) << pages.join(QLatin1Char(' ')).toStdString();
+    // Four pages (entities, relations, types, views and procedures): a
+    // frameset, a top menu and a body each, and the left menu of the
+    // entities' bookmarks.
+    EXPECT_EQ(pages.size(), 4 * 3 + 1) << pages.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("index.htm")));
     EXPECT_EQ(QFileInfo::exists(dir.path() + QStringLiteral("/Standard.css")), GetParam().css);
     EXPECT_EQ(QFileInfo::exists(dir.path() + QStringLiteral("/Standard_print.css")), GetParam().css);
@@ -172,6 +177,10 @@ TEST_P(ShippedHtmlReportPages, ValidateAndLinkUp)
     const QString body = ReadPage(dir.path() + QStringLiteral("/indexB.htm"));
     for (TEntity *e : model.Entities)
         EXPECT_TRUE(body.contains(QStringLiteral("<a name = \"E%1\"></a>").arg(e->ID()))) << e->TABLENAME.toStdString();
+    const QString code = ReadPage(dir.path() + QStringLiteral("/index_kodB.htm"));
+    for (TTrigger *t : model.Triggers)
+        if (t->TYPE != TTrigger::tTypeTrig)
+            EXPECT_TRUE(code.contains(t->Name().toHtmlEscaped())) << t->Name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedHtmlReportPages,
@@ -194,6 +203,10 @@ TEST(ShippedHtmlReportMarkup, ModelTextsThatLookLikeMarkupStayText)
     TEntity *e = build::Entity(*model, table);
     e->SetName(QStringLiteral("Kůň"));
     build::Attribute(*model, *e, column, true)->DESCRIPTION = description;
+    TTrigger *view = build::Trigger(*model, TTrigger::tTypeView);
+    view->SetName(QStringLiteral("v<{x}>&"));
+    view->SOURCE = QStringList{QStringLiteral("select '<b>' as \"{\\x}\" from t")};
+    build::Trigger(*model, TTrigger::tTypeProc)->SetName(QStringLiteral("p}&lt;ž"));
     QTemporaryDir dir;
     TBRAO_HTML html;
     html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
@@ -204,6 +217,10 @@ TEST(ShippedHtmlReportMarkup, ModelTextsThatLookLikeMarkupStayText)
                                                                  QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/mB.htm")});
     for (const QString &s : {table, column, description, QStringLiteral("Kůň")})
         EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+    const ToolRun code = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                 QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/m_kodB.htm")});
+    for (const QString &s : {QStringLiteral("v<{x}>&"), QStringLiteral("select '<b>' as \"{\\x}\" from t"), QStringLiteral("p}&lt;ž")})
+        EXPECT_TRUE(code.out.contains(s)) << s.toStdString() << "\nin: " << code.out.toStdString();
 }
 
 TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)
@@ -244,3 +261,104 @@ TEST(ShippedHtmlReportTypes, TheSystemSetDefinesAStyledAndAPlainReport)
 }
 
 } // namespace
+
+// The shipped HTML difference report: valid pages whose text shows the
+// added table and the changed column as text, markup included.
+TEST(ShippedHtmlDifferenceReport, ShowsWhatChangedOnValidPages)
+{
+    TTemplate *report = PagesEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("HtmlDifferenceReport"));
+    ASSERT_NE(report, nullptr) << "the system set has no HtmlDifferenceReport: run scripts/embed-templates";
+    const QString file = QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/mariadb.dm2");
+    TModel oldModel(&PagesEnv().Models, &PagesEnv().Settings);
+    TModel newModel(&PagesEnv().Models, &PagesEnv().Settings);
+    ASSERT_TRUE(oldModel.LoadFromFile(file));
+    ASSERT_TRUE(newModel.LoadFromFile(file));
+    ASSERT_GT(newModel.Attributes.Count(), 0);
+    TAttribute *changed = newModel.Attributes.Item(newModel.Attributes.Count() - 1);
+    changed->DEFAULT = QStringLiteral("'<b>&amp;{x}'");
+    const QString added = QStringLiteral("t<i>&\"ž\"");
+    build::Entity(newModel, added)->SetName(QStringLiteral("Nová"));
+    TProjZmeny changes;
+    changes.OldModel = &oldModel;
+    changes.NewModel = &newModel;
+    ASSERT_TRUE(changes.Compare());
+
+    for (const bool css : {true, false}) {
+        QTemporaryDir dir;
+        TBRAO_HTML html;
+        html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+        html.CSS = css;
+        html.CSSName = css ? QStringLiteral("Standard") : QString();
+        TReportRunOptions options;
+        options.Started = [&](TScriptEngine &engine) {
+            engine.AddNamedItem(QStringLiteral("OldModel"), &oldModel);
+            engine.AddNamedItem(QStringLiteral("NewModel"), &newModel);
+            engine.AddNamedItem(QStringLiteral("Changes"), &changes);
+        };
+        ASSERT_TRUE(RunHtmlReport(*report, &newModel, html, dir.path() + QStringLiteral("/diff.htm"), options));
+        const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+        EXPECT_TRUE(pages.contains(QStringLiteral("diff.htm"))) << pages.join(QLatin1Char(' ')).toStdString();
+        for (const QString &page : pages) {
+            const QString path = dir.path() + QLatin1Char('/') + page;
+            const ToolRun tidy = RunPageTool(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-raw"), path});
+            EXPECT_LT(tidy.exitCode, 2) << page.toStdString() << ": " << tidy.err.toStdString();
+            EXPECT_EQ(UnacceptedTidyLines(tidy.err), QStringList()) << page.toStdString();
+            const ToolRun xmllint = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), path});
+            EXPECT_EQ(xmllint.err + xmllint.out, QString()) << page.toStdString();
+            EXPECT_EQ(BrokenLinks(dir.path(), page), QStringList()) << page.toStdString();
+        }
+        const ToolRun text = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                     QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/diffB.htm")});
+        for (const QString &s : {added, QStringLiteral("Přidáno"), QStringLiteral("Změněno"), QStringLiteral("DEFAULT '<b>&amp;{x}'")})
+            EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+    }
+}
+
+// The plain report of the generator ("HtmlReport", what the HTML report
+// dialog runs for a template without a script language) in every shipped
+// definition: a valid page naming every table and column, model texts that
+// look like markup shown as text.
+class PlainHtmlReport : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(PlainHtmlReport, IsAValidPageOfEveryTableAndColumn)
+{
+    TModel model(&PagesEnv().Models, &PagesEnv().Settings);
+    ASSERT_TRUE(model.LoadFromFile(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/") + QString::fromUtf8(GetParam())
+                                   + QStringLiteral(".dm2")));
+    const QString table = QStringLiteral("t<i>&amp;\"{x}\"");
+    const QString column = QStringLiteral("sloupec_<b>'ž'☃");
+    TEntity *e = build::Entity(model, table);
+    e->SetName(QStringLiteral("Kůň <script>"));
+    e->DESCRIPTION = QStringList{QStringLiteral("popis </p> & \\ {}")};
+    build::Attribute(model, *e, column, true)->DESCRIPTION = QStringLiteral("<td>&lt;");
+
+    QTemporaryDir dir;
+    const QString page = dir.path() + QStringLiteral("/plain.html");
+    QStringList lines;
+    QStringList messages;
+    GenerateTemplateText(QStringLiteral("HtmlReport"), &model, lines,
+                         [&messages](TCalc &, const QString &text) { messages << text; }, page);
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    f.close();
+
+    const ToolRun tidy = RunPageTool(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"), page});
+    EXPECT_EQ(tidy.exitCode, 0) << tidy.err.toStdString() << lines.join(QLatin1Char('\n')).left(2000).toStdString();
+    const ToolRun xmllint = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), page});
+    EXPECT_EQ(xmllint.err + xmllint.out, QString());
+    const ToolRun text = RunPageTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                                 QStringLiteral("string(//body)"), page});
+    for (TEntity *t : model.Entities) {
+        EXPECT_TRUE(text.out.contains(t->TABLENAME)) << t->TABLENAME.toStdString();
+        for (TAttribute *a : model.Attributes)
+            if (a->ENTITYID == t->ID())
+                EXPECT_TRUE(text.out.contains(a->COLNAME)) << a->COLNAME.toStdString();
+    }
+    for (const QString &s : {QStringLiteral("Kůň <script>"), QStringLiteral("popis </p> & \\ {}"), QStringLiteral("<td>&lt;")})
+        EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PlainHtmlReport, ::testing::Values("postgresql", "mariadb", "firebird", "sqlite"));

@@ -7,8 +7,10 @@
 #include "template_fixture.h"
 
 #include "document/model.h"
+#include "generation/compare_engine.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
+#include "model/struct_trigger.h"
 #include "scripting/ReportRtf.h"
 #include "scripting/ReportRun.h"
 
@@ -93,6 +95,9 @@ TEST_P(ShippedRtfReportInViewer, ShowsEveryTableAndColumn)
                 ++checked;
             }
     }
+    for (TTrigger *t : model.Triggers)
+        if (t->TYPE != TTrigger::tTypeTrig)
+            EXPECT_TRUE(text.contains(Squeezed(t->Name()))) << t->Name().toStdString();
     // The report only leaves its final file behind.
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
     if (model.Entities.Count() > 0)
@@ -115,6 +120,12 @@ TEST(ShippedRtfReportMarkup, ModelTextsThatLookLikeMarkupStayText)
     e->SetName(QStringLiteral("Kůň"));
     TAttribute *a = build::Attribute(*model, *e, column, true);
     a->DESCRIPTION = description;
+    const QString view = QStringLiteral("v{\\x}<ž>");
+    const QString source = QStringLiteral("select '{\\b}' from t");
+    TTrigger *v = build::Trigger(*model, TTrigger::tTypeView);
+    v->SetName(view);
+    v->SOURCE = QStringList{source};
+    build::Trigger(*model, TTrigger::tTypeProc)->SetName(QStringLiteral("proc}☃"));
     QTemporaryDir dir;
     const QString out = dir.path() + QStringLiteral("/markup.rtf");
     TBRAO_Rtf rtf;
@@ -122,7 +133,7 @@ TEST(ShippedRtfReportMarkup, ModelTextsThatLookLikeMarkupStayText)
     QString failure;
     const QString text = RtfAsPdfText(out, dir, &failure);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    for (const QString &s : {table, column, description, QStringLiteral("Kůň")})
+    for (const QString &s : {table, column, description, QStringLiteral("Kůň"), view, source, QStringLiteral("proc}☃")})
         EXPECT_TRUE(text.contains(Squeezed(s))) << s.toStdString() << "\nin: " << text.toStdString();
 }
 
@@ -173,3 +184,53 @@ TEST(RtfReportRun, AFailingTemplateLeavesNoReport)
 }
 
 } // namespace
+
+// The shipped RTF difference report over an example model and a changed
+// copy: the reader sees the added table, the changed column with its old
+// and new state, and the names that look like markup as text.
+TEST(ShippedRtfDifferenceReport, ShowsWhatChangedBetweenTheVersions)
+{
+    TTemplate *report = ViewerEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("RtfDifferenceReport"));
+    ASSERT_NE(report, nullptr) << "the system set has no RtfDifferenceReport: run scripts/embed-templates";
+    const QString file = QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/postgresql.dm2");
+    TModel oldModel(&ViewerEnv().Models, &ViewerEnv().Settings);
+    TModel newModel(&ViewerEnv().Models, &ViewerEnv().Settings);
+    ASSERT_TRUE(oldModel.LoadFromFile(file));
+    ASSERT_TRUE(newModel.LoadFromFile(file));
+    TAttribute *changed = nullptr;
+    for (TAttribute *a : newModel.Attributes)
+        if (!a->PK) {
+            changed = a;
+            break;
+        }
+    ASSERT_NE(changed, nullptr);
+    changed->DEFAULT = QStringLiteral("'{nový}\\'");
+    const QString added = QStringLiteral("nová_{tab}\\x");
+    build::Entity(newModel, added)->SetName(QStringLiteral("Nová"));
+
+    TProjZmeny changes;
+    changes.OldModel = &oldModel;
+    changes.NewModel = &newModel;
+    ASSERT_TRUE(changes.Compare());
+    QTemporaryDir dir;
+    const QString out = dir.path() + QStringLiteral("/changes.rtf");
+    TBRAO_Rtf rtf;
+    TReportRunOptions options;
+    options.Started = [&](TScriptEngine &engine) {
+        engine.AddNamedItem(QStringLiteral("OldModel"), &oldModel);
+        engine.AddNamedItem(QStringLiteral("NewModel"), &newModel);
+        engine.AddNamedItem(QStringLiteral("Changes"), &changes);
+    };
+    ASSERT_TRUE(RunRtfReport(*report, &newModel, rtf, out, options));
+    QString failure;
+    const QString text = RtfAsPdfText(out, dir, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    for (const QString &s : {added, QStringLiteral("Přidáno"), QStringLiteral("Změněno"), changed->COLNAME,
+                             QStringLiteral("DEFAULT'{nový}\\'")})
+        EXPECT_TRUE(text.contains(Squeezed(s))) << s.toStdString() << "\nin: " << text.toStdString();
+    // Only the changed table's section appears, not every table.
+    for (TEntity *e : oldModel.Entities)
+        if (e->ID() != changed->ENTITYID)
+            EXPECT_FALSE(text.contains(QStringLiteral("Tabulka") + Squeezed(e->Name()) + QStringLiteral("Sloupce")))
+                << e->Name().toStdString();
+}

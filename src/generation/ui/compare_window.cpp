@@ -1,5 +1,7 @@
 #include "generation/ui/compare_window.h"
 
+#include "scripting/ui/ReportDialogs.h"
+
 #include "document/ModelDefs.h"
 #include "document/model.h"
 #include "model/errors.h"
@@ -181,8 +183,8 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
     auto *closeButton = Button(this, QStringLiteral("Zavřít"), QString());
     Versions = new QComboBox(this);
     Versions->setEnabled(false);  // only a window of the version manager lists versions
-    // The difference reports and the template editor are not part of the
-    // program yet: their buttons stay disabled.
+    // The template editor is not part of the program yet: its button stays
+    // disabled.  The reports need an old model.
     HtmlReportButton->setEnabled(false);
     RtfReportButton->setEnabled(false);
     TemplatesButton->setEnabled(false);
@@ -223,6 +225,11 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
             OpenOldModel(file);
     });
     connect(RunButton, &QToolButton::clicked, this, [this] { OpenAlterScripts(); });
+    for (QToolButton *b : {HtmlReportButton, RtfReportButton})
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            if (auto dialog = DifferenceReport(b == HtmlReportButton))
+                dialog->exec();
+        });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RowDetail(row)->exec(); });
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
     updateModeControls();
@@ -241,6 +248,8 @@ bool TfProjCompare::OpenOldModel(const QString &fileName)
     m_old.reset();
     rebuildTree();
     RunButton->setEnabled(false);
+    HtmlReportButton->setEnabled(false);
+    RtfReportButton->setEnabled(false);
     // Kept out of the open models: the old version is no window's model.
     auto model = std::make_unique<TModel>(nullptr, &m_new.Settings());
     try {
@@ -258,8 +267,20 @@ bool TfProjCompare::OpenOldModel(const QString &fileName)
     m_old = std::move(model);
     m_changes.OldModel = m_old.get();
     RunButton->setEnabled(true);
+    HtmlReportButton->setEnabled(true);
+    RtfReportButton->setEnabled(true);
     compare();
     return true;
+}
+
+std::unique_ptr<QDialog> TfProjCompare::DifferenceReport(bool html)
+{
+    if (!m_old)
+        return nullptr;
+    const TDifferenceReportObjects objects{m_old.get(), &m_new, &m_changes};
+    if (html)
+        return std::make_unique<Tf_RepHtmlRozd>(this, objects);
+    return std::make_unique<Tf_RepRtfRozd>(this, objects);
 }
 
 void TfProjCompare::SetMode(int mode)

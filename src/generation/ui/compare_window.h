@@ -8,9 +8,10 @@
 // coloured where the two differ.  The old model is the window's own: it is
 // never one of the application's open models, and after a file that cannot
 // be read the window refers to no old model and compares nothing until one
-// is read.  The difference reports, the template editor and the version
-// list of a version manager are not part of this program yet: their
-// controls are present and disabled.
+// is read.  The difference reports run over the two models and the
+// comparison once an old model is loaded.  The template editor and the
+// version list of a version manager are not part of this program yet:
+// their controls are present and disabled.
 //
 // The ALTER script dialog lists the changed tables with check boxes (the
 // script covers the ticked ones, all when none is ticked) and runs the
@@ -63,6 +64,9 @@ public:
     void SelectNode(QTreeWidgetItem *item);
     // Opens the ALTER script dialog (the run button).
     void OpenAlterScripts();
+    // The difference-report dialog (HTML or RTF) over the two models and
+    // the comparison, not shown; null while no old model is loaded.
+    std::unique_ptr<QDialog> DifferenceReport(bool html);
     // The detail of one grid row (what a double click opens): the caption,
     // the old value above and the new value below.  Not shown.
     std::unique_ptr<QDialog> RowDetail(int row) const;

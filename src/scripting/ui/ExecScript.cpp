@@ -228,10 +228,11 @@ TScriptDialogSession::Outcome Tf_ExecScript::RunTemplateProcedure(bool defineOnl
     return m_session.Call(*m_template, m_model, defineOnly, procedure);
 }
 
-void Tf_ExecScript::RunPlainTemplate()
+TScriptDialogSession::Outcome Tf_ExecScript::RunPlainTemplate()
 {
     LogWriteln(QStringLiteral("Šablona %1 nemá skriptovací jazyk: tento dialog ji spustit neumí.")
                    .arg(m_template ? m_template->Name() : QString()));
+    return TScriptDialogSession::Outcome::Failed;
 }
 
 void Tf_ExecScript::RunChosenTemplate()
@@ -241,12 +242,16 @@ void Tf_ExecScript::RunChosenTemplate()
     m_stopRequested = false;
     SetRunning(true);
     PageControl1->setCurrentIndex(2);
-    if (m_stopRequested)
+    if (m_stopRequested) {
         LogWriteln(QStringLiteral("Skript byl zastaven."));
-    else if (m_template->Language != 0)
-        RunTemplateProcedure(false, m_session.ProcedureName);
-    else
-        RunPlainTemplate();
+    } else if (StartRun()) {
+        auto outcome = m_template->Language != 0 ? RunTemplateProcedure(false, m_session.ProcedureName) : RunPlainTemplate();
+        // A stopped script may end without an error of its own: its work
+        // is still unfinished.
+        if (m_stopRequested)
+            outcome = TScriptDialogSession::Outcome::Failed;
+        RunFinished(outcome);
+    }
     LastTemplateName = m_template->Name();
     m_stopRequested = false;
     SetRunning(false);
@@ -258,7 +263,7 @@ bool Tf_ExecScript::mayClose()
 {
     if (!m_running)
         return true;
-    if (userPrompt().ask(QStringLiteral("Právě běží skript !!!\r\nMám přesto ukončit dialog ?"), IUserPrompt::YesNoCancel,
+    if (userPrompt().ask(RunningQuestion, IUserPrompt::YesNoCancel,
                          IUserPrompt::Warning)
         == IUserPrompt::Yes) {
         // The script is stopped; the dialog goes once its engine is gone.

@@ -86,10 +86,20 @@ protected:
     virtual void PrepareRun(bool defineOnly);
     virtual void UpdateControls();
     virtual void SelectTemplate();
-    virtual void RunPlainTemplate();
+    // Runs a chosen template without a script language.
+    virtual TScriptDialogSession::Outcome RunPlainTemplate();
+    // Before a real run: false cancels it (the reason is in the log).
+    virtual bool StartRun() { return true; }
+    // After a real run, with its outcome (Failed when it was stopped).
+    virtual void RunFinished(TScriptDialogSession::Outcome) {}
+    // What closing during a run asks.
+    QString RunningQuestion = QStringLiteral("Právě běží skript !!!\r\nMám přesto ukončit dialog ?");
     void ShowTemplateInfo(const TTemplate *t);
     // Takes the chosen template: defines its variables and shows them.
     void TakeTemplate(TTemplate *t);
+    // A dialog over another model than the active one; before the
+    // template list is filled.
+    void SetModel(TModel *model) { m_model = model; }
 
     // Above the pages: descendants add their rows here.
     QVBoxLayout *TopLayout = nullptr;

@@ -13,6 +13,7 @@
 #include "diagram/diagram_settings.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/dialog_entries.h"
+#include "scripting/ui/ReportDialogs.h"
 #include "scripting/ui/Verification.h"
 #include "connections/ui/reveng_dialog.h"
 
@@ -154,8 +155,12 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     QAction *setup = AddCommand(menu, "Printsetup1", QStringLiteral("Nastavení tiskárny"), Rule::Always);
     connect(setup, &QAction::triggered, this, &Tf_mdimain::PrinterSetupCommand);
     Implemented(setup);
-    AddCommand(menu, "HTMLreport1", QStringLiteral("HTML report"), Rule::Model);
-    AddCommand(menu, "RTFreport1", QStringLiteral("RTF report"), Rule::Model);
+    QAction *html = AddCommand(menu, "HTMLreport1", QStringLiteral("HTML report"), Rule::Model);
+    connect(html, &QAction::triggered, this, [this] { ShowHtmlReportDialog(this); });
+    Implemented(html);
+    QAction *rtf = AddCommand(menu, "RTFreport1", QStringLiteral("RTF report"), Rule::Model);
+    connect(rtf, &QAction::triggered, this, [this] { ShowRtfReportDialog(this); });
+    Implemented(rtf);
     AddCommand(menu, "m_ExportGraph", QStringLiteral("Export do grafiky"), Rule::Model);
     menu->addSeparator();
     AddCommand(menu, "Nastavenprosted1", QStringLiteral("Nastavení prostředí"), Rule::Always);
@@ -432,8 +437,12 @@ void Tf_mdimain::CreateToolbars()
     }
 
     QToolBar *tb11 = AddToolbar("tb11", QStringLiteral("Reporty"), "m_Reporty");
-    AddButton(tb11, "sb_html", QStringLiteral("HTML report"), Rule::Model);
-    AddButton(tb11, "sb_rtf", QStringLiteral("RTF report"), Rule::Model);
+    QAction *htmlButton = AddButton(tb11, "sb_html", QStringLiteral("HTML report"), Rule::Model);
+    connect(htmlButton, &QAction::triggered, this, [this] { ShowHtmlReportDialog(this); });
+    Implemented(htmlButton);
+    QAction *rtfButton = AddButton(tb11, "sb_rtf", QStringLiteral("RTF report"), Rule::Model);
+    connect(rtfButton, &QAction::triggered, this, [this] { ShowRtfReportDialog(this); });
+    Implemented(rtfButton);
 
     // Two rows at the top until the user arranges them (the saved layout
     // then restores theirs): files and views above, diagram tools below.

@@ -6,9 +6,12 @@
 #include "scripted_prompt.h"
 
 #include "generation/ui/compare_window.h"
+#include "scripting/ui/ReportDialogs.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -145,11 +148,52 @@ TEST_F(CompareWindowTest, AFileThatCannotBeReadLeavesNoOldModel)
     EXPECT_FALSE(window.HasOldModel());
     EXPECT_EQ(window.Changes().OldModel, nullptr);
     EXPECT_FALSE(window.RunButton->isEnabled());
+    EXPECT_FALSE(window.HtmlReportButton->isEnabled());
+    EXPECT_FALSE(window.RtfReportButton->isEnabled());
     EXPECT_FALSE(prompt.messages.isEmpty());
     // Another mode compares nothing until a model is read.
     window.SetMode(cmByPhysicalName);
     EXPECT_EQ(window.Changes().Entities.Count(), 0);
     EXPECT_EQ(window.Tree->topLevelItemCount(), 5);
+}
+
+TEST_F(CompareWindowTest, TheDifferenceReportsGetBothModelsAndTheComparison)
+{
+    Named(Model->Entities, QStringLiteral("Customer"))->TABLENAME = QStringLiteral("client");
+    // One report template of each kind, writing what the script was given.
+    for (const qint32 category : {8, 9}) {
+        auto *t = static_cast<TTemplate *>(Def->Templates.AddNew());
+        t->SetName(QStringLiteral("Differences%1").arg(category));
+        t->Level = tlDatabase;
+        t->Language = 1;
+        t->MainScript = true;
+        t->Category = category;
+        t->Value = {QStringLiteral("function Main() {"),
+                    QStringLiteral("  var c = Changes.ChangedEntities(0);"),
+                    QStringLiteral("  TextStream.Text = OldModel.GetEntity(c.OldObject.ID).TableName + '>' + "
+                                   "NewModel.GetEntity(c.NewObject.ID).TableName + ' ' + c.ChangeType;"),
+                    QStringLiteral("  TextStream.SaveToFile(TextStream.FileName);"),
+                    QStringLiteral("}")};
+    }
+    TfProjCompare window(nullptr, *Model, false);
+    EXPECT_EQ(window.DifferenceReport(true), nullptr);
+    ASSERT_TRUE(window.OpenOldModel(SaveOld()));
+    EXPECT_TRUE(window.HtmlReportButton->isEnabled());
+    EXPECT_TRUE(window.RtfReportButton->isEnabled());
+    for (const bool html : {true, false}) {
+        auto dialog = window.DifferenceReport(html);
+        auto *report = dynamic_cast<Tf_ExecReport *>(dialog.get());
+        ASSERT_NE(report, nullptr);
+        ASSERT_EQ(report->Cb_Templates->count(), 1);
+        EXPECT_EQ(report->Template()->Category, html ? 8 : 9);
+        const QString out = dir.filePath(html ? QStringLiteral("diff.html") : QStringLiteral("diff.rtf"));
+        report->Ed_File->setText(out);
+        report->b_run->click();
+        ASSERT_TRUE(report->ReportWritten()) << report->MeLog->toPlainText().toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().trimmed(), QByteArray("customer>client 3"));
+    }
 }
 
 TEST_F(CompareWindowTest, TheScriptReadsTheTicksAndWritesToTheLog)

@@ -1,0 +1,1 @@
+'<tr><td>' + HTMLSTR(COLNAME) + '</td><td>' + HTMLSTR(ATRNAME) + '</td><td>' + HTMLSTR(TYPSQL) + '</td><td>' + IFF(NOTNULL, 'NOT NULL', 'NULL') + '</td><td>' + IFF(DEFAULTEXIST, HTMLSTR(DEFAULTVALUE), '') + '</td><td>' + HTMLSTR(ATRDESCRIPTION) + '</td></tr>'
