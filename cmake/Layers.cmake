@@ -8,7 +8,7 @@
 # another library's interface, fails the configuration with the chain that
 # brought it in, before a widget header can creep into the core unnoticed.
 
-set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_editors brindle_generation
+set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_diagram_layout brindle_editors brindle_generation
     brindle_scripting brindle_connections)
 # The diagram core paints and measures text; the editors' core keeps colours
 # and fonts of the settings.

@@ -197,6 +197,14 @@ public:
     void ChooseFont();
     void ChooseObjectColor();
 
+    // ---- layouts
+    // Lays the shown view out as trees after the question the settings ask
+    // for; bend points are dropped and the model is marked changed.
+    void AutoLayout();
+    // The layout file commands: the model's file name with ".la2" offered.
+    void LoadLayout();
+    void SaveLayout();
+
     // ---- the tree of the model beside the diagram
     // Refills the tree from the model (nothing while it is hidden).
     void RebuildTree();

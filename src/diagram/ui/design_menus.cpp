@@ -364,6 +364,12 @@ void tf_design::BuildMainMenus()
     on(addItem(actions, "m_ScrollDown", QStringLiteral("Dolů")), [scroll] { scroll(0, 1); });
     on(addItem(actions, "m_RefreshMain", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
 
+    QMenu *layout = menu("m_Layout", QStringLiteral("Layout"));
+    on(addItem(layout, "m_LoadLayout", QStringLiteral("Načíst")), [this] { LoadLayout(); });
+    on(addItem(layout, "m_SaveLayout", QStringLiteral("Uložit")), [this] { SaveLayout(); });
+    layout->addSeparator();
+    on(addItem(layout, "m_AutoLayout", QStringLiteral("Autolayout")), [this] { AutoLayout(); });
+
     QMenu *submodels = menu("m_Submodels", QStringLiteral("Submodely"));
     addMissing(submodels, "m_SubModels", QStringLiteral("Submodely"));
     addMissing(submodels, "m_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));

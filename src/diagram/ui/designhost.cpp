@@ -40,6 +40,19 @@ QString IDesignHost::AskSaveFileName(QWidget *owner, const QString &title, const
     return dialog.selectedFiles().constFirst();
 }
 
+QString IDesignHost::AskOpenFileName(QWidget *owner, const QString &title, const QString &fileName,
+                                     const QString &filter)
+{
+    QFileDialog dialog(owner, title, fileName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 IDesignHost &designHost()
 {
     return g_host ? *g_host : builtIn();

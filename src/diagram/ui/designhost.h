@@ -39,6 +39,12 @@ public:
     virtual bool ReturnToPointer() const { return true; }
     // "files": the folder the save dialog starts in.
     virtual QString ModelFolder() const { return {}; }
+    // "ConfirmAutoLayout": the automatic layout asks before it moves
+    // everything.
+    virtual bool ConfirmAutoLayout() const { return true; }
+    // "gridcellsize" of the read-only program settings: the spacing unit of
+    // the automatic layout.
+    virtual int AutoLayoutSpacing() const { return 50; }
 
     // ---- services
     // Puts the name at the top of the recent files.
@@ -49,6 +55,10 @@ public:
     // filters separated by ";;", `suffix` is added to a name without one.
     virtual QString AskSaveFileName(QWidget *owner, const QString &title, const QString &folder,
                                     const QString &filter, const QString &suffix);
+    // An open dialog for one existing file, starting at `fileName`; an
+    // empty name when cancelled.
+    virtual QString AskOpenFileName(QWidget *owner, const QString &title, const QString &fileName,
+                                    const QString &filter);
     // The one active-model reference of the program.
     virtual void SetActiveModel(TModel *model) { m_activeModel = model; }
     virtual TModel *ActiveModel() const { return m_activeModel; }

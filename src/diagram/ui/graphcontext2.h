@@ -18,6 +18,7 @@
 #include "diagram/diagram_source.h"
 #include "diagram/graph_lib.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -123,6 +124,19 @@ public:
     virtual bool EditTerminator(TModel &, TTerminator &) { return false; }
     virtual bool EditDataFlow(TModel &, TDataFlow &) { return false; }
 };
+
+// One node of the tree layout: its name, the shape it stands for (a data
+// flow for the placeholder of a free flow end) and where the layout put it.
+struct TTreeLayoutItem
+{
+    QString Name;
+    TGrBase *Shape = nullptr;
+    QPoint Position;
+};
+
+// The layout name of a shape's object: "Ent", "Ft", "Pr", "Ds" or "Ter"
+// (by shape kind) followed by the object's ID; empty for other kinds.
+QString MakeLayoutNodeName(qint32 id, int kind);
 
 // The editors in force; never null.
 IDiagramEditors &diagramEditors();
@@ -247,6 +261,18 @@ public:
     void EditDataFlow(TGrDataFlow *shape);
     // Shows the process's decomposition unless it is elementary.
     void OpenDecomposition(TProcess &process);
+
+    // ---- Automatic layout --------------------------------------------------
+    // Lays the shown diagram out as trees (IAL.h) in the canvas with the
+    // spacing unit, moves the shapes there (positions only, nothing is
+    // written to the model) and lists every node with its shape.  The bend
+    // points of the data flows are cleared in the model.
+    void BuildTreeLayout(std::vector<TTreeLayoutItem> &list, int spacing);
+    // Writes the positions of a tree layout to the model: the shown view's
+    // bend points are dropped, entities, title blocks and notes go to their
+    // placements (and in the main view to their objects), data-flow boxes
+    // and free flow ends to their objects.
+    void ApplyTreeLayout(const std::vector<TTreeLayoutItem> &list);
 
     // ---- Entity rows -------------------------------------------------------
     void RefreshEntityRows();

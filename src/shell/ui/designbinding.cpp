@@ -115,6 +115,16 @@ QString TShellDesignHost::ModelFolder() const
     return m_global.ModelDir;
 }
 
+bool TShellDesignHost::ConfirmAutoLayout() const
+{
+    return m_global.ConfirmAutoLayout;
+}
+
+int TShellDesignHost::AutoLayoutSpacing() const
+{
+    return m_global.Extended ? m_global.Extended->GridCellSize : TGlobalExtended().GridCellSize;
+}
+
 void TShellDesignHost::AddRecentFile(const QString &fileName)
 {
     if (m_global.RecentFiles)

@@ -40,6 +40,8 @@ public:
     bool ShowHints() const override;
     bool ReturnToPointer() const override;
     QString ModelFolder() const override;
+    bool ConfirmAutoLayout() const override;
+    int AutoLayoutSpacing() const override;
     void AddRecentFile(const QString &fileName) override;
     qint32 SelectTargetDatabase(QWidget *owner) override;
     void SetActiveModel(TModel *model) override;

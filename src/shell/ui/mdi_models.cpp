@@ -280,6 +280,7 @@ void Tf_mdimain::ConnectModelCommands()
                 w.ChangeBackgroundColor(color);
         });
     };
+    wire("sb_AutoLayout", [this] { OnActiveWindow([](tf_design &w) { w.AutoLayout(); }); });
     wire("Font1", chooseFont);
     wire("sb_font", chooseFont);
     wire("Barva1", chooseColor);

@@ -37,6 +37,22 @@ public:
     QStringList recent;
     qint32 targetDatabase = 0;
     TListModels openModels;
+    bool confirmAutoLayout = true;
+    int autoLayoutSpacing = 50;
+    std::deque<QString> openNames; // answers of the open dialogs; empty: cancelled
+    QStringList openOffers;        // the file names the open dialogs offered
+
+    bool ConfirmAutoLayout() const override { return confirmAutoLayout; }
+    int AutoLayoutSpacing() const override { return autoLayoutSpacing; }
+    QString AskOpenFileName(QWidget *, const QString &, const QString &fileName, const QString &) override
+    {
+        openOffers << fileName;
+        if (openNames.empty())
+            return {};
+        QString name = openNames.front();
+        openNames.pop_front();
+        return name;
+    }
 
     QString AskSaveFileName(QWidget *, const QString &title, const QString &, const QString &,
                             const QString &) override
