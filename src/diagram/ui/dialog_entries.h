@@ -28,6 +28,8 @@ struct TDialogEntries
     std::function<void(QWidget *parent, TModel &model, qint32 dictTypeId)> ShowDictionaryTypes;
     // The to-do list of one object (object kind codes of the user editors).
     std::function<void(QWidget *parent, TModel &model, qint32 objectId, int objectKind)> ShowToDoList;
+    // The order of the model's entities.  True when accepted.
+    std::function<bool(QWidget *parent, TModel &model)> EditEntityOrder;
 };
 
 // The one table of the program; entries start empty.

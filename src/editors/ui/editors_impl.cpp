@@ -3,8 +3,11 @@
 #include "diagram/ui/dialog_entries.h"
 #include "editors/ui/f_alterkey_edit.h"
 #include "editors/ui/f_entita_view.h"
+#include "editors/ui/f_entord.h"
 #include "editors/ui/f_freetext_edit.h"
 #include "editors/ui/f_index_edit.h"
+#include "editors/ui/f_relace_edit.h"
+#include "editors/ui/f_relationmap.h"
 
 #include <QApplication>
 #include <memory>
@@ -23,6 +26,22 @@ bool TEditors::EditNote(TModel &model, TFreetext &note)
     return dialog->Accepted;
 }
 
+bool TEditors::EditRelation(TModel &model, TRelace &relation)
+{
+    std::unique_ptr<Tf_relace_edit> dialog(
+        Tf_relace_edit::CreateForRelation(QApplication::activeWindow(), model, relation));
+    dialog->exec();
+    return dialog->Modified;
+}
+
+bool TEditors::EditRelationKeyMap(TModel &model, TRelace &relation)
+{
+    std::unique_ptr<Tf_RelationMap> dialog(
+        Tf_RelationMap::CreateForRelation(QApplication::activeWindow(), model, relation));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
 void InstallEditors(TEditors *editors)
 {
     setDiagramEditors(editors);
@@ -30,6 +49,7 @@ void InstallEditors(TEditors *editors)
     if (!editors) {
         entries.EditIndex = nullptr;
         entries.EditAlterKey = nullptr;
+        entries.EditEntityOrder = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -40,6 +60,11 @@ void InstallEditors(TEditors *editors)
     entries.EditAlterKey = [](QWidget *parent, TModel &model, TAlterKey &key, TNewList &items, TNewList &attributes) {
         std::unique_ptr<Tf_AlterKey_Edit> dialog(
             Tf_AlterKey_Edit::CreateForAlterKey(parent, model, key, items, attributes));
+        dialog->exec();
+        return dialog->Accepted;
+    };
+    entries.EditEntityOrder = [](QWidget *parent, TModel &model) {
+        std::unique_ptr<Tf_EntOrd> dialog(Tf_EntOrd::CreateForModel(parent, model));
         dialog->exec();
         return dialog->Accepted;
     };

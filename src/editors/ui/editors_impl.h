@@ -12,8 +12,12 @@ public:
     // diagram then propagates the keys and redraws).
     bool EditEntity(TModel &model, TEntity &entity) override;
     bool EditNote(TModel &model, TFreetext &note) override;
+    // The relation editor; true when it closed accepted.
+    bool EditRelation(TModel &model, TRelace &relation) override;
+    // The relation's key map; true when its OK applied a mapping.
+    bool EditRelationKeyMap(TModel &model, TRelace &relation) override;
 };
 
-// Installs the editors and fills the index and alternate-key entries of
-// the dialog table (and removes them again: nullptr).
+// Installs the editors and fills the index, alternate-key and entity-order
+// entries of the dialog table (and removes them again: nullptr).
 void InstallEditors(TEditors *editors);
