@@ -8,12 +8,16 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TAlterKey;
 class TIndex;
 class TModel;
+class TEntity;
 class TNewList;
+class TSubmodel;
+class Tlist_submod_items;
 
 struct TDialogEntries
 {
@@ -28,6 +32,13 @@ struct TDialogEntries
     std::function<void(QWidget *parent, TModel &model, qint32 dictTypeId)> ShowDictionaryTypes;
     // The to-do list of one object (object kind codes of the user editors).
     std::function<void(QWidget *parent, TModel &model, qint32 objectId, int objectKind)> ShowToDoList;
+    // The submodel editor on a submodel and the placement list it works
+    // against (the model's, or the submodel list dialog's working list);
+    // with a selection, a new submodel of exactly those entities.  True
+    // when accepted: a new submodel is then the caller's to add.
+    std::function<bool(QWidget *parent, TModel &model, TSubmodel &submodel, Tlist_submod_items &placements,
+                       const std::vector<TEntity *> *selection)>
+        EditSubmodel;
     // The order of the model's entities.  True when accepted.
     std::function<bool(QWidget *parent, TModel &model)> EditEntityOrder;
 };

@@ -8,6 +8,7 @@
 #include "editors/ui/f_index_edit.h"
 #include "editors/ui/f_relace_edit.h"
 #include "editors/ui/f_relationmap.h"
+#include "editors/ui/f_submodely_edit.h"
 
 #include <QApplication>
 #include <memory>
@@ -50,6 +51,7 @@ void InstallEditors(TEditors *editors)
         entries.EditIndex = nullptr;
         entries.EditAlterKey = nullptr;
         entries.EditEntityOrder = nullptr;
+        entries.EditSubmodel = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -65,6 +67,12 @@ void InstallEditors(TEditors *editors)
     };
     entries.EditEntityOrder = [](QWidget *parent, TModel &model) {
         std::unique_ptr<Tf_EntOrd> dialog(Tf_EntOrd::CreateForModel(parent, model));
+        dialog->exec();
+        return dialog->Accepted;
+    };
+    entries.EditSubmodel = [](QWidget *parent, TModel &model, TSubmodel &submodel, Tlist_submod_items &placements,
+                              const std::vector<TEntity *> *selection) {
+        std::unique_ptr<Tf_submodely_edit> dialog(new Tf_submodely_edit(parent, model, submodel, placements, selection));
         dialog->exec();
         return dialog->Accepted;
     };

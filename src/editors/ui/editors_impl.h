@@ -18,6 +18,6 @@ public:
     bool EditRelationKeyMap(TModel &model, TRelace &relation) override;
 };
 
-// Installs the editors and fills the index, alternate-key and entity-order
-// entries of the dialog table (and removes them again: nullptr).
+// Installs the editors and fills the index, alternate-key, entity-order
+// and submodel entries of the dialog table (and removes them again: nullptr).
 void InstallEditors(TEditors *editors);

@@ -26,6 +26,12 @@ public:
         auto *box = new QComboBox(parent);
         box->setMaxVisibleItems(15);
         box->addItems(m_dialog.Session().ChoiceTexts());
+        // A choice in the list is taken at once.
+        auto *self = const_cast<TRelationMapDelegate *>(this);
+        connect(box, &QComboBox::activated, self, [self, box](int) {
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
         return box;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
