@@ -412,8 +412,11 @@ void tgraphcontext2::EditTitleBlock(TGrTitle *shape)
 
 void tgraphcontext2::RefactorEntity(TGREntity *shape)
 {
-    if (TEntity *entity = shape && m_model ? shape->Entity() : nullptr)
-        diagramEditors().RefactorEntity(*m_model, *entity);
+    TEntity *entity = shape && m_model ? shape->Entity() : nullptr;
+    // The diagram is built again from the model: new entities, relations
+    // and placements, attributes gone from the shape.
+    if (entity && diagramEditors().RefactorEntity(*m_model, *entity))
+        LoadDiagram();
 }
 
 void tgraphcontext2::EditProcess(TGrProcess *shape)

@@ -5,6 +5,7 @@
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_entord.h"
 #include "editors/ui/f_freetext_edit.h"
+#include "editors/ui/f_refactoring.h"
 #include "editors/ui/f_index_edit.h"
 #include "editors/ui/f_relace_edit.h"
 #include "editors/ui/f_relationmap.h"
@@ -39,6 +40,13 @@ bool TEditors::EditRelationKeyMap(TModel &model, TRelace &relation)
 {
     std::unique_ptr<Tf_RelationMap> dialog(
         Tf_RelationMap::CreateForRelation(QApplication::activeWindow(), model, relation));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
+bool TEditors::RefactorEntity(TModel &model, TEntity &entity)
+{
+    std::unique_ptr<Tf_refactoring> dialog(Tf_refactoring::CreateForEntity(QApplication::activeWindow(), entity, model));
     dialog->exec();
     return dialog->Accepted;
 }

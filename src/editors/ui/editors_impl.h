@@ -16,6 +16,8 @@ public:
     bool EditRelation(TModel &model, TRelace &relation) override;
     // The relation's key map; true when its OK applied a mapping.
     bool EditRelationKeyMap(TModel &model, TRelace &relation) override;
+    // Attribute refactoring; true when it moved something into the model.
+    bool RefactorEntity(TModel &model, TEntity &entity) override;
 };
 
 // Installs the editors and fills the index, alternate-key, entity-order

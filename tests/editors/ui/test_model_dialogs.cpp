@@ -7,6 +7,7 @@
 #include "editors/ui/br2grid.h"
 #include "editors/ui/editors_impl.h"
 #include "editors/ui/f_entord.h"
+#include "editors/ui/f_refactoring.h"
 #include "editors/ui/f_relationmap.h"
 #include "editors/ui/f_submodely_edit.h"
 #include "model/struct_attribute.h"
@@ -181,6 +182,52 @@ TEST_F(ModelDialogs, TheMainViewsNameAndEntitiesAreLocked)
     EXPECT_FALSE(d.e_name->isEnabled());
     EXPECT_EQ(d.Pages->indexOf(d.EntityPage), -1);
     EXPECT_EQ(d.Pages->currentWidget(), d.GridPage);
+}
+
+TEST_F(ModelDialogs, RefactoringDefaultsRulesAndMove)
+{
+    build::Attribute(*f.Model, *f.Customer, QStringLiteral("ID"), true);
+    TAttribute *city = build::Attribute(*f.Model, *f.Customer, QStringLiteral("CITY"));
+    f.Model->RebuildEntityLinks();
+    f.Model->SetModified(false);
+    OnModelDialog<Tf_refactoring>([](Tf_refactoring &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Refactoring"));
+        EXPECT_EQ(d.e_NewName->text(), QStringLiteral("test"));
+        EXPECT_FALSE(d.ch_CreateNewEntity->isChecked());
+        EXPECT_TRUE(d.ch_CreateRelationship->isChecked());
+        EXPECT_TRUE(d.ch_Identifying->isChecked());
+        EXPECT_TRUE(d.ch_FillSubmodels->isChecked());
+        EXPECT_EQ(d.cb_Entities->currentIndex(), -1);
+        // Enable rules: the target list only without a new entity.
+        EXPECT_FALSE(d.e_NewName->isEnabled());
+        EXPECT_FALSE(d.ch_Identifying->isEnabled());
+        EXPECT_TRUE(d.cb_Entities->isEnabled());
+        // Nothing chosen: refused, the dialog stays.
+        d.b_ok->click();
+        EXPECT_TRUE(d.isVisible());
+        d.ch_CreateNewEntity->click();
+        EXPECT_TRUE(d.e_NewName->isEnabled());
+        EXPECT_TRUE(d.ch_Identifying->isEnabled());
+        EXPECT_FALSE(d.cb_Entities->isEnabled());
+        d.ch_CreateRelationship->click();
+        EXPECT_FALSE(d.ch_Identifying->isEnabled());
+        d.ch_CreateRelationship->click();
+        // The key cannot be ticked; CITY can.
+        ASSERT_GE(d.clb_Attributes->count(), 2);
+        QListWidgetItem *key = d.clb_Attributes->findItems(QStringLiteral("ID"), Qt::MatchExactly).value(0);
+        QListWidgetItem *city = d.clb_Attributes->findItems(QStringLiteral("CITY"), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(key && city);
+        EXPECT_FALSE(key->flags() & Qt::ItemIsEnabled);
+        city->setCheckState(Qt::Checked);
+        d.e_NewName->setText(QStringLiteral("Address"));
+        d.b_ok->click();
+    });
+    EXPECT_TRUE(diagramEditors().RefactorEntity(*f.Model, *f.Customer));
+    EXPECT_EQ(f.Prompt.messages, QStringList{"Nebyla vybrána entita"});
+    const TEntity *address = f.Model->Entities.FindById(city->ENTITYID);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->Name(), QStringLiteral("Address"));
+    EXPECT_TRUE(f.Model->Changed);
 }
 
 } // namespace
