@@ -11,7 +11,7 @@
 
 namespace {
 
-QStringList OrderNames(const std::vector<TEntity *> &order)
+QStringList EntityOrderNames(const std::vector<TEntity *> &order)
 {
     QStringList names;
     for (const TEntity *e : order)
@@ -40,15 +40,15 @@ public:
 TEST_F(EntityOrder, AutoPutsIsolatedThenParentsThenBothThenChildren)
 {
     TEntityOrderSession s(*f.Model);
-    EXPECT_EQ(OrderNames(s.Order()), (QStringList{"CUSTOMER", "C", "X", "B", "A"}));
+    EXPECT_EQ(EntityOrderNames(s.Order()), (QStringList{"CUSTOMER", "C", "X", "B", "A"}));
     for (const IUserPrompt::Answer answer : {IUserPrompt::No, IUserPrompt::Cancel}) {
         f.Prompt.answers = {answer};
         EXPECT_FALSE(s.Auto());
-        EXPECT_EQ(OrderNames(s.Order()), (QStringList{"CUSTOMER", "C", "X", "B", "A"})) << int(answer);
+        EXPECT_EQ(EntityOrderNames(s.Order()), (QStringList{"CUSTOMER", "C", "X", "B", "A"})) << int(answer);
     }
     f.Prompt.answers = {IUserPrompt::Yes};
     ASSERT_TRUE(s.Auto());
-    EXPECT_EQ(OrderNames(s.Order()), (QStringList{"CUSTOMER", "X", "A", "B", "C"}));
+    EXPECT_EQ(EntityOrderNames(s.Order()), (QStringList{"CUSTOMER", "X", "A", "B", "C"}));
     EXPECT_EQ(f.Prompt.questions.size(), 3);
     EXPECT_TRUE(f.Prompt.questions.first().startsWith(QStringLiteral("Opravdu automaticky setřídit entity ?")));
     EXPECT_FALSE(f.Model->Changed) << "only OK changes the model";
@@ -74,7 +74,7 @@ TEST_F(EntityOrder, MovesByHandAndOkNumbersFromOne)
     };
     for (Step &step : steps) {
         EXPECT_EQ(step.move(s), step.moved) << step.what;
-        EXPECT_EQ(OrderNames(s.Order()), step.order) << step.what;
+        EXPECT_EQ(EntityOrderNames(s.Order()), step.order) << step.what;
     }
     EXPECT_EQ(s.RowTexts(1), (QStringList{"2", "Customer", "CUSTOMER"}));
     EXPECT_FALSE(f.Model->Changed);

@@ -5,6 +5,7 @@
 #include "editors_fixture.h"
 
 #include "editors/relation_map.h"
+#include "model/modelclock.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_relation.h"
@@ -15,6 +16,9 @@ namespace {
 
 struct TMapModel
 {
+    // Two saves compared byte for byte must not fall on either side of a
+    // second boundary.
+    TFixedModelClock Clock{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
     TEditorsFixture f;
     TEntity *Order = nullptr;
     TAttribute *CustomerId = nullptr, *CustomerNo = nullptr, *Buyer = nullptr, *Extra = nullptr;

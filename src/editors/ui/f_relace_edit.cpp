@@ -116,7 +116,7 @@ QGroupBox *relationRadios(const QString &name, const QString &title, const QStri
     return box;
 }
 
-void selectIn(QComboBox *box, int index)
+void relationSelectIn(QComboBox *box, int index)
 {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
@@ -355,7 +355,7 @@ void Tf_relace_edit::loadControls()
     const auto &lists = GenerationLists();
     for (size_t i = 0; i < lists.size(); ++i) {
         GenerationBoxes[i]->setEnabled(GenerationListEnabled(model, lists[i]));
-        selectIn(GenerationBoxes[i], form.Generation[i]);
+        relationSelectIn(GenerationBoxes[i], form.Generation[i]);
     }
     e_cardinalityNvalue->setEnabled(model.GetCardinalitySupp());
     const TRelace &r = m_session->WorkingCopy();
@@ -363,10 +363,10 @@ void Tf_relace_edit::loadControls()
     const TBase *child = model.Entities.FindById(r.CHILDENTITYID);
     PaintBox1->State.ParentName = parent ? parent->Name() : QString();
     PaintBox1->State.ChildName = child ? child->Name() : QString();
-    selectIn(c_parent_update, form.ParentUpdate);
-    selectIn(c_parent_delete, form.ParentDelete);
-    selectIn(c_child_insert, form.ChildInsert);
-    selectIn(c_child_update, form.ChildUpdate);
+    relationSelectIn(c_parent_update, form.ParentUpdate);
+    relationSelectIn(c_parent_delete, form.ParentDelete);
+    relationSelectIn(c_child_insert, form.ChildInsert);
+    relationSelectIn(c_child_update, form.ChildUpdate);
     cb_pkparent->clear();
     for (const TParentKeyEntry &entry : m_session->ParentKeys())
         cb_pkparent->addItem(entry.Text);
