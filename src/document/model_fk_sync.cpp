@@ -73,9 +73,11 @@ void TModel::SyncRelationPartiality(qint32 entityId)
     for (TRelace *r : Relations) {
         if (r->TYPE != RelationCode::NonIdentifying || r->CHILDENTITYID != entityId)
             continue;
-        // A relation that gives no key is optional at the parent end.
+        // Every key attribute not null (none at all included) makes the
+        // parent end mandatory; a relation that migrates no key yet has
+        // nothing that could be null.
         const auto it = all.constFind(r->ID());
-        const bool everyNotNull = it != all.cend() && *it;
+        const bool everyNotNull = it == all.cend() || *it;
         r->PARCIALITYPARENT = everyNotNull ? RelationCode::Mandatory : RelationCode::Optional;
     }
 }

@@ -157,12 +157,13 @@ TEST(RelationUpkeep, PartialityFollowsTheNotNullOfTheKeys)
     plain->TYPE = RelationCode::NonIdentifying;
     k.m->UpdateRelationPartiality();
     EXPECT_EQ(informational->PARCIALITYCHILD, RelationCode::Optional);
+    plain->PARCIALITYPARENT = RelationCode::Optional;
+    k.m->SyncRelationPartiality(k.child->ID());
+    EXPECT_EQ(plain->PARCIALITYPARENT, RelationCode::Mandatory) << "no key attribute can be null";
+    k.m->SYNCHPARCIALITY = false;
+    plain->PARCIALITYPARENT = RelationCode::Optional;
     k.m->SyncRelationPartiality(k.child->ID());
     EXPECT_EQ(plain->PARCIALITYPARENT, RelationCode::Optional);
-    k.m->SYNCHPARCIALITY = false;
-    plain->PARCIALITYPARENT = RelationCode::Mandatory;
-    k.m->SyncRelationPartiality(k.child->ID());
-    EXPECT_EQ(plain->PARCIALITYPARENT, RelationCode::Mandatory);
 }
 
 TEST(RelationUpkeep, CopyingAnAttributeGivesAPlainAttribute)

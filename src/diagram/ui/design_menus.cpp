@@ -394,9 +394,17 @@ void tf_design::BuildMainMenus()
     for (const auto &[name, caption] :
          {std::pair{"m_ModelExplorer", "Model explorer"}, {"m_Verify", "Kontrola modelu"},
           {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
-          {"m_TextObjects", "Textové objekty"}, {"m_EntityOrder", "Pořadí entit"},
-          {"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"}, {"m_LastReport", "Poslední report"},
-          {"m_CompareVersions", "Porovnání verzí"}})
+          {"m_TextObjects", "Textové objekty"}})
+        addMissing(dictionary, name, QString::fromUtf8(caption));
+    QAction *entityOrder = addItem(dictionary, "m_EntityOrder", QStringLiteral("Pořadí entit"));
+    entityOrder->setEnabled(bool(dialogEntries().EditEntityOrder));
+    on(entityOrder, [this] {
+        if (dialogEntries().EditEntityOrder && dialogEntries().EditEntityOrder(this, *m_model))
+            RefreshDiagram();
+    });
+    for (const auto &[name, caption] :
+         {std::pair{"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"},
+          {"m_LastReport", "Poslední report"}, {"m_CompareVersions", "Porovnání verzí"}})
         addMissing(dictionary, name, QString::fromUtf8(caption));
     using TUsersEntry = std::function<bool(QWidget *, TModel &)> TDialogEntries::*;
     for (const auto &[name, caption, entry] :

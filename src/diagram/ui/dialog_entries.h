@@ -8,12 +8,16 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TAlterKey;
 class TIndex;
 class TModel;
+class TEntity;
 class TNewList;
+class TSubmodel;
+class Tlist_submod_items;
 
 struct TDialogEntries
 {
@@ -36,6 +40,15 @@ struct TDialogEntries
     // The database users and the roles of the model; true when accepted.
     std::function<bool(QWidget *parent, TModel &model)> EditUsers;
     std::function<bool(QWidget *parent, TModel &model)> EditUserRoles;
+    // The submodel editor on a submodel and the placement list it works
+    // against (the model's, or the submodel list dialog's working list);
+    // with a selection, a new submodel of exactly those entities.  True
+    // when accepted: a new submodel is then the caller's to add.
+    std::function<bool(QWidget *parent, TModel &model, TSubmodel &submodel, Tlist_submod_items &placements,
+                       const std::vector<TEntity *> *selection)>
+        EditSubmodel;
+    // The order of the model's entities.  True when accepted.
+    std::function<bool(QWidget *parent, TModel &model)> EditEntityOrder;
 };
 
 // The one table of the program; entries start empty.

@@ -349,6 +349,9 @@ void tgraphcontext2::EditEntity(TGREntity *shape)
     shape->SetCaption(entity->Name());
     m_model->PropagateForeignKeys(id, true, false);
     m_model->RemoveOrphanForeignKeys();
+    // A key's not-null may have changed in the editor: the parent end of
+    // the entity's relations follows it.
+    m_model->SyncRelationPartiality(id);
     RefreshEntityRows();
     RecalcSizes();
     if (m_window)
@@ -371,20 +374,12 @@ void tgraphcontext2::EditRelation(TGrRelation *shape)
     m_model->PropagateForeignKeys(parentId, true, true);
     m_model->PropagateForeignKeys(childId, true, true);
     m_model->RemoveOrphanForeignKeys();
-    if (relation->TYPE != oldType) {
-        // A relation in the old kind's default colour takes the new kind's.
-        const qint32 oldDefault = oldType == RelationCode::Identifying ? m_model->DEFAULTIDENTIFYINGRELATIONCOLOR
-                                                                       : m_model->DEFAULTNONIDENTIFYINGRELATIONCOLOR;
-        const qint32 newDefault = relation->TYPE == RelationCode::Identifying
-                                      ? m_model->DEFAULTIDENTIFYINGRELATIONCOLOR
-                                      : m_model->DEFAULTNONIDENTIFYINGRELATIONCOLOR;
-        if (oldDefault != newDefault)
-            m_model->ReplaceRelationColor(relation->ID(), oldDefault, newDefault);
-    }
+    // The relation itself and its placements leave the old kind's default
+    // colour; an informational kind keeps the colour it had.
+    m_model->UpdateRelationColorForKind(*relation, oldType, relation->TYPE);
     const bool dependent = m_model->IsDependentEntity(childId);
     if (dependent != wasDependent)
-        if (auto *child = FindEntity(childId))
-            m_model->UpdateEntityDependency(*child, dependent);
+        m_model->UpdateEntityDependencyById(childId, dependent);
     RefreshAfterChange();
 }
 
@@ -417,8 +412,11 @@ void tgraphcontext2::EditTitleBlock(TGrTitle *shape)
 
 void tgraphcontext2::RefactorEntity(TGREntity *shape)
 {
-    if (TEntity *entity = shape && m_model ? shape->Entity() : nullptr)
-        diagramEditors().RefactorEntity(*m_model, *entity);
+    TEntity *entity = shape && m_model ? shape->Entity() : nullptr;
+    // The diagram is built again from the model: new entities, relations
+    // and placements, attributes gone from the shape.
+    if (entity && diagramEditors().RefactorEntity(*m_model, *entity))
+        LoadDiagram();
 }
 
 void tgraphcontext2::EditProcess(TGrProcess *shape)

@@ -5,10 +5,15 @@
 #include "editors/ui/dfd_matrix.h"
 #include "editors/ui/f_alterkey_edit.h"
 #include "editors/ui/f_entita_view.h"
+#include "editors/ui/f_entord.h"
 #include "editors/ui/f_freetext_edit.h"
+#include "editors/ui/f_refactoring.h"
 #include "editors/ui/f_index_edit.h"
 #include "editors/ui/modelprops_razitko.h"
 #include "editors/ui/users_edit.h"
+#include "editors/ui/f_relace_edit.h"
+#include "editors/ui/f_relationmap.h"
+#include "editors/ui/f_submodely_edit.h"
 
 #include <QApplication>
 #include <memory>
@@ -30,6 +35,22 @@ bool TEditors::EditNote(TModel &model, TFreetext &note)
 bool TEditors::EditTitleBlock(TModel &model)
 {
     std::unique_ptr<Tf_razitko> dialog(Tf_razitko::CreateForTitleBlock(QApplication::activeWindow(), model));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
+bool TEditors::EditRelation(TModel &model, TRelace &relation)
+{
+    std::unique_ptr<Tf_relace_edit> dialog(
+        Tf_relace_edit::CreateForRelation(QApplication::activeWindow(), model, relation));
+    dialog->exec();
+    return dialog->Modified;
+}
+
+bool TEditors::EditRelationKeyMap(TModel &model, TRelace &relation)
+{
+    std::unique_ptr<Tf_RelationMap> dialog(
+        Tf_RelationMap::CreateForRelation(QApplication::activeWindow(), model, relation));
     dialog->exec();
     return dialog->Accepted;
 }
@@ -63,6 +84,13 @@ bool TEditors::EditDataFlow(TModel &model, TDataFlow &flow)
     return dialog->Accepted;
 }
 
+bool TEditors::RefactorEntity(TModel &model, TEntity &entity)
+{
+    std::unique_ptr<Tf_refactoring> dialog(Tf_refactoring::CreateForEntity(QApplication::activeWindow(), entity, model));
+    dialog->exec();
+    return dialog->Accepted;
+}
+
 void InstallEditors(TEditors *editors)
 {
     setDiagramEditors(editors);
@@ -74,6 +102,8 @@ void InstallEditors(TEditors *editors)
         entries.ReorderProcesses = nullptr;
         entries.EditUsers = nullptr;
         entries.EditUserRoles = nullptr;
+        entries.EditEntityOrder = nullptr;
+        entries.EditSubmodel = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -105,5 +135,16 @@ void InstallEditors(TEditors *editors)
         Tf_UserRole dialog(parent, model);
         dialog.exec();
         return dialog.Accepted;
+    };
+    entries.EditEntityOrder = [](QWidget *parent, TModel &model) {
+        std::unique_ptr<Tf_EntOrd> dialog(Tf_EntOrd::CreateForModel(parent, model));
+        dialog->exec();
+        return dialog->Accepted;
+    };
+    entries.EditSubmodel = [](QWidget *parent, TModel &model, TSubmodel &submodel, Tlist_submod_items &placements,
+                              const std::vector<TEntity *> *selection) {
+        std::unique_ptr<Tf_submodely_edit> dialog(new Tf_submodely_edit(parent, model, submodel, placements, selection));
+        dialog->exec();
+        return dialog->Accepted;
     };
 }

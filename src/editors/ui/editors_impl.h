@@ -19,8 +19,14 @@ public:
     bool EditDataStore(TModel &model, TDataStore &store) override;
     bool EditTerminator(TModel &model, TTerminator &terminator) override;
     bool EditDataFlow(TModel &model, TDataFlow &flow) override;
+    // The relation editor; true when it closed accepted.
+    bool EditRelation(TModel &model, TRelace &relation) override;
+    // The relation's key map; true when its OK applied a mapping.
+    bool EditRelationKeyMap(TModel &model, TRelace &relation) override;
+    // Attribute refactoring; true when it moved something into the model.
+    bool RefactorEntity(TModel &model, TEntity &entity) override;
 };
 
-// Installs the editors and fills the index and alternate-key entries of
-// the dialog table (and removes them again: nullptr).
+// Installs the editors and fills the index, alternate-key, entity-order
+// and submodel entries of the dialog table (and removes them again: nullptr).
 void InstallEditors(TEditors *editors);

@@ -566,6 +566,80 @@ TEST_F(GraphContextTest, ADoubleClickOpensTheEntityEditorAndShowsItsResult)
     EXPECT_FALSE(ctx.Busy());
 }
 
+// Editors that change a relation's kind, or the not-null of an entity's
+// foreign keys, and accept.
+class KindChangingEditors : public IDiagramEditors
+{
+public:
+    quint8 Kind = RelationCode::NonIdentifying;
+    bool NotNull = true;
+    bool EditRelation(TModel &, TRelace &r) override
+    {
+        r.TYPE = Kind;
+        return true;
+    }
+    bool EditEntity(TModel &m, TEntity &e) override
+    {
+        for (TAttribute *a : m.Attributes)
+            if (a->ENTITYID == e.ID() && a->IsForeignKey())
+                a->NOTNULL = NotNull;
+        return true;
+    }
+};
+
+TEST_F(GraphContextTest, AnEditedRelationsKindRecoloursTheRelationAndItsChild)
+{
+    constexpr qint32 Identifying = 0x0000C0, NonIdentifying = 0x00C000, Independent = 0xFFFFFF, Dependent = 0xE0E0FF;
+    struct Case
+    {
+        quint8 from, to;
+        qint32 relationColour, childColour;
+    } cases[] = {
+        {RelationCode::NonIdentifying, RelationCode::Identifying, Identifying, Dependent},
+        {RelationCode::Identifying, RelationCode::NonIdentifying, NonIdentifying, Independent},
+        // An informational kind has no default colour: the relation keeps its own.
+        {RelationCode::NonIdentifying, RelationCode::Informational, NonIdentifying, Independent},
+        {RelationCode::Identifying, RelationCode::Informational, Identifying, Independent},
+    };
+    for (const Case &c : cases) {
+        Reset();
+        model->DEFAULTIDENTIFYINGRELATIONCOLOR = Identifying;
+        model->DEFAULTNONIDENTIFYINGRELATIONCOLOR = NonIdentifying;
+        model->DEFAULTINDEPENDENTENTITYCOLOR = Independent;
+        model->DEFAULTDEPENDENTENTITYCOLOR = Dependent;
+        TEntity *a = Entity("A", {100, 100});
+        TEntity *b = Entity("B", {400, 100});
+        b->COLOR = Independent;
+        TRelace *r = model->AddRelation(a->ID(), b->ID(), c.from);
+        Load();
+        KindChangingEditors editors;
+        editors.Kind = c.to;
+        setDiagramEditors(&editors);
+        ctx.EditRelation(ShapeOf<TGrRelation>(gkRelation, r->ID()));
+        setDiagramEditors(nullptr);
+        EXPECT_EQ(r->COLOR, c.relationColour) << int(c.from) << "->" << int(c.to);
+        EXPECT_EQ(b->COLOR, c.childColour) << int(c.from) << "->" << int(c.to);
+    }
+}
+
+TEST_F(GraphContextTest, AnEditedEntitysKeysSetTheParentEndOfItsRelations)
+{
+    TEntity *a = Entity("A", {100, 100});
+    TEntity *b = Entity("B", {400, 100});
+    model->SYNCHPARCIALITY = true;
+    TRelace *r = model->AddRelation(a->ID(), b->ID(), RelationCode::NonIdentifying);
+    ASSERT_EQ(r->PARCIALITYPARENT, RelationCode::Mandatory);
+    Load();
+    KindChangingEditors editors;
+    setDiagramEditors(&editors);
+    for (const bool notNull : {false, true}) {
+        editors.NotNull = notNull;
+        ctx.EditEntity(ShapeOf<TGREntity>(gkEntity, b->ID()));
+        EXPECT_EQ(r->PARCIALITYPARENT, notNull ? RelationCode::Mandatory : RelationCode::Optional) << notNull;
+    }
+    setDiagramEditors(nullptr);
+}
+
 TEST_F(GraphContextTest, ImageCoordinatesAreThePixelsOfTheEntityOnItsPage)
 {
     TEntity *a = Entity("A", {100, 200});
