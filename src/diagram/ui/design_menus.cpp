@@ -359,7 +359,7 @@ void tf_design::BuildMainMenus()
     types->setEnabled(bool(dialogEntries().ShowDictionaryTypes));
     on(types, [this] {
         if (dialogEntries().ShowDictionaryTypes) {
-            dialogEntries().ShowDictionaryTypes(this, *m_model, 0);
+            dialogEntries().ShowDictionaryTypes(this, *m_model, false, 0);
             RefreshDiagram();
         }
     });

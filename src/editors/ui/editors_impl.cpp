@@ -1,6 +1,7 @@
 #include "editors/ui/editors_impl.h"
 
 #include "diagram/ui/dialog_entries.h"
+#include "editors/ui/dictionary_dialogs.h"
 #include "editors/ui/f_alterkey_edit.h"
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_freetext_edit.h"
@@ -30,6 +31,7 @@ void InstallEditors(TEditors *editors)
     if (!editors) {
         entries.EditIndex = nullptr;
         entries.EditAlterKey = nullptr;
+        entries.ShowDictionaryTypes = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -42,5 +44,8 @@ void InstallEditors(TEditors *editors)
             Tf_AlterKey_Edit::CreateForAlterKey(parent, model, key, items, attributes));
         dialog->exec();
         return dialog->Accepted;
+    };
+    entries.ShowDictionaryTypes = [](QWidget *parent, TModel &model, bool restricted, qint32 dictTypeId) {
+        ShowDictionaryTypes(parent, model, restricted, dictTypeId);
     };
 }
