@@ -36,6 +36,9 @@ public:
     // editor program, 2 the desktop's own application; other values nothing.
     virtual int EditorMode() const { return 0; }
     virtual QString ExternalEditor() const { return QString(); }
+    // The user definition file, where the overrides of the definitions are
+    // written; empty when there is none to write.
+    virtual QString UserDefinitionFile() const { return QString(); }
     // The settings store that keeps the dialogs' placements.
     virtual std::unique_ptr<QSettings> OpenSettings() const;
     // Whether help topics can be shown; the Help buttons are off without.

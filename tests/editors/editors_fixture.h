@@ -23,6 +23,8 @@ public:
          DictTypeFollowingOff = false;
     int Mode = 0;
     QString Program;
+    QString UserFile;
+    QString UserDefinitionFile() const override { return UserFile; }
     bool EntityNameFollowingDisabled() const override { return EntityFollowingOff; }
     bool AttributeNameFollowingDisabled() const override { return AttributeFollowingOff; }
     bool AlterKeyNameFollowingDisabled() const override { return AlterKeyFollowingOff; }

@@ -1,12 +1,17 @@
 // The text object editor without its window: the tree in its order, the
 // patterns with their placeholders filled by a fixed clock, and every
-// command applied at once to the model, marking it.
+// command applied at once to the model, marking it; the patterns editor
+// writing the user definition file.
 
 #include "editors_fixture.h"
 
+#include "editors/patterns_session.h"
 #include "editors/textobjects_session.h"
 #include "model/modelclock.h"
 #include "model/struct_todo.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,47 @@ TEST_F(TextObjectsFixture, ExpandedStateComesBackNextTime)
     EXPECT_FALSE(again[1].Children[1].Expanded);
     EXPECT_TRUE(again[4].Expanded);
     EXPECT_FALSE(Model->TriggerEditorTree.Triggers);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextObjectsFixture, PatternsAreWrittenOnlyWhenChangedAndFailuresKeepTheOld)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Brindle.TU2"));
+    Environment.UserFile = file;
+    TPatternsSession s(*Model);
+    ASSERT_TRUE(s.Available());
+    TPatternsSession::TPatterns typed = s.Loaded();
+    EXPECT_TRUE(s.Save(typed));
+    EXPECT_FALSE(QFile::exists(file));  // nothing changed, nothing written
+    EXPECT_TRUE(s.Cancel(typed));
+
+    typed[TPatternsSession::View] = {QStringLiteral("CREATE VIEW %TmplViewName% AS SELECT 2")};
+    Prompt.answers = {IUserPrompt::No};
+    EXPECT_FALSE(s.Cancel(typed));
+    EXPECT_EQ(Prompt.questions, QStringList{QStringLiteral("Zrušit provedené změny ?")});
+    ASSERT_TRUE(s.Save(typed));
+    ASSERT_TRUE(QFile::exists(file));
+    TCustomList_Sady reread;
+    reread.LoadFromFile(file);
+    ASSERT_NE(reread.FindById(DefId), nullptr);
+    EXPECT_EQ(reread.FindById(DefId)->DefaultView, typed[TPatternsSession::View]);
+    EXPECT_FALSE(Override->Changed);
+    // The next view of any model of the definition starts from it.
+    TTextObjectsSession objects(*Model);
+    EXPECT_EQ(objects.AddTrigger(2, 0, QStringLiteral("v"))->SOURCE, QStringList{QStringLiteral("CREATE VIEW v AS SELECT 2")});
+
+    // A file that cannot be written: reported, the override as it was.
+    Environment.UserFile = dir.filePath(QStringLiteral("no/such/folder/Brindle.TU2"));
+    TPatternsSession failing(*Model);
+    TPatternsSession::TPatterns other = failing.Loaded();
+    other[TPatternsSession::Trigger] = {QStringLiteral("-- other")};
+    EXPECT_FALSE(failing.Save(other));
+    EXPECT_EQ(Prompt.messages.size(), 1);
+    EXPECT_EQ(Override->DefaultTrigger, s.Loaded()[TPatternsSession::Trigger]);
 }
 
 } // namespace

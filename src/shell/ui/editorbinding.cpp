@@ -36,6 +36,7 @@ bool TShellEditors::DictTypeNameFollowingDisabled() const
 {
     return m_settings.Extended && m_settings.Extended->IntellisenseDictTypeEditDisabled;
 }
+QString TShellEditors::UserDefinitionFile() const { return m_settings.UserDefinitionFile(); }
 bool TShellEditors::ToDoListOpen() const { return m_settings.ToDoListOpen; }
 
 std::optional<QFont> TShellEditors::InterfaceFont() const

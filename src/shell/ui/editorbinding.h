@@ -22,6 +22,7 @@ public:
     bool AlterKeyNameFollowingDisabled() const override;
     bool DictTypeNameFollowingDisabled() const override;
     bool ToDoListOpen() const override;
+    QString UserDefinitionFile() const override;
     std::optional<QFont> InterfaceFont() const override;
     QFont EditorFont() const override;
     int EditorMode() const override;
