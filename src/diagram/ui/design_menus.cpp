@@ -363,6 +363,12 @@ void tf_design::BuildMainMenus()
             RefreshDiagram();
         }
     });
+    QAction *textObjects = addItem(dictionary, "m_TextObjects", QStringLiteral("Textové objekty"));
+    textObjects->setEnabled(bool(dialogEntries().EditTextObjects));
+    on(textObjects, [this] {
+        if (dialogEntries().EditTextObjects)
+            dialogEntries().EditTextObjects(this, *m_model);
+    });
     addMissing(dictionary, "m_Gallery", QStringLiteral("Galerie"));
     QAction *toDo = addItem(dictionary, "m_ModelToDo", QStringLiteral("To-Do list"));
     toDo->setEnabled(bool(dialogEntries().ShowToDoList));
@@ -373,7 +379,7 @@ void tf_design::BuildMainMenus()
     for (const auto &[name, caption] :
          {std::pair{"m_ModelExplorer", "Model explorer"}, {"m_Verify", "Kontrola modelu"},
           {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
-          {"m_TextObjects", "Textové objekty"}, {"m_EntityOrder", "Pořadí entit"},
+          {"m_EntityOrder", "Pořadí entit"},
           {"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"}, {"m_LastReport", "Poslední report"},
           {"m_CompareVersions", "Porovnání verzí"}, {"m_Users", "Uživatelé"}, {"a_editrole", "Uživatelské role"},
           {"m_Merge", "Merge"}})

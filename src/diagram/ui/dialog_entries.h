@@ -27,6 +27,8 @@ struct TDialogEntries
     // The dictionary types dialog on the type (0 none); restricted: the
     // attribute editor's, without Delete, Load and Save.
     std::function<void(QWidget *parent, TModel &model, bool restricted, qint32 dictTypeId)> ShowDictionaryTypes;
+    // The text object editor on the model.
+    std::function<void(QWidget *parent, TModel &model)> EditTextObjects;
     // The to-do list of one object (object kind codes of the user editors).
     std::function<void(QWidget *parent, TModel &model, qint32 objectId, int objectKind)> ShowToDoList;
 };

@@ -6,6 +6,7 @@
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_freetext_edit.h"
 #include "editors/ui/f_index_edit.h"
+#include "editors/ui/textobjects_dialogs.h"
 
 #include <QApplication>
 #include <memory>
@@ -32,6 +33,7 @@ void InstallEditors(TEditors *editors)
         entries.EditIndex = nullptr;
         entries.EditAlterKey = nullptr;
         entries.ShowDictionaryTypes = nullptr;
+        entries.EditTextObjects = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -48,4 +50,5 @@ void InstallEditors(TEditors *editors)
     entries.ShowDictionaryTypes = [](QWidget *parent, TModel &model, bool restricted, qint32 dictTypeId) {
         ShowDictionaryTypes(parent, model, restricted, dictTypeId);
     };
+    entries.EditTextObjects = [](QWidget *parent, TModel &model) { EditTextObjects(parent, model); };
 }
