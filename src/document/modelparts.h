@@ -41,24 +41,18 @@ public:
     virtual void ApplyViewOption(TViewOption, qint32) {}
 };
 
-// The expanded nodes of the trigger editor's tree: entity nodes and the
-// others, compared by identity.  Owns none of them.
+// What the text object editor had expanded when it last closed: the
+// groups, the entities under "User triggers" (by ID) and the text-object
+// types (by code).  Run-time only: it lives as long as the model.
 class TTriggerEditorTree
 {
 public:
-    void AddExpandedEntity(const void *entity) { m_entities.append(entity); }
-    void AddExpandedNode(const void *node) { m_nodes.append(node); }
-    void Clear()
-    {
-        m_entities.clear();
-        m_nodes.clear();
-    }
-    bool IsEntityExpanded(const void *entity) const { return m_entities.contains(entity); }
-    bool IsNodeExpanded(const void *node) const { return m_nodes.contains(node); }
+    bool Stored = false;  // false until the editor first closed
+    bool UserTriggers = false, Triggers = false, Procedures = false, Views = false, Others = false;
+    QList<qint32> ExpandedEntities;
+    QList<qint32> ExpandedTypes;
 
-private:
-    QList<const void *> m_entities;
-    QList<const void *> m_nodes;
+    void Clear() { *this = TTriggerEditorTree(); }
 };
 
 // The notes of the oldest files.  Their item class never had an instance:

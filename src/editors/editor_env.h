@@ -25,6 +25,8 @@ public:
     virtual bool AttributeNameFollowingDisabled() const { return false; }
     // The physical name of an alternate key does not follow its name.
     virtual bool AlterKeyNameFollowingDisabled() const { return false; }
+    // The physical name of a dictionary type does not follow its name.
+    virtual bool DictTypeNameFollowingDisabled() const { return false; }
     // A to-do list window is open: the editors' to-do buttons stay off.
     virtual bool ToDoListOpen() const { return false; }
     // The interface font of every dialog; nullopt keeps the design font.

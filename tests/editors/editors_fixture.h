@@ -19,12 +19,16 @@ public:
     TTestEditorEnvironment(const TTestEditorEnvironment &) = delete;
     TTestEditorEnvironment &operator=(const TTestEditorEnvironment &) = delete;
 
-    bool EntityFollowingOff = false, AttributeFollowingOff = false, AlterKeyFollowingOff = false;
+    bool EntityFollowingOff = false, AttributeFollowingOff = false, AlterKeyFollowingOff = false,
+         DictTypeFollowingOff = false;
     int Mode = 0;
     QString Program;
+    QString UserFile;
+    QString UserDefinitionFile() const override { return UserFile; }
     bool EntityNameFollowingDisabled() const override { return EntityFollowingOff; }
     bool AttributeNameFollowingDisabled() const override { return AttributeFollowingOff; }
     bool AlterKeyNameFollowingDisabled() const override { return AlterKeyFollowingOff; }
+    bool DictTypeNameFollowingDisabled() const override { return DictTypeFollowingOff; }
     int EditorMode() const override { return Mode; }
     QString ExternalEditor() const override { return Program; }
     // The placements go to a settings file of the test's own.

@@ -380,9 +380,15 @@ void tf_design::BuildMainMenus()
     types->setEnabled(bool(dialogEntries().ShowDictionaryTypes));
     on(types, [this] {
         if (dialogEntries().ShowDictionaryTypes) {
-            dialogEntries().ShowDictionaryTypes(this, *m_model, 0);
+            dialogEntries().ShowDictionaryTypes(this, *m_model, false, 0);
             RefreshDiagram();
         }
+    });
+    QAction *textObjects = addItem(dictionary, "m_TextObjects", QStringLiteral("Textové objekty"));
+    textObjects->setEnabled(bool(dialogEntries().EditTextObjects));
+    on(textObjects, [this] {
+        if (dialogEntries().EditTextObjects)
+            dialogEntries().EditTextObjects(this, *m_model);
     });
     addMissing(dictionary, "m_Gallery", QStringLiteral("Galerie"));
     QAction *toDo = addItem(dictionary, "m_ModelToDo", QStringLiteral("To-Do list"));
@@ -393,8 +399,7 @@ void tf_design::BuildMainMenus()
     });
     for (const auto &[name, caption] :
          {std::pair{"m_ModelExplorer", "Model explorer"}, {"m_Verify", "Kontrola modelu"},
-          {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
-          {"m_TextObjects", "Textové objekty"}})
+          {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"}})
         addMissing(dictionary, name, QString::fromUtf8(caption));
     QAction *entityOrder = addItem(dictionary, "m_EntityOrder", QStringLiteral("Pořadí entit"));
     entityOrder->setEnabled(bool(dialogEntries().EditEntityOrder));

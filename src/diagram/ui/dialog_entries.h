@@ -28,8 +28,11 @@ struct TDialogEntries
     // The alternate-key editor, likewise.
     std::function<bool(QWidget *parent, TModel &model, TAlterKey &key, TNewList &keyItems, TNewList &attributes)>
         EditAlterKey;
-    // The dictionary types dialog, restricted to choosing, on the type.
-    std::function<void(QWidget *parent, TModel &model, qint32 dictTypeId)> ShowDictionaryTypes;
+    // The dictionary types dialog on the type (0 none); restricted: the
+    // attribute editor's, without Delete, Load and Save.
+    std::function<void(QWidget *parent, TModel &model, bool restricted, qint32 dictTypeId)> ShowDictionaryTypes;
+    // The text object editor on the model.
+    std::function<void(QWidget *parent, TModel &model)> EditTextObjects;
     // The to-do list of one object (object kind codes of the user editors).
     std::function<void(QWidget *parent, TModel &model, qint32 objectId, int objectKind)> ShowToDoList;
     // The matrix of which processes read and write which data stores.

@@ -3,6 +3,7 @@
 #include "diagram/ui/dialog_entries.h"
 #include "editors/ui/dataflow_edit.h"
 #include "editors/ui/dfd_matrix.h"
+#include "editors/ui/dictionary_dialogs.h"
 #include "editors/ui/f_alterkey_edit.h"
 #include "editors/ui/f_entita_view.h"
 #include "editors/ui/f_entord.h"
@@ -14,6 +15,7 @@
 #include "editors/ui/f_relace_edit.h"
 #include "editors/ui/f_relationmap.h"
 #include "editors/ui/f_submodely_edit.h"
+#include "editors/ui/textobjects_dialogs.h"
 
 #include <QApplication>
 #include <memory>
@@ -104,6 +106,8 @@ void InstallEditors(TEditors *editors)
         entries.EditUserRoles = nullptr;
         entries.EditEntityOrder = nullptr;
         entries.EditSubmodel = nullptr;
+        entries.ShowDictionaryTypes = nullptr;
+        entries.EditTextObjects = nullptr;
         return;
     }
     entries.EditIndex = [](QWidget *parent, TModel &model, TIndex &index, TNewList &items, TNewList &attributes) {
@@ -147,4 +151,8 @@ void InstallEditors(TEditors *editors)
         dialog->exec();
         return dialog->Accepted;
     };
+    entries.ShowDictionaryTypes = [](QWidget *parent, TModel &model, bool restricted, qint32 dictTypeId) {
+        ShowDictionaryTypes(parent, model, restricted, dictTypeId);
+    };
+    entries.EditTextObjects = [](QWidget *parent, TModel &model) { EditTextObjects(parent, model); };
 }

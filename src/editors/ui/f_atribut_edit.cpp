@@ -251,7 +251,7 @@ void Tf_atribut_edit::buildControls()
             return;
         TAttributeForm form = readForm();
         m_session->Store(form);
-        dialogEntries().ShowDictionaryTypes(this, m_model, m_session->WorkingCopy().DICTTYPEID);
+        dialogEntries().ShowDictionaryTypes(this, m_model, true, m_session->WorkingCopy().DICTTYPEID);
         loadControls(false);
     });
 }

@@ -32,6 +32,10 @@ bool TShellEditors::AlterKeyNameFollowingDisabled() const
 {
     return m_settings.Extended && m_settings.Extended->IntellisenseAlterKeyEditDisabled;
 }
+bool TShellEditors::DictTypeNameFollowingDisabled() const
+{
+    return m_settings.Extended && m_settings.Extended->IntellisenseDictTypeEditDisabled;
+}
 bool TShellEditors::ToDoListOpen() const { return m_settings.ToDoListOpen; }
 
 std::optional<QFont> TShellEditors::InterfaceFont() const

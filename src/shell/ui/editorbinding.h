@@ -20,6 +20,7 @@ public:
     bool EntityNameFollowingDisabled() const override;
     bool AttributeNameFollowingDisabled() const override;
     bool AlterKeyNameFollowingDisabled() const override;
+    bool DictTypeNameFollowingDisabled() const override;
     bool ToDoListOpen() const override;
     std::optional<QFont> InterfaceFont() const override;
     QFont EditorFont() const override;
