@@ -206,6 +206,21 @@ public:
     // Renumbers the processes' nodes after the process order changed.
     void RenumberProcesses(qint32 processId);
 
+    // ---- submodels
+    // The submodel list dialog; afterwards the window shows the submodel it
+    // showed or, when that one was deleted, the main one.
+    void EditSubmodels();
+    // The submodel editor on the submodel shown.
+    void EditSubmodelProperties();
+    // A new submodel through the submodel editor: empty, or holding the
+    // selected entities.  Cancelled, the model keeps its submodels.
+    void NewSubmodel();
+    void NewSubmodelFromSelection();
+    // Which relations of the submodel shown are drawn.
+    void EditVisibleRelations();
+    // Whether the program has the submodel editor.
+    bool CanEditSubmodel() const;
+
     // ---- the clipboard of model objects
     bool IsClipboardEmpty() const;
     // The selected entities and notes with the relations among them; the
@@ -335,6 +350,7 @@ private:
 
     void FormCreate();
     void FormActivate();
+    void AddNewSubmodel(const QList<TEntity *> &entities);
     // The close question; false keeps the window open.
     bool FormCloseQuery();
     void BuildPopups();

@@ -87,6 +87,12 @@ void tf_design::BuildPopups()
                 dialogEntries().ShowToDoList(this, *m_model, shape->ObjectId(), objectKind);
         });
     };
+    // An item of the submodel editor, off while the program lacks it.
+    auto submodelEditor = [this, on](QMenu *m, const char *name, const QString &caption, auto slot) {
+        QAction *a = addItem(m, name, caption);
+        a->setEnabled(CanEditSubmodel());
+        on(a, slot);
+    };
     auto modelProperties = [this, on](QMenu *m) {
         on(addItem(m, "m_ModelProperties", QStringLiteral("Vlastnosti modelu")), [this] {
             diagramEditors().EditTitleBlock(*m_model);
@@ -126,9 +132,11 @@ void tf_design::BuildPopups()
 
     QMenu *canvas = Popup(QStringLiteral("PopupMenu1"));
     modelProperties(canvas);
-    addMissing(canvas, "Novsubmodel1", QStringLiteral("Nový submodel"));
-    addMissing(canvas, "Vlastnostisubmodelu1", QStringLiteral("Vlastnosti submodelu"));
-    addMissing(canvas, "Viditelnrelacevsubmodelu1", QStringLiteral("Viditelné relace v submodelu"));
+    submodelEditor(canvas, "Novsubmodel1", QStringLiteral("Nový submodel"), [this] { NewSubmodel(); });
+    submodelEditor(canvas, "Vlastnostisubmodelu1", QStringLiteral("Vlastnosti submodelu"),
+                   [this] { EditSubmodelProperties(); });
+    on(addItem(canvas, "Viditelnrelacevsubmodelu1", QStringLiteral("Viditelné relace v submodelu")),
+       [this] { EditVisibleRelations(); });
     canvas->addSeparator();
     viewItems(canvas);
     canvas->addSeparator();
@@ -174,7 +182,7 @@ void tf_design::BuildPopups()
         }
     });
     colour(entity, "m_EntityColor");
-    addMissing(entity, "Novsubmodel2", QStringLiteral("Nový submodel"));
+    submodelEditor(entity, "Novsubmodel2", QStringLiteral("Nový submodel"), [this] { NewSubmodelFromSelection(); });
     addMissing(entity, "m_EntityToGallery", QStringLiteral("Přidat do galerie"));
     remove(entity, "a_zrusitobjekt", QStringLiteral("Zrušit entitu"));
 
@@ -210,7 +218,8 @@ void tf_design::BuildPopups()
     QMenu *selected = Popup(QStringLiteral("pm_selected"));
     align(selected);
     colour(selected, "m_SelectionColor");
-    addMissing(selected, "Novysubmodel1", QStringLiteral("Nový submodel"));
+    submodelEditor(selected, "Novysubmodel1", QStringLiteral("Nový submodel"),
+                   [this] { NewSubmodelFromSelection(); });
     addMissing(selected, "m_SelectionToGallery", QStringLiteral("Přidat do galerie"));
     remove(selected, "a_zrusitobjekt", QStringLiteral("Zrušit vybrané objekty"));
 
@@ -255,8 +264,10 @@ void tf_design::BuildPopups()
     viewItems(submodel);
     submodel->addSeparator();
     canvasLook(submodel);
-    addMissing(submodel, "pmi_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
-    addMissing(submodel, "pmi_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu"));
+    submodelEditor(submodel, "pmi_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"),
+                   [this] { EditSubmodelProperties(); });
+    on(addItem(submodel, "pmi_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu")),
+       [this] { EditVisibleRelations(); });
 
     // The process popup of the tree panel.
     QMenu *process2 = Popup(QStringLiteral("pm_Process2"));
@@ -350,9 +361,15 @@ void tf_design::BuildMainMenus()
     on(addItem(actions, "m_RefreshMain", QStringLiteral("Překreslit")), [this] { RefreshDiagram(); });
 
     QMenu *submodels = menu("m_Submodels", QStringLiteral("Submodely"));
-    addMissing(submodels, "m_SubModels", QStringLiteral("Submodely"));
-    addMissing(submodels, "m_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
-    addMissing(submodels, "m_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu"));
+    on(addItem(submodels, "m_SubModels", QStringLiteral("Submodely")), [this] { EditSubmodels(); });
+    QAction *properties = addItem(submodels, "m_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
+    properties->setEnabled(CanEditSubmodel());
+    on(properties, [this] { EditSubmodelProperties(); });
+    QAction *newSubmodel = addItem(submodels, "m_NewSubmodel", QStringLiteral("Nový submodel"));
+    newSubmodel->setEnabled(CanEditSubmodel());
+    on(newSubmodel, [this] { NewSubmodel(); });
+    on(addItem(submodels, "m_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu")),
+       [this] { EditVisibleRelations(); });
 
     QMenu *dictionary = menu("m_Dictionary", QStringLiteral("Slovník"));
     QAction *types = addItem(dictionary, "m_DictionaryTypes", QStringLiteral("Uživatelské datové typy"));

@@ -37,6 +37,8 @@ public:
     virtual bool ShowHints() const { return true; }
     // A placement tool returns to the pointer after one use.
     virtual bool ReturnToPointer() const { return true; }
+    // A dialog closed with changes asks before it throws them away.
+    virtual bool ConfirmDiscard() const { return true; }
     // "files": the folder the save dialog starts in.
     virtual QString ModelFolder() const { return {}; }
 

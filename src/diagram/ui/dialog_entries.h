@@ -9,11 +9,23 @@
 #include <QtGlobal>
 #include <functional>
 
+#include <QList>
+
 class QWidget;
 class TAlterKey;
+class TEntity;
 class TIndex;
 class TModel;
 class TNewList;
+class TSubmodel;
+
+// What the submodel editor answers: OK or Cancel, and whether anything in
+// the submodel or its placements changed.
+struct TSubmodelEditResult
+{
+    bool Accepted = false;
+    bool Modified = false;
+};
 
 struct TDialogEntries
 {
@@ -28,6 +40,13 @@ struct TDialogEntries
     std::function<void(QWidget *parent, TModel &model, qint32 dictTypeId)> ShowDictionaryTypes;
     // The to-do list of one object (object kind codes of the user editors).
     std::function<void(QWidget *parent, TModel &model, qint32 objectId, int objectKind)> ShowToDoList;
+    // The submodel editor on `submodel` with a list of placements (the
+    // model's own or the submodel list dialog's working copies).  `entities`
+    // are placed in a new submodel made from the diagram's selection; empty
+    // for any other submodel.
+    std::function<TSubmodelEditResult(QWidget *parent, TModel &model, TSubmodel &submodel, TNewList &placements,
+                                      const QList<TEntity *> &entities)>
+        EditSubmodel;
 };
 
 // The one table of the program; entries start empty.

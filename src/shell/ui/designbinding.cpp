@@ -110,6 +110,11 @@ bool TShellDesignHost::ReturnToPointer() const
     return m_global.DelphiStyle;
 }
 
+bool TShellDesignHost::ConfirmDiscard() const
+{
+    return m_global.ConfirmDiscard;
+}
+
 QString TShellDesignHost::ModelFolder() const
 {
     return m_global.ModelDir;

@@ -39,6 +39,7 @@ public:
     int AutoScrollStep() const override;
     bool ShowHints() const override;
     bool ReturnToPointer() const override;
+    bool ConfirmDiscard() const override;
     QString ModelFolder() const override;
     void AddRecentFile(const QString &fileName) override;
     qint32 SelectTargetDatabase(QWidget *owner) override;

@@ -138,7 +138,7 @@ TEST_F(DesignCommands, ItemsWithoutTheirDialogAreShownDisabled)
     tf_design *w = OpenExample();
     ASSERT_NE(w, nullptr);
     const std::pair<const char *, const char *> missing[] = {
-        {"PopupMenu1", "Novsubmodel1"},        {"PopupMenu1", "Viditelnrelacevsubmodelu1"},
+        {"PopupMenu1", "Novsubmodel1"},        {"pm_Submodel", "pmi_SubmodelProperties"},
         {"PopupMenu_dfd", "m_ProcessOrder"},   {"pm_entita", "m_EntityToGallery"},
         {"pm_entita", "m_EntityToDo"},         {"pm_Model", "m_AddToVersions"},
         {"m_Dictionary", "m_Generate"},
