@@ -193,6 +193,10 @@ public:
     void DropBendPoints();
     void DisconnectFlowSource();
     void DisconnectFlowTarget();
+    // Deletes the flows whose source or target process the model lacks,
+    // each with a warning, then warns of every copy whose original is
+    // gone.  The model is marked changed when a flow went.
+    void CheckDataFlows();
     void ChooseBackgroundColor();
     void ChooseFont();
     void ChooseObjectColor();
@@ -200,6 +204,8 @@ public:
     // ---- the tree of the model beside the diagram
     // Refills the tree from the model (nothing while it is hidden).
     void RebuildTree();
+    // Shows or hides the tree (saved with the model); shown, it is rebuilt.
+    void SetTreeVisible(bool on);
     QTreeWidget *Tree() const { return m_tree; }
     // A node was chosen: the diagram shows what it stands for.
     void TreeNodeSelected(QTreeWidgetItem *node);
@@ -374,7 +380,6 @@ private:
     // Writes the model under the name; false when nothing was written
     // (declined, or the write failed and the user was told).
     bool WriteModel(const QString &fileName);
-    void SetTreeVisible(bool on);
     void ShowPopup(QMenu *menu, QPoint panelPos);
     void PrepareFlowMenu(TGrBase *shape);
     void PrepareDataStoreMenu(TGrBase *shape);

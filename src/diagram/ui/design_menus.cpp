@@ -387,13 +387,30 @@ void tf_design::BuildMainMenus()
         if (dialogEntries().ShowToDoList)
             dialogEntries().ShowToDoList(this, *m_model, 0, 0);
     });
+    // An item over the whole model, off while its dialog is not installed.
+    auto modelDialog = [this, on, dictionary](const char *name, const char *caption,
+                                              TDialogEntries::TModelDialog TDialogEntries::*entry) {
+        QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
+        a->setEnabled(bool(dialogEntries().*entry));
+        on(a, [this, entry] {
+            if (const auto &show = dialogEntries().*entry) {
+                show(this, *m_model);
+                RefreshDiagram();
+            }
+        });
+    };
+    addMissing(dictionary, "m_ModelExplorer", QStringLiteral("Model explorer"));
+    modelDialog("m_Verify", "Kontrola modelu", &TDialogEntries::ShowVerification);
+    modelDialog("m_Generate", "Generování scriptu", &TDialogEntries::ShowGeneration);
+    modelDialog("m_Convert", "Převod na jinou databázi", &TDialogEntries::ShowTransfer);
+    for (const auto &[name, caption] : {std::pair{"m_TextObjects", "Textové objekty"},
+                                        {"m_EntityOrder", "Pořadí entit"}, {"m_Templates", "Editace šablon"}})
+        addMissing(dictionary, name, QString::fromUtf8(caption));
+    modelDialog("m_RunScript", "MS Scripting", &TDialogEntries::ShowScripts);
+    addMissing(dictionary, "m_LastReport", QStringLiteral("Poslední report"));
+    modelDialog("m_CompareVersions", "Porovnání verzí", &TDialogEntries::ShowComparison);
     for (const auto &[name, caption] :
-         {std::pair{"m_ModelExplorer", "Model explorer"}, {"m_Verify", "Kontrola modelu"},
-          {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"},
-          {"m_TextObjects", "Textové objekty"}, {"m_EntityOrder", "Pořadí entit"},
-          {"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"}, {"m_LastReport", "Poslední report"},
-          {"m_CompareVersions", "Porovnání verzí"}, {"m_Users", "Uživatelé"}, {"a_editrole", "Uživatelské role"},
-          {"m_Merge", "Merge"}})
+         {std::pair{"m_Users", "Uživatelé"}, {"a_editrole", "Uživatelské role"}, {"m_Merge", "Merge"}})
         addMissing(dictionary, name, QString::fromUtf8(caption));
 }
 

@@ -6,6 +6,7 @@
 #include "design.h"
 
 #include "dialog_entries.h"
+#include "hintwindow.h"
 #include "submodel_dialogs.h"
 
 #include "diagram/graph_entity.h"
@@ -32,12 +33,16 @@ void tf_design::EditSubmodels()
         const bool wasSuspended = m_paintSuspended;
         m_paintSuspended = true;
         Tf_submodely dialog(this, *m_model);
+        // The shown submodel may be gone; never keep a pointer into the
+        // freed list, nor shapes over the freed placements.
+        dialog.BeforeReplace = [this] {
+            m_currentSubmodel = nullptr;
+            m_hint->UpdateHint(nullptr, {}, {});
+            m_context->ClearAll();
+        };
         dialog.exec();
         accepted = dialog.Accepted();
         if (accepted) {
-            // The shown submodel may be gone; never keep a pointer into the
-            // freed list.
-            m_currentSubmodel = nullptr;
             m_model->EnsureMainSubmodel();
             if (!m_model->Submodels.FindById(shownId))
                 m_model->IDSUBMOD = 0;

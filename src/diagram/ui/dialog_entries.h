@@ -47,6 +47,17 @@ struct TDialogEntries
     std::function<TSubmodelEditResult(QWidget *parent, TModel &model, TSubmodel &submodel, TNewList &placements,
                                       const QList<TEntity *> &entities)>
         EditSubmodel;
+
+    // The dialogs over a whole model that the window's own menu opens, on
+    // that window's model: generation of the script, the model check, the
+    // transfer to another database, the comparison with another version,
+    // and the script window.
+    using TModelDialog = std::function<void(QWidget *parent, TModel &model)>;
+    TModelDialog ShowGeneration;
+    TModelDialog ShowVerification;
+    TModelDialog ShowTransfer;
+    TModelDialog ShowComparison;
+    TModelDialog ShowScripts;
 };
 
 // The one table of the program; entries start empty.

@@ -203,6 +203,8 @@ void Tf_submodely::done(int result)
     if (m_accepted) {
         // The model takes the working objects over; it is marked changed
         // only when the list really changed.
+        if (BeforeReplace)
+            BeforeReplace();
         TModelEdit edit(m_model);
         m_model.Submodels.Clear();
         m_model.SubmodelItems.Clear();

@@ -15,6 +15,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -45,6 +47,10 @@ public:
     void b_okClick();
     void b_cancelClick();
     void gridDblClick(int row);
+
+    // Runs just before OK replaces the model's submodels and placements, so
+    // that the opener lets go of the old ones first.
+    std::function<void()> BeforeReplace;
 
     // Closing: OK hands the working lists to the model; otherwise a changed
     // list asks "Zrušit provedené změny ?" first and No keeps the dialog.

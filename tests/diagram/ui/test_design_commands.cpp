@@ -247,3 +247,58 @@ TEST_F(DesignClipboard, CutRemovesTheObjectsButKeepsTheirCopies)
 }
 
 } // namespace
+
+namespace {
+
+using DesignFlowCheck = DesignFixture;
+
+TEST_F(DesignFlowCheck, FlowsWithoutTheirProcessGoAndTheModelIsMarked)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    w->SwitchDiagramMode(1);
+    TDataFlow *kept = m.DataFlows.Item(0);
+    const qint32 keptId = kept->ID();
+    auto addFlow = [&m](const QString &name, qint32 parent, qint32 fromProcess, qint32 toStore) {
+        TDataFlow *f = m.DataFlows.AddNewItem();
+        f->SetName(name);
+        f->ParentId = parent;
+        f->FromObjType = dkProcess;
+        f->FromId = fromProcess;
+        f->ToObjType = dkDataStore;
+        f->ToId = toStore;
+        return f->ID();
+    };
+    const qint32 storeId = m.DataStores.Item(0)->ID();
+    const qint32 lostOriginal = addFlow(QStringLiteral("Platba"), 0, 999, storeId);
+    const qint32 lostCopy = addFlow(QStringLiteral("Kopie"), keptId, 998, storeId);
+    const qint32 orphan = addFlow(QStringLiteral("Sirotek"), 777, processId, storeId);
+    w->RebuildDiagram();
+    m.SetModified(false);
+
+    w->CheckDataFlows();
+    // An original is named by its own name, a copy by its original's.
+    EXPECT_EQ(prompt.messages,
+              (QStringList{QStringLiteral("dfd nazev Zbozi id %1 parentid %2").arg(lostCopy).arg(keptId),
+                           QStringLiteral("dfd nazev Platba id %1 parentid 0").arg(lostOriginal),
+                           QStringLiteral("chybi master dataflow")}));
+    EXPECT_EQ(m.DataFlows.FindById(lostOriginal), nullptr);
+    EXPECT_EQ(m.DataFlows.FindById(lostCopy), nullptr);
+    EXPECT_NE(m.DataFlows.FindById(keptId), nullptr);
+    EXPECT_NE(m.DataFlows.FindById(orphan), nullptr);
+    EXPECT_TRUE(m.Changed);
+    for (int i = 0; i < w->Context()->Lines().Count(); ++i)
+        if (auto *shape = w->Context()->Lines().Item(i); shape->Kind() == gkDataFlow)
+            EXPECT_NE(m.DataFlows.FindById(shape->ObjectId()), nullptr) << "no shape of a deleted flow";
+    w->Panel()->repaint();
+
+    // Nothing left to delete: only the warning, and nothing marked.
+    m.SetModified(false);
+    prompt.messages.clear();
+    w->CheckDataFlows();
+    EXPECT_EQ(prompt.messages, QStringList{QStringLiteral("chybi master dataflow")});
+    EXPECT_FALSE(m.Changed);
+}
+
+} // namespace
