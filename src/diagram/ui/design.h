@@ -240,6 +240,14 @@ public:
     void Paste();
     // Enables the clipboard items by the selection and the clipboard.
     void UpdateClipboardItems();
+    // Copies the selection into a new gallery item, which the item dialog
+    // edits; accepted, it joins the gallery, which is written at once.
+    // Cancelled, the gallery stays as it was and the clipboard keeps the
+    // copy.
+    void AddSelectionToGallery();
+    // A gallery item dropped at a panel point: its objects land with their
+    // top-left corner there (ER view only).  The item itself is not changed.
+    bool DropGalleryItem(const QString &guid, QPoint point);
 
     // The window's own menus, which the main window shows in its menu bar
     // while this window is active.

@@ -9,6 +9,7 @@
 #include "diagram/graph_texts.h"
 #include "diagram/ui/graphcontext2.h"
 #include "document/clipboard.h"
+#include "document/gallery.h"
 #include "document/model.h"
 #include "document/model_edit.h"
 #include "model/struct_alterkey.h"
@@ -141,4 +142,41 @@ void tf_design::UpdateClipboardItems()
     if (QMenu *canvas = Popup(QStringLiteral("PopupMenu1")))
         if (QAction *a = canvas->findChild<QAction *>(QStringLiteral("m_Paste")))
             a->setEnabled(filled);
+}
+
+void tf_design::AddSelectionToGallery()
+{
+    IDesignHost &host = designHost();
+    if (!host.HasGalleryWindow() || !HasSelection())
+        return;
+    CopySelection();
+    TGalerie &gallery = host.Gallery();
+    std::unique_ptr<TGalerPolozka> item = gallery.CreateGalleryItem();
+    item->Content.Assign(host.Clipboard());
+    if (!host.EditGalleryItem(this, *item))
+        return;
+    host.ShowGallery(this);
+    gallery.Add(std::move(item));
+    host.Clipboard().Clear();
+    UpdateClipboardItems();
+    host.RefreshGallery();
+    host.GalleryChanged();
+}
+
+bool tf_design::DropGalleryItem(const QString &guid, QPoint point)
+{
+    if (m_diagramMode != 0)
+        return false;
+    const QUuid id(guid);
+    for (const auto &item : designHost().Gallery().Items) {
+        if (item->GUID != id || id.isNull())
+            continue;
+        // Pasting prepares the objects for this model (new IDs, names,
+        // types): a copy takes that, so the gallery keeps its item as saved.
+        TSchranka copy;
+        copy.Assign(item->Content);
+        PasteObjects(copy, false, point, true);
+        return true;
+    }
+    return false;
 }

@@ -93,6 +93,12 @@ void tf_design::BuildPopups()
         a->setEnabled(CanEditSubmodel());
         on(a, slot);
     };
+    // Off while the program has no gallery window.
+    auto toGallery = [this, on](QMenu *m, const char *name) {
+        QAction *a = addItem(m, name, QStringLiteral("Přidat do galerie"));
+        a->setEnabled(designHost().HasGalleryWindow());
+        on(a, [this] { AddSelectionToGallery(); });
+    };
     auto modelProperties = [this, on](QMenu *m) {
         on(addItem(m, "m_ModelProperties", QStringLiteral("Vlastnosti modelu")), [this] {
             diagramEditors().EditTitleBlock(*m_model);
@@ -183,7 +189,7 @@ void tf_design::BuildPopups()
     });
     colour(entity, "m_EntityColor");
     submodelEditor(entity, "Novsubmodel2", QStringLiteral("Nový submodel"), [this] { NewSubmodelFromSelection(); });
-    addMissing(entity, "m_EntityToGallery", QStringLiteral("Přidat do galerie"));
+    toGallery(entity, "m_EntityToGallery");
     remove(entity, "a_zrusitobjekt", QStringLiteral("Zrušit entitu"));
 
     QMenu *title = Popup(QStringLiteral("pm_razitko"));
@@ -212,7 +218,7 @@ void tf_design::BuildPopups()
     QMenu *note = Popup(QStringLiteral("pm_freetext"));
     edit(note, "m_EditNote", QStringLiteral("Upravit volný text"));
     colour(note, "m_NoteColor");
-    addMissing(note, "m_NoteToGallery", QStringLiteral("Přidat do galerie"));
+    toGallery(note, "m_NoteToGallery");
     remove(note, "m_DeleteNote", QStringLiteral("Zrušit volný text"));
 
     QMenu *selected = Popup(QStringLiteral("pm_selected"));
@@ -220,7 +226,7 @@ void tf_design::BuildPopups()
     colour(selected, "m_SelectionColor");
     submodelEditor(selected, "Novysubmodel1", QStringLiteral("Nový submodel"),
                    [this] { NewSubmodelFromSelection(); });
-    addMissing(selected, "m_SelectionToGallery", QStringLiteral("Přidat do galerie"));
+    toGallery(selected, "m_SelectionToGallery");
     remove(selected, "a_zrusitobjekt", QStringLiteral("Zrušit vybrané objekty"));
 
     QMenu *selectedDfd = Popup(QStringLiteral("pm_selected_dfd"));
@@ -380,7 +386,9 @@ void tf_design::BuildMainMenus()
             RefreshDiagram();
         }
     });
-    addMissing(dictionary, "m_Gallery", QStringLiteral("Galerie"));
+    QAction *gallery = addItem(dictionary, "m_Gallery", QStringLiteral("Galerie"));
+    gallery->setEnabled(designHost().HasGalleryWindow());
+    on(gallery, [this] { designHost().ShowGallery(this); });
     QAction *toDo = addItem(dictionary, "m_ModelToDo", QStringLiteral("To-Do list"));
     toDo->setEnabled(bool(dialogEntries().ShowToDoList));
     on(toDo, [this] {

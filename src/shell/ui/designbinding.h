@@ -46,6 +46,9 @@ public:
     void SetActiveModel(TModel *model) override;
     TModel *ActiveModel() const override;
     TListModels *OpenModels() override { return &m_openModels; }
+    TSchranka &Clipboard() override;
+    TGalerie &Gallery() override;
+    bool GalleryChanged() override;
 
 private:
     TGlobal &m_global;
