@@ -25,15 +25,6 @@
 
 namespace {
 
-// A model object made from a prepared copy, added to the model's list.
-template <class T, class List> T *adopt(List &list, TModel &model, const T &copy)
-{
-    auto *object = static_cast<T *>(list.NewItem(&model));
-    object->Assign(copy);
-    list.Add(object);
-    return object;
-}
-
 const TBase *shapeObject(const TGrBase *shape)
 {
     if (auto *e = dynamic_cast<const TGREntity *>(shape))
@@ -88,35 +79,7 @@ void tf_design::PasteObjects(TSchranka &clip, bool rename, QPoint point, bool mo
         clip.MovePastedObjects(
             QPoint(m_context->DeviceToLogicalX(point.x()), m_context->DeviceToLogicalY(point.y())));
 
-    TModelEdit edit(*m_model);
-    TModel &m = *m_model;
-    const bool inSubmodel = m.IDSUBMOD != 0;
-    for (TEntity *copy : clip.PastedEntities) {
-        TEntity *e = adopt<TEntity>(m.Entities, m, *copy);
-        if (inSubmodel)
-            m.AddSubmodelItem(e)->Position = e->POSITION;
-    }
-    for (TAttribute *copy : clip.PastedAttributes)
-        adopt<TAttribute>(m.Attributes, m, *copy);
-    for (TAlterKey *copy : clip.PastedAlterKeys)
-        adopt<TAlterKey>(m.AlterKeys, m, *copy);
-    for (TAlterKeyItem *copy : clip.PastedAlterKeyItems)
-        adopt<TAlterKeyItem>(m.AlterKeyItems, m, *copy);
-    for (TIndex *copy : clip.PastedIndexes)
-        adopt<TIndex>(m.Indexes, m, *copy);
-    for (TIndex_item *copy : clip.PastedIndexItems)
-        adopt<TIndex_item>(m.IndexItems, m, *copy);
-    for (TRelace *copy : clip.PastedRelations)
-        adopt<TRelace>(m.Relations, m, *copy);
-    for (TFreetext *copy : clip.PastedNotes) {
-        TFreetext *n = adopt<TFreetext>(m.FreeTexts, m, *copy);
-        m.AddSubmodelItem(n)->Position = n->Position;
-    }
-    m.ResolveSubmodelItems(nullptr);
-    m.ResolveSubmodelItems(m_currentSubmodel);
-    m.ResetNextIds();
-    edit.Touch();
-    edit.Commit();
+    clip.AddPastedObjects(*m_model);
     RebuildDiagram();
     RebuildTree();
     RefreshDiagram();
