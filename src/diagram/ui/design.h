@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QHash>
+#include <QMultiHash>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointer>
@@ -416,6 +417,9 @@ private:
     QFont m_diagramFont;
     bool m_treeVisible = true;
     bool m_treeUpdating = false;
+    // The entity and placement nodes of each entity, for updates of one
+    // entity without a walk through the whole tree.
+    QMultiHash<qint32, QTreeWidgetItem *> m_entityNodes;
     QTreeWidgetItem *m_erdRoot = nullptr;
     QTreeWidgetItem *m_mainSubmodelNode = nullptr;
     QTreeWidgetItem *m_dfdRoot = nullptr;
