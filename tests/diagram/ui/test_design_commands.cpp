@@ -289,8 +289,9 @@ TEST_F(DesignFlowCheck, FlowsWithoutTheirProcessGoAndTheModelIsMarked)
     EXPECT_NE(m.DataFlows.FindById(orphan), nullptr);
     EXPECT_TRUE(m.Changed);
     for (int i = 0; i < w->Context()->Lines().Count(); ++i)
-        if (auto *shape = w->Context()->Lines().Item(i); shape->Kind() == gkDataFlow)
+        if (auto *shape = w->Context()->Lines().Item(i); shape->Kind() == gkDataFlow) {
             EXPECT_NE(m.DataFlows.FindById(shape->ObjectId()), nullptr) << "no shape of a deleted flow";
+        }
     w->Panel()->repaint();
 
     // Nothing left to delete: only the warning, and nothing marked.

@@ -365,8 +365,9 @@ TEST_F(SubmodelDialogs, RelationVisibilityPopupChecksSelectedOrAllEntries)
     m.SetModified(false);
     d.b_cancelClick();
     for (Tsubmod_item *p : m.SubmodelItems)
-        if (p->ObjectType == soRelation && p->SubmodelId == submodelId)
+        if (p->ObjectType == soRelation && p->SubmodelId == submodelId) {
             EXPECT_TRUE(p->Shown);
+        }
     EXPECT_FALSE(m.Changed);
 }
 

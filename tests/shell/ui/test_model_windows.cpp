@@ -937,8 +937,9 @@ TEST_F(ModelWindows, DiagramCommandsOfTheMainWindowReachTheActiveWindow)
         a->trigger();
         EXPECT_EQ(row.Value(*child), !before);
         EXPECT_EQ(a->isChecked(), !before);
-        if (row.Twin)
+        if (row.Twin) {
             EXPECT_EQ(w.Command(QString::fromLatin1(row.Twin))->isChecked(), !before);
+        }
     }
     auto *depth = w.findChild<QComboBox *>(QStringLiteral("cb_DruhPohledu"));
     ASSERT_NE(depth, nullptr);
