@@ -3,12 +3,14 @@
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_razitko.h"
 #include "model/struct_relation.h"
+#include "model/struct_submodel.h"
 #include "model/struct_types.h"
 #include "model/XmlParser.h"
 #include "model/XmlTools.h"
@@ -467,4 +469,49 @@ void TSchranka::ReadXml(const TXmlElement &element)
             n->ReadXmlFields(*child);
         }
     }
+}
+
+namespace {
+
+// A model object made from a prepared copy, added to the model's list.
+template <class T, class List> T *AdoptPastedCopy(List &list, TModel &model, const T &copy)
+{
+    auto *object = static_cast<T *>(list.NewItem(&model));
+    object->Assign(copy);
+    list.Add(object);
+    return object;
+}
+
+} // namespace
+
+void TSchranka::AddPastedObjects(TModel &m) const
+{
+    TModelEdit edit(m);
+    const bool inSubmodel = m.IDSUBMOD != 0;
+    for (TEntity *copy : PastedEntities) {
+        TEntity *e = AdoptPastedCopy<TEntity>(m.Entities, m, *copy);
+        if (inSubmodel)
+            m.AddSubmodelItem(e)->Position = e->POSITION;
+    }
+    for (TAttribute *copy : PastedAttributes)
+        AdoptPastedCopy<TAttribute>(m.Attributes, m, *copy);
+    for (TAlterKey *copy : PastedAlterKeys)
+        AdoptPastedCopy<TAlterKey>(m.AlterKeys, m, *copy);
+    for (TAlterKeyItem *copy : PastedAlterKeyItems)
+        AdoptPastedCopy<TAlterKeyItem>(m.AlterKeyItems, m, *copy);
+    for (TIndex *copy : PastedIndexes)
+        AdoptPastedCopy<TIndex>(m.Indexes, m, *copy);
+    for (TIndex_item *copy : PastedIndexItems)
+        AdoptPastedCopy<TIndex_item>(m.IndexItems, m, *copy);
+    for (TRelace *copy : PastedRelations)
+        AdoptPastedCopy<TRelace>(m.Relations, m, *copy);
+    for (TFreetext *copy : PastedNotes) {
+        TFreetext *n = AdoptPastedCopy<TFreetext>(m.FreeTexts, m, *copy);
+        m.AddSubmodelItem(n)->Position = n->Position;
+    }
+    m.ResolveSubmodelItems(nullptr);
+    m.ResolveSubmodelItems(m.GetCurrentSubmodel());
+    m.ResetNextIds();
+    edit.Touch();
+    edit.Commit();
 }

@@ -88,6 +88,11 @@ public:
     // Shifts the pasted entities and notes so that their top-left corner is
     // at the point.
     void MovePastedObjects(QPoint point);
+    // Adds a model object for every last-pasted copy to the target, the
+    // entities also to its current submodel when that is not the main one,
+    // every note to the current submodel; binds the placements and marks the
+    // model changed.
+    void AddPastedObjects(TModel &target) const;
 
     // The XML form: "IDSERVER", the entities with what belongs to them, and
     // the notes (as "FREETEXT" elements, which older readers skip).

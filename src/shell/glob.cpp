@@ -121,6 +121,55 @@ QString TGlobal::UserDefinitionFile() const
     return UserDefinitionsFile;
 }
 
+QString TGlobal::GalleryPath() const
+{
+    const QString name = GalleryFile.trimmed().isEmpty() ? QStringLiteral("Brindle.DG2") : GalleryFile.trimmed();
+    if (QFileInfo(name).isAbsolute())
+        return name;
+    return UserDataDirectory() + name;
+}
+
+void TGlobal::LoadGallery()
+{
+    const QString path = GalleryPath();
+    m_galleryWriteBlocked = false;
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        Gallery.LoadFromFile(path);
+        return;
+    } catch (const EBrindleError &e) {
+        // The file is kept as it is, under another name, so that the next
+        // save of the gallery cannot destroy what may still be recovered.
+        QString aside = path + QStringLiteral(".damaged");
+        for (int n = 1; QFileInfo::exists(aside); ++n)
+            aside = path + QStringLiteral(".damaged%1").arg(n);
+        if (QFile::rename(path, aside)) {
+            ShowErrorMessage(QStringLiteral("%1\nSoubor byl uschován jako \"%2\".").arg(e.message(), aside));
+        } else {
+            m_galleryWriteBlocked = true;
+            ShowErrorMessage(QStringLiteral("%1\nGalerie se do tohoto souboru neuloží.").arg(e.message()));
+        }
+    }
+}
+
+bool TGlobal::SaveGallery()
+{
+    if (!Gallery.Changed)
+        return true;
+    const QString path = GalleryPath();
+    if (m_galleryWriteBlocked) {
+        ShowErrorMessage(QStringLiteral("Galerii nelze uložit do souboru \"%1\": soubor se nepodařilo načíst.").arg(path));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (Gallery.SaveToFile(path, &error))
+        return true;
+    ShowErrorMessage(error);
+    return false;
+}
+
 void TGlobal::LoadDefinitionFiles()
 {
     IDefinitionStore *store = Definitions();
@@ -197,7 +246,8 @@ TGlobal &CreateGlobalSettings(TGlobalServices services)
         ShowErrorMessage(QString::fromUtf8(e.what()));
         g.DefinitionsFailed = true;
     }
-    // The gallery (TGalerie) is loaded here once the model document provides it.
+    g.Gallery.ProgramVersion = ProgramVersionText();
+    g.LoadGallery();
     try {
         g.LoadPrinterSetup();
     } catch (const EBrindleError &e) {
@@ -209,8 +259,10 @@ TGlobal &CreateGlobalSettings(TGlobalServices services)
 
 void FreeGlobalSettings()
 {
-    // The gallery is saved here, when it changed, once the model document
-    // provides it.
+    // Every change was written when it was made; one that could not be is
+    // tried once more.
+    if (g_global)
+        g_global->SaveGallery();
     delete g_global;
     g_global = nullptr;
 }

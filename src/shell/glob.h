@@ -10,6 +10,8 @@
 // the program's data folder.
 
 #include "document/IDefinitionStore.h"
+#include "document/clipboard.h"
+#include "document/gallery.h"
 #include "printersetup.h"
 #include "model/tools.h"  // ParseVersionNumber
 
@@ -226,8 +228,21 @@ public:
     QString ProgramVersion;
     QString XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>");
 
-    // 23. The model clipboard (TSchranka) and the gallery (TGalerie) are
-    //     owned here once the model document provides them.
+    // 23. The model clipboard and the gallery.
+    TSchranka Clipboard;
+    TGalerie Gallery;
+    // The gallery file: "filegaller"; a bare name lies in the per-user data
+    // folder.
+    QString GalleryPath() const;
+    // Reads the gallery file; a missing one gives an empty gallery.  One that
+    // cannot be read is reported and moved aside (".damaged") before
+    // anything could overwrite it; when it cannot be moved, the gallery is
+    // not written over it this run.
+    void LoadGallery();
+    // Writes the gallery when it changed; a failure is reported and the old
+    // file stays.  True when the file holds the gallery.
+    bool SaveGallery();
+    bool GalleryWriteBlocked() const { return m_galleryWriteBlocked; }
 
     // 24. The main window's recent-files list (not owned).
     THistoryStringList *RecentFiles = nullptr;
@@ -254,6 +269,7 @@ public:
 
 private:
     TGlobalServices m_services;
+    bool m_galleryWriteBlocked = false;
 };
 
 // The global settings; CreateGlobalSettings must have run.

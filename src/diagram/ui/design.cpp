@@ -141,6 +141,7 @@ void tf_design::FormCreate()
     m_panel->setMouseTracking(true);
     m_panel->setFocusPolicy(Qt::ClickFocus);
     m_panel->installEventFilter(this);
+    m_panel->setAcceptDrops(true);
     m_scroll->setWidget(m_panel);
     m_panel1->addWidget(m_panel2);
     m_panel1->addWidget(m_scroll);

@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QHash>
+#include <QMultiHash>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointer>
@@ -193,6 +194,10 @@ public:
     void DropBendPoints();
     void DisconnectFlowSource();
     void DisconnectFlowTarget();
+    // Deletes the flows whose source or target process the model lacks,
+    // each with a warning, then warns of every copy whose original is
+    // gone.  The model is marked changed when a flow went.
+    void CheckDataFlows();
     void ChooseBackgroundColor();
     void ChooseFont();
     void ChooseObjectColor();
@@ -208,11 +213,28 @@ public:
     // ---- the tree of the model beside the diagram
     // Refills the tree from the model (nothing while it is hidden).
     void RebuildTree();
+    // Shows or hides the tree (saved with the model); shown, it is rebuilt.
+    void SetTreeVisible(bool on);
     QTreeWidget *Tree() const { return m_tree; }
     // A node was chosen: the diagram shows what it stands for.
     void TreeNodeSelected(QTreeWidgetItem *node);
     // Renumbers the processes' nodes after the process order changed.
     void RenumberProcesses(qint32 processId);
+
+    // ---- submodels
+    // The submodel list dialog; afterwards the window shows the submodel it
+    // showed or, when that one was deleted, the main one.
+    void EditSubmodels();
+    // The submodel editor on the submodel shown.
+    void EditSubmodelProperties();
+    // A new submodel through the submodel editor: empty, or holding the
+    // selected entities.  Cancelled, the model keeps its submodels.
+    void NewSubmodel();
+    void NewSubmodelFromSelection();
+    // Which relations of the submodel shown are drawn.
+    void EditVisibleRelations();
+    // Whether the program has the submodel editor.
+    bool CanEditSubmodel() const;
 
     // ---- the clipboard of model objects
     bool IsClipboardEmpty() const;
@@ -227,6 +249,14 @@ public:
     void Paste();
     // Enables the clipboard items by the selection and the clipboard.
     void UpdateClipboardItems();
+    // Copies the selection into a new gallery item, which the item dialog
+    // edits; accepted, it joins the gallery, which is written at once.
+    // Cancelled, the gallery stays as it was and the clipboard keeps the
+    // copy.
+    void AddSelectionToGallery();
+    // A gallery item dropped at a panel point: its objects land with their
+    // top-left corner there (ER view only).  The item itself is not changed.
+    bool DropGalleryItem(const QString &guid, QPoint point);
 
     // The window's own menus, which the main window shows in its menu bar
     // while this window is active.
@@ -343,6 +373,7 @@ private:
 
     void FormCreate();
     void FormActivate();
+    void AddNewSubmodel(const QList<TEntity *> &entities);
     // The close question; false keeps the window open.
     bool FormCloseQuery();
     void BuildPopups();
@@ -366,7 +397,6 @@ private:
     // Writes the model under the name; false when nothing was written
     // (declined, or the write failed and the user was told).
     bool WriteModel(const QString &fileName);
-    void SetTreeVisible(bool on);
     void ShowPopup(QMenu *menu, QPoint panelPos);
     void PrepareFlowMenu(TGrBase *shape);
     void PrepareDataStoreMenu(TGrBase *shape);
@@ -395,6 +425,9 @@ private:
     QFont m_diagramFont;
     bool m_treeVisible = true;
     bool m_treeUpdating = false;
+    // The entity and placement nodes of each entity, for updates of one
+    // entity without a walk through the whole tree.
+    QMultiHash<qint32, QTreeWidgetItem *> m_entityNodes;
     QTreeWidgetItem *m_erdRoot = nullptr;
     QTreeWidgetItem *m_mainSubmodelNode = nullptr;
     QTreeWidgetItem *m_dfdRoot = nullptr;

@@ -20,6 +20,9 @@
 #include "model/struct_submodel.h"
 #include "model/structDFD.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QBitmap>
 #include <QKeyEvent>
@@ -200,6 +203,25 @@ bool tf_design::eventFilter(QObject *watched, QEvent *event)
             }
         }
         switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            // Only gallery items, and only on the ER view.
+            auto *e = static_cast<QDragMoveEvent *>(event);
+            if (m_diagramMode == 0 && !IsBusy() && e->mimeData()->hasFormat(QLatin1String(GalleryItemMimeType)))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *e = static_cast<QDropEvent *>(event);
+            const QString guid = QString::fromUtf8(e->mimeData()->data(QLatin1String(GalleryItemMimeType)));
+            if (!IsBusy() && DropGalleryItem(guid, e->position().toPoint()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);
             CanvasMouseDown(e->button(), e->modifiers(), e->position().toPoint());

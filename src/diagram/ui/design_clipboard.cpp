@@ -9,6 +9,7 @@
 #include "diagram/graph_texts.h"
 #include "diagram/ui/graphcontext2.h"
 #include "document/clipboard.h"
+#include "document/gallery.h"
 #include "document/model.h"
 #include "document/model_edit.h"
 #include "model/struct_alterkey.h"
@@ -23,15 +24,6 @@
 #include <QMenu>
 
 namespace {
-
-// A model object made from a prepared copy, added to the model's list.
-template <class T, class List> T *adopt(List &list, TModel &model, const T &copy)
-{
-    auto *object = static_cast<T *>(list.NewItem(&model));
-    object->Assign(copy);
-    list.Add(object);
-    return object;
-}
 
 const TBase *shapeObject(const TGrBase *shape)
 {
@@ -87,35 +79,7 @@ void tf_design::PasteObjects(TSchranka &clip, bool rename, QPoint point, bool mo
         clip.MovePastedObjects(
             QPoint(m_context->DeviceToLogicalX(point.x()), m_context->DeviceToLogicalY(point.y())));
 
-    TModelEdit edit(*m_model);
-    TModel &m = *m_model;
-    const bool inSubmodel = m.IDSUBMOD != 0;
-    for (TEntity *copy : clip.PastedEntities) {
-        TEntity *e = adopt<TEntity>(m.Entities, m, *copy);
-        if (inSubmodel)
-            m.AddSubmodelItem(e)->Position = e->POSITION;
-    }
-    for (TAttribute *copy : clip.PastedAttributes)
-        adopt<TAttribute>(m.Attributes, m, *copy);
-    for (TAlterKey *copy : clip.PastedAlterKeys)
-        adopt<TAlterKey>(m.AlterKeys, m, *copy);
-    for (TAlterKeyItem *copy : clip.PastedAlterKeyItems)
-        adopt<TAlterKeyItem>(m.AlterKeyItems, m, *copy);
-    for (TIndex *copy : clip.PastedIndexes)
-        adopt<TIndex>(m.Indexes, m, *copy);
-    for (TIndex_item *copy : clip.PastedIndexItems)
-        adopt<TIndex_item>(m.IndexItems, m, *copy);
-    for (TRelace *copy : clip.PastedRelations)
-        adopt<TRelace>(m.Relations, m, *copy);
-    for (TFreetext *copy : clip.PastedNotes) {
-        TFreetext *n = adopt<TFreetext>(m.FreeTexts, m, *copy);
-        m.AddSubmodelItem(n)->Position = n->Position;
-    }
-    m.ResolveSubmodelItems(nullptr);
-    m.ResolveSubmodelItems(m_currentSubmodel);
-    m.ResetNextIds();
-    edit.Touch();
-    edit.Commit();
+    clip.AddPastedObjects(*m_model);
     RebuildDiagram();
     RebuildTree();
     RefreshDiagram();
@@ -141,4 +105,41 @@ void tf_design::UpdateClipboardItems()
     if (QMenu *canvas = Popup(QStringLiteral("PopupMenu1")))
         if (QAction *a = canvas->findChild<QAction *>(QStringLiteral("m_Paste")))
             a->setEnabled(filled);
+}
+
+void tf_design::AddSelectionToGallery()
+{
+    IDesignHost &host = designHost();
+    if (!host.HasGalleryWindow() || !HasSelection())
+        return;
+    CopySelection();
+    TGalerie &gallery = host.Gallery();
+    std::unique_ptr<TGalerPolozka> item = gallery.CreateGalleryItem();
+    item->Content.Assign(host.Clipboard());
+    if (!host.EditGalleryItem(this, *item))
+        return;
+    host.ShowGallery(this);
+    gallery.Add(std::move(item));
+    host.Clipboard().Clear();
+    UpdateClipboardItems();
+    host.RefreshGallery();
+    host.GalleryChanged();
+}
+
+bool tf_design::DropGalleryItem(const QString &guid, QPoint point)
+{
+    if (m_diagramMode != 0)
+        return false;
+    const QUuid id(guid);
+    for (const auto &item : designHost().Gallery().Items) {
+        if (item->GUID != id || id.isNull())
+            continue;
+        // Pasting prepares the objects for this model (new IDs, names,
+        // types): a copy takes that, so the gallery keeps its item as saved.
+        TSchranka copy;
+        copy.Assign(item->Content);
+        PasteObjects(copy, false, point, true);
+        return true;
+    }
+    return false;
 }

@@ -88,6 +88,18 @@ void tf_design::BuildPopups()
                 dialogEntries().ShowToDoList(this, *m_model, shape->ObjectId(), objectKind);
         });
     };
+    // An item of the submodel editor, off while the program lacks it.
+    auto submodelEditor = [this, on](QMenu *m, const char *name, const QString &caption, auto slot) {
+        QAction *a = addItem(m, name, caption);
+        a->setEnabled(CanEditSubmodel());
+        on(a, slot);
+    };
+    // Off while the program has no gallery window.
+    auto toGallery = [this, on](QMenu *m, const char *name) {
+        QAction *a = addItem(m, name, QStringLiteral("Přidat do galerie"));
+        a->setEnabled(designHost().HasGalleryWindow());
+        on(a, [this] { AddSelectionToGallery(); });
+    };
     auto modelProperties = [this, on](QMenu *m) {
         on(addItem(m, "m_ModelProperties", QStringLiteral("Vlastnosti modelu")), [this] {
             diagramEditors().EditTitleBlock(*m_model);
@@ -127,9 +139,11 @@ void tf_design::BuildPopups()
 
     QMenu *canvas = Popup(QStringLiteral("PopupMenu1"));
     modelProperties(canvas);
-    addMissing(canvas, "Novsubmodel1", QStringLiteral("Nový submodel"));
-    addMissing(canvas, "Vlastnostisubmodelu1", QStringLiteral("Vlastnosti submodelu"));
-    addMissing(canvas, "Viditelnrelacevsubmodelu1", QStringLiteral("Viditelné relace v submodelu"));
+    submodelEditor(canvas, "Novsubmodel1", QStringLiteral("Nový submodel"), [this] { NewSubmodel(); });
+    submodelEditor(canvas, "Vlastnostisubmodelu1", QStringLiteral("Vlastnosti submodelu"),
+                   [this] { EditSubmodelProperties(); });
+    on(addItem(canvas, "Viditelnrelacevsubmodelu1", QStringLiteral("Viditelné relace v submodelu")),
+       [this] { EditVisibleRelations(); });
     canvas->addSeparator();
     viewItems(canvas);
     canvas->addSeparator();
@@ -189,8 +203,8 @@ void tf_design::BuildPopups()
         }
     });
     colour(entity, "m_EntityColor");
-    addMissing(entity, "Novsubmodel2", QStringLiteral("Nový submodel"));
-    addMissing(entity, "m_EntityToGallery", QStringLiteral("Přidat do galerie"));
+    submodelEditor(entity, "Novsubmodel2", QStringLiteral("Nový submodel"), [this] { NewSubmodelFromSelection(); });
+    toGallery(entity, "m_EntityToGallery");
     remove(entity, "a_zrusitobjekt", QStringLiteral("Zrušit entitu"));
 
     QMenu *title = Popup(QStringLiteral("pm_razitko"));
@@ -219,14 +233,15 @@ void tf_design::BuildPopups()
     QMenu *note = Popup(QStringLiteral("pm_freetext"));
     edit(note, "m_EditNote", QStringLiteral("Upravit volný text"));
     colour(note, "m_NoteColor");
-    addMissing(note, "m_NoteToGallery", QStringLiteral("Přidat do galerie"));
+    toGallery(note, "m_NoteToGallery");
     remove(note, "m_DeleteNote", QStringLiteral("Zrušit volný text"));
 
     QMenu *selected = Popup(QStringLiteral("pm_selected"));
     align(selected);
     colour(selected, "m_SelectionColor");
-    addMissing(selected, "Novysubmodel1", QStringLiteral("Nový submodel"));
-    addMissing(selected, "m_SelectionToGallery", QStringLiteral("Přidat do galerie"));
+    submodelEditor(selected, "Novysubmodel1", QStringLiteral("Nový submodel"),
+                   [this] { NewSubmodelFromSelection(); });
+    toGallery(selected, "m_SelectionToGallery");
     remove(selected, "a_zrusitobjekt", QStringLiteral("Zrušit vybrané objekty"));
 
     QMenu *selectedDfd = Popup(QStringLiteral("pm_selected_dfd"));
@@ -270,8 +285,10 @@ void tf_design::BuildPopups()
     viewItems(submodel);
     submodel->addSeparator();
     canvasLook(submodel);
-    addMissing(submodel, "pmi_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
-    addMissing(submodel, "pmi_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu"));
+    submodelEditor(submodel, "pmi_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"),
+                   [this] { EditSubmodelProperties(); });
+    on(addItem(submodel, "pmi_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu")),
+       [this] { EditVisibleRelations(); });
 
     // The process popup of the tree panel.
     QMenu *process2 = Popup(QStringLiteral("pm_Process2"));
@@ -371,9 +388,15 @@ void tf_design::BuildMainMenus()
     on(addItem(layout, "m_AutoLayout", QStringLiteral("Autolayout")), [this] { AutoLayout(); });
 
     QMenu *submodels = menu("m_Submodels", QStringLiteral("Submodely"));
-    addMissing(submodels, "m_SubModels", QStringLiteral("Submodely"));
-    addMissing(submodels, "m_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
-    addMissing(submodels, "m_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu"));
+    on(addItem(submodels, "m_SubModels", QStringLiteral("Submodely")), [this] { EditSubmodels(); });
+    QAction *properties = addItem(submodels, "m_SubmodelProperties", QStringLiteral("Vlastnosti submodelu"));
+    properties->setEnabled(CanEditSubmodel());
+    on(properties, [this] { EditSubmodelProperties(); });
+    QAction *newSubmodel = addItem(submodels, "m_NewSubmodel", QStringLiteral("Nový submodel"));
+    newSubmodel->setEnabled(CanEditSubmodel());
+    on(newSubmodel, [this] { NewSubmodel(); });
+    on(addItem(submodels, "m_SubmodelVisibleRelations", QStringLiteral("Viditelné relace v submodelu")),
+       [this] { EditVisibleRelations(); });
 
     QMenu *dictionary = menu("m_Dictionary", QStringLiteral("Slovník"));
     QAction *types = addItem(dictionary, "m_DictionaryTypes", QStringLiteral("Uživatelské datové typy"));
@@ -384,33 +407,47 @@ void tf_design::BuildMainMenus()
             RefreshDiagram();
         }
     });
-    QAction *textObjects = addItem(dictionary, "m_TextObjects", QStringLiteral("Textové objekty"));
-    textObjects->setEnabled(bool(dialogEntries().EditTextObjects));
-    on(textObjects, [this] {
-        if (dialogEntries().EditTextObjects)
-            dialogEntries().EditTextObjects(this, *m_model);
-    });
-    addMissing(dictionary, "m_Gallery", QStringLiteral("Galerie"));
+    QAction *gallery = addItem(dictionary, "m_Gallery", QStringLiteral("Galerie"));
+    gallery->setEnabled(designHost().HasGalleryWindow());
+    on(gallery, [this] { designHost().ShowGallery(this); });
     QAction *toDo = addItem(dictionary, "m_ModelToDo", QStringLiteral("To-Do list"));
     toDo->setEnabled(bool(dialogEntries().ShowToDoList));
     on(toDo, [this] {
         if (dialogEntries().ShowToDoList)
             dialogEntries().ShowToDoList(this, *m_model, 0, 0);
     });
-    for (const auto &[name, caption] :
-         {std::pair{"m_ModelExplorer", "Model explorer"}, {"m_Verify", "Kontrola modelu"},
-          {"m_Generate", "Generování scriptu"}, {"m_Convert", "Převod na jinou databázi"}})
-        addMissing(dictionary, name, QString::fromUtf8(caption));
+    // An item over the whole model, off while its dialog is not installed.
+    auto modelDialog = [this, on, dictionary](const char *name, const char *caption,
+                                              TDialogEntries::TModelDialog TDialogEntries::*entry) {
+        QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
+        a->setEnabled(bool(dialogEntries().*entry));
+        on(a, [this, entry] {
+            if (const auto &show = dialogEntries().*entry) {
+                show(this, *m_model);
+                RefreshDiagram();
+            }
+        });
+    };
+    addMissing(dictionary, "m_ModelExplorer", QStringLiteral("Model explorer"));
+    modelDialog("m_Verify", "Kontrola modelu", &TDialogEntries::ShowVerification);
+    modelDialog("m_Generate", "Generování scriptu", &TDialogEntries::ShowGeneration);
+    modelDialog("m_Convert", "Převod na jinou databázi", &TDialogEntries::ShowTransfer);
+    QAction *textObjects = addItem(dictionary, "m_TextObjects", QStringLiteral("Textové objekty"));
+    textObjects->setEnabled(bool(dialogEntries().EditTextObjects));
+    on(textObjects, [this] {
+        if (dialogEntries().EditTextObjects)
+            dialogEntries().EditTextObjects(this, *m_model);
+    });
     QAction *entityOrder = addItem(dictionary, "m_EntityOrder", QStringLiteral("Pořadí entit"));
     entityOrder->setEnabled(bool(dialogEntries().EditEntityOrder));
     on(entityOrder, [this] {
         if (dialogEntries().EditEntityOrder && dialogEntries().EditEntityOrder(this, *m_model))
             RefreshDiagram();
     });
-    for (const auto &[name, caption] :
-         {std::pair{"m_Templates", "Editace šablon"}, {"m_RunScript", "MS Scripting"},
-          {"m_LastReport", "Poslední report"}, {"m_CompareVersions", "Porovnání verzí"}})
-        addMissing(dictionary, name, QString::fromUtf8(caption));
+    addMissing(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    modelDialog("m_RunScript", "MS Scripting", &TDialogEntries::ShowScripts);
+    addMissing(dictionary, "m_LastReport", QStringLiteral("Poslední report"));
+    modelDialog("m_CompareVersions", "Porovnání verzí", &TDialogEntries::ShowComparison);
     using TUsersEntry = std::function<bool(QWidget *, TModel &)> TDialogEntries::*;
     for (const auto &[name, caption, entry] :
          {std::tuple{"m_Users", "Uživatelé", TUsersEntry(&TDialogEntries::EditUsers)},

@@ -64,6 +64,7 @@ void tf_design::RebuildTree()
     if (!m_treeVisible || !m_tree)
         return;
     m_treeUpdating = true;
+    m_entityNodes.clear();
     m_tree->clear();
     m_erdRoot = new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("ERD")});
     m_erdRoot->setFlags(m_erdRoot->flags() & ~Qt::ItemIsSelectable);
@@ -73,7 +74,7 @@ void tf_design::RebuildTree()
         if (s->ID() == 0) {
             m_mainSubmodelNode->setText(0, s->Name());
             for (TEntity *e : m.Entities)
-                newNode(m_mainSubmodelNode, e->Name(), tnEntity, e->ID());
+                m_entityNodes.insert(e->ID(), newNode(m_mainSubmodelNode, e->Name(), tnEntity, e->ID()));
             SortTreeChildren(m_mainSubmodelNode);
             continue;
         }
@@ -86,6 +87,7 @@ void tf_design::RebuildTree()
                 continue;
             QTreeWidgetItem *child = newNode(node, e->Name(), tnPlacement, e->ID());
             child->setData(0, kSubmodelRole, s->ID());
+            m_entityNodes.insert(e->ID(), child);
         }
         SortTreeChildren(node);
     }
@@ -219,16 +221,30 @@ void tf_design::UpdateTree(int code, TBase *object)
     case 10:
         // A renamed entity: its nodes take the name and move to their place.
         if (auto *e = dynamic_cast<TEntity *>(object)) {
+            // Only the entity's own nodes move, each to its place among its
+            // sorted siblings: the work does not grow with the model.
             m_treeUpdating = true;
-            QList<QTreeWidgetItem *> parents;
-            for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-                if ((nodeKind(*it) == tnEntity || nodeKind(*it) == tnPlacement) && nodeId(*it) == e->ID()) {
-                    (*it)->setText(0, e->Name());
-                    parents << (*it)->parent();
+            const QCollator &collator = czechCollator();
+            const QString name = e->Name();
+            for (QTreeWidgetItem *node : m_entityNodes.values(e->ID())) {
+                QTreeWidgetItem *parent = node->parent();
+                node->setText(0, name);
+                if (!parent)
+                    continue;
+                const bool current = m_tree->currentItem() == node;
+                parent->takeChild(parent->indexOfChild(node));
+                int low = 0, high = parent->childCount();
+                while (low < high) {
+                    const int mid = (low + high) / 2;
+                    if (collator.compare(name, parent->child(mid)->text(0)) < 0)
+                        high = mid;
+                    else
+                        low = mid + 1;
                 }
-            for (QTreeWidgetItem *p : parents)
-                SortTreeChildren(p);
-            m_tree->expandAll();
+                parent->insertChild(low, node);
+                if (current)
+                    m_tree->setCurrentItem(node);
+            }
             m_treeUpdating = false;
             break;
         }

@@ -1,6 +1,7 @@
 #include "designhost.h"
 
 #include "document/clipboard.h"
+#include "document/gallery.h"
 
 #include <QFileDialog>
 
@@ -20,6 +21,12 @@ TSchranka &IDesignHost::Clipboard()
 {
     static TSchranka clipboard;
     return clipboard;
+}
+
+TGalerie &IDesignHost::Gallery()
+{
+    static TGalerie gallery;
+    return gallery;
 }
 
 QFont IDesignHost::DefaultModelFont() const

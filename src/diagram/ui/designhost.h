@@ -13,6 +13,8 @@
 #include <QtGlobal>
 
 class QWidget;
+class TGalerie;
+class TGalerPolozka;
 class TListModels;
 class TModel;
 class TSchranka;
@@ -37,6 +39,8 @@ public:
     virtual bool ShowHints() const { return true; }
     // A placement tool returns to the pointer after one use.
     virtual bool ReturnToPointer() const { return true; }
+    // A dialog closed with changes asks before it throws them away.
+    virtual bool ConfirmDiscard() const { return true; }
     // "files": the folder the save dialog starts in.
     virtual QString ModelFolder() const { return {}; }
     // "ConfirmAutoLayout": the automatic layout asks before it moves
@@ -64,12 +68,30 @@ public:
     virtual TModel *ActiveModel() const { return m_activeModel; }
     // The program's one clipboard of model objects.
     virtual TSchranka &Clipboard();
+    // The program's one gallery of model fragments.
+    virtual TGalerie &Gallery();
+    // The gallery changed: it is written at once.  False when it could not
+    // be written (the user has been told; the file keeps its old content).
+    virtual bool GalleryChanged() { return true; }
+    // The gallery item dialog and the gallery window.  Without them the
+    // diagram's "Přidat do galerie" is off.
+    virtual bool HasGalleryWindow() const { return false; }
+    // The item dialog on a new item: true when accepted.
+    virtual bool EditGalleryItem(QWidget *, TGalerPolozka &) { return false; }
+    // Brings up the gallery window.
+    virtual void ShowGallery(QWidget *) {}
+    // The gallery window lists the gallery's items again.
+    virtual void RefreshGallery() {}
     // The open models every new model joins (none: models join no list).
     virtual TListModels *OpenModels() { return nullptr; }
 
 private:
     TModel *m_activeModel = nullptr;
 };
+
+// The drag format of a gallery item dropped on a diagram: the item's GUID
+// as text.  Private to this program.
+inline constexpr char GalleryItemMimeType[] = "application/x-brindle2-gallery-item";
 
 // The host in force; never null.
 IDesignHost &designHost();

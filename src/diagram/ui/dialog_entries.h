@@ -10,14 +10,25 @@
 #include <functional>
 #include <vector>
 
+#include <QList>
+
 class QWidget;
 class TAlterKey;
+class TEntity;
 class TIndex;
 class TModel;
 class TEntity;
 class TNewList;
 class TSubmodel;
 class Tlist_submod_items;
+
+// What the submodel editor answers: OK or Cancel, and whether anything in
+// the submodel or its placements changed.
+struct TSubmodelEditResult
+{
+    bool Accepted = false;
+    bool Modified = false;
+};
 
 struct TDialogEntries
 {
@@ -43,15 +54,26 @@ struct TDialogEntries
     // The database users and the roles of the model; true when accepted.
     std::function<bool(QWidget *parent, TModel &model)> EditUsers;
     std::function<bool(QWidget *parent, TModel &model)> EditUserRoles;
-    // The submodel editor on a submodel and the placement list it works
-    // against (the model's, or the submodel list dialog's working list);
-    // with a selection, a new submodel of exactly those entities.  True
-    // when accepted: a new submodel is then the caller's to add.
-    std::function<bool(QWidget *parent, TModel &model, TSubmodel &submodel, Tlist_submod_items &placements,
-                       const std::vector<TEntity *> *selection)>
-        EditSubmodel;
     // The order of the model's entities.  True when accepted.
     std::function<bool(QWidget *parent, TModel &model)> EditEntityOrder;
+    // The submodel editor on `submodel` with a list of placements (the
+    // model's own or the submodel list dialog's working copies).  `entities`
+    // are placed in a new submodel made from the diagram's selection; empty
+    // for any other submodel.
+    std::function<TSubmodelEditResult(QWidget *parent, TModel &model, TSubmodel &submodel, TNewList &placements,
+                                      const QList<TEntity *> &entities)>
+        EditSubmodel;
+
+    // The dialogs over a whole model that the window's own menu opens, on
+    // that window's model: generation of the script, the model check, the
+    // transfer to another database, the comparison with another version,
+    // and the script window.
+    using TModelDialog = std::function<void(QWidget *parent, TModel &model)>;
+    TModelDialog ShowGeneration;
+    TModelDialog ShowVerification;
+    TModelDialog ShowTransfer;
+    TModelDialog ShowComparison;
+    TModelDialog ShowScripts;
 };
 
 // The one table of the program; entries start empty.

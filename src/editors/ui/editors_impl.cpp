@@ -145,11 +145,28 @@ void InstallEditors(TEditors *editors)
         dialog->exec();
         return dialog->Accepted;
     };
-    entries.EditSubmodel = [](QWidget *parent, TModel &model, TSubmodel &submodel, Tlist_submod_items &placements,
-                              const std::vector<TEntity *> *selection) {
-        std::unique_ptr<Tf_submodely_edit> dialog(new Tf_submodely_edit(parent, model, submodel, placements, selection));
-        dialog->exec();
-        return dialog->Accepted;
+    entries.EditSubmodel = [](QWidget *parent, TModel &model, TSubmodel &submodel, TNewList &placements,
+                              const QList<TEntity *> &entities) {
+        const std::vector<TEntity *> selection(entities.begin(), entities.end());
+        auto run = [&](Tlist_submod_items &list) {
+            std::unique_ptr<Tf_submodely_edit> dialog(
+                new Tf_submodely_edit(parent, model, submodel, list, selection.empty() ? nullptr : &selection));
+            dialog->exec();
+            return TSubmodelEditResult{dialog->Accepted, dialog->Accepted && dialog->Session().Modified};
+        };
+        if (&placements == &model.SubmodelItems)
+            return run(model.SubmodelItems);
+        // The submodel list dialog's working copies: the editor works on a
+        // typed list of the same items, which then go back in their order.
+        Tlist_submod_items working(&model);
+        for (TObject *o : placements)
+            working.TNewList::Add(o);
+        const TSubmodelEditResult result = run(working);
+        placements.Clear();
+        for (TObject *o : working)
+            placements.Add(o);
+        working.TNewList::Clear();
+        return result;
     };
     entries.ShowDictionaryTypes = [](QWidget *parent, TModel &model, bool restricted, qint32 dictTypeId) {
         ShowDictionaryTypes(parent, model, restricted, dictTypeId);

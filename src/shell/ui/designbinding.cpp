@@ -110,6 +110,26 @@ bool TShellDesignHost::ReturnToPointer() const
     return m_global.DelphiStyle;
 }
 
+TSchranka &TShellDesignHost::Clipboard()
+{
+    return m_global.Clipboard;
+}
+
+TGalerie &TShellDesignHost::Gallery()
+{
+    return m_global.Gallery;
+}
+
+bool TShellDesignHost::GalleryChanged()
+{
+    return m_global.SaveGallery();
+}
+
+bool TShellDesignHost::ConfirmDiscard() const
+{
+    return m_global.ConfirmDiscard;
+}
+
 QString TShellDesignHost::ModelFolder() const
 {
     return m_global.ModelDir;

@@ -39,6 +39,7 @@ public:
     int AutoScrollStep() const override;
     bool ShowHints() const override;
     bool ReturnToPointer() const override;
+    bool ConfirmDiscard() const override;
     QString ModelFolder() const override;
     bool ConfirmAutoLayout() const override;
     int AutoLayoutSpacing() const override;
@@ -47,6 +48,9 @@ public:
     void SetActiveModel(TModel *model) override;
     TModel *ActiveModel() const override;
     TListModels *OpenModels() override { return &m_openModels; }
+    TSchranka &Clipboard() override;
+    TGalerie &Gallery() override;
+    bool GalleryChanged() override;
 
 private:
     TGlobal &m_global;

@@ -188,6 +188,8 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     if (m_splash)
         m_splash->StartCloseTimer();
     ConnectModelCommands();
+    ConnectDesignCommands();
+    InstallDialogEntries(true);
     UpdateCommandStates();
     // The automation service on the session bus (a child of this window).
     new TMainWindowAutomation(*this);
@@ -211,6 +213,7 @@ Tf_mdimain::~Tf_mdimain()
     for (QMdiSubWindow *child : m_mdi->subWindowList())
         delete child;
     ActiveModel = nullptr;
+    InstallDialogEntries(false);
     if (m_scriptHost)
         m_scriptHost->MenuManager()->SetParentItem(nullptr);
     m_editors.reset();

@@ -147,6 +147,10 @@ private:
     void RestoreToolbarLayout();
     void SaveToolbarLayout();
     void ConnectModelCommands();
+    // The commands on the active diagram window (mdi_design.cpp).
+    void ConnectDesignCommands();
+    // Fills the dialog table's model dialogs, or empties them.
+    void InstallDialogEntries(bool install);
     // Runs `command` on the active model window, when there is one.
     void OnActiveWindow(const std::function<void(tf_design &)> &command);
     void FillSubmodelCombo(tf_design *window);

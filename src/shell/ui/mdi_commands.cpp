@@ -140,6 +140,7 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
         settings.setFallbacksEnabled(false);
         ShowReverseEngineering(this, &settings);
     });
+    Implemented(universal);
     AddCommand(rev, "m_RevAdo", QStringLiteral("Nepodporované databáze"), Rule::Always);
     rev->addSeparator();
     QMenu *older = rev->addMenu(QStringLiteral("Starší databáze"));

@@ -14,6 +14,7 @@
 #include "diagram/ui/design.h"
 #include "diagram/ui/designhost.h"
 #include "diagram/ui/MoveBR2.h"
+#include "document/gallery.h"
 #include "model/struct_submodel.h"
 #include "model/structDFD.h"
 
@@ -67,6 +68,27 @@ public:
     void AddRecentFile(const QString &fileName) override { recent << fileName; }
     qint32 SelectTargetDatabase(QWidget *) override { return targetDatabase; }
     TListModels *OpenModels() override { return &openModels; }
+
+    // The gallery window and item dialog; read when a window builds its menus.
+    bool galleryWindow = false;
+    bool acceptGalleryItem = true;
+    QStringList galleryCalls;
+    TGalerie gallery;
+    TGalerie &Gallery() override { return gallery; }
+    bool HasGalleryWindow() const override { return galleryWindow; }
+    bool EditGalleryItem(QWidget *, TGalerPolozka &item) override
+    {
+        galleryCalls << QStringLiteral("edit");
+        item.Name = QStringLiteral("Fragment");
+        return acceptGalleryItem;
+    }
+    void ShowGallery(QWidget *) override { galleryCalls << QStringLiteral("show"); }
+    void RefreshGallery() override { galleryCalls << QStringLiteral("refresh"); }
+    bool GalleryChanged() override
+    {
+        galleryCalls << QStringLiteral("save");
+        return true;
+    }
 };
 
 // Readable names in the failure messages.

@@ -138,7 +138,7 @@ TEST_F(DesignCommands, ItemsWithoutTheirDialogAreShownDisabled)
     tf_design *w = OpenExample();
     ASSERT_NE(w, nullptr);
     const std::pair<const char *, const char *> missing[] = {
-        {"PopupMenu1", "Novsubmodel1"},        {"PopupMenu1", "Viditelnrelacevsubmodelu1"},
+        {"PopupMenu1", "Novsubmodel1"},        {"pm_Submodel", "pmi_SubmodelProperties"},
         {"PopupMenu_dfd", "m_ProcessOrder"},   {"pm_entita", "m_EntityToGallery"},
         {"pm_entita", "m_EntityToDo"},         {"pm_Model", "m_AddToVersions"},
         {"m_Dictionary", "m_Generate"},
@@ -244,6 +244,62 @@ TEST_F(DesignClipboard, CutRemovesTheObjectsButKeepsTheirCopies)
     EXPECT_EQ(host.Clipboard().Entities.Count(), 1);
     w->Paste();
     EXPECT_EQ(m.Entities.Count(), entities);
+}
+
+} // namespace
+
+namespace {
+
+using DesignFlowCheck = DesignFixture;
+
+TEST_F(DesignFlowCheck, FlowsWithoutTheirProcessGoAndTheModelIsMarked)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    w->SwitchDiagramMode(1);
+    TDataFlow *kept = m.DataFlows.Item(0);
+    const qint32 keptId = kept->ID();
+    auto addFlow = [&m](const QString &name, qint32 parent, qint32 fromProcess, qint32 toStore) {
+        TDataFlow *f = m.DataFlows.AddNewItem();
+        f->SetName(name);
+        f->ParentId = parent;
+        f->FromObjType = dkProcess;
+        f->FromId = fromProcess;
+        f->ToObjType = dkDataStore;
+        f->ToId = toStore;
+        return f->ID();
+    };
+    const qint32 storeId = m.DataStores.Item(0)->ID();
+    const qint32 lostOriginal = addFlow(QStringLiteral("Platba"), 0, 999, storeId);
+    const qint32 lostCopy = addFlow(QStringLiteral("Kopie"), keptId, 998, storeId);
+    const qint32 orphan = addFlow(QStringLiteral("Sirotek"), 777, processId, storeId);
+    w->RebuildDiagram();
+    m.SetModified(false);
+
+    w->CheckDataFlows();
+    // An original is named by its own name, a copy by its original's.
+    EXPECT_EQ(prompt.messages,
+              (QStringList{QStringLiteral("dfd nazev Zbozi id %1 parentid %2").arg(lostCopy).arg(keptId),
+                           QStringLiteral("dfd nazev Platba id %1 parentid 0").arg(lostOriginal),
+                           QStringLiteral("chybi master dataflow")}));
+    EXPECT_EQ(m.DataFlows.FindById(lostOriginal), nullptr);
+    EXPECT_EQ(m.DataFlows.FindById(lostCopy), nullptr);
+    EXPECT_NE(m.DataFlows.FindById(keptId), nullptr);
+    EXPECT_NE(m.DataFlows.FindById(orphan), nullptr);
+    EXPECT_TRUE(m.Changed);
+    for (int i = 0; i < w->Context()->Lines().Count(); ++i)
+        if (auto *shape = w->Context()->Lines().Item(i); shape->Kind() == gkDataFlow) {
+            EXPECT_NE(m.DataFlows.FindById(shape->ObjectId()), nullptr) << "no shape of a deleted flow";
+        }
+    w->Panel()->repaint();
+
+    // Nothing left to delete: only the warning, and nothing marked.
+    m.SetModified(false);
+    prompt.messages.clear();
+    w->CheckDataFlows();
+    EXPECT_EQ(prompt.messages, QStringList{QStringLiteral("chybi master dataflow")});
+    EXPECT_FALSE(m.Changed);
 }
 
 } // namespace

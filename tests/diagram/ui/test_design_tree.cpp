@@ -104,6 +104,43 @@ TEST_F(DesignTree, ARenamedEntityMovesToItsPlaceInEveryNode)
     EXPECT_EQ(childTexts(treeNode(w->Tree(), QStringLiteral("Prodej"))), QStringList{QStringLiteral("Zz")});
 }
 
+TEST_F(DesignTree, ARenamedEntityKeepsTheCzechOrderAndStaysChosen)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    for (const char *name : {"Cukr", "Hrad", "Ivan"})
+        build::Entity(*w->Model(), QString::fromLatin1(name).toUpper())->SetName(QString::fromLatin1(name));
+    w->RebuildTree();
+    auto *customer = static_cast<TEntity *>(w->Model()->Entities.FindById(customerId));
+    QTreeWidget *tree = w->Tree();
+    const QTreeWidgetItem *main = tree->topLevelItem(0)->child(0);
+    tree->setCurrentItem(treeNode(tree, QStringLiteral("Zakaznik")));
+    const int shownSubmodel = w->CurrentSubmodel()->ID();
+    using namespace Qt::StringLiterals;
+    struct TRenameRow
+    {
+        const char16_t *Name;
+        QStringList Order;
+    };
+    const TRenameRow rows[] = {
+        {u"Chata", {u"Cukr"_s, u"Hrad"_s, u"Chata"_s, u"Ivan"_s, u"Objednavka"_s, u"Polozka"_s}},
+        {u"čaj", {u"Cukr"_s, u"čaj"_s, u"Hrad"_s, u"Ivan"_s, u"Objednavka"_s, u"Polozka"_s}},
+        {u"Aa", {u"Aa"_s, u"Cukr"_s, u"Hrad"_s, u"Ivan"_s, u"Objednavka"_s, u"Polozka"_s}},
+        {u"Zz", {u"Cukr"_s, u"Hrad"_s, u"Ivan"_s, u"Objednavka"_s, u"Polozka"_s, u"Zz"_s}},
+    };
+    for (const TRenameRow &row : rows) {
+        const QString name = QString::fromUtf16(row.Name);
+        SCOPED_TRACE(name.toStdString());
+        customer->SetName(name);
+        w->UpdateTree(tuEntityEdited, customer);
+        EXPECT_EQ(childTexts(main), row.Order);
+        EXPECT_EQ(childTexts(treeNode(tree, QStringLiteral("Prodej"))), QStringList{name});
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(tree->currentItem()->text(0), name) << "the chosen node stays chosen";
+        EXPECT_EQ(w->CurrentSubmodel()->ID(), shownSubmodel) << "moving a node chooses nothing";
+    }
+}
+
 TEST_F(DesignTree, AHiddenTreeIsFilledWhenShown)
 {
     tf_design *w = OpenExample();

@@ -14,16 +14,19 @@
 #include "shell/ui/wheelroute.h"
 #include "shell/history.h"
 
+#include "diagram/graph_entity.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/MoveBR2.h"
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_entity.h"
 #include "model/struct_submodel.h"
 #include "model/struct_templates.h"
 #include "scripting/TemplateRunner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -885,3 +888,103 @@ TEST_F(ModelWindows, TheActiveModelWindowsMenusJoinTheMenuBarWhileItIsActive)
     w.ActiveFormChanged();
     EXPECT_EQ(titles(), alone);
 }
+
+namespace {
+
+// The main window's diagram commands act on the active window: the
+// clipboard, alignment, the view options of the menu and the toolbars, the
+// submodel list; and the window's own model dialogs are those the main
+// window installed.
+TEST_F(ModelWindows, DiagramCommandsOfTheMainWindowReachTheActiveWindow)
+{
+    const QString path = box.root() + QStringLiteral("/two.dm2");
+    {
+        TModel model;
+        model.DATABASEID = Postgres;
+        for (const auto &[name, pos] : {std::pair{u"Zakaznik", QPoint(100, 100)}, {u"Objednavka", QPoint(400, 180)}}) {
+            TEntity *e = model.AddEntity();
+            e->SetName(QString::fromUtf16(name));
+            e->POSITION = pos;
+        }
+        ASSERT_TRUE(model.SaveModelToFile(path));
+    }
+    PrintingMain w(options());
+    w.show();
+    auto *child = qobject_cast<tf_design *>(w.OpenFile(path));
+    ASSERT_NE(child, nullptr);
+    w.MdiArea()->setActiveSubWindow(child);
+    w.ActiveFormChanged();
+    TModel &m = *child->Model();
+
+    struct TToggleRow
+    {
+        const char *Command;
+        const char *Twin; // the other copy of the same option
+        std::function<bool(const tf_design &)> Value;
+    };
+    const TToggleRow rows[] = {
+        {"Stnovn1", nullptr, [](const tf_design &d) { return d.Shadows(); }},
+        {"sb_v_fyz", "Fyzickpohled1", [](const tf_design &d) { return d.PhysicalView(); }},
+        {"Zobrazitindexy1", "sb_v_ind", [](const tf_design &d) { return d.ViewToggle(tf_design::vtIndexNames); }},
+        {"Pmry1", nullptr, [](const tf_design &d) { return d.ViewToggle(tf_design::vtStraightLines); }},
+        {"sb_v_tree", "m_tree", [](const tf_design &d) { return d.TreeVisible(); }},
+    };
+    for (const TToggleRow &row : rows) {
+        SCOPED_TRACE(row.Command);
+        const bool before = row.Value(*child);
+        QAction *a = w.Command(QString::fromLatin1(row.Command));
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(row.Value(*child), !before);
+        EXPECT_EQ(a->isChecked(), !before);
+        if (row.Twin) {
+            EXPECT_EQ(w.Command(QString::fromLatin1(row.Twin))->isChecked(), !before);
+        }
+    }
+    auto *depth = w.findChild<QComboBox *>(QStringLiteral("cb_DruhPohledu"));
+    ASSERT_NE(depth, nullptr);
+    w.Command(QStringLiteral("Primrnkle1"))->trigger();
+    EXPECT_EQ(child->DisplayDepth(), 1);
+    EXPECT_EQ(depth->currentIndex(), 1);
+    depth->setCurrentIndex(3);
+    emit depth->activated(3);
+    EXPECT_EQ(child->DisplayDepth(), 3);
+    EXPECT_TRUE(w.Command(QStringLiteral("Atributy1"))->isChecked());
+
+    // Both entities selected: aligned to the left, copied and pasted.
+    TGREntity *a = child->Context()->FindEntityShape(m.Entities.Item(0)->ID());
+    TGREntity *b = child->Context()->FindEntityShape(m.Entities.Item(1)->ID());
+    child->Context()->Selection().Select(a);
+    child->Context()->Selection().Add(b);
+    w.UpdateCommandStates();
+    w.Command(QStringLiteral("sb_align2"))->trigger();
+    EXPECT_EQ(m.Entities.Item(0)->POSITION.x(), m.Entities.Item(1)->POSITION.x());
+    w.Command(QStringLiteral("sb_copy"))->trigger();
+    EXPECT_FALSE(child->IsClipboardEmpty());
+    w.Command(QStringLiteral("sb_paste"))->trigger();
+    EXPECT_EQ(m.Entities.Count(), 4);
+
+    // The submodel list opens on the window's model.
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&opened] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened = d->objectName() == QStringLiteral("f_submodely");
+            d->reject();
+        }
+    });
+    w.Command(QStringLiteral("sb_submodels"))->trigger();
+    EXPECT_TRUE(opened);
+
+    // The window's own menu offers the dialogs the main window installed.
+    for (const char *name : {"m_Verify", "m_Generate", "m_Convert", "m_CompareVersions", "m_RunScript"}) {
+        QAction *item = nullptr;
+        for (QMenu *menu : child->MainMenus())
+            if (!item)
+                item = menu->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->isEnabled()) << name;
+    }
+    m.SetModified(false);
+}
+
+} // namespace
