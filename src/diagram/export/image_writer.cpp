@@ -224,11 +224,16 @@ void WriteExportImage(const QImage &image, const QString &fileName, const TExpor
                 bytes = EncodePng4(image);
             } else {
                 // PNG has no 16-bit colour: the nearest depth it has is 24.
+                // Qt writes a 32-bit image without alpha as 24-bit RGB, so
+                // a large picture needs no second, packed copy for it.
                 const int depth = options.BitsPerPixel == 16 ? 24 : options.BitsPerPixel;
-                QImage reduced = ReduceToDepth(image, depth);
+                QImage reduced = depth == 24 ? image.convertToFormat(QImage::Format_RGB32) : ReduceToDepth(image, depth);
                 if (depth == 32)
                     reduced = reduced.convertToFormat(QImage::Format_ARGB32);
-                bytes = Encode(reduced, "png", -1);
+                // Diagrams are large flat areas that the fastest deflate level
+                // packs nearly as well as the default, in a fraction of the
+                // time (quality 80 is zlib level 1 in Qt's PNG writer).
+                bytes = Encode(reduced, "png", 80);
             }
             break;
         default:
