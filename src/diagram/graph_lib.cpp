@@ -113,6 +113,14 @@ void tgraphcontext::SetZoom(int percent)
     m_viewportExtY = percent;
 }
 
+void tgraphcontext::SetExtents(const TExtents &extents)
+{
+    m_windowExtX = std::max(extents.WindowX, 1);
+    m_windowExtY = std::max(extents.WindowY, 1);
+    m_viewportExtX = std::max(extents.ViewportX, 1);
+    m_viewportExtY = std::max(extents.ViewportY, 1);
+}
+
 QTransform tgraphcontext::Mapping() const
 {
     if (m_mappingMode == mmAnisotropic)

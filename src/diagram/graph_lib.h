@@ -167,6 +167,20 @@ public:
     int LogicalToDeviceX(int v) const;
     int LogicalToDeviceY(int v) const;
     QPoint DeviceToLogicalPoint(QPoint p) const;
+    // The window and viewport extents of the anisotropic mapping: a logical
+    // extent of (windowX, windowY) covers (viewportX, viewportY) pixels.
+    // Rendering into an image or a preview sets them for one pass and puts
+    // the saved ones back.
+    struct TExtents
+    {
+        int WindowX = 100;
+        int WindowY = 100;
+        int ViewportX = 100;
+        int ViewportY = 100;
+    };
+    TExtents Extents() const { return {m_windowExtX, m_windowExtY, m_viewportExtX, m_viewportExtY}; }
+    // A zero extent would make the scale infinite; it counts as 1.
+    void SetExtents(const TExtents &extents);
 
     // ---- Page metrics and print conversions -------------------------------
     void LoadPageMetrics();

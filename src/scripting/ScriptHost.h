@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class TBRAO;
 class TMenuManager;
 class TModel;
 class TStorageInterface;
@@ -34,6 +37,11 @@ public:
     // The settings' "ExpertsOnly" of section "desktop": the model
     // verification then adds its diagnostic listing.
     virtual bool ExpertsOnly() const { return false; }
+    // The "ExportImage" object of one script run on the model: a fresh
+    // object bound to the drawing context of the model's window, or none
+    // when the model has no window (then the run has no such object).  The
+    // runner owns it and frees it after the engine.
+    virtual std::unique_ptr<TBRAO> CreateExportImage(TModel *) { return nullptr; }
 };
 
 // The built-in host: JScript (1) and VBScript (2), language "csy", its own

@@ -30,6 +30,7 @@ QString TScriptMacroRunner::RunScriptMacro(TModel *model, TTemplate *scriptTempl
     IScriptHost &host = scriptHost();
     // The macro's own objects outlive the engine: declared first, freed last.
     TStandardScriptObjects objects;
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(language, scriptTemplate);
     engine.Model = model;
     if (!engine.Created())
@@ -39,11 +40,13 @@ QString TScriptMacroRunner::RunScriptMacro(TModel *model, TTemplate *scriptTempl
         error = sender->ErrorText();
     };
     // Objects whose classes this program does not have ("Rtf",
-    // "Translator", "ExportImage") are not offered.
+    // "Translator") are not offered.
     engine.AddNamedItem(QStringLiteral("Model"), model);
     engine.AddNamedItem(QStringLiteral("Template"), scriptTemplate);
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
     objects.Register(engine, host, log);
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
 
     const QString text = scriptTemplate->Value.join(QStringLiteral("\r\n"));
     TVariant result;

@@ -32,6 +32,7 @@ bool RunScriptTemplate(TTemplate &scriptTemplate, const QString &procedure, TMod
     // The run's own objects outlive the engine: declared first, freed last.
     // Their Log has no handlers: what the script writes goes nowhere.
     TStandardScriptObjects objects;
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(host.GetScriptLanguageName(scriptTemplate.Language), &scriptTemplate);
     engine.Model = model;
     if (!engine.Created())
@@ -46,6 +47,8 @@ bool RunScriptTemplate(TTemplate &scriptTemplate, const QString &procedure, TMod
     objects.RegisterTemplateRunObjects(engine);
     if (model)
         engine.AddNamedItem(QStringLiteral("Model"), model);
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
     if (!engine.RunProcedure(scriptTemplate.Value.join(QStringLiteral("\r\n")), procedure))
         throw EScriptingError(error.isEmpty() ? engine.ErrorText() : error);
     return true;

@@ -38,6 +38,10 @@ class QMenu;
 class QMouseEvent;
 class QPagedPaintDevice;
 class QPainter;
+class QSettings;
+class Tf_ExportGraph;
+class Tf_tisk;
+class QPrinter;
 class QScrollArea;
 class QSplitter;
 class QTreeWidget;
@@ -354,6 +358,19 @@ public:
     // Prints every page that holds part of the diagram, at 100 %; the
     // number of pages printed.
     int PrintAllPages(QPagedPaintDevice &device);
+    // "Export do grafiky": the image-export dialog on this window's drawing
+    // context, prepared; ExportImages shows it modally.  bitmapDir is the
+    // settings' "bitmaps" folder, openSettings where its choices are kept.
+    std::unique_ptr<Tf_ExportGraph> CreateExportDialog(const QString &bitmapDir,
+                                                       std::function<std::unique_ptr<QSettings>()> openSettings);
+    void ExportImages(const QString &bitmapDir, std::function<std::unique_ptr<QSettings>()> openSettings);
+    // "Tisk": the print dialog on this window's drawing context with its page
+    // range computed; the job title is this window's file name.  printer:
+    // none when the system has none (printing then writes a PDF file).
+    std::unique_ptr<Tf_tisk> CreatePrintDialog(QPrinter *printer, bool colorSetting);
+    // Shows it modally; onPrinterSetup runs when its printer setup was
+    // confirmed (the settings take the printer's page).
+    void ShowPrintDialog(QPrinter *printer, bool colorSetting, std::function<void(QPrinter &)> onPrinterSetup);
 
     // Fired when the tool, a view option, the submodel, the tree or the
     // zoom changed, so that the main window refreshes its controls.

@@ -1,5 +1,8 @@
 #include "designbinding.h"
 
+#include "diagram/export/export_graph.h"
+#include "diagram/ui/graphcontext2.h"
+
 #include "targetdb.h"
 #include "shell/glob.h"
 #include "shell/history.h"
@@ -171,3 +174,11 @@ QString TShellScriptHost::GetScriptLanguageName(int id) const { return m_global.
 QString TShellScriptHost::DefaultLanguage() const { return m_global.DefaultLanguage; }
 
 bool TShellScriptHost::ExpertsOnly() const { return m_global.ExpertsOnly; }
+
+std::unique_ptr<TBRAO> TShellScriptHost::CreateExportImage(TModel *model)
+{
+    tgraphcontext2 *context = WindowContext ? WindowContext(model) : nullptr;
+    if (!context)
+        return nullptr;
+    return std::make_unique<TExportGraph>(context, &context->DiagramColors().PrintColor);
+}

@@ -10,6 +10,10 @@
 #include "document/modelparts.h"
 #include "scripting/ScriptHost.h"
 
+#include <functional>
+
+class tgraphcontext2;
+
 class TGlobal;
 
 // The document's view of TGlobal, refreshed from it on every read (the
@@ -69,6 +73,13 @@ public:
     QString GetScriptLanguageName(int id) const override;
     QString DefaultLanguage() const override;
     bool ExpertsOnly() const override;
+    // Bound to the drawing context of the model's window, found through
+    // WindowContext; none when the model has no window.
+    std::unique_ptr<TBRAO> CreateExportImage(TModel *model) override;
+
+    // The drawing context of the model's window, or none (the main window
+    // answers this).
+    std::function<tgraphcontext2 *(TModel *)> WindowContext;
 
 private:
     TGlobal &m_global;

@@ -129,6 +129,12 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     // Script templates and the generator's script macros run through the
     // script host.
     m_scriptHost = std::make_unique<TShellScriptHost>(g);
+    m_scriptHost->WindowContext = [this](TModel *model) -> tgraphcontext2 * {
+        for (QMdiSubWindow *child : m_mdi->subWindowList())
+            if (auto *w = qobject_cast<tf_design *>(child); w && w->Model() == model)
+                return w->Context();
+        return nullptr;
+    };
     setScriptHost(m_scriptHost.get());
     // What scripts open (file choices, questions, the script-call dialog).
     static TScriptDialogsUi scriptWindows;

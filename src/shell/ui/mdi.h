@@ -108,6 +108,8 @@ protected:
     // Prints every page of the window's diagram without the print dialog
     // (the "/P" command line).
     virtual void PrintModelWindow(tf_design *window);
+    // "Tisk": the print dialog on the active model window.
+    void PrintCommand();
     // Ends the run after a failed start.
     virtual void TerminateApplication();
 

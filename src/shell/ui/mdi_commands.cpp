@@ -14,6 +14,8 @@
 #include "diagram/ui/design.h"
 #include "diagram/ui/dialog_entries.h"
 #include "scripting/ui/ReportDialogs.h"
+#include "editors/editor_env.h"
+#include "shell/glob.h"
 #include "scripting/ui/Verification.h"
 #include "connections/ui/reveng_dialog.h"
 
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QSpinBox>
 #include <QToolBar>
@@ -152,7 +155,9 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     AddCommand(older, "Paradox1", QStringLiteral("Paradox"), Rule::Always);
     menu->addSeparator();
 
-    AddCommand(menu, "Print1", QStringLiteral("Tisk"), Rule::Model, QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction *print = AddCommand(menu, "Print1", QStringLiteral("Tisk"), Rule::Model, QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &Tf_mdimain::PrintCommand);
+    Implemented(print);
     QAction *setup = AddCommand(menu, "Printsetup1", QStringLiteral("Nastavení tiskárny"), Rule::Always);
     connect(setup, &QAction::triggered, this, &Tf_mdimain::PrinterSetupCommand);
     Implemented(setup);
@@ -162,7 +167,13 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     QAction *rtf = AddCommand(menu, "RTFreport1", QStringLiteral("RTF report"), Rule::Model);
     connect(rtf, &QAction::triggered, this, [this] { ShowRtfReportDialog(this); });
     Implemented(rtf);
-    AddCommand(menu, "m_ExportGraph", QStringLiteral("Export do grafiky"), Rule::Model);
+    QAction *exportGraph = AddCommand(menu, "m_ExportGraph", QStringLiteral("Export do grafiky"), Rule::Model);
+    connect(exportGraph, &QAction::triggered, this, [this] {
+        OnActiveWindow([](tf_design &w) {
+            w.ExportImages(GlobalSettings().BitmapDir, [] { return editorEnvironment().OpenSettings(); });
+        });
+    });
+    Implemented(exportGraph);
     menu->addSeparator();
     AddCommand(menu, "Nastavenprosted1", QStringLiteral("Nastavení prostředí"), Rule::Always);
     menu->addSeparator();
@@ -287,7 +298,9 @@ void Tf_mdimain::CreateToolbars()
     connect(open, &QAction::triggered, this, &Tf_mdimain::OpenCommand);
     Implemented(open);
     AddButton(tb1, "sb_save", QStringLiteral("Uložit model"), Rule::Save);
-    AddButton(tb1, "sb_print", QStringLiteral("Tisk"), Rule::Model);
+    QAction *printButton = AddButton(tb1, "sb_print", QStringLiteral("Tisk"), Rule::Model);
+    connect(printButton, &QAction::triggered, this, &Tf_mdimain::PrintCommand);
+    Implemented(printButton);
     AddButton(tb1, "sb_options", QStringLiteral("Nastavení\r\nprostředí"), Rule::Always);
     AddButton(tb1, "sb_tree", QStringLiteral("Explorer"), Rule::Model);
     QAction *check = AddButton(tb1, "sb_check", QStringLiteral("Kontrola modelu"), Rule::Model);
@@ -489,6 +502,21 @@ void Tf_mdimain::PrinterSetupCommand()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPrinterSetup();
+}
+
+void Tf_mdimain::PrintCommand()
+{
+    tf_design *window = ActiveModelWindow();
+    if (!window)
+        return;
+    TGlobal &g = GlobalSettings();
+    auto *access = dynamic_cast<TQtPrinterAccess *>(g.Printer());
+    QPrinter *printer = access ? access->Printer() : nullptr;
+    // Without a usable printer the dialog prints into PDF files.
+    if (printer && !printer->isValid())
+        printer = nullptr;
+    window->ShowPrintDialog(printer, g.PrintColor, [this](QPrinter &) { ApplyPrinterSetup(); });
+    UpdateCommandStates();
 }
 
 void Tf_mdimain::ApplyPrinterSetup()

@@ -10,6 +10,8 @@
 #include "splash.h"
 
 #include "diagram/ui/design.h"
+#include "diagram/ui/print_dialog.h"
+#include "model/errors.h"
 #include "document/model.h"
 #include "generation/ui/generationdlg.h"
 #include "generation/ui/transferdlg.h"
@@ -336,6 +338,11 @@ void Tf_mdimain::PrintModelWindow(tf_design *window)
         userPrompt().showMessage(QStringLiteral("Chyba tiskárny"), IUserPrompt::Error);
         return;
     }
-    printer->setDocName(window->GetModelFileName());
-    window->PrintAllPages(*printer);
+    // Every page, through the print dialog's own printing, without showing it.
+    const std::unique_ptr<Tf_tisk> dialog = window->CreatePrintDialog(printer, GlobalSettings().PrintColor);
+    try {
+        dialog->PrintPages(*printer, -1);
+    } catch (const EBrindleError &e) {
+        userPrompt().showMessage(e.message(), IUserPrompt::Error);
+    }
 }

@@ -141,7 +141,7 @@ TEST_F(ModelDialogs, SubmodelEditorButtonsAskNothingATickDoes)
         d.sb_select->click();
         d.b_cancel->click();
     });
-    EXPECT_FALSE(dialogEntries().EditSubmodel(nullptr, *f.Model, *sub, f.Model->SubmodelItems, nullptr));
+    EXPECT_FALSE(dialogEntries().EditSubmodel(nullptr, *f.Model, *sub, f.Model->SubmodelItems, {}).Accepted);
     EXPECT_TRUE(f.Prompt.questions.isEmpty());
     EXPECT_EQ(f.Bytes(), before);
 
@@ -152,7 +152,7 @@ TEST_F(ModelDialogs, SubmodelEditorButtonsAskNothingATickDoes)
         EXPECT_TRUE(d.isVisible());
         d.b_cancel->click();
     });
-    EXPECT_FALSE(dialogEntries().EditSubmodel(nullptr, *f.Model, *sub, f.Model->SubmodelItems, nullptr));
+    EXPECT_FALSE(dialogEntries().EditSubmodel(nullptr, *f.Model, *sub, f.Model->SubmodelItems, {}).Accepted);
     EXPECT_EQ(f.Prompt.questions.size(), 2);
     EXPECT_EQ(f.Bytes(), before);
 
@@ -166,7 +166,7 @@ TEST_F(ModelDialogs, SubmodelEditorButtonsAskNothingATickDoes)
         d.e_name->setText(QStringLiteral("Orders"));
         d.b_ok->click();
     });
-    EXPECT_TRUE(dialogEntries().EditSubmodel(nullptr, *f.Model, *sub, f.Model->SubmodelItems, nullptr));
+    EXPECT_TRUE(dialogEntries().EditSubmodel(nullptr, *f.Model, *sub, f.Model->SubmodelItems, {}).Accepted);
     EXPECT_EQ(f.Prompt.messages, QStringList{"Název submodelu je prázdný"});
     EXPECT_EQ(sub->Name(), QStringLiteral("Orders"));
     EXPECT_NE(f.Model->SubmodelItems.FindInSubmodel(Order->ID(), soEntity, sub->ID()), nullptr);

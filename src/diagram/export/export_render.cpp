@@ -1,0 +1,55 @@
+#include "diagram/export/export_render.h"
+
+#include "model/errors.h"
+
+#include <QPainter>
+
+TExportRenderScope::TExportRenderScope(tgraphcontext &context, bool *printColor, bool color)
+    : m_context(context), m_printColor(printColor)
+{
+    m_savedPrintMode = context.PrintMode();
+    m_savedExtents = context.Extents();
+    // The window's visible area means nothing on a page.
+    m_savedPaintRect = context.PaintRect();
+    context.SetPaintRect({});
+    if (m_printColor) {
+        m_savedPrintColor = *m_printColor;
+        *m_printColor = color;
+    }
+    context.SetPrintMode(true);
+}
+
+TExportRenderScope::~TExportRenderScope()
+{
+    m_context.SetExtents(m_savedExtents);
+    m_context.SetPaintRect(m_savedPaintRect);
+    m_context.SetFirstPage(1, 1);
+    m_context.RecalcSizes();
+    m_context.SetPrintMode(m_savedPrintMode);
+    if (m_printColor)
+        *m_printColor = m_savedPrintColor;
+}
+
+void PaintPageOnto(tgraphcontext &context, QPainter &painter, quint16 page, const TImageExtent &extent, QSize size)
+{
+    context.SetExtents({extent.Width, extent.Height, size.width(), size.height()});
+    context.SetFirstPage(PageColumn(page), PageRow(page));
+    // The device area is the clip: shapes wholly outside it are skipped
+    // rather than painted where nobody sees them.
+    painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+    painter.setWorldTransform(context.Mapping());
+    context.PaintTo(&painter, false);
+}
+
+QImage TExportRenderScope::RenderPage(quint16 page, const TImageExtent &extent, QSize size)
+{
+    size = size.expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw EBrindleError(QStringLiteral("Obrázek %1 × %2 bodů se nevejde do paměti.").arg(size.width()).arg(size.height()));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    PaintPageOnto(m_context, painter, page, extent, size);
+    return image;
+}

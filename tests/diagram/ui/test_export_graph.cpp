@@ -1,0 +1,264 @@
+// Image export of a diagram: the page arithmetic, the script object's sizes
+// and pages, and every written file as independent tools read it.
+
+#include "export_fixture.h"
+
+#include "diagram/export/export_graph.h"
+#include "diagram/export/export_pages.h"
+
+#include <QFile>
+
+namespace {
+
+QString PageText(quint16 word)
+{
+    return QStringLiteral("[%1,%2]").arg(PageColumn(word)).arg(PageRow(word));
+}
+
+TEST(PageRangeTest, PagesAreNumberedRowByRowFromTheUsedAreasTopLeftPage)
+{
+    struct Case
+    {
+        TGrRect used;
+        QStringList pages;
+    };
+    const Case cases[] = {
+        // An empty diagram is one page.
+        {{0, 0, 0, 0}, {QStringLiteral("[1,1]")}},
+        {{800, 100, 1700, 1200}, {"[2,1]", "[3,1]", "[2,2]", "[3,2]"}},
+        {{10, 10, 2000, 200}, {"[1,1]", "[2,1]", "[3,1]"}},
+        {{760, 1500, 800, 3100}, {"[2,2]", "[2,3]", "[2,4]"}},
+    };
+    for (const Case &c : cases) {
+        TPageRange range;
+        range.Compute(c.used, 750, 1000);
+        EXPECT_TRUE(range.Computed);
+        ASSERT_EQ(range.Count, c.pages.size()) << c.pages.join(' ').toStdString();
+        for (int k = 1; k <= range.Count; ++k) {
+            EXPECT_EQ(PageText(range.PageAt(k)), c.pages[k - 1]);
+            EXPECT_EQ(range.PageIndexOf(range.PageAt(k)), k);
+        }
+    }
+}
+
+TEST(PageRangeTest, ImageExtentIsAPageOrTheUsedAreaWithATenthMore)
+{
+    const TGrRect used{100, 100, 1005, 503};
+    const TImageExtent whole = ImageExtent(used, false, 750, 1000);
+    EXPECT_EQ(whole.Width, 1105);  // trunc(1105.5)
+    EXPECT_EQ(whole.Height, 553);  // trunc(553.3)
+    const TImageExtent page = ImageExtent(used, true, 750, 1000);
+    EXPECT_EQ(page.Width, 750);
+    EXPECT_EQ(page.Height, 1000);
+    const TImageExtent empty = ImageExtent({}, false, 750, 1000);
+    EXPECT_EQ(empty.Width, 0);
+    EXPECT_EQ(empty.Height, 0);
+    EXPECT_DOUBLE_EQ(AspectRatio(empty), 1.0);
+    EXPECT_DOUBLE_EQ(AspectRatio({300, 150}), 2.0);
+}
+
+using ExportGraphTest = ExportTest;
+
+TEST_F(ExportGraphTest, SaveToFileKeepsTheHeightAndFollowsTheAspectRatio)
+{
+    SpanFourPages();
+    TExportGraph g(&ctx, &ctx.DiagramColors().PrintColor);
+    g.ImageType = eitPng;
+    g.Width = 800;
+    g.Height = 400;
+    const QString file = File(QStringLiteral("whole.png"));
+    g.RenderToFile(file, 0);
+    const TGrRect used = ctx.GetUsedBounds();
+    const int expected = int(std::trunc(double(int(1.1 * used.Right)) / int(1.1 * used.Bottom) * 400));
+    EXPECT_EQ(g.Height, 400);
+    EXPECT_EQ(g.Width, expected);
+    const ToolRun id = RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), file});
+    EXPECT_EQ(id.out.trimmed(), QStringLiteral("%1 400").arg(expected));
+    EXPECT_EQ(g.Pages_().Count, 4);
+}
+
+TEST_F(ExportGraphTest, AnEmptyDiagramGivesOnePageAndAOnePixelPicture)
+{
+    Load();
+    TExportGraph g(&ctx);
+    g.ImageType = eitPng;
+    g.ScaleInPercentage = true;
+    g.RenderToFile(File(QStringLiteral("empty.png")), 0);
+    EXPECT_EQ(g.Pages_().Count, 1);
+    const ToolRun id =
+        RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), File(QStringLiteral("empty.png"))});
+    EXPECT_EQ(id.out.trimmed(), QStringLiteral("1 1"));
+}
+
+// Where the entity lies in a picture of the top-left page: page [2,1]
+// starts at x = 750, so A at (800, 100) lands near the page's left edge.
+TEST_F(ExportGraphTest, SavePageToFileZeroRendersTheTopLeftPageOfTheUsedArea)
+{
+    SpanFourPages();
+    Fill(a, 0x0000FF);
+    Fill(b, 0xFF0000);
+    TExportGraph g(&ctx, &ctx.DiagramColors().PrintColor);
+    g.ImageType = eitBmp;
+    g.BitsPerPixel = 24;
+    g.Pages = true;
+    g.Height = 1000; // one pixel per logical unit
+    const QString file = File(QStringLiteral("page0.bmp"));
+    g.RenderToFile(file, 0);
+    EXPECT_EQ(g.Width, 750);
+    const QRect entity(50 + 10, 100 + 30, 20, 10); // inside A, below its name
+    const ToolRun px = RunTool(QStringLiteral("convert"),
+                               {file, QStringLiteral("-format"),
+                                QStringLiteral("%[pixel:p{%1,%2}]").arg(entity.x()).arg(entity.y()), QStringLiteral("info:")});
+    // Stored colour 0x0000FF is red (low byte red), whatever the file's byte order.
+    EXPECT_TRUE(px.out.contains(QStringLiteral("(255,0,0)")) || px.out.trimmed() == QStringLiteral("red")) << px.out.toStdString();
+    // B is on page [3,2], not on this one: the picture has no blue.
+    const ToolRun blue = RunTool(QStringLiteral("convert"),
+                                 {file, QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("+opaque"),
+                                  QStringLiteral("rgb(0,0,255)"), QStringLiteral("-format"), QStringLiteral("%[fx:maxima]"),
+                                  QStringLiteral("info:")});
+    EXPECT_EQ(blue.out.trimmed(), QStringLiteral("0")) << blue.out.toStdString();
+}
+
+struct FormatCase
+{
+    int type;
+    int pixelFormat; // the script's 0..5
+    bool grayscale;
+    const char *tool;  // pngcheck, jpeginfo or identify -verbose
+    // parts of the tool's report; for BMP ImageMagick's class and palette
+    const char *expects1;
+    const char *expects2;
+};
+
+TEST_F(ExportGraphTest, EveryFormatAndDepthIsAFileIndependentToolsAccept)
+{
+    SpanFourPages();
+    Fill(a, 0x0000FF);
+    const FormatCase cases[] = {
+        {eitPng, 0, false, "pngcheck", "1-bit palette", ""},
+        {eitPng, 1, false, "pngcheck", "4-bit palette", ""},
+        {eitPng, 2, false, "pngcheck", "8-bit palette", ""},
+        // PNG has no 16-bit colour: the nearest is 24-bit RGB.
+        {eitPng, 3, false, "pngcheck", "24-bit RGB", ""},
+        {eitPng, 4, false, "pngcheck", "24-bit RGB", ""},
+        {eitPng, 5, false, "pngcheck", "32-bit RGB+alpha", ""},
+        {eitJpeg, 4, false, "jpeginfo", "24bit", ""},
+        {eitJpeg, 2, true, "jpeginfo", "8bit", ""},
+        {eitBmp, 0, false, "identify", "Class: PseudoClass", "Colormap entries: 2\n"},
+        {eitBmp, 1, false, "identify", "Class: PseudoClass", "Colormap entries: 16\n"},
+        {eitBmp, 2, false, "identify", "Class: PseudoClass", "Colormap entries: "},
+        {eitBmp, 3, false, "identify", "Class: DirectClass", ""},
+        {eitBmp, 4, false, "identify", "Class: DirectClass", ""},
+        {eitBmp, 5, false, "identify", "Class: DirectClass", ""},
+    };
+    const int bmpBits[] = {1, 4, 8, 16, 24, 32};
+    int n = 0;
+    for (const FormatCase &c : cases) {
+        TExportGraph g(&ctx, &ctx.DiagramColors().PrintColor);
+        g.ImageType = quint8(c.type);
+        g.SetPixelFormatIndex(c.pixelFormat);
+        g.GrayScaleJpeg = c.grayscale;
+        g.CompressionQuality = 90;
+        g.Height = 300;
+        const QString file = File(QStringLiteral("f%1.%2").arg(n++).arg(g.Extension()));
+        SCOPED_TRACE(file.toStdString());
+        g.RenderToFile(file, 0);
+        const QString tool = QString::fromLatin1(c.tool);
+        const QStringList args = tool == u"pngcheck"   ? QStringList{QStringLiteral("-v"), file}
+                                 : tool == u"jpeginfo" ? QStringList{QStringLiteral("-c"), file}
+                                                       : QStringList{QStringLiteral("-verbose"), file};
+        const ToolRun check = RunTool(tool, args);
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        for (const char *part : {c.expects1, c.expects2}) {
+            const QString text = QString::fromLatin1(part);
+            EXPECT_TRUE(check.out.contains(text)) << part << "\n" << check.out.toStdString();
+        }
+        const ToolRun id = RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h %[type]"), file});
+        EXPECT_TRUE(id.out.startsWith(QStringLiteral("%1 300").arg(g.Width))) << id.out.toStdString();
+        if (c.grayscale) {
+            EXPECT_TRUE(id.out.contains(QStringLiteral("Grayscale"))) << id.out.toStdString();
+        }
+        if (c.type == eitBmp) {
+            // Bits per pixel of the file's header, as written.
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray head = f.read(30);
+            EXPECT_EQ(quint8(head[28]) | quint8(head[29]) << 8, bmpBits[c.pixelFormat]);
+        }
+    }
+}
+
+TEST_F(ExportGraphTest, WithoutColourThePictureHasOnlyGreys)
+{
+    SpanFourPages();
+    Fill(a, 0x0000FF);
+    Fill(b, 0x00FF00);
+    ctx.DiagramColors().PrintColor = true;
+    TExportGraph g(&ctx, &ctx.DiagramColors().PrintColor);
+    g.ImageType = eitPng;
+    g.SetPixelFormatIndex(4);
+    g.Color = false;
+    const QString file = File(QStringLiteral("grey.png"));
+    g.RenderToFile(file, 0);
+    const ToolRun sat = RunTool(QStringLiteral("convert"), {file, QStringLiteral("-colorspace"), QStringLiteral("HSL"),
+                                                            QStringLiteral("-channel"), QStringLiteral("G"),
+                                                            QStringLiteral("-separate"), QStringLiteral("-format"),
+                                                            QStringLiteral("%[fx:maxima]"), QStringLiteral("info:")});
+    EXPECT_EQ(sat.out.trimmed(), QStringLiteral("0")) << sat.out.toStdString();
+    // The switch the shapes read is back to what it was.
+    EXPECT_TRUE(ctx.DiagramColors().PrintColor);
+}
+
+TEST_F(ExportGraphTest, AFailedWriteRaisesAfterTheContextIsRestored)
+{
+    SpanFourPages();
+    ctx.SetZoom(75);
+    ctx.SetFirstPage(1, 1);
+    ctx.DiagramColors().PrintColor = false;
+    const auto before = ctx.Extents();
+    // A folder that cannot be made: its parent is a plain file (which no
+    // permission, not even root's, turns into a folder).
+    QFile plain(File(QStringLiteral("ro")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    TExportGraph g(&ctx, &ctx.DiagramColors().PrintColor);
+    g.ImageType = eitPng;
+    g.Color = true;
+    g.Pages = true;
+    EXPECT_THROW(g.RenderToFile(File(QStringLiteral("ro/x.png")), 3), EBrindleError);
+    const auto after = ctx.Extents();
+    EXPECT_EQ(after.WindowX, before.WindowX);
+    EXPECT_EQ(after.WindowY, before.WindowY);
+    EXPECT_EQ(after.ViewportX, before.ViewportX);
+    EXPECT_EQ(after.ViewportY, before.ViewportY);
+    EXPECT_EQ(ctx.FirstPageColumn(), 1);
+    EXPECT_EQ(ctx.FirstPageRow(), 1);
+    EXPECT_FALSE(ctx.PrintMode());
+    EXPECT_FALSE(ctx.DiagramColors().PrintColor);
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("ro/x.png"))));
+}
+
+TEST(ExportGraphScriptTest, MembersWithoutADiagramRaiseAScriptError)
+{
+    TExportGraph g(nullptr);
+    EXPECT_THROW(g.RenderToFile(QStringLiteral("x.png"), 0), BRAO_Exception);
+    EXPECT_THROW(g.CalculateSize(), BRAO_Exception);
+    EXPECT_THROW(g.CalcCoordinates(), BRAO_Exception);
+    // Stored values need no diagram.
+    struct Case
+    {
+        int pixelFormat;
+        int stored;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 3}, Case{5, 5}, Case{6, 5}, Case{-1, 5}}) {
+        g.SetPixelFormatIndex(c.pixelFormat);
+        EXPECT_EQ(g.PixelFormatIndex(), c.stored) << c.pixelFormat;
+    }
+    const QString extensions[] = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("png"), QString()};
+    for (int t = 0; t < 4; ++t) {
+        g.ImageType = quint8(t);
+        EXPECT_EQ(g.Extension(), extensions[t]);
+    }
+}
+
+} // namespace
