@@ -95,8 +95,8 @@ Tsubmod_item *TGrRelation::Placement() const
 void TGrRelation::RefreshEndIds()
 {
     const TRelace *relation = Relation();
-    m_parentId = relation ? relation->PARENTENTITYID : 0;
-    m_childId = relation ? relation->CHILDENTITYID : 0;
+    m_parentId = relation ? relation->PARENTENTITYID.Value() : 0;
+    m_childId = relation ? relation->CHILDENTITYID.Value() : 0;
 }
 
 void TGrRelation::BindEnds(TGREntity *parent, TGREntity *child)

@@ -600,6 +600,8 @@ public:
     qint32 DefaultEntityColor() const override { return COLOR; }
     bool IsGenerationDialogOpen() const override { return GenerationDialogOpen; }
     std::vector<TBase *> EntityObjects(TEntityObjects kind, qint32 entityId) const override;
+    int CountEntityObjects(TEntityObjects kind, qint32 entityId) const override;
+    TBase *EntityObject(TEntityObjects kind, qint32 entityId, int index) const override;
     TList_atrib *AttributeList() override { return &Attributes; }
     qint32 DefaultDataTypeId() const override;
     bool EntityTableName(qint32 entityId, QString &tableName) const override;

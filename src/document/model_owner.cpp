@@ -89,36 +89,47 @@ TVariant TModel::GetUserEditorDefault(const TBase &editor) const
 std::vector<TBase *> TModel::EntityObjects(TEntityObjects kind, qint32 entityId) const
 {
     std::vector<TBase *> out;
-    auto collect = [&out](const TListCleared &list, auto matches) {
-        for (TObject *o : list)
-            if (matches(o))
-                out.push_back(static_cast<TBase *>(o));
-    };
+    auto take = [&out](const auto &objects) { out.assign(objects.begin(), objects.end()); };
     switch (kind) {
     case eoRelations:
-        // A relation of the entity with itself is listed once.
-        collect(Relations, [entityId](TObject *o) {
-            const auto *r = static_cast<const TRelace *>(o);
-            return r->PARENTENTITYID == entityId || r->CHILDENTITYID == entityId;
-        });
+        take(Relations.EntityRelations(entityId));
         break;
     case eoIndexes:
-        collect(Indexes, [entityId](TObject *o) { return static_cast<const TIndex *>(o)->ENTITYID == entityId; });
+        take(Indexes.EntityIndexes(entityId));
         break;
     case eoAlterKeys:
-        collect(AlterKeys, [entityId](TObject *o) { return static_cast<const TAlterKey *>(o)->ENTITYID == entityId; });
+        take(AlterKeys.EntityAlterKeys(entityId));
         break;
     case eoTriggers:
-        collect(Triggers, [entityId](TObject *o) {
-            const auto *t = static_cast<const TTrigger *>(o);
-            return t->TYPE == TTrigger::tTypeTrig && t->ENTITYID == entityId;
-        });
+        take(Triggers.EntityTriggers(entityId));
         break;
     case eoToDoItems:
-        collect(ToDoItems, [entityId](TObject *o) { return isToDoOf(o, 2, entityId); });
+        for (TObject *o : ToDoItems)
+            if (isToDoOf(o, 2, entityId))
+                out.push_back(static_cast<TBase *>(o));
         break;
     }
     return out;
+}
+
+int TModel::CountEntityObjects(TEntityObjects kind, qint32 entityId) const
+{
+    switch (kind) {
+    case eoRelations: return Relations.CountEntityRelations(entityId);
+    case eoIndexes: return Indexes.CountEntityIndexes(entityId);
+    case eoAlterKeys: return AlterKeys.CountEntityAlterKeys(entityId);
+    default: return IModelOwner::CountEntityObjects(kind, entityId);
+    }
+}
+
+TBase *TModel::EntityObject(TEntityObjects kind, qint32 entityId, int index) const
+{
+    switch (kind) {
+    case eoRelations: return Relations.EntityRelation(entityId, index);
+    case eoIndexes: return Indexes.EntityIndex(entityId, index);
+    case eoAlterKeys: return AlterKeys.EntityAlterKey(entityId, index);
+    default: return IModelOwner::EntityObject(kind, entityId, index);
+    }
 }
 
 bool TModel::DictTypeTexts(qint32 dictTypeId, QString &defaultText, QString &check, QString &userDataType) const

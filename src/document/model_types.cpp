@@ -165,28 +165,20 @@ void TModel::GetRelationParentKeyList(qint32 relationId, QString &text) const
 
 void TModel::CloneEntityIndexItems(qint32 entityId, TNewList &target) const
 {
-    for (const TIndex *index : Indexes) {
-        if (index->ENTITYID != entityId)
-            continue;
-        for (const TIndex_item *o : IndexItems)
-            if (o->INDEXID == index->ID()) {
-                TBase *copy = IndexItems.NewItem(const_cast<TModel *>(this));
-                copy->Assign(*static_cast<const TBase *>(o));
-                target.Add(copy);
-            }
-    }
+    for (const TIndex *index : Indexes.EntityIndexes(entityId))
+        for (const TIndex_item *o : IndexItems.ItemsOfIndex(index->ID())) {
+            TBase *copy = IndexItems.NewItem(const_cast<TModel *>(this));
+            copy->Assign(*static_cast<const TBase *>(o));
+            target.Add(copy);
+        }
 }
 
 void TModel::CloneEntityAlterKeyItems(qint32 entityId, TNewList &target) const
 {
-    for (const TAlterKey *key : AlterKeys) {
-        if (key->ENTITYID != entityId)
-            continue;
-        for (const TAlterKeyItem *o : AlterKeyItems)
-            if (o->ALTERKEYID == key->ID()) {
-                TBase *copy = AlterKeyItems.NewItem(const_cast<TModel *>(this));
-                copy->Assign(*static_cast<const TBase *>(o));
-                target.Add(copy);
-            }
-    }
+    for (const TAlterKey *key : AlterKeys.EntityAlterKeys(entityId))
+        for (const TAlterKeyItem *o : AlterKeyItems.ItemsOfKey(key->ID())) {
+            TBase *copy = AlterKeyItems.NewItem(const_cast<TModel *>(this));
+            copy->Assign(*static_cast<const TBase *>(o));
+            target.Add(copy);
+        }
 }

@@ -315,14 +315,14 @@ void TModel::WriteXmlErd(QStringList &lines)
 
     DictTypes.WriteXml(lines);
 
-    TGroups attributes(Attributes, [](const TBase &o) { return As<TAttribute>(o).ENTITYID; });
-    TGroups relations(Relations, [](const TBase &o) { return As<TRelace>(o).PARENTENTITYID; });
-    TGroups alterKeys(AlterKeys, [](const TBase &o) { return As<TAlterKey>(o).ENTITYID; });
-    TGroups alterKeyItems(AlterKeyItems, [](const TBase &o) { return As<TAlterKeyItem>(o).ALTERKEYID; });
-    TGroups indexes(Indexes, [](const TBase &o) { return As<TIndex>(o).ENTITYID; });
-    TGroups indexItems(IndexItems, [](const TBase &o) { return As<TIndex_item>(o).INDEXID; });
+    TGroups attributes(Attributes, [](const TBase &o) { return As<TAttribute>(o).ENTITYID.Value(); });
+    TGroups relations(Relations, [](const TBase &o) { return As<TRelace>(o).PARENTENTITYID.Value(); });
+    TGroups alterKeys(AlterKeys, [](const TBase &o) { return As<TAlterKey>(o).ENTITYID.Value(); });
+    TGroups alterKeyItems(AlterKeyItems, [](const TBase &o) { return As<TAlterKeyItem>(o).ALTERKEYID.Value(); });
+    TGroups indexes(Indexes, [](const TBase &o) { return As<TIndex>(o).ENTITYID.Value(); });
+    TGroups indexItems(IndexItems, [](const TBase &o) { return As<TIndex_item>(o).INDEXID.Value(); });
     // Triggers of no entity (ID 0) stand in their own element below.
-    TGroups triggers(Triggers, [](const TBase &o) { return As<TTrigger>(o).ENTITYID; });
+    TGroups triggers(Triggers, [](const TBase &o) { return As<TTrigger>(o).ENTITYID.Value(); });
     triggers.Take(0);
 
     lines << QStringLiteral("<ENTITIES>");

@@ -5,6 +5,8 @@
 // editor's working item list with them.  Items name their key by an ID
 // field (INDEXID or ALTERKEYID), given as a member pointer.
 
+#include "model/owner_key.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -18,7 +20,7 @@ template<class Item>
 class TKeyColumns
 {
 public:
-    using OwnerField = qint32 Item::*;
+    using OwnerField = TOwnerKey Item::*;
 
     TKeyColumns(OwnerField owner, TListCleared &modelItems, TNewList &editorItems, TNewList &attributes);
     ~TKeyColumns();

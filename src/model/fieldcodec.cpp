@@ -27,6 +27,18 @@ QString FontElement(const QString &key, const TFont &font)
     return FormatXmlElement(key, QStringView(element).mid(open.size(), element.size() - open.size() - close.size()));
 }
 
+// The owner lookups of the lists must see an owner key written raw.  An
+// object that no list holds yet (a working copy, a record being read) is
+// in no group, so its keys may change without making every group stale.
+void NoteKeyWrite(const TFieldDesc &f, TBRAO &o)
+{
+    if (!(f.Flags & ffOwnerKey))
+        return;
+    const auto *b = dynamic_cast<const TBase *>(&o);
+    if (!b || b->OwnerList())
+        NoteOwnerKeyChanged();
+}
+
 // A whole number read as 0 where the table gives another meaning to it.
 template <class T> void ApplyZero(const TFieldDesc &f, T &value)
 {
@@ -97,6 +109,7 @@ void ReadFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
     case ftInt32:
         f.Ref<qint32>(o) = bin == ftWord ? qint32(ReadStreamWord(s)) : ReadStreamInteger(s);
         ApplyZero(f, f.Ref<qint32>(o));
+        NoteKeyWrite(f, o);
         return;
     case ftByte:
         // A byte stored as 32 bits must fit a byte.
@@ -155,6 +168,7 @@ void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
     case ftInt32:
         f.Ref<qint32>(o) = e.AsInteger();
         ApplyZero(f, f.Ref<qint32>(o));
+        NoteKeyWrite(f, o);
         return;
     case ftByte:
         f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, e.AsInteger());
@@ -194,7 +208,12 @@ void CopyField(const TFieldDesc &f, TBRAO &t, TBRAO &s)
         return;
     }
     switch (f.Type) {
-    case ftInt32: f.Ref<qint32>(t) = f.Ref<qint32>(s); return;
+    case ftInt32:
+        if (f.Ref<qint32>(t) != f.Ref<qint32>(s)) {
+            f.Ref<qint32>(t) = f.Ref<qint32>(s);
+            NoteKeyWrite(f, t);
+        }
+        return;
     case ftByte: f.Ref<quint8>(t) = f.Ref<quint8>(s); return;
     case ftBool: f.Ref<bool>(t) = f.Ref<bool>(s); return;
     case ftString: f.Ref<QString>(t) = f.Ref<QString>(s); return;
@@ -268,7 +287,10 @@ TVariant GetFieldValue(const TFieldDesc &f, TBRAO &o)
 void SetFieldValue(const TFieldDesc &f, TBRAO &o, const TVariant &v)
 {
     switch (f.Type) {
-    case ftInt32: f.Ref<qint32>(o) = v.AsInt(); return;
+    case ftInt32:
+        f.Ref<qint32>(o) = v.AsInt();
+        NoteKeyWrite(f, o);
+        return;
     case ftByte: f.Ref<quint8>(o) = CheckedByte<BRAO_Exception>(f, v.AsInt()); return;
     case ftBool: f.Ref<bool>(o) = v.AsBool(); return;
     case ftString: f.Ref<QString>(o) = v.AsString(); return;

@@ -46,6 +46,8 @@ TFieldDesc Field(quint16 tag, const char *xml, TFieldRef ref)
     d.Xml = xml ? QString::fromLatin1(xml) : QString();
     d.Type = ref.Type;
     d.Addr = ref.Addr;
+    if (ref.OwnerKey)
+        d.Flags |= ffOwnerKey;
     return d;
 }
 

@@ -37,6 +37,7 @@
 // left empty means the order of Fields (for scripts: the fields' members,
 // then Members).  Readers take tags and keys in any order.
 
+#include "model/owner_key.h"
 #include "model/variant.h"
 
 #include <QHash>
@@ -79,6 +80,7 @@ enum TFieldFlag : quint16 {
     ffEqualExact = 0x04,  // compared by IsEqualTo, texts exactly
     ffCData = 0x08,       // an ftString written as CDATA instead of escaped text
     ffOlderOnly = 0x10,   // read from older files, never written
+    ffOwnerKey = 0x20,    // a TOwnerKey: every write moves the owner-key counter
 };
 
 // How the field's script property behaves.
@@ -96,10 +98,12 @@ struct TFieldRef
 {
     TFieldType Type;
     TFieldAddr Addr;
+    bool OwnerKey = false;
 };
 
 template <class T> constexpr TFieldType FieldTypeOf();
 template <> constexpr TFieldType FieldTypeOf<qint32>() { return ftInt32; }
+template <> constexpr TFieldType FieldTypeOf<TOwnerKey>() { return ftInt32; }
 template <> constexpr TFieldType FieldTypeOf<quint8>() { return ftByte; }
 template <> constexpr TFieldType FieldTypeOf<quint16>() { return ftWord; }
 template <> constexpr TFieldType FieldTypeOf<bool>() { return ftBool; }
@@ -124,8 +128,11 @@ template <class C, class T> struct TMemberOf<T C::*>
 template <auto Member> TFieldRef FieldOf()
 {
     using M = TMemberOf<decltype(Member)>;
-    return {FieldTypeOf<typename M::Type>(),
-            [](TBRAO &o) -> void * { return &(static_cast<typename M::Class &>(o).*Member); }};
+    if constexpr (std::is_same_v<typename M::Type, TOwnerKey>)
+        return {ftInt32, [](TBRAO &o) -> void * { return (static_cast<typename M::Class &>(o).*Member).Raw(); }, true};
+    else
+        return {FieldTypeOf<typename M::Type>(),
+                [](TBRAO &o) -> void * { return &(static_cast<typename M::Class &>(o).*Member); }};
 }
 
 struct TFieldDesc

@@ -1,6 +1,7 @@
 #include "lists.h"
 
 #include "model/XmlParser.h"
+#include "model/group_index.h"
 #include "model/prompt.h"
 #include "model/sst.h"
 #include "model/streamy.h"
@@ -171,6 +172,8 @@ void TListCleared::Insert(int index, TBase *item)
 {
     if (index < 0 || index > Count())
         ListIndexError(index);
+    if (index < Count())
+        ++m_rearranged;
     m_items.insert(m_items.begin() + index, item);
     indexAdd(item);
 }
@@ -189,6 +192,7 @@ void TListCleared::Clear()
 {
     std::vector<TObject *> items;
     items.swap(m_items);
+    ++m_rearranged;
     m_indexes->ById.clear();
     m_indexes->ByName.clear();
     m_indexes->ByNameKey.clear();
@@ -207,8 +211,10 @@ void TListCleared::ItemDestroyed(TBase *item)
     // list never hands out a freed object.
     indexRemove(item);
     const auto it = std::find(m_items.begin(), m_items.end(), item);
-    if (it != m_items.end())
+    if (it != m_items.end()) {
         m_items.erase(it);
+        ++m_rearranged;
+    }
 }
 
 void TListCleared::DeleteItem(int index)
@@ -218,6 +224,7 @@ void TListCleared::DeleteItem(int index)
         return;
     indexRemove(item);
     m_items.erase(m_items.begin() + index);
+    ++m_rearranged;
     delete item;
 }
 
@@ -418,4 +425,39 @@ QString ProcessNumber(qint32 processId, const TProcessLookup &lookup)
         parent = next;
     }
     return text;
+}
+
+// ------------------------------------------------------------ TGroupIndex
+
+
+const std::vector<TObject *> &TGroupIndex::Group(const TNewList &list, qint32 key) const
+{
+    refresh(list);
+    static const std::vector<TObject *> none;
+    const auto it = m_groups.find(key);
+    return it == m_groups.end() ? none : it->second;
+}
+
+void TGroupIndex::refresh(const TNewList &list) const
+{
+    const quint64 epoch = OwnerKeyEpoch();
+    if (!m_built || list.Rearranged() != m_rearranged || epoch != m_epoch || list.Count() < m_filed) {
+        m_groups.clear();
+        m_filed = 0;
+        m_built = true;
+        m_rearranged = list.Rearranged();
+        m_epoch = epoch;
+    }
+    // Only appended items are new here: earlier ones kept their places.
+    for (int i = m_filed; i < list.Count(); ++i) {
+        TObject *item = list.GetItem(i);
+        if (!item)
+            continue;
+        qint32 keys[2];
+        const int n = m_keysOf(item, keys);
+        for (int k = 0; k < n; ++k)
+            if (k == 0 || keys[k] != keys[0])
+                m_groups[keys[k]].push_back(item);
+    }
+    m_filed = list.Count();
 }

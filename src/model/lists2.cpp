@@ -23,6 +23,7 @@ void TNewList::SetItem(int index, TObject *item)
     if (!IsValidIndex(index))
         ListIndexError(index);
     m_items[static_cast<size_t>(index)] = item;
+    ++m_rearranged;
 }
 
 int TNewList::Add(TObject *item)
@@ -35,6 +36,8 @@ void TNewList::Insert(int index, TObject *item)
 {
     if (index < 0 || index > Count())
         ListIndexError(index);
+    if (index < Count())
+        ++m_rearranged;
     m_items.insert(m_items.begin() + index, item);
 }
 
@@ -43,6 +46,7 @@ void TNewList::Delete(int index)
     if (!IsValidIndex(index))
         ListIndexError(index);
     m_items.erase(m_items.begin() + index);
+    ++m_rearranged;
 }
 
 void TNewList::Exchange(int index1, int index2)
@@ -52,9 +56,14 @@ void TNewList::Exchange(int index1, int index2)
     if (!IsValidIndex(index2))
         ListIndexError(index2);
     std::swap(m_items[static_cast<size_t>(index1)], m_items[static_cast<size_t>(index2)]);
+    ++m_rearranged;
 }
 
-void TNewList::Clear() { m_items.clear(); }
+void TNewList::Clear()
+{
+    m_items.clear();
+    ++m_rearranged;
+}
 
 int TNewList::IndexOf(const TObject *item) const
 {
@@ -73,6 +82,7 @@ void TNewList::FreeItems()
 {
     std::vector<TObject *> objects = m_items;
     std::fill(m_items.begin(), m_items.end(), nullptr);
+    ++m_rearranged;
     std::sort(objects.begin(), objects.end());
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     for (TObject *object : objects)
@@ -91,6 +101,7 @@ void TNewList::Sort()
     std::stable_sort(items.begin(), items.end(),
                      [this](TObject *x, TObject *y) { return CompareItems(y, x); });
     m_items.swap(items);
+    ++m_rearranged;
 }
 
 bool TNewList::CompareItems(TObject *item1, TObject *item2)

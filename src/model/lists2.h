@@ -72,11 +72,18 @@ public:
 
     CompareEvent OnCompare;
 
+    // Moves on every change of the list other than appending at its end:
+    // whoever keeps positions or groups of the items knows by it (and by
+    // Count) whether they still hold.
+    quint64 Rearranged() const { return m_rearranged; }
+
 protected:
     // Raises the class library's list index error for index.
     [[noreturn]] static void ListIndexError(int index);
 
     std::vector<TObject *> m_items;
+    // Every change that does not only append moves it (see Rearranged).
+    quint64 m_rearranged = 0;
 };
 
 // The list an editor fills with working copies of model objects.  It owns

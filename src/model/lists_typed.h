@@ -8,6 +8,7 @@
 // IDs compare as 32-bit integers and names exactly unless a comment says
 // otherwise.
 
+#include "model/group_index.h"
 #include "model/lists.h"
 
 class TDataType;
@@ -90,6 +91,14 @@ class TList_atrib : public TTypedList<TAttribute>
     int CountEntityAttributes(qint32 entityId) const;
     int CountPK(qint32 entityId) const;
     int IndexOfMigrated(qint32 attributeId, qint32 relationId) const;
+    // The entity's attributes in list order: all of them, and the one at an
+    // index among them (nullptr outside).
+    std::vector<TAttribute *> EntityAttributes(qint32 entityId) const;
+    TAttribute *EntityAttribute(qint32 entityId, int index) const;
+
+private:
+    static int EntityKey(const TObject *item, qint32 keys[2]);
+    TGroupsOf<TAttribute> m_byEntity{EntityKey};
 };
 
 class TList_index : public TTypedList<TIndex>
@@ -98,6 +107,12 @@ class TList_index : public TTypedList<TIndex>
     TBase *CreateItem() override;  // the flag written inverted as EXPRTYPE := 1
     void CopyEntityIndexes(qint32 entityId, TNewList &target) const;
     int CountEntityIndexes(qint32 entityId) const;
+    std::vector<TIndex *> EntityIndexes(qint32 entityId) const;
+    TIndex *EntityIndex(qint32 entityId, int index) const;
+
+private:
+    static int EntityKey(const TObject *item, qint32 keys[2]);
+    TGroupsOf<TIndex> m_byEntity{EntityKey};
 };
 
 class TList_indexitems : public TTypedList<TIndex_item>
@@ -106,6 +121,13 @@ class TList_indexitems : public TTypedList<TIndex_item>
     void RemoveByIndex(qint32 indexId);
     void RemoveByAttribute(qint32 attributeId);
     int CountIndexItems(qint32 indexId) const;
+    // The index's items in list order, and the one at a position among them.
+    std::vector<TIndex_item *> ItemsOfIndex(qint32 indexId) const;
+    TIndex_item *ItemOfIndex(qint32 indexId, int index) const;
+
+private:
+    static int IndexKey(const TObject *item, qint32 keys[2]);
+    TGroupsOf<TIndex_item> m_byIndex{IndexKey};
 };
 
 class TList_relace : public TTypedList<TRelace>
@@ -114,6 +136,15 @@ class TList_relace : public TTypedList<TRelace>
     QString GetXmlTag() const override { return QStringLiteral("LISTREL"); }
     TBase *CreateItem() override;  // Name := "Relace%d"
     TRelace *AddRelation(qint32 parentEntityId, qint32 childEntityId);
+    // The relations whose parent or child the entity is, in list order (a
+    // relation of the entity with itself once), and the one at an index.
+    std::vector<TRelace *> EntityRelations(qint32 entityId) const;
+    int CountEntityRelations(qint32 entityId) const;
+    TRelace *EntityRelation(qint32 entityId, int index) const;
+
+private:
+    static int EntityKeys(const TObject *item, qint32 keys[2]);
+    TGroupsOf<TRelace> m_byEntity{EntityKeys};
 };
 
 class TList_razitka : public TTypedList<TRazitko_item>
@@ -153,8 +184,15 @@ class TList_Triggry : public TTypedList<TTrigger>
     // Kind 0 trigger, 1 procedure, 2 view; enabled ones only unless all.
     int CountByType(int kind, bool all) const;
     int CountEntityTriggers(qint32 entityId) const;
+    // The entity's triggers of kind 0 (tTypeTrig), in list order.
+    std::vector<TTrigger *> EntityTriggers(qint32 entityId) const;
     using TTypedList::FindByName;
     TTrigger *FindByName(const QString &name, int kind) const;
+
+private:
+    static int EntityKey(const TObject *item, qint32 keys[2]);
+    // Every trigger, procedure and view that names an entity.
+    TGroupsOf<TTrigger> m_byEntity{EntityKey};
 };
 
 class TList_DefaultDict : public TTypedList<TDefaultDict>
@@ -225,6 +263,12 @@ class TList_AlterKeys : public TTypedList<TAlterKey>
     TBase *CreateItem() override;  // Name := "AlterKey%d"
     int CountEntityAlterKeys(qint32 entityId) const;
     void CopyEntityAlterKeys(qint32 entityId, TNewList &target) const;
+    std::vector<TAlterKey *> EntityAlterKeys(qint32 entityId) const;
+    TAlterKey *EntityAlterKey(qint32 entityId, int index) const;
+
+private:
+    static int EntityKey(const TObject *item, qint32 keys[2]);
+    TGroupsOf<TAlterKey> m_byEntity{EntityKey};
 };
 
 class TList_AlterKeyItems : public TTypedList<TAlterKeyItem>
@@ -233,6 +277,13 @@ class TList_AlterKeyItems : public TTypedList<TAlterKeyItem>
     TAlterKeyItem *FindByAttribute(qint32 attributeId) const;
     void RemoveByAlterKey(qint32 alterKeyId);
     void RemoveByAttribute(qint32 attributeId);
+    int CountKeyItems(qint32 alterKeyId) const;
+    std::vector<TAlterKeyItem *> ItemsOfKey(qint32 alterKeyId) const;
+    TAlterKeyItem *ItemOfKey(qint32 alterKeyId, int index) const;
+
+private:
+    static int KeyKey(const TObject *item, qint32 keys[2]);
+    TGroupsOf<TAlterKeyItem> m_byKey{KeyKey};
 };
 
 class TList_UserRole : public TTypedList<TUserRole>

@@ -71,6 +71,17 @@ public:
     // alternate keys, its triggers of kind 0, the to-do items of object kind 2
     // that name it.
     virtual std::vector<TBase *> EntityObjects(TEntityObjects kind, qint32 entityId) const = 0;
+    // How many of them there are, and the one at an index among them
+    // (nullptr outside), without a copy of the whole group.
+    virtual int CountEntityObjects(TEntityObjects kind, qint32 entityId) const
+    {
+        return int(EntityObjects(kind, entityId).size());
+    }
+    virtual TBase *EntityObject(TEntityObjects kind, qint32 entityId, int index) const
+    {
+        const std::vector<TBase *> objects = EntityObjects(kind, entityId);
+        return index >= 0 && index < int(objects.size()) ? objects[size_t(index)] : nullptr;
+    }
     // The model's attribute list; null for a model without one.
     virtual TList_atrib *AttributeList() = 0;
     // The default data type of the model's database definition.

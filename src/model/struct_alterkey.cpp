@@ -80,28 +80,11 @@ const TClassLayout &TAlterKey::StaticLayout()
     return layout;
 }
 
-int TAlterKey::CountAlterKeyItems() const
-{
-    if (!Model)
-        return 0;
-    const TList_AlterKeyItems *items = Model->GetAlterKeyItems();
-    int n = 0;
-    for (int i = 0; i < items->Count(); ++i)
-        n += items->Item(i)->ALTERKEYID == ID();
-    return n;
-}
+int TAlterKey::CountAlterKeyItems() const { return Model ? Model->GetAlterKeyItems()->CountKeyItems(ID()) : 0; }
 
 TBase *TAlterKey::AlterKeyItem(int index) const
 {
-    if (!Model || index < 0)
-        return nullptr;
-    const TList_AlterKeyItems *items = Model->GetAlterKeyItems();
-    for (int i = 0; i < items->Count(); ++i) {
-        auto *item = items->Item(i);
-        if (item->ALTERKEYID == ID() && index-- == 0)
-            return item;
-    }
-    return nullptr;
+    return Model ? Model->GetAlterKeyItems()->ItemOfKey(ID(), index) : nullptr;
 }
 
 TVariant TAlterKey::CountUserEditors() { return TVariant(CountUserEditorsOfLevel(UserEditorLevelSet)); }
@@ -149,20 +132,27 @@ TBase *TList_AlterKeys::CreateItem()
     return item;
 }
 
-int TList_AlterKeys::CountEntityAlterKeys(qint32 entityId) const
+int TList_AlterKeys::EntityKey(const TObject *item, qint32 keys[2])
 {
-    int n = 0;
-    for (int i = 0; i < Count(); ++i)
-        n += Item(i)->ENTITYID == entityId;
-    return n;
+    keys[0] = static_cast<const TAlterKey *>(static_cast<const TBase *>(item))->ENTITYID;
+    return 1;
+}
+
+int TList_AlterKeys::CountEntityAlterKeys(qint32 entityId) const { return m_byEntity.Count(*this, entityId); }
+
+std::vector<TAlterKey *> TList_AlterKeys::EntityAlterKeys(qint32 entityId) const
+{
+    return m_byEntity.Items(*this, entityId);
+}
+
+TAlterKey *TList_AlterKeys::EntityAlterKey(qint32 entityId, int index) const
+{
+    return m_byEntity.At(*this, entityId, index);
 }
 
 void TList_AlterKeys::CopyEntityAlterKeys(qint32 entityId, TNewList &target) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto *key = Item(i);
-        if (key->ENTITYID != entityId)
-            continue;
+    for (TAlterKey *key : EntityAlterKeys(entityId)) {
         TBase *copy = NewItem(Model);
         copy->Assign(*key);
         target.Add(copy);
@@ -179,6 +169,24 @@ TAlterKeyItem *TList_AlterKeyItems::FindByAttribute(qint32 attributeId) const
             return item;
     }
     return nullptr;
+}
+
+int TList_AlterKeyItems::KeyKey(const TObject *item, qint32 keys[2])
+{
+    keys[0] = static_cast<const TAlterKeyItem *>(static_cast<const TBase *>(item))->ALTERKEYID;
+    return 1;
+}
+
+int TList_AlterKeyItems::CountKeyItems(qint32 alterKeyId) const { return m_byKey.Count(*this, alterKeyId); }
+
+std::vector<TAlterKeyItem *> TList_AlterKeyItems::ItemsOfKey(qint32 alterKeyId) const
+{
+    return m_byKey.Items(*this, alterKeyId);
+}
+
+TAlterKeyItem *TList_AlterKeyItems::ItemOfKey(qint32 alterKeyId, int index) const
+{
+    return m_byKey.At(*this, alterKeyId, index);
 }
 
 void TList_AlterKeyItems::RemoveByAlterKey(qint32 alterKeyId)

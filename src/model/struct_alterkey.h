@@ -19,7 +19,7 @@ public:
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
-    qint32 ENTITYID = 0;
+    TOwnerKey ENTITYID = 0;
     QString ALTERKEYNAME;  // the physical (constraint) name; Name is the logical one
     QString DESCRIPTION;
     QString NOTES;
@@ -51,7 +51,7 @@ public:
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
-    qint32 ALTERKEYID = 0;
+    TOwnerKey ALTERKEYID = 0;
     qint32 ATTRIBUTEID = 0;
     bool DESCENDING = false;
 };

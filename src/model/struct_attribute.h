@@ -44,7 +44,7 @@ public:
     // ---- stored fields; all zero, false or empty at construction
     bool PK = false;
     bool FORCEDPK = false;      // while set, PK stays true
-    qint32 ENTITYID = 0;
+    TOwnerKey ENTITYID = 0;
     qint32 DATATYPEID = 0;
     qint32 DICTTYPEID = 0;      // 0: no dictionary type
     qint32 ATTRFKID = 0;        // primary source: parent attribute (0: none)

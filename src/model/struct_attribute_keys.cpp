@@ -209,12 +209,25 @@ int TList_atrib::LastIndexOfDictType(qint32 dictTypeId) const
     return -1;
 }
 
+int TList_atrib::EntityKey(const TObject *item, qint32 keys[2])
+{
+    keys[0] = static_cast<const TAttribute *>(static_cast<const TBase *>(item))->ENTITYID;
+    return 1;
+}
+
+std::vector<TAttribute *> TList_atrib::EntityAttributes(qint32 entityId) const
+{
+    return m_byEntity.Items(*this, entityId);
+}
+
+TAttribute *TList_atrib::EntityAttribute(qint32 entityId, int index) const
+{
+    return m_byEntity.At(*this, entityId, index);
+}
+
 void TList_atrib::CopyEntityAttributes(qint32 entityId, TNewList &target) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        TAttribute *a = At(*this, i);
-        if (a->ENTITYID != entityId)
-            continue;
+    for (TAttribute *a : EntityAttributes(entityId)) {
         // An owning list takes the copy over, for its own model, through its
         // own Add, which keeps its lookups; a plain list just holds it.
         auto *owning = dynamic_cast<TListCleared *>(&target);
@@ -234,21 +247,13 @@ void TList_atrib::RemoveEntityAttributes(qint32 entityId)
             DeleteItem(i);
 }
 
-int TList_atrib::CountEntityAttributes(qint32 entityId) const
-{
-    int n = 0;
-    for (int i = 0; i < Count(); ++i)
-        if (At(*this, i)->ENTITYID == entityId)
-            ++n;
-    return n;
-}
+int TList_atrib::CountEntityAttributes(qint32 entityId) const { return m_byEntity.Count(*this, entityId); }
 
 int TList_atrib::CountPK(qint32 entityId) const
 {
     int n = 0;
-    for (int i = 0; i < Count(); ++i)
-        if (At(*this, i)->ENTITYID == entityId && At(*this, i)->PK)
-            ++n;
+    for (const TAttribute *a : EntityAttributes(entityId))
+        n += a->PK;
     return n;
 }
 

@@ -9,50 +9,48 @@ namespace {
 
 TEntity &Ent(TBase &b) { return static_cast<TEntity &>(b); }
 
-// The entity's attributes in the order of the model's attribute list.
-std::vector<TBase *> AttributesOf(const TEntity &e)
+// The entity's attributes in the order of the model's attribute list: how
+// many, and the one at an index (nullptr outside).
+TList_atrib *AttributeListOf(const TEntity &e) { return e.Model ? e.Model->AttributeList() : nullptr; }
+
+int CountAttributesOf(const TEntity &e)
 {
-    std::vector<TBase *> out;
-    TList_atrib *list = e.Model ? e.Model->AttributeList() : nullptr;
-    if (!list)
-        return out;
-    for (int i = 0; i < list->Count(); ++i) {
-        auto *a = list->Item(i);
-        if (a->ENTITYID == e.ID())
-            out.push_back(a);
-    }
-    return out;
+    const TList_atrib *list = AttributeListOf(e);
+    return list ? list->CountEntityAttributes(e.ID()) : 0;
 }
 
-std::vector<TBase *> ObjectsOf(const TEntity &e, IModelOwner::TEntityObjects kind)
+TBase *AttributeOf(const TEntity &e, int index)
 {
-    return e.Model ? e.Model->EntityObjects(kind, e.ID()) : std::vector<TBase *>();
+    const TList_atrib *list = AttributeListOf(e);
+    return list ? list->EntityAttribute(e.ID(), index) : nullptr;
+}
+
+int CountObjectsOf(const TEntity &e, IModelOwner::TEntityObjects kind)
+{
+    return e.Model ? e.Model->CountEntityObjects(kind, e.ID()) : 0;
 }
 
 // The i-th object for a script.  Attributes, relations, indexes and
 // alternate keys answer a bad index with "spatny index %d", triggers and
 // to-do items with the range message.
-TVariant Pick(const std::vector<TBase *> &objects, int index, bool rangeMessage)
+TVariant Pick(TBase *object, int index, int count, bool rangeMessage)
 {
-    if (index < 0 || index >= int(objects.size())) {
+    if (!object) {
         if (rangeMessage)
-            throw BRAO_Exception(QStringLiteral("Index %1 mimo rozsah %2..%3")
-                                     .arg(index)
-                                     .arg(0)
-                                     .arg(int(objects.size()) - 1));
+            throw BRAO_Exception(QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(count - 1));
         throw BRAO_Exception(QStringLiteral("spatny index %1").arg(index));
     }
-    return TBRAO::GetDispatch(objects[size_t(index)]);
+    return TBRAO::GetDispatch(object);
 }
 
-template <IModelOwner::TEntityObjects Kind> void CountOf(TBase &b, TVariant &r)
-{
-    r = int(ObjectsOf(Ent(b), Kind).size());
-}
+template <IModelOwner::TEntityObjects Kind> void CountOf(TBase &b, TVariant &r) { r = CountObjectsOf(Ent(b), Kind); }
 
 template <IModelOwner::TEntityObjects Kind, bool RangeMessage> void ItemOf(TBase &b, TVariant &r)
 {
-    r = Pick(ObjectsOf(Ent(b), Kind), TBRAO::ParamInteger(1), RangeMessage);
+    const TEntity &e = Ent(b);
+    const int index = TBRAO::ParamInteger(1);
+    TBase *object = e.Model ? e.Model->EntityObject(Kind, e.ID(), index) : nullptr;
+    r = Pick(object, index, object ? 0 : CountObjectsOf(e, Kind), RangeMessage);
 }
 
 void SetLinesFromScript(QStringList &lines, TBase &b)
@@ -137,10 +135,11 @@ const TClassLayout &TEntity::StaticLayout()
                                b.ModelChanged();
                            }),
             ReadOnlyMember("CountAttributes", BRST_INT,
-                           [](TBase &b, TVariant &r) { r = int(AttributesOf(Ent(b)).size()); }),
+                           [](TBase &b, TVariant &r) { r = CountAttributesOf(Ent(b)); }),
             FunctionMember("Attributes", {BRST_INT},
                            [](TBase &b, TVariant &r) {
-                               r = Pick(AttributesOf(Ent(b)), TBRAO::ParamInteger(1), false);
+                               const int index = TBRAO::ParamInteger(1);
+                               r = Pick(AttributeOf(Ent(b), index), index, 0, false);
                            }),
             ReadOnlyMember("CountRelations", BRST_INT, CountOf<IMO::eoRelations>),
             FunctionMember("Relations", {BRST_INT}, ItemOf<IMO::eoRelations, false>),

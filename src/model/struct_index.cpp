@@ -169,15 +169,7 @@ int TIndex::CountIndexItems() const { return Model ? Model->GetIndexItems()->Cou
 
 TBase *TIndex::IndexItem(int index) const
 {
-    if (!Model || index < 0)
-        return nullptr;
-    const TList_indexitems *items = Model->GetIndexItems();
-    for (int i = 0; i < items->Count(); ++i) {
-        auto *item = items->Item(i);
-        if (item->INDEXID == ID() && index-- == 0)
-            return item;
-    }
-    return nullptr;
+    return Model ? Model->GetIndexItems()->ItemOfIndex(ID(), index) : nullptr;
 }
 
 TVariant TIndex::CountUserEditors() { return TVariant(CountUserEditorsOfLevel(UserEditorLevelSet)); }
@@ -226,25 +218,26 @@ TBase *TList_index::CreateItem()
     return item;
 }
 
+int TList_index::EntityKey(const TObject *item, qint32 keys[2])
+{
+    keys[0] = static_cast<const TIndex *>(static_cast<const TBase *>(item))->ENTITYID;
+    return 1;
+}
+
+std::vector<TIndex *> TList_index::EntityIndexes(qint32 entityId) const { return m_byEntity.Items(*this, entityId); }
+
+TIndex *TList_index::EntityIndex(qint32 entityId, int index) const { return m_byEntity.At(*this, entityId, index); }
+
 void TList_index::CopyEntityIndexes(qint32 entityId, TNewList &target) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto *index = Item(i);
-        if (index->ENTITYID != entityId)
-            continue;
+    for (TIndex *index : EntityIndexes(entityId)) {
         TBase *copy = NewItem(Model);
         copy->Assign(*index);
         target.Add(copy);
     }
 }
 
-int TList_index::CountEntityIndexes(qint32 entityId) const
-{
-    int n = 0;
-    for (int i = 0; i < Count(); ++i)
-        n += Item(i)->ENTITYID == entityId;
-    return n;
-}
+int TList_index::CountEntityIndexes(qint32 entityId) const { return m_byEntity.Count(*this, entityId); }
 
 TBase *TList_indexitems::NewItem(IModelOwner *model) const { return new TIndex_item(model); }
 
@@ -262,10 +255,20 @@ void TList_indexitems::RemoveByAttribute(qint32 attributeId)
             DeleteItem(i);
 }
 
-int TList_indexitems::CountIndexItems(qint32 indexId) const
+int TList_indexitems::IndexKey(const TObject *item, qint32 keys[2])
 {
-    int n = 0;
-    for (int i = 0; i < Count(); ++i)
-        n += Item(i)->INDEXID == indexId;
-    return n;
+    keys[0] = static_cast<const TIndex_item *>(static_cast<const TBase *>(item))->INDEXID;
+    return 1;
+}
+
+int TList_indexitems::CountIndexItems(qint32 indexId) const { return m_byIndex.Count(*this, indexId); }
+
+std::vector<TIndex_item *> TList_indexitems::ItemsOfIndex(qint32 indexId) const
+{
+    return m_byIndex.Items(*this, indexId);
+}
+
+TIndex_item *TList_indexitems::ItemOfIndex(qint32 indexId, int index) const
+{
+    return m_byIndex.At(*this, indexId, index);
 }

@@ -26,7 +26,7 @@ public:
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
-    qint32 ENTITYID = 0;
+    TOwnerKey ENTITYID = 0;
     bool UNIQUE = false;
     bool DESCENDING = false;
     // A standard index over its items; false for an expression index.  The
@@ -70,7 +70,7 @@ public:
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
-    qint32 INDEXID = 0;
+    TOwnerKey INDEXID = 0;
     qint32 ATTRIBUTEID = 0;
     bool DESCENDING = false;
 };

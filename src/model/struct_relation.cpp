@@ -276,6 +276,20 @@ TBase *TList_relace::CreateItem()
     return item;
 }
 
+int TList_relace::EntityKeys(const TObject *item, qint32 keys[2])
+{
+    const auto *r = static_cast<const TRelace *>(static_cast<const TBase *>(item));
+    keys[0] = r->PARENTENTITYID;
+    keys[1] = r->CHILDENTITYID;
+    return 2;
+}
+
+std::vector<TRelace *> TList_relace::EntityRelations(qint32 entityId) const { return m_byEntity.Items(*this, entityId); }
+
+int TList_relace::CountEntityRelations(qint32 entityId) const { return m_byEntity.Count(*this, entityId); }
+
+TRelace *TList_relace::EntityRelation(qint32 entityId, int index) const { return m_byEntity.At(*this, entityId, index); }
+
 TRelace *TList_relace::AddRelation(qint32 parentEntityId, qint32 childEntityId)
 {
     auto *relation = CreateNewItem();

@@ -58,8 +58,8 @@ public:
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
-    qint32 PARENTENTITYID = 0;
-    qint32 CHILDENTITYID = 0;  // equal to the parent for a relation of an entity with itself
+    TOwnerKey PARENTENTITYID = 0;
+    TOwnerKey CHILDENTITYID = 0;  // equal to the parent for a relation of an entity with itself
     quint8 TYPE = RelationCode::Identifying;
     QString DESCRIPTION;
     QString NOTES;

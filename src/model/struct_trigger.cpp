@@ -66,15 +66,21 @@ int TList_Triggry::CountByType(int kind, bool all) const
     return n;
 }
 
-int TList_Triggry::CountEntityTriggers(qint32 entityId) const
+int TList_Triggry::EntityKey(const TObject *item, qint32 keys[2])
 {
-    int n = 0;
-    for (const TTrigger *t : *this) {
-        if (t->TYPE == TTrigger::tTypeTrig && t->ENTITYID == entityId)
-            ++n;
-    }
-    return n;
+    keys[0] = static_cast<const TTrigger *>(static_cast<const TBase *>(item))->ENTITYID;
+    return 1;
 }
+
+std::vector<TTrigger *> TList_Triggry::EntityTriggers(qint32 entityId) const
+{
+    // The kind is no owner key: it is checked here, on the entity's few.
+    std::vector<TTrigger *> out = m_byEntity.Items(*this, entityId);
+    std::erase_if(out, [](const TTrigger *t) { return t->TYPE != TTrigger::tTypeTrig; });
+    return out;
+}
+
+int TList_Triggry::CountEntityTriggers(qint32 entityId) const { return int(EntityTriggers(entityId).size()); }
 
 TTrigger *TList_Triggry::FindByName(const QString &name, int kind) const
 {

@@ -16,7 +16,7 @@ public:
     static const TClassLayout &StaticLayout();
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
-    qint32 ENTITYID = 0;  // the entity a trigger belongs to; 0 none
+    TOwnerKey ENTITYID = 0;  // the entity a trigger belongs to; 0 none
     QStringList SOURCE;
     bool ENABLED = true;  // generated
     quint8 TYPE = tTypeTrig;

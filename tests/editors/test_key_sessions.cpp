@@ -57,7 +57,7 @@ protected:
 
     // "NAME ordinal A|D" of the entity editor's items of one key, in list order.
     template<class Item>
-    static QStringList Items(const TNewList &list, qint32 Item::*owner, qint32 id)
+    static QStringList Items(const TNewList &list, TOwnerKey Item::*owner, qint32 id)
     {
         QStringList rows;
         for (int i = 0; i < list.Count(); ++i)

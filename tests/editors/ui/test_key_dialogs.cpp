@@ -63,7 +63,7 @@ protected:
 
     // The model's items of one index or key: "NAME ordinal A|D" by order.
     template<class Item>
-    QStringList Items(const TListCleared &list, qint32 Item::*owner, qint32 id) const
+    QStringList Items(const TListCleared &list, TOwnerKey Item::*owner, qint32 id) const
     {
         std::vector<const Item *> items;
         for (int i = 0; i < list.Count(); ++i)
