@@ -9,6 +9,10 @@
 #include "designhost.h"
 #include "dialog_entries.h"
 
+#include "diagram/graph_base.h"
+#include "diagram/graph_entity.h"
+#include "diagram/graph_relation.h"
+#include "diagram/ui/MoveBR2.h"
 #include "diagram/ui/graphcontext2.h"
 
 #include <QActionGroup>

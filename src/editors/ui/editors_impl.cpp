@@ -15,6 +15,7 @@
 #include "editors/ui/f_relace_edit.h"
 #include "editors/ui/f_relationmap.h"
 #include "editors/ui/f_submodely_edit.h"
+#include "model/struct_submodel.h"
 #include "editors/ui/textobjects_dialogs.h"
 
 #include <QApplication>
