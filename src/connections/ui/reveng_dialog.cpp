@@ -2,6 +2,7 @@
 
 #include "connections/ui/alias_tree.h"
 #include "connections/ui/consetup.h"
+#include "diagram/layout/AutoLayoutOldVersion.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/designhost.h"
 #include "document/ModelDefs.h"
@@ -9,6 +10,7 @@
 #include "document/model.h"
 #include "model/datetime.h"
 #include "model/konstanty.h"
+#include "model/struct_submodel.h"
 #include "model/struct_templates.h"
 #include "scripting/TemplateVariableValues.h"
 #include "scripting/ui/TemplateVariableEditor.h"
@@ -609,7 +611,6 @@ QString Tf_RevEng::AskErrorFileName()
 
 TModel *TWindowSchemaHost::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)
 {
-    Q_UNUSED(autoLayout);  // the automatic layout is not in this version: default positions stand
     TModel *raw = model.get();
     if (TListModels *open = designHost().OpenModels()) {
         raw->OpenModels = open;
@@ -617,6 +618,15 @@ TModel *TWindowSchemaHost::AdoptModel(std::unique_ptr<TModel> model, bool autoLa
     }
     if (!ShowModelWindow(m_owner, model))
         return nullptr;  // the window refused it and freed it
+    // A model read from a database has no positions of its own: the grid
+    // layout places related tables together.
+    if (autoLayout)
+        if (const TSubmodel *mainView = raw->Submodels.FindById(0)) {
+            TAutoLayout layout;
+            layout.LoadModel(*raw, *mainView);
+            layout.Execute();
+            TAutoLayout::RebuildDiagram(*raw);
+        }
     designHost().SetActiveModel(raw);
     return raw;
 }

@@ -10,6 +10,7 @@
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_entity.h"
 #include "model/struct_templates.h"
 #include "scripting/ui/TemplateVariableEditor.h"
 
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <QHeaderView>
+#include <QSet>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -122,6 +124,26 @@ TEST_F(RevEngDialogTest, ChoosingLoggingInRunningAndLoggingOut)
     EXPECT_FALSE(d->Connected());
     EXPECT_FALSE(d->SbRun->isEnabled());
     EXPECT_TRUE(d->SbLogin->isEnabled());
+}
+
+TEST_F(RevEngDialogTest, TheBuiltModelIsLaidOutOnTheGrid)
+{
+    QTemporaryDir dir;
+    auto d = Open(MakeDatabase(dir));
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    d->SbRun->click();
+    TModel *model = d->Run.Schema.Model();
+    ASSERT_NE(model, nullptr) << Log(*d).toStdString();
+    ASSERT_EQ(model->Entities.Count(), 2);
+    // Each table on a cell of its own of the layout's lattice.
+    QSet<QPair<int, int>> cells;
+    for (const TEntity *e : model->Entities) {
+        EXPECT_EQ(e->POSITION.x() % 150, 0) << e->POSITION.x();
+        EXPECT_EQ(e->POSITION.y() % 110, 0) << e->POSITION.y();
+        cells.insert({e->POSITION.x(), e->POSITION.y()});
+    }
+    EXPECT_EQ(cells.size(), 2);
 }
 
 TEST_F(RevEngDialogTest, ALongRunStopsOnStopAndLeavesNoModel)
