@@ -61,6 +61,7 @@ void Tf_AlterKey_Edit::buildControls()
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     auto *keyPage = new QWidget;
@@ -106,26 +107,13 @@ void Tf_AlterKey_Edit::buildControls()
     Pages->addTab(m_notes, QStringLiteral("Poznámky"));
 
     auto *buttons = new QHBoxLayout;
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
-    b_help = new QPushButton(QStringLiteral("&Help"), this);
-    b_help->setObjectName(QStringLiteral("b_help"));
-    b_help->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
-    buttons->addWidget(b_help);
+    AddDialogButtons(buttons, b_ok, b_cancel, b_help, QStringLiteral("&Help"));
     layout->addLayout(buttons);
 
     g1->AdjustRowHeight();
     g2->AdjustRowHeight();
-    BindHelpButton(b_help);
     connect(b_ok, &QPushButton::clicked, this, &Tf_AlterKey_Edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tf_AlterKey_Edit::AddColumn);
     connect(g1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { AddColumn(); });
     connect(SpeedButton2, &QToolButton::clicked, this, &Tf_AlterKey_Edit::RemoveColumn);
@@ -206,11 +194,7 @@ TAlterKeyForm Tf_AlterKey_Edit::readForm() const
     form.PhysicalName = e_NamePh->text();
     form.Description = m_description->toPlainText();
     form.Notes = m_notes->toPlainText();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -224,17 +208,7 @@ void Tf_AlterKey_Edit::OkClicked()
     accept();
 }
 
-void Tf_AlterKey_Edit::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count())
-        Pages->setCurrentIndex(page);
-}
 
-void Tf_AlterKey_Edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 bool Tf_AlterKey_Edit::eventFilter(QObject *watched, QEvent *event)
 {

@@ -46,8 +46,6 @@ public slots:
     void OkClicked();
 
 protected:
-    void LoadPlacementValues(QSettings &settings) override;
-    void SavePlacementValues(QSettings &settings) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -99,6 +99,7 @@ void Tf_entita_view::buildControls()
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     // "Atributy"
@@ -379,13 +380,7 @@ TEntityForm Tf_entita_view::readForm()
     trigger.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     form.UserTrigger = linesOf(trigger);
     form.Storage = linesOf(M_storage->toPlainText());
-    // The panel's values reach the variables' text form through a scratch
-    // list, so that reading the form changes nothing of the working copy.
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -566,20 +561,7 @@ void Tf_entita_view::reject()
     QDialog::reject();
 }
 
-void Tf_entita_view::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count()) {
-        m_loading = true;
-        Pages->setCurrentIndex(page);
-        m_loading = false;
-    }
-}
 
-void Tf_entita_view::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 void Tf_entita_view::showEvent(QShowEvent *event)
 {

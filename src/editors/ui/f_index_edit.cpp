@@ -60,6 +60,7 @@ void Tf_index_edit::buildControls()
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     // "Index"
@@ -144,26 +145,13 @@ void Tf_index_edit::buildControls()
     Pages->addTab(m_note, QStringLiteral("Poznámky"));
 
     auto *buttons = new QHBoxLayout;
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
-    b_help = new QPushButton(QStringLiteral("Help"), this);
-    b_help->setObjectName(QStringLiteral("b_help"));
-    b_help->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
-    buttons->addWidget(b_help);
+    AddDialogButtons(buttons, b_ok, b_cancel, b_help);
     layout->addLayout(buttons);
 
     grid1->AdjustRowHeight();
     grid2->AdjustRowHeight();
-    BindHelpButton(b_help);
     connect(b_ok, &QPushButton::clicked, this, &Tf_index_edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tf_index_edit::AddColumn);
     connect(grid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { AddColumn(); });
     connect(SpeedButton2, &QToolButton::clicked, this, &Tf_index_edit::RemoveColumn);
@@ -265,11 +253,7 @@ TIndexForm Tf_index_edit::readForm() const
     form.Storage = keyeditors::linesOf(m_storage->toPlainText());
     form.Description = m_description->toPlainText();
     form.Notes = m_note->toPlainText();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -283,17 +267,7 @@ void Tf_index_edit::OkClicked()
     accept();
 }
 
-void Tf_index_edit::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count())
-        Pages->setCurrentIndex(page);
-}
 
-void Tf_index_edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 bool Tf_index_edit::eventFilter(QObject *watched, QEvent *event)
 {

@@ -7,6 +7,7 @@
 #include "editors/uvedit_plan.h"
 
 #include <QObject>
+#include <QStringList>
 #include <vector>
 
 class QScrollArea;
@@ -24,6 +25,9 @@ public:
     void BuildControls(TListVars &variables);
     void LoadValues(TListVars &variables);
     void StoreValues(TListVars &variables);
+    // The variable lines of base with the panel's values written over them;
+    // base itself is left as it is (reading a form changes no working copy).
+    QStringList StoredLines(const TListVars &base);
     // Edits the variables as text lines; on OK they are parsed back (a
     // deleted line keeps its variable) and the panel is rebuilt.
     void EditAsText(QWidget *owner, TListVars &variables);
