@@ -287,8 +287,7 @@ void Tf_slov_edit::OkPlusClicked()
 void Tf_slov_edit::reject()
 {
     auto typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Cancel(typed))
         return;
     Accepted = false;

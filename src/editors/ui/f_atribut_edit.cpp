@@ -379,11 +379,8 @@ void Tf_atribut_edit::OkPlusClicked()
 
 void Tf_atribut_edit::reject()
 {
-    // The panel fills in the defaults of variables the object lacks; that
-    // alone is nothing the user typed, so Cancel does not ask for it.
     auto typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Cancel(typed))
         return;
     Accepted = false;

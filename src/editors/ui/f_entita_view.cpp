@@ -549,11 +549,8 @@ void Tf_entita_view::OkClicked()
 
 void Tf_entita_view::reject()
 {
-    // The panel fills in the defaults of variables the object lacks; that
-    // alone is nothing the user typed, so Cancel does not ask for it.
     auto typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Cancel(typed))
         return;
     Accepted = false;

@@ -452,11 +452,8 @@ void Tf_relace_edit::OkClicked()
 
 void Tf_relace_edit::reject()
 {
-    // The panel fills in the defaults of variables the relation lacks; that
-    // alone is nothing the user typed, so Cancel does not ask for it.
     TRelationForm typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Close(typed))
         return;
     Accepted = false;

@@ -128,6 +128,11 @@ QStringList TUVEdit::StoredLines(const TListVars &base)
     return vars.GetLines();
 }
 
+QStringList TUVEdit::TypedLines(const TListVars &base)
+{
+    return IsModified() ? StoredLines(base) : base.GetLines();
+}
+
 void TUVEdit::EditAsText(QWidget *owner, TListVars &variables)
 {
     StoreValues(variables);
