@@ -93,6 +93,7 @@ void Tf_slov_edit::buildControls()
     setWindowTitle(QStringLiteral("Položka slovníku"));
     auto *layout = new QVBoxLayout(this);
     Pages = new QTabWidget(this);
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     auto *page = new QWidget;
@@ -255,11 +256,7 @@ TDictTypeForm Tf_slov_edit::readForm()
     form.UserDataType = e_UserDataType->text();
     form.Description = m_description->toPlainText();
     form.Notes = m_note->toPlainText();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -290,8 +287,7 @@ void Tf_slov_edit::OkPlusClicked()
 void Tf_slov_edit::reject()
 {
     auto typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Cancel(typed))
         return;
     Accepted = false;
@@ -317,15 +313,7 @@ bool Tf_slov_edit::eventFilter(QObject *watched, QEvent *event)
     return TForm_predek::eventFilter(watched, event);
 }
 
-void Tf_slov_edit::LoadPlacementValues(QSettings &settings)
-{
-    Pages->setCurrentIndex(settings.value(QStringLiteral("ActivePage"), 0).toInt());
-}
 
-void Tf_slov_edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 // --------------------------------------------------------- Tf_dict_pouzito
 

@@ -54,8 +54,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void LoadPlacementValues(QSettings &settings) override;
-    void SavePlacementValues(QSettings &settings) override;
 
 private:
     void buildControls();

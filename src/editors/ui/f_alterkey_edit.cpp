@@ -61,39 +61,18 @@ void Tf_AlterKey_Edit::buildControls()
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     auto *keyPage = new QWidget;
     auto *keyLayout = new QGridLayout(keyPage);
-    g1 = new TBR2Grid(keyPage);
-    g1->setObjectName(QStringLiteral("g1"));
+    m_columns.Build(keyPage, keyLayout, QStringLiteral("g1"), QStringLiteral("g2"));
     g1->setColumnCount(1);
     g1->SetHeaderCol({QStringLiteral("Name")});
-    g1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g2 = new TBR2Grid(keyPage);
-    g2->setObjectName(QStringLiteral("g2"));
     const bool directions = m_session->ColumnDirectionShown();
     g2->setColumnCount(directions ? 2 : 1);
     g2->SetHeaderCol(directions ? QStringList{QStringLiteral("Name"), QStringLiteral("A/D")}
                                 : QStringList{QStringLiteral("Name")});
-    g2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *speed = new QVBoxLayout;
-    SpeedButton1 = speedButton(QStringLiteral("SpeedButton1"), QStringLiteral("→"), QStringLiteral("Přidat"), keyPage);
-    SpeedButton2 = speedButton(QStringLiteral("SpeedButton2"), QStringLiteral("←"), QStringLiteral("Odebrat"), keyPage);
-    b_up = speedButton(QStringLiteral("b_up"), QStringLiteral("▲"), QStringLiteral("Nahoru"), keyPage);
-    b_down = speedButton(QStringLiteral("b_down"), QStringLiteral("▼"), QStringLiteral("Dolů"), keyPage);
-    speed->addStretch();
-    for (QToolButton *b : {SpeedButton1, SpeedButton2, b_up, b_down})
-        speed->addWidget(b);
-    speed->addStretch();
-    keyLayout->addWidget(g1, 0, 0);
-    keyLayout->addLayout(speed, 0, 1);
-    keyLayout->addWidget(g2, 0, 2);
-    e_vyraz = new QLineEdit(keyPage);
-    e_vyraz->setObjectName(QStringLiteral("e_vyraz"));
-    e_vyraz->setReadOnly(true);
-    keyLayout->addWidget(e_vyraz, 1, 0, 1, 3);
     Pages->addTab(keyPage, QStringLiteral("Alternativní klíč"));
 
     UserVariablesArea = new QScrollArea;
@@ -106,37 +85,14 @@ void Tf_AlterKey_Edit::buildControls()
     Pages->addTab(m_notes, QStringLiteral("Poznámky"));
 
     auto *buttons = new QHBoxLayout;
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
-    b_help = new QPushButton(QStringLiteral("&Help"), this);
-    b_help->setObjectName(QStringLiteral("b_help"));
-    b_help->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
-    buttons->addWidget(b_help);
+    AddDialogButtons(buttons, b_ok, b_cancel, b_help, QStringLiteral("&Help"));
     layout->addLayout(buttons);
 
     g1->AdjustRowHeight();
     g2->AdjustRowHeight();
-    BindHelpButton(b_help);
     connect(b_ok, &QPushButton::clicked, this, &Tf_AlterKey_Edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &Tf_AlterKey_Edit::AddColumn);
-    connect(g1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { AddColumn(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tf_AlterKey_Edit::RemoveColumn);
-    connect(g2, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column == 0)
-            RemoveColumn();
-        else
-            ToggleDirection(row);
-    });
-    connect(b_up, &QToolButton::clicked, this, [this] { MoveColumn(-1); });
-    connect(b_down, &QToolButton::clicked, this, [this] { MoveColumn(1); });
+    m_columns.Connect(this, *m_session);
     connect(e_name, &QLineEdit::textChanged, this, &Tf_AlterKey_Edit::nameChanged);
     connect(e_name, &QLineEdit::editingFinished, this,
             [this] { e_NamePh->setText(m_session->FillEmptyPhysicalName(e_name->text(), e_NamePh->text())); });
@@ -153,7 +109,7 @@ void Tf_AlterKey_Edit::loadControls()
     m_description->setPlainText(form.Description);
     m_notes->setPlainText(form.Notes);
     m_uv->BuildControls(m_session->WorkingCopy().UserVars);
-    fillGrids();
+    m_columns.Fill(*m_session);
     m_loading = false;
 }
 
@@ -165,40 +121,6 @@ void Tf_AlterKey_Edit::nameChanged(const QString &text)
     m_previousName = text;
 }
 
-void Tf_AlterKey_Edit::fillGrids()
-{
-    m_session->FillAttributeGrid(*g1);
-    m_session->FillColumnGrid(*g2);
-    e_vyraz->setText(m_session->ColumnListText());
-}
-
-void Tf_AlterKey_Edit::AddColumn()
-{
-    if (m_session->Columns().Add(g1->CurrentGridRow() - 1))
-        fillGrids();
-}
-
-void Tf_AlterKey_Edit::RemoveColumn()
-{
-    if (m_session->Columns().Remove(g2->CurrentGridRow() - 1))
-        fillGrids();
-}
-
-void Tf_AlterKey_Edit::ToggleDirection(int row)
-{
-    if (m_session->Columns().ToggleDescending(row))
-        fillGrids();
-}
-
-void Tf_AlterKey_Edit::MoveColumn(int delta)
-{
-    const int row = g2->CurrentGridRow();
-    if (!m_session->Columns().Move(row - 1, delta))
-        return;
-    fillGrids();
-    g2->SetCurrentGridRow(row + delta);
-}
-
 TAlterKeyForm Tf_AlterKey_Edit::readForm() const
 {
     TAlterKeyForm form;
@@ -206,11 +128,7 @@ TAlterKeyForm Tf_AlterKey_Edit::readForm() const
     form.PhysicalName = e_NamePh->text();
     form.Description = m_description->toPlainText();
     form.Notes = m_notes->toPlainText();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -224,17 +142,7 @@ void Tf_AlterKey_Edit::OkClicked()
     accept();
 }
 
-void Tf_AlterKey_Edit::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count())
-        Pages->setCurrentIndex(page);
-}
 
-void Tf_AlterKey_Edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 bool Tf_AlterKey_Edit::eventFilter(QObject *watched, QEvent *event)
 {

@@ -6,6 +6,7 @@
 
 #include "editors/alterkey_session.h"
 #include "editors/ui/form_predek.h"
+#include "editors/ui/key_widgets.h"
 
 #include <memory>
 
@@ -29,10 +30,6 @@ public:
 
     TAlterKeyEditSession &Session() { return *m_session; }
 
-    void AddColumn();
-    void RemoveColumn();
-    void ToggleDirection(int row);
-    void MoveColumn(int delta);
 
     QLineEdit *e_name = nullptr, *e_NamePh = nullptr, *e_vyraz = nullptr;
     TBR2Grid *g1 = nullptr, *g2 = nullptr;
@@ -46,19 +43,17 @@ public slots:
     void OkClicked();
 
 protected:
-    void LoadPlacementValues(QSettings &settings) override;
-    void SavePlacementValues(QSettings &settings) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void loadControls();
-    void fillGrids();
     void nameChanged(const QString &text);
     TAlterKeyForm readForm() const;
 
     std::unique_ptr<TAlterKeyEditSession> m_session;
     std::unique_ptr<TUVEdit> m_uv;
+    keyeditors::TKeyColumnsPage m_columns{g1, g2, SpeedButton1, SpeedButton2, b_up, b_down, e_vyraz};
     bool m_loading = false;
     QString m_previousName;
 };

@@ -192,25 +192,15 @@ void Tf_atribut_edit::buildControls()
     b_OkPlus = new QPushButton(QStringLiteral("Ok+Add"), this);
     b_OkPlus->setObjectName(QStringLiteral("b_OkPlus"));
     b_OkPlus->setEnabled(m_session->CanOkAndAdd());
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_help = new QPushButton(QStringLiteral("Help"), this);
     bottom->addWidget(b_OkPlus);
     bottom->addStretch();
-    bottom->addWidget(b_ok);
-    bottom->addWidget(b_cancel);
-    bottom->addWidget(b_help);
+    AddDialogButtons(bottom, b_ok, b_cancel, b_help);
     layout->addLayout(bottom);
 
     m_uv = std::make_unique<TUVEdit>(*UserVariablesArea, ulAttribute, m_model);
 
     connect(b_ok, &QPushButton::clicked, this, &Tf_atribut_edit::OkClicked);
     connect(b_OkPlus, &QPushButton::clicked, this, &Tf_atribut_edit::OkPlusClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &Tf_atribut_edit::reject);
-    BindHelpButton(b_help);
     connect(c_typ, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading)
             return;
@@ -358,11 +348,7 @@ TAttributeForm Tf_atribut_edit::readForm()
     form.DefaultExplicit = ch_DefaultExplicit->isChecked();
     form.CheckExplicit = ch_CheckExplicit->isChecked();
     form.Imported = ch_importovano->isChecked();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -393,11 +379,8 @@ void Tf_atribut_edit::OkPlusClicked()
 
 void Tf_atribut_edit::reject()
 {
-    // The panel fills in the defaults of variables the object lacks; that
-    // alone is nothing the user typed, so Cancel does not ask for it.
     auto typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Cancel(typed))
         return;
     Accepted = false;

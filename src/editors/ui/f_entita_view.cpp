@@ -99,6 +99,7 @@ void Tf_entita_view::buildControls()
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     // "Atributy"
@@ -379,13 +380,7 @@ TEntityForm Tf_entita_view::readForm()
     trigger.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     form.UserTrigger = linesOf(trigger);
     form.Storage = linesOf(M_storage->toPlainText());
-    // The panel's values reach the variables' text form through a scratch
-    // list, so that reading the form changes nothing of the working copy.
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -554,11 +549,8 @@ void Tf_entita_view::OkClicked()
 
 void Tf_entita_view::reject()
 {
-    // The panel fills in the defaults of variables the object lacks; that
-    // alone is nothing the user typed, so Cancel does not ask for it.
     auto typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Cancel(typed))
         return;
     Accepted = false;
@@ -566,20 +558,7 @@ void Tf_entita_view::reject()
     QDialog::reject();
 }
 
-void Tf_entita_view::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count()) {
-        m_loading = true;
-        Pages->setCurrentIndex(page);
-        m_loading = false;
-    }
-}
 
-void Tf_entita_view::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 void Tf_entita_view::showEvent(QShowEvent *event)
 {

@@ -71,8 +71,6 @@ public slots:
     void reject() override;
 
 protected:
-    void LoadPlacementValues(QSettings &settings) override;
-    void SavePlacementValues(QSettings &settings) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

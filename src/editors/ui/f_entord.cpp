@@ -37,23 +37,15 @@ Tf_EntOrd::Tf_EntOrd(QWidget *parent, TModel &model) : TForm_predek(parent, QStr
     b_auto = new QPushButton(QStringLiteral("Auto"), this);
     b_auto->setObjectName(QStringLiteral("b_auto"));
     b_auto->setAutoDefault(false);
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
     buttons->addWidget(b_auto);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
+    AddDialogButtons(buttons, b_ok, b_cancel);
     layout->addLayout(buttons);
     g_entity->AdjustRowHeight();
     connect(sb_up, &QToolButton::clicked, this, &Tf_EntOrd::UpClicked);
     connect(sb_down, &QToolButton::clicked, this, &Tf_EntOrd::DownClicked);
     connect(b_auto, &QPushButton::clicked, this, &Tf_EntOrd::AutoClicked);
     connect(b_ok, &QPushButton::clicked, this, &Tf_EntOrd::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(g_entity, &TBR2Grid::RowDragged, this, [this](int from, int to) {
         if (m_session->Move(from - 1, to - 1))
             fillGrid();

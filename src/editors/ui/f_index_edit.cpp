@@ -60,43 +60,22 @@ void Tf_index_edit::buildControls()
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     // "Index"
     auto *indexPage = new QWidget;
     auto *indexLayout = new QGridLayout(indexPage);
-    grid1 = new TBR2Grid(indexPage);
-    grid1->setObjectName(QStringLiteral("grid1"));
+    m_columns.Build(indexPage, indexLayout, QStringLiteral("grid1"), QStringLiteral("grid2"));
     grid1->setColumnCount(2);
     grid1->SetHeaderCol({QStringLiteral("Key"), QStringLiteral("Name")});
     grid1->SetColWidth({QStringLiteral("30"), QStringLiteral("150")});
     grid1->AutoResize = true;
-    grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid2 = new TBR2Grid(indexPage);
-    grid2->setObjectName(QStringLiteral("grid2"));
     // Without a direction per column the grid keeps only the name column.
     const bool directions = m_session->ColumnDirectionShown();
     grid2->setColumnCount(directions ? 2 : 1);
     grid2->SetHeaderCol(directions ? QStringList{QStringLiteral("Index field"), QStringLiteral("A/D")}
                                    : QStringList{QStringLiteral("Index field")});
-    grid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *speed = new QVBoxLayout;
-    SpeedButton1 = speedButton(QStringLiteral("SpeedButton1"), QStringLiteral("→"), QStringLiteral("Přidat"), indexPage);
-    SpeedButton2 = speedButton(QStringLiteral("SpeedButton2"), QStringLiteral("←"), QStringLiteral("Odebrat"), indexPage);
-    b_up = speedButton(QStringLiteral("b_up"), QStringLiteral("▲"), QStringLiteral("Nahoru"), indexPage);
-    b_down = speedButton(QStringLiteral("b_down"), QStringLiteral("▼"), QStringLiteral("Dolů"), indexPage);
-    speed->addStretch();
-    for (QToolButton *b : {SpeedButton1, SpeedButton2, b_up, b_down})
-        speed->addWidget(b);
-    speed->addStretch();
-    indexLayout->addWidget(grid1, 0, 0);
-    indexLayout->addLayout(speed, 0, 1);
-    indexLayout->addWidget(grid2, 0, 2);
-    e_vyraz = new QLineEdit(indexPage);
-    e_vyraz->setObjectName(QStringLiteral("e_vyraz"));
-    e_vyraz->setReadOnly(true);
-    indexLayout->addWidget(e_vyraz, 1, 0, 1, 3);
     auto *fields = new QGridLayout;
     e_expr = new QLineEdit(indexPage);
     e_expr->setObjectName(QStringLiteral("e_expr"));
@@ -144,37 +123,14 @@ void Tf_index_edit::buildControls()
     Pages->addTab(m_note, QStringLiteral("Poznámky"));
 
     auto *buttons = new QHBoxLayout;
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
-    b_help = new QPushButton(QStringLiteral("Help"), this);
-    b_help->setObjectName(QStringLiteral("b_help"));
-    b_help->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
-    buttons->addWidget(b_help);
+    AddDialogButtons(buttons, b_ok, b_cancel, b_help);
     layout->addLayout(buttons);
 
     grid1->AdjustRowHeight();
     grid2->AdjustRowHeight();
-    BindHelpButton(b_help);
     connect(b_ok, &QPushButton::clicked, this, &Tf_index_edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &Tf_index_edit::AddColumn);
-    connect(grid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { AddColumn(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tf_index_edit::RemoveColumn);
-    connect(grid2, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column == 0)
-            RemoveColumn();
-        else
-            ToggleDirection(row);
-    });
-    connect(b_up, &QToolButton::clicked, this, [this] { MoveColumn(-1); });
-    connect(b_down, &QToolButton::clicked, this, [this] { MoveColumn(1); });
+    m_columns.Connect(this, *m_session);
     connect(sb_indextype, &QPushButton::clicked, this, &Tf_index_edit::SwitchKind);
 }
 
@@ -199,7 +155,7 @@ void Tf_index_edit::loadControls()
     m_description->setPlainText(form.Description);
     m_note->setPlainText(form.Notes);
     m_uv->BuildControls(m_session->WorkingCopy().UserVars);
-    fillGrids();
+    m_columns.Fill(*m_session);
 }
 
 void Tf_index_edit::showKind()
@@ -218,40 +174,6 @@ void Tf_index_edit::SwitchKind()
     showKind();
 }
 
-void Tf_index_edit::fillGrids()
-{
-    m_session->FillAttributeGrid(*grid1);
-    m_session->FillColumnGrid(*grid2);
-    e_vyraz->setText(m_session->ColumnListText());
-}
-
-void Tf_index_edit::AddColumn()
-{
-    if (m_session->Columns().Add(grid1->CurrentGridRow() - 1))
-        fillGrids();
-}
-
-void Tf_index_edit::RemoveColumn()
-{
-    if (m_session->Columns().Remove(grid2->CurrentGridRow() - 1))
-        fillGrids();
-}
-
-void Tf_index_edit::ToggleDirection(int row)
-{
-    if (m_session->Columns().ToggleDescending(row))
-        fillGrids();
-}
-
-void Tf_index_edit::MoveColumn(int delta)
-{
-    const int row = grid2->CurrentGridRow();
-    if (!m_session->Columns().Move(row - 1, delta))
-        return;
-    fillGrids();
-    grid2->SetCurrentGridRow(row + delta);
-}
-
 TIndexForm Tf_index_edit::readForm() const
 {
     TIndexForm form;
@@ -265,11 +187,7 @@ TIndexForm Tf_index_edit::readForm() const
     form.Storage = keyeditors::linesOf(m_storage->toPlainText());
     form.Description = m_description->toPlainText();
     form.Notes = m_note->toPlainText();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -283,17 +201,7 @@ void Tf_index_edit::OkClicked()
     accept();
 }
 
-void Tf_index_edit::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count())
-        Pages->setCurrentIndex(page);
-}
 
-void Tf_index_edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 bool Tf_index_edit::eventFilter(QObject *watched, QEvent *event)
 {

@@ -7,6 +7,7 @@
 
 #include "editors/index_session.h"
 #include "editors/ui/form_predek.h"
+#include "editors/ui/key_widgets.h"
 
 #include <memory>
 
@@ -32,10 +33,6 @@ public:
     TIndexEditSession &Session() { return *m_session; }
 
     // The commands of the page "Index".
-    void AddColumn();
-    void RemoveColumn();
-    void ToggleDirection(int row);
-    void MoveColumn(int delta);
     // Switches to the other kind of index.
     void SwitchKind();
 
@@ -52,17 +49,15 @@ public slots:
     void OkClicked();
 
 protected:
-    void LoadPlacementValues(QSettings &settings) override;
-    void SavePlacementValues(QSettings &settings) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void loadControls();
     void showKind();
-    void fillGrids();
     TIndexForm readForm() const;
 
     std::unique_ptr<TIndexEditSession> m_session;
     std::unique_ptr<TUVEdit> m_uv;
+    keyeditors::TKeyColumnsPage m_columns{grid1, grid2, SpeedButton1, SpeedButton2, b_up, b_down, e_vyraz};
 };

@@ -151,6 +151,7 @@ void Tf_relace_edit::buildControls()
     layout->addWidget(PaintBox1);
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
 
     // "Typ"
@@ -295,27 +296,14 @@ void Tf_relace_edit::buildControls()
     b_Todo = new QPushButton(QStringLiteral("To-Do list"), this);
     b_Todo->setObjectName(QStringLiteral("b_Todo"));
     b_Todo->setAutoDefault(false);
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
-    b_help = new QPushButton(QStringLiteral("Help"), this);
-    b_help->setObjectName(QStringLiteral("b_help"));
-    b_help->setAutoDefault(false);
     buttons->addWidget(ch_gener);
     buttons->addWidget(b_Todo);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
-    buttons->addWidget(b_help);
+    AddDialogButtons(buttons, b_ok, b_cancel, b_help);
     layout->addLayout(buttons);
 
     sg1->AdjustRowHeight();
-    BindHelpButton(b_help);
     connect(b_ok, &QPushButton::clicked, this, &Tf_relace_edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &Tf_relace_edit::reject);
     connect(TypeButtons, &QButtonGroup::idClicked, this, [this](int) { kindClicked(); });
     connect(ParentButtons, &QButtonGroup::idClicked, this, [this](int) { partialityClicked(); });
     connect(ChildButtons, &QButtonGroup::idClicked, this, [this](int) { partialityClicked(); });
@@ -440,11 +428,7 @@ TRelationForm Tf_relace_edit::readForm() const
         form.Generation[i] = GenerationBoxes[i]->currentIndex();
     form.Generate = ch_gener->isChecked();
     form.ParentKey = cb_pkparent->currentIndex();
-    TListVars vars;
-    vars.Assign(m_session->WorkingCopy().UserVars);
-    m_uv->StoreValues(vars);
-    vars.SaveToLines();
-    form.UserVariables = vars.GetLines();
+    form.UserVariables = m_uv->StoredLines(m_session->WorkingCopy().UserVars);
     return form;
 }
 
@@ -468,11 +452,8 @@ void Tf_relace_edit::OkClicked()
 
 void Tf_relace_edit::reject()
 {
-    // The panel fills in the defaults of variables the relation lacks; that
-    // alone is nothing the user typed, so Cancel does not ask for it.
     TRelationForm typed = readForm();
-    if (!m_uv->IsModified())
-        typed.UserVariables = m_session->WorkingCopy().UserVars.GetLines();
+    typed.UserVariables = m_uv->TypedLines(m_session->WorkingCopy().UserVars);
     if (!m_session->Close(typed))
         return;
     Accepted = false;
@@ -480,20 +461,7 @@ void Tf_relace_edit::reject()
     QDialog::reject();
 }
 
-void Tf_relace_edit::LoadPlacementValues(QSettings &settings)
-{
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < Pages->count()) {
-        m_loading = true;
-        Pages->setCurrentIndex(page);
-        m_loading = false;
-    }
-}
 
-void Tf_relace_edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 void Tf_relace_edit::showEvent(QShowEvent *event)
 {

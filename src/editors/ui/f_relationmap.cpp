@@ -64,18 +64,10 @@ Tf_RelationMap::Tf_RelationMap(QWidget *parent, TModel &model, TRelace &relation
                           QAbstractItemView::EditKeyPressed);
     layout->addWidget(Tree, 1);
     auto *buttons = new QHBoxLayout;
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
+    AddDialogButtons(buttons, b_ok, b_cancel);
     layout->addLayout(buttons);
     connect(b_ok, &QPushButton::clicked, this, &Tf_RelationMap::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A click in the third column opens its list at once.
     connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
         if (column == 2)

@@ -133,24 +133,11 @@ void Tf_submodely_edit::buildControls()
     Pages->addTab(morePage, QStringLiteral("Další"));
 
     auto *buttons = new QHBoxLayout;
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_ok->setDefault(true);
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel->setAutoDefault(false);
-    b_help = new QPushButton(QStringLiteral("Help"), this);
-    b_help->setObjectName(QStringLiteral("b_help"));
-    b_help->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(b_ok);
-    buttons->addWidget(b_cancel);
-    buttons->addWidget(b_help);
+    AddDialogButtons(buttons, b_ok, b_cancel, b_help);
     layout->addLayout(buttons);
 
-    BindHelpButton(b_help);
     connect(b_ok, &QPushButton::clicked, this, &Tf_submodely_edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &Tf_submodely_edit::reject);
     connect(sb_select, &QToolButton::clicked, this, [this] { ApplyCheck(CheckAll); });
     connect(sb_unselect, &QToolButton::clicked, this, [this] { ApplyCheck(UncheckAll); });
     connect(sb_invert, &QToolButton::clicked, this, [this] { ApplyCheck(InvertAll); });

@@ -3,10 +3,14 @@
 #include "editors/editor_env.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
 
 TForm_predek::TForm_predek(QWidget *parent, const QString &section) : QDialog(parent), m_section(section)
 {
@@ -44,6 +48,30 @@ void TForm_predek::BindHelpButton(QAbstractButton *button)
     connect(button, &QAbstractButton::clicked, this, [this, button] { ShowControlHelp(button); });
 }
 
+void TForm_predek::AddDialogButtons(QBoxLayout *row, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("b_ok"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("b_cancel"));
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TForm_predek::AddDialogButtons(QBoxLayout *row, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help,
+                                    const QString &helpText)
+{
+    AddDialogButtons(row, ok, cancel);
+    help = new QPushButton(helpText, this);
+    help->setObjectName(QStringLiteral("b_help"));
+    help->setAutoDefault(false);
+    row->addWidget(help);
+    BindHelpButton(help);
+}
+
 void TForm_predek::RestorePlacement()
 {
     if (m_section.isEmpty())
@@ -63,6 +91,13 @@ void TForm_predek::RestorePlacement()
             resize(r.size());
         }
     }
+    if (m_pages) {
+        const int page = settings->value(QStringLiteral("ActivePage"), 0).toInt();
+        if (page >= 0 && page < m_pages->count()) {
+            const QSignalBlocker quiet(m_pages);
+            m_pages->setCurrentIndex(page);
+        }
+    }
     LoadPlacementValues(*settings);
     settings->endGroup();
 }
@@ -77,6 +112,8 @@ void TForm_predek::SavePlacement()
     settings->setValue(QStringLiteral("Top"), y());
     settings->setValue(QStringLiteral("Width"), width());
     settings->setValue(QStringLiteral("Height"), height());
+    if (m_pages)
+        settings->setValue(QStringLiteral("ActivePage"), m_pages->currentIndex());
     SavePlacementValues(*settings);
     settings->endGroup();
 }

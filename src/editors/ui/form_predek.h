@@ -16,7 +16,10 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
 class QSettings;
+class QTabWidget;
 
 class TForm_predek : public QDialog
 {
@@ -44,6 +47,18 @@ public:
     void RestorePlacement();
     void SavePlacement();
 
+    // Keeps the shown page of the dialog's tabs in its placement ("ActivePage").
+    // Restoring it emits no page change, so a page's lazy filling still waits
+    // for the first show.
+    void RememberActivePage(QTabWidget *pages) { m_pages = pages; }
+
+    // The dialog's OK and Cancel buttons (and Help when asked for), appended
+    // to a button row: OK is the default button, Cancel rejects, Help shows
+    // the dialog's topic.
+    void AddDialogButtons(QBoxLayout *row, QPushButton *&ok, QPushButton *&cancel);
+    void AddDialogButtons(QBoxLayout *row, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help,
+                          const QString &helpText = QStringLiteral("Help"));
+
 protected:
     // Further values of the placement section (an active page, a font).
     virtual void LoadPlacementValues(QSettings &) {}
@@ -54,6 +69,7 @@ protected:
 private:
     QString m_section;
     bool m_restored = false;
+    QTabWidget *m_pages = nullptr;
 };
 
 class TForm_predek_edit : public TForm_predek, public IEditView

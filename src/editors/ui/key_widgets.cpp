@@ -1,6 +1,8 @@
 #include "editors/ui/key_widgets.h"
 
+#include <QGridLayout>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -32,5 +34,33 @@ QPlainTextEdit *memo(const QString &name, QWidget *parent)
 }
 
 QStringList linesOf(const QString &text) { return text.isEmpty() ? QStringList() : text.split(u'\n'); }
+
+void TKeyColumnsPage::Build(QWidget *page, QGridLayout *layout, const QString &attributesName,
+                            const QString &columnsName)
+{
+    Attributes = new TBR2Grid(page);
+    Attributes->setObjectName(attributesName);
+    Attributes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Attributes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Columns = new TBR2Grid(page);
+    Columns->setObjectName(columnsName);
+    Columns->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Add = speedButton(QStringLiteral("SpeedButton1"), QStringLiteral("→"), QStringLiteral("Přidat"), page);
+    Remove = speedButton(QStringLiteral("SpeedButton2"), QStringLiteral("←"), QStringLiteral("Odebrat"), page);
+    Up = speedButton(QStringLiteral("b_up"), QStringLiteral("▲"), QStringLiteral("Nahoru"), page);
+    Down = speedButton(QStringLiteral("b_down"), QStringLiteral("▼"), QStringLiteral("Dolů"), page);
+    auto *buttons = new QVBoxLayout;
+    buttons->addStretch();
+    for (QToolButton *b : {Add, Remove, Up, Down})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addWidget(Attributes, 0, 0);
+    layout->addLayout(buttons, 0, 1);
+    layout->addWidget(Columns, 0, 2);
+    ListText = new QLineEdit(page);
+    ListText->setObjectName(QStringLiteral("e_vyraz"));
+    ListText->setReadOnly(true);
+    layout->addWidget(ListText, 1, 0, 1, 3);
+}
 
 } // namespace keyeditors

@@ -577,6 +577,7 @@ Tf_Vzory_edit::Tf_Vzory_edit(QWidget *parent, TModel &model)
     setWindowTitle(QStringLiteral("Vzory"));
     auto *layout = new QVBoxLayout(this);
     Pages = new QTabWidget(this);
+    RememberActivePage(Pages);
     layout->addWidget(Pages, 1);
     const char *captions[] = {"Vzor triggeru", "Vzor uložené procedury", "Vzor view"};
     for (int i = 0; i < 3; ++i) {
@@ -624,15 +625,7 @@ void Tf_Vzory_edit::reject()
     QDialog::reject();
 }
 
-void Tf_Vzory_edit::LoadPlacementValues(QSettings &settings)
-{
-    Pages->setCurrentIndex(settings.value(QStringLiteral("ActivePage"), 0).toInt());
-}
 
-void Tf_Vzory_edit::SavePlacementValues(QSettings &settings)
-{
-    settings.setValue(QStringLiteral("ActivePage"), Pages->currentIndex());
-}
 
 void EditTextObjects(QWidget *parent, TModel &model)
 {

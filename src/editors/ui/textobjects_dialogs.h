@@ -110,10 +110,6 @@ public slots:
     void OkClicked();
     void reject() override;
 
-protected:
-    void LoadPlacementValues(QSettings &settings) override;
-    void SavePlacementValues(QSettings &settings) override;
-
 private:
     TPatternsSession m_session;
 };

@@ -119,6 +119,20 @@ void TUVEdit::StoreValues(TListVars &variables)
     StoreUserVariableValues(m_plan, variables);
 }
 
+QStringList TUVEdit::StoredLines(const TListVars &base)
+{
+    TListVars vars;
+    vars.Assign(base);
+    StoreValues(vars);
+    vars.SaveToLines();
+    return vars.GetLines();
+}
+
+QStringList TUVEdit::TypedLines(const TListVars &base)
+{
+    return IsModified() ? StoredLines(base) : base.GetLines();
+}
+
 void TUVEdit::EditAsText(QWidget *owner, TListVars &variables)
 {
     StoreValues(variables);

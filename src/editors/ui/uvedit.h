@@ -7,6 +7,7 @@
 #include "editors/uvedit_plan.h"
 
 #include <QObject>
+#include <QStringList>
 #include <vector>
 
 class QScrollArea;
@@ -24,6 +25,13 @@ public:
     void BuildControls(TListVars &variables);
     void LoadValues(TListVars &variables);
     void StoreValues(TListVars &variables);
+    // The variable lines of base with the panel's values written over them;
+    // base itself is left as it is (reading a form changes no working copy).
+    QStringList StoredLines(const TListVars &base);
+    // What Cancel compares: base's own lines while no control was changed.
+    // The panel fills in the defaults of variables an object lacks, and that
+    // alone is nothing the user typed, so Cancel must not ask for it.
+    QStringList TypedLines(const TListVars &base);
     // Edits the variables as text lines; on OK they are parsed back (a
     // deleted line keeps its variable) and the panel is rebuilt.
     void EditAsText(QWidget *owner, TListVars &variables);

@@ -189,6 +189,7 @@ void Tf_template::buildPages()
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
+    RememberActivePage(m_pages);
     m_pages->addTab(buildWhatPage(), QStringLiteral("Co generovat"));
     m_pages->addTab(buildHowPage(), QStringLiteral("Jak generovat"));
     m_pages->addTab(buildEntityPage(), QStringLiteral("Seznam entit"));
@@ -602,15 +603,11 @@ void ShowGenerationDialog(TModel &model, QWidget *owner)
 void Tf_template::LoadPlacementValues(QSettings &settings)
 {
     m_verify->setChecked(settings.value(QStringLiteral("ch_kontrola"), m_verify->isChecked()).toBool());
-    const int page = settings.value(QStringLiteral("ActivePage"), 0).toInt();
-    if (page >= 0 && page < m_pages->count())
-        m_pages->setCurrentIndex(page);
 }
 
 void Tf_template::SavePlacementValues(QSettings &settings)
 {
     settings.setValue(QStringLiteral("ch_kontrola"), m_verify->isChecked());
-    settings.setValue(QStringLiteral("ActivePage"), m_pages->currentIndex());
 }
 
 bool Tf_template::eventFilter(QObject *watched, QEvent *event)

@@ -5,12 +5,16 @@
 
 #include "editors/ui/br2grid.h"
 #include "editors/ui/colorpanel.h"
+#include "editors/ui/form_predek.h"
 #include "editors/ui/uvedit.h"
 #include "model/Variables.h"
 #include "model/struct_templates.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -157,6 +161,60 @@ TEST_F(UserVariablePanel, BuildsStoresAndEditsAsText)
     panel.EditLines = [&asked](QWidget *, QStringList &) { return asked = true; };
     panel.EditAsTextIfCtrl(nullptr, vars);
     EXPECT_FALSE(asked);
+}
+
+// The dialog base keeps the shown page; restoring it is no page change (a
+// page filled lazily waits for the first show), and a stored page the dialog
+// no longer has leaves the first one shown.
+TEST(DialogBase, ActivePageKeptWithoutAPageChange)
+{
+    TEditorsUiFixture f;
+    struct TPagedDialog
+    {
+        TForm_predek Dialog{nullptr, QStringLiteral("PagedDialog")};
+        QTabWidget *Pages = new QTabWidget(&Dialog);
+        TPagedDialog()
+        {
+            for (const char *name : {"a", "b", "c"})
+                Pages->addTab(new QWidget, QString::fromLatin1(name));
+            Dialog.RememberActivePage(Pages);
+        }
+    };
+    {
+        TPagedDialog d;
+        d.Pages->setCurrentIndex(2);
+        d.Dialog.SavePlacement();
+    }
+    {
+        TPagedDialog again;
+        int changes = 0;
+        QObject::connect(again.Pages, &QTabWidget::currentChanged, [&changes] { ++changes; });
+        again.Dialog.RestorePlacement();
+        EXPECT_EQ(again.Pages->currentIndex(), 2);
+        EXPECT_EQ(changes, 0);
+    }
+    for (int stored : {7, -1}) {
+        f.Environment.OpenSettings()->setValue(QStringLiteral("Desktop/Forms/PagedDialog/ActivePage"), stored);
+        TPagedDialog d;
+        d.Dialog.RestorePlacement();
+        EXPECT_EQ(d.Pages->currentIndex(), 0) << stored;
+    }
+}
+
+TEST(DialogBase, ButtonRowRejectsOnCancel)
+{
+    TEditorsUiFixture f;
+    TForm_predek d;
+    auto *row = new QHBoxLayout(&d);
+    QPushButton *ok = nullptr, *cancel = nullptr, *help = nullptr;
+    d.AddDialogButtons(row, ok, cancel, help);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->autoDefault());
+    EXPECT_EQ(help->objectName(), QStringLiteral("b_help"));
+    d.show();
+    cancel->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
 }
 
 } // namespace
