@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -402,7 +403,8 @@ void Tf_razitko::LoadControls()
     cb_DefaultDataType->setCurrentIndex(selected);
 
     m_model.UserVars.EnsureLoaded();
-    m_uv->BuildControls(m_model.UserVars);
+    m_userVars.Assign(m_model.UserVars);
+    m_uv->BuildControls(m_userVars);
     m_loading = false;
 }
 
@@ -451,8 +453,9 @@ void Tf_razitko::StoreControls()
     for (size_t i = 0; i < boxes.size(); ++i)
         m.VerificationSwitches[i] = boxes[i]->isChecked();
     m.DOCFILENAME = e_docFile->text();
-    m_uv->StoreValues(m.UserVars);
-    m.UserVars.SaveToLines();
+    m_uv->StoreValues(m_userVars);
+    m_userVars.SaveToLines();
+    m.UserVars.Assign(m_userVars);
     m.SYNCHPARCIALITY = ch_synchParciality->isChecked();
     if (m.SYNCHPARCIALITY && !m_parcialityAtOpen)
         m.PropagateAllForeignKeys();
@@ -584,7 +587,9 @@ void Tf_razitko::ErdCheckClicked()
 
 bool Tf_razitko::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
+    // The event's own modifiers: what was held when this click was made.
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier)) {
         for (QPlainTextEdit *memo : {m_poznamka, m_storage}) {
             if (memo && watched == memo->viewport()) {
                 QStringList lines = memo->toPlainText().split(u'\n');
@@ -594,7 +599,7 @@ bool Tf_razitko::eventFilter(QObject *watched, QEvent *event)
             }
         }
         if (ScrollBox1 && watched == ScrollBox1->viewport()) {
-            m_uv->EditAsTextIfCtrl(this, m_model.UserVars);
+            m_uv->EditAsText(this, m_userVars);
             return true;
         }
     }

@@ -9,6 +9,7 @@
 // definition's.  Cancel drops everything else.
 
 #include "editors/ui/form_predek.h"
+#include "model/Variables.h"
 
 #include <array>
 #include <memory>
@@ -78,6 +79,8 @@ public:
     std::function<bool(const QString &fileName)> OpenDocument;
 
     bool DefaultTypeChanged() const { return m_defaultTypeChanged; }
+    // The "Rozšířené" panel (tests set the text editor its text form opens).
+    TUVEdit &UserVariablePanel() { return *m_uv; }
 
     void OkClicked();
     void RuleDefaultClicked();
@@ -102,6 +105,8 @@ private:
     TModel &m_model;
     std::unique_ptr<TRazitko> m_copy;
     std::unique_ptr<TUVEdit> m_uv;
+    // The model's variables as the dialog edits them; they reach the model on OK.
+    TListVars m_userVars;
     bool m_defaultTypeChanged = false;
     bool m_defaultTypeReset = false;  // "Defaultní hodnoty" chose the definition's own type
     bool m_parcialityAtOpen = false;

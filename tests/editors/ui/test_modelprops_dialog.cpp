@@ -11,10 +11,13 @@
 #include "editors/ui/colorpanel.h"
 #include "editors/ui/editors_impl.h"
 #include "editors/ui/modelprops_razitko.h"
+#include "editors/ui/uvedit.h"
 #include "model/struct_attribute.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -202,6 +205,40 @@ TEST_F(ModelPropsDialog, CancelChangesNothingAndAsksNothing)
     EXPECT_FALSE(f.Model->Changed);
     EXPECT_EQ(f.Bytes(), before);
     EXPECT_EQ(f.Override->DefaultTypeId, overrideType);
+}
+
+// Ctrl + double click on "Rozšířené" edits the variables as text lines; like
+// every other page, what it changes reaches the model only on OK.
+TEST_F(ModelPropsDialog, VariablesEditedAsTextWaitForOk)
+{
+    f.Model->UserVars.SetLines({QStringLiteral("Owner hr")});
+    f.Model->SetModified(false);
+    const auto editAsText = [](Tf_razitko &d) {
+        d.UserVariablePanel().EditLines = [](QWidget *, QStringList &lines) {
+            lines = QStringList{QStringLiteral("Owner sales"), QStringLiteral("Extra 1")};
+            return true;
+        };
+        QWidget *viewport = d.ScrollBox1->viewport();
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(viewport, &click);
+    };
+    const QByteArray before = f.Bytes();
+    {
+        Tf_razitko d(nullptr, *f.Model);
+        editAsText(d);
+        d.reject();
+    }
+    EXPECT_EQ(f.Model->UserVars.GetString(QStringLiteral("Owner")), QStringLiteral("hr"));
+    EXPECT_EQ(f.Model->UserVars.IndexOfName(QStringLiteral("Extra")), -1);
+    EXPECT_EQ(f.Bytes(), before);
+    {
+        Tf_razitko d(nullptr, *f.Model);
+        editAsText(d);
+        d.OkClicked();
+    }
+    EXPECT_EQ(f.Model->UserVars.GetString(QStringLiteral("Owner")), QStringLiteral("sales"));
+    EXPECT_EQ(f.Model->UserVars.GetString(QStringLiteral("Extra")), QStringLiteral("1"));
 }
 
 TEST_F(ModelPropsDialog, PartialitySwitchedOnPropagatesTheKeysOnce)
