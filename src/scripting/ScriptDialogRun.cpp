@@ -145,6 +145,9 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
     }
     IScriptHost &host = scriptHost();
     const QString language = host.GetScriptLanguageName(scriptTemplate.Language);
+    // The pictures of the model's window (reports draw their diagrams with
+    // it); a model without a window gives the script no such object.
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(language, &scriptTemplate);
     engine.Model = model;
     if (!engine.Created()) {
@@ -168,6 +171,8 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
     if (TStorageInterface *storage = host.InterfaceStorage())
         engine.AddNamedItem(QStringLiteral("Storage"), storage);
     engine.AddNamedItem(QStringLiteral("SysUtils"), &SysUtils, true);
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
     engine.AddNamedItem(QStringLiteral("ObjectLists"), &ObjectLists);
     if (RegisterExtra)
         RegisterExtra(engine);

@@ -211,6 +211,8 @@ bool Tf_RunScript::RunScript()
     // Objects first, engine after them: the engine goes first at the end.
     TStandardScriptObjects objects;
     TCustomListFactory objectLists;
+    // Pictures of the active model's window; none without one.
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(language, &context);
     engine.Model = model;
     if (!engine.Created())
@@ -232,6 +234,8 @@ bool Tf_RunScript::RunScript()
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
     engine.AddNamedItem(QStringLiteral("Variables"), &objects.Variables);
     engine.AddNamedItem(QStringLiteral("ObjectLists"), &objectLists);
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
 
     m_running = true;
     m_engine = &engine;
