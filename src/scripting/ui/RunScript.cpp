@@ -40,7 +40,7 @@ QString Tf_RunScript::FileFilter()
                           "Všechny skriptovací jazyky|*.js;*.vbs;*.pl|Všechny soubory (*.*)|*");
 }
 
-Tf_RunScript::Tf_RunScript(QWidget *parent) : QDialog(parent)
+Tf_RunScript::Tf_RunScript(QWidget *parent) : TForm_predek(parent, QStringLiteral("RunMSScript"))
 {
     setWindowTitle(QStringLiteral("MS Scripting"));
     setObjectName(QStringLiteral("RunMSScript"));

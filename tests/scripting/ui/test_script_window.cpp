@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,4 +187,33 @@ TEST_F(ScriptWindow, ARunningScriptOpensTheScriptCallDialog)
     EXPECT_TRUE(window.RunScript());
     EXPECT_EQ(innerLog, QStringLiteral("inner"));
     EXPECT_EQ(consoleText(window), QStringLiteral("1\n2\n"));
+}
+
+TEST_F(ScriptWindow, ThePlacementsGoToTheirSections)
+{
+    const struct
+    {
+        const char *section;
+        std::function<std::unique_ptr<QDialog>()> open;
+    } cases[] = {
+        {"RunMSScript", [] { return std::make_unique<Tf_RunScript>(); }},
+        // Every dialog of the script-run family shares one section.
+        {"report1", [] { return std::make_unique<Tf_ExecuteScript>(); }},
+    };
+    for (const auto &c : cases) {
+        {
+            auto dialog = c.open();
+            dialog->show();
+            dialog->resize(640, 520);
+            dialog->reject();
+        }
+        auto settings = placements.OpenSettings();
+        const QString group = QStringLiteral("Desktop/Forms/") + QString::fromLatin1(c.section);
+        EXPECT_EQ(settings->value(group + QStringLiteral("/Width")).toInt(), 640) << c.section;
+        EXPECT_EQ(settings->value(group + QStringLiteral("/Height")).toInt(), 520) << c.section;
+        auto again = c.open();
+        again->show();
+        EXPECT_EQ(again->size(), QSize(640, 520)) << c.section;
+        again->reject();
+    }
 }
