@@ -5,11 +5,9 @@
 // dialogs' calls get "ExportImage" only from a window.
 
 #include "../html_page_checks.h"
-#include "../template_fixture.h"
+#include "window_host.h"
 #include "../../generation_e2e/models/example_env.h"
 
-#include "diagram/export/export_graph.h"
-#include "diagram/ui/graphcontext2.h"
 #include "scripting/ReportHtml.h"
 #include "scripting/ReportRun.h"
 #include "scripting/ScriptDialogRun.h"
@@ -27,20 +25,6 @@ TExampleEnvironment &PictureEnv()
     static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
     return env;
 }
-
-// "ExportImage" from the one window of the test's model, when it has one.
-class PictureWindowHost : public TestScriptHost
-{
-public:
-    std::unique_ptr<TBRAO> CreateExportImage(TModel *model) override
-    {
-        if (!window || model != windowModel)
-            return nullptr;
-        return std::make_unique<TExportGraph>(window, &window->DiagramColors().PrintColor);
-    }
-    tgraphcontext2 *window = nullptr;
-    TModel *windowModel = nullptr;
-};
 
 struct MapArea
 {
@@ -117,7 +101,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<TModel> model = NewModel();
     tgraphcontext2 context{model.get()};
-    PictureWindowHost windows;
+    ModelWindowHost windows;
 };
 
 TEST_F(ReportPictures, TheDiagramPictureCarriesAMapOfItsEntities)

@@ -1,6 +1,7 @@
 // The script window: highlighter choice, load, save, the close question,
 // runs and their log, a script-call dialog from a running script.
 #include "dialog_fixture.h"
+#include "window_host.h"
 
 #include "scripting/ScriptText.h"
 #include "scripting/ui/ExecuteScriptDialog.h"
@@ -215,5 +216,29 @@ TEST_F(ScriptWindow, ThePlacementsGoToTheirSections)
         again->show();
         EXPECT_EQ(again->size(), QSize(640, 520)) << c.section;
         again->reject();
+    }
+}
+
+TEST_F(ScriptWindow, ExportImageComesOnlyFromTheActiveModelsWindow)
+{
+    ModelWindowHost windows;
+    model->EnsureMainSubmodel();
+    tgraphcontext2 context(model.get());
+    context.LoadDiagram();
+    const struct
+    {
+        bool window;
+        bool active;
+        const char *seen;
+    } cases[] = {{true, true, "object object"}, {false, true, "undefined object"}, {true, false, "undefined undefined"}};
+    for (const auto &c : cases) {
+        windows.window = c.window ? &context : nullptr;
+        windows.windowModel = model.get();
+        design.SetActiveModel(c.active ? model.get() : nullptr);
+        Tf_RunScript window;
+        window.m_ScriptSource->setText(
+            QStringLiteral("function Main() { Log.Writeln(typeof ExportImage + ' ' + typeof Model); }"));
+        EXPECT_TRUE(window.RunScript());
+        EXPECT_EQ(consoleText(window), QString::fromLatin1(c.seen) + QLatin1Char('\n')) << c.window << c.active;
     }
 }
