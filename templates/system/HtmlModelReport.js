@@ -75,7 +75,8 @@ function shapeOf(view, e) {
 // whose areas lead to the entities' sections.
 function picture(page, view) {
   var id = view ? view.ID : 0;
-  if (view) Model.CurrentSubmodelId = id;
+  // The window is switched only when it shows another submodel.
+  if (view && Model.CurrentSubmodelId != id) Model.CurrentSubmodelId = id;
   var file = HTML.FileName + "_S" + id + ".png";
   ExportImage.ImageType = 2;
   ExportImage.Pages = false;
@@ -107,7 +108,7 @@ function pictures(page) {
   var views = diagramViews();
   var shown = views[0] ? Model.CurrentSubmodelId : 0;
   for (var i = 0; i < views.length; i++) picture(page, views[i]);
-  if (views[0]) Model.CurrentSubmodelId = shown;
+  if (views[0] && Model.CurrentSubmodelId != shown) Model.CurrentSubmodelId = shown;
 }
 
 function entitiesPage(page, entities) {
