@@ -5,6 +5,7 @@
 #include "document/model.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptStorage.h"
+#include "scripting/StandardObjects.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -115,7 +116,7 @@ int ChooseLanguageVariant(const std::vector<TLanguageVariant> &variants, const Q
     return variants.empty() ? -1 : 0;
 }
 
-TScriptDialogSession::TScriptDialogSession() = default;
+TScriptDialogSession::TScriptDialogSession() : RunObjects(MakeTemplateRunObjects()) {}
 TScriptDialogSession::~TScriptDialogSession() = default;
 
 void TScriptDialogSession::message(const QString &text)
@@ -160,6 +161,8 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
         message(sender->ErrorText());
     };
     // Registration order is what a script sees when it walks the items.
+    for (const auto &[name, object] : RunObjects)
+        engine.AddNamedItem(name, object.get());
     engine.AddNamedItem(QStringLiteral("Template"), &scriptTemplate);
     if (model)
         engine.AddNamedItem(QStringLiteral("Model"), model);

@@ -211,6 +211,7 @@ bool Tf_RunScript::RunScript()
     // Objects first, engine after them: the engine goes first at the end.
     TStandardScriptObjects objects;
     TCustomListFactory objectLists;
+    const auto runObjects = MakeTemplateRunObjects();
     // Pictures of the active model's window; none without one.
     const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(language, &context);
@@ -234,6 +235,9 @@ bool Tf_RunScript::RunScript()
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
     engine.AddNamedItem(QStringLiteral("Variables"), &objects.Variables);
     engine.AddNamedItem(QStringLiteral("ObjectLists"), &objectLists);
+    // "Schema" of reverse engineering, a new one for the run.
+    for (const auto &[name, object] : runObjects)
+        engine.AddNamedItem(name, object.get());
     if (exportImage)
         engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
 

@@ -3,7 +3,9 @@
 #include "dialog_fixture.h"
 #include "window_host.h"
 
+#include "scripting/ScriptDialogRun.h"
 #include "scripting/ScriptText.h"
+#include "scripting/StandardObjects.h"
 #include "scripting/ui/ExecuteScriptDialog.h"
 #include "scripting/ui/RunScript.h"
 
@@ -241,4 +243,28 @@ TEST_F(ScriptWindow, ExportImageComesOnlyFromTheActiveModelsWindow)
         EXPECT_TRUE(window.RunScript());
         EXPECT_EQ(consoleText(window), QString::fromLatin1(c.seen) + QLatin1Char('\n')) << c.window << c.active;
     }
+}
+
+// The objects of later libraries ("Schema", which import templates build
+// their models with): a dialog keeps one for its life, the window makes a
+// new one for every run.
+TEST_F(ScriptWindow, ObjectsOfLaterLibrariesComeToDialogsAndTheWindow)
+{
+    AddTemplateRunObject(QStringLiteral("LaterProbe"), [] { return std::make_unique<TTextStream>(); });
+    TTemplate *t = Script(System(), QStringLiteral("Keep"), tlSystem,
+                          QStringLiteral("function Put() { LaterProbe.Text = 'kept'; }\n"
+                                         "function Get() { Log.Writeln('kept ' + (LaterProbe.Text.indexOf('kept') >= 0)); }"));
+    TScriptDialogSession session;
+    QStringList lines;
+    session.Log.OnWriteln = [&lines](TConsole *, const QString &text) { lines << text; };
+    EXPECT_EQ(session.Call(*t, model.get(), false, QStringLiteral("Put")), TScriptDialogSession::Outcome::Ran);
+    EXPECT_EQ(session.Call(*t, model.get(), false, QStringLiteral("Get")), TScriptDialogSession::Outcome::Ran);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("kept true")});
+
+    Tf_RunScript window;
+    window.m_ScriptSource->setText(QStringLiteral(
+        "function Main() { Log.Writeln(typeof LaterProbe + ' ' + (LaterProbe.Text.indexOf('x') >= 0)); LaterProbe.Text = 'x'; }"));
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_EQ(consoleText(window), QStringLiteral("object false\nobject false\n"));
 }
