@@ -1,9 +1,15 @@
 // The shipped RTF and HTML reports over the large model, written to files
 // as a user's run writes them (script, report objects, text files); the
 // generator's plain HTML report; and the shipped difference reports over
-// the large model and a copy with every tenth table changed.  The diagram
-// pictures of the HTML report are not part of it yet.
+// the large model and a copy with every tenth table changed.  The HTML
+// report with the model in a window adds a picture of the diagram's used
+// area with its image map: timed whole, and the picture on its own.
 #include "large_model.h"
+
+#include "diagram/diagram_settings.h"
+#include "diagram/export/export_graph.h"
+#include "diagram/ui/graphcontext2.h"
+#include "scripting/ScriptHost.h"
 
 #include "generation/compare_engine.h"
 #include "generation/generator.h"
@@ -17,6 +23,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -60,6 +67,80 @@ void BM_HtmlReport(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HtmlReport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Painting needs the application's fonts.
+void ReportGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_reports";
+    static char *argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+// The large model shown in a window's drawing context, which the report's
+// "ExportImage" draws.
+struct WindowedModel : TDefaultScriptHost
+{
+    explicit WindowedModel(int entities) : large(MakeLargeModel(entities))
+    {
+        ReportGuiApplication();
+        large->Model->EnsureMainSubmodel();
+        context = std::make_unique<tgraphcontext2>(large->Model.get(), nullptr, &settings);
+        context->LoadPageMetrics();
+        context->SetCanvasSize(200 * context->PageWidth(), 200 * context->PageHeight());
+        context->LoadDiagram();
+        context->RouteAll();
+        setScriptHost(this);
+    }
+    ~WindowedModel() override { setScriptHost(nullptr); }
+    std::unique_ptr<TBRAO> CreateExportImage(TModel *model) override
+    {
+        if (model != large->Model.get())
+            return nullptr;
+        return std::make_unique<TExportGraph>(context.get(), &context->DiagramColors().PrintColor);
+    }
+    std::unique_ptr<TLargeModel> large;
+    TDiagramSettings settings;
+    std::unique_ptr<tgraphcontext2> context;
+};
+
+void BM_HtmlReportWithPictures(benchmark::State &state)
+{
+    WindowedModel m(int(state.range(0)));
+    TTemplate &report = ShippedReport(*m.large, "HtmlModelReport");
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        TBRAO_HTML html;
+        html.StylesDirectory = QFileInfo(ShippedDefinitionFile()).path() + QStringLiteral("/styles");
+        html.CSS = true;
+        html.CSSName = QStringLiteral("Standard");
+        RunHtmlReport(report, m.large->Model.get(), html, dir.path() + QStringLiteral("/index.htm"));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HtmlReportWithPictures)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The report's picture alone, as the report asks for it: a PNG of the used
+// area at one pixel a unit, 24 bits.
+void BM_HtmlReportPicture(benchmark::State &state)
+{
+    WindowedModel m(int(state.range(0)));
+    QTemporaryDir dir;
+    TExportGraph picture(m.context.get(), &m.context->DiagramColors().PrintColor);
+    picture.ImageType = eitPng;
+    picture.SetPixelFormatIndex(4);
+    picture.ScalePercentage = 100;
+    picture.ScaleInPercentage = true;
+    const QString file = dir.filePath(QStringLiteral("index_S0.png"));
+    for (auto _ : state)
+        picture.RenderToFile(file, 0);
+    state.counters["megapixels"] = double(picture.Width) * picture.Height / 1e6;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HtmlReportPicture)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_PlainHtmlReport(benchmark::State &state)
 {

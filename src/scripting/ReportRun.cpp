@@ -27,6 +27,9 @@ void RunReportScript(TTemplate &reportTemplate, TModel *model, const QString &te
 {
     IScriptHost &host = scriptHost();
     TStandardScriptObjects objects;
+    // Bound to the model's window: the report's diagram pictures.  A model
+    // without a window gives the script no such object, which it can ask for.
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(host.GetScriptLanguageName(reportTemplate.Language), &reportTemplate);
     engine.Model = model;
     if (!engine.Created())
@@ -42,6 +45,8 @@ void RunReportScript(TTemplate &reportTemplate, TModel *model, const QString &te
     registerReport(engine);
     if (model)
         engine.AddNamedItem(QStringLiteral("Model"), model);
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
     if (options.Started)
         options.Started(engine);
     if (!engine.RunProcedure(reportTemplate.Value.join(QStringLiteral("\r\n")), QStringLiteral("Main")))

@@ -5,6 +5,7 @@
 #include "document/model.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptStorage.h"
+#include "scripting/StandardObjects.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -115,7 +116,7 @@ int ChooseLanguageVariant(const std::vector<TLanguageVariant> &variants, const Q
     return variants.empty() ? -1 : 0;
 }
 
-TScriptDialogSession::TScriptDialogSession() = default;
+TScriptDialogSession::TScriptDialogSession() : RunObjects(MakeTemplateRunObjects()) {}
 TScriptDialogSession::~TScriptDialogSession() = default;
 
 void TScriptDialogSession::message(const QString &text)
@@ -145,6 +146,9 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
     }
     IScriptHost &host = scriptHost();
     const QString language = host.GetScriptLanguageName(scriptTemplate.Language);
+    // The pictures of the model's window (reports draw their diagrams with
+    // it); a model without a window gives the script no such object.
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(language, &scriptTemplate);
     engine.Model = model;
     if (!engine.Created()) {
@@ -157,6 +161,8 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
         message(sender->ErrorText());
     };
     // Registration order is what a script sees when it walks the items.
+    for (const auto &[name, object] : RunObjects)
+        engine.AddNamedItem(name, object.get());
     engine.AddNamedItem(QStringLiteral("Template"), &scriptTemplate);
     if (model)
         engine.AddNamedItem(QStringLiteral("Model"), model);
@@ -168,6 +174,8 @@ TScriptDialogSession::Outcome TScriptDialogSession::Call(TTemplate &scriptTempla
     if (TStorageInterface *storage = host.InterfaceStorage())
         engine.AddNamedItem(QStringLiteral("Storage"), storage);
     engine.AddNamedItem(QStringLiteral("SysUtils"), &SysUtils, true);
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
     engine.AddNamedItem(QStringLiteral("ObjectLists"), &ObjectLists);
     if (RegisterExtra)
         RegisterExtra(engine);

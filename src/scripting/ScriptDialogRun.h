@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TModel;
@@ -76,6 +77,10 @@ public:
     TBRAO_Translator Translator;
     TCustomListFactory ObjectLists;
     TConsole Log;  // the dialog connects its handlers before the first real run
+    // The objects of later libraries ("Schema" of reverse engineering, which
+    // import templates build their model with), one each for the dialog's
+    // life, registered first.
+    std::vector<std::pair<QString, std::unique_ptr<TBRAO>>> RunObjects;
 
     QString ProcedureName = QStringLiteral("Main");
     // The dialog's own items, registered after the common ones.

@@ -54,6 +54,14 @@ void AddTemplateRunObject(const QString &name, TScriptObjectFactory factory)
     templateRunFactories().emplace_back(name, std::move(factory));
 }
 
+std::vector<std::pair<QString, std::unique_ptr<TBRAO>>> MakeTemplateRunObjects()
+{
+    std::vector<std::pair<QString, std::unique_ptr<TBRAO>>> out;
+    for (const auto &[name, factory] : templateRunFactories())
+        out.emplace_back(name, factory());
+    return out;
+}
+
 void TStandardScriptObjects::RegisterTemplateRunObjects(TScriptEngine &engine)
 {
     for (const auto &[name, factory] : templateRunFactories()) {

@@ -26,6 +26,9 @@ class TScriptEngine;
 // by the factory registered under its name.
 using TScriptObjectFactory = std::function<std::unique_ptr<TBRAO>()>;
 void AddTemplateRunObject(const QString &name, TScriptObjectFactory factory);
+// One new object of each registered factory, with its name, in the order
+// they were registered: for hosts that keep them longer than one run.
+std::vector<std::pair<QString, std::unique_ptr<TBRAO>>> MakeTemplateRunObjects();
 
 struct TStandardScriptObjects
 {

@@ -54,11 +54,66 @@ function startBody(page, title) {
   page.Write("<h1>" + H(title) + "</h1>");
 }
 
+// The submodels to picture.  A model whose script face cannot list them
+// pictures the diagram its window shows.
+function diagramViews() {
+  var views = [], count;
+  try { count = Model.CountSubmodels; } catch (x) { count = undefined; }
+  if (typeof count != "number") return [null];
+  for (var i = 0; i < count; i++) views.push(Model.Submodels(i));
+  return views;
+}
+
+// Where the last picture put an entity: on the entity in the main
+// submodel, on its placement in any other.
+function shapeOf(view, e) {
+  if (!view || view.ID == 0) return e;
+  return Model.GetEntityShape(view.ID, e.ID);
+}
+
+// One picture of the submodel at the size of its used area, with a map
+// whose areas lead to the entities' sections.
+function picture(page, view) {
+  var id = view ? view.ID : 0;
+  // The window is switched only when it shows another submodel.
+  if (view && Model.CurrentSubmodelId != id) Model.CurrentSubmodelId = id;
+  var file = HTML.FileName + "_S" + id + ".png";
+  ExportImage.ImageType = 2;
+  ExportImage.Pages = false;
+  ExportImage.PixelFormat = 4;
+  ExportImage.ScalePercentage = 100;
+  ExportImage.ScaleInPercentage = true;
+  ExportImage.SaveToFile(HTML.Path + file);
+  var title = view ? view.Name : "Diagram";
+  page.Write("<h2>" + H(title) + "</h2>");
+  page.Write('<p><img src="' + H(file) + '" width="' + ExportImage.Width + '" height="' + ExportImage.Height +
+             '" alt="' + H(title) + '" usemap="#S' + id + '"></p>');
+  page.Write('<map name="S' + id + '" id="S' + id + '">');
+  var count = view ? view.CountEntities : Model.CountEntities;
+  for (var i = 0; i < count; i++) {
+    var e = view ? view.Entities(i) : Model.Entities(i);
+    var s = shapeOf(view, e);
+    if (!s || s.Width <= 0 || s.Height <= 0) continue;
+    page.Write('<area shape="rect" coords="' + s.Left + "," + s.Top + "," + s.Right + "," + s.Bottom +
+               '" href="#E' + e.ID + '" alt="' + H(e.Name) + '">');
+  }
+  page.Write("</map>");
+}
+
+function pictures(page) {
+  if (typeof ExportImage == "undefined") {
+    page.Write('<p class="placeholder">Obrázky diagramů nejsou k dispozici: model nemá otevřené okno s diagramem.</p>');
+    return;
+  }
+  var views = diagramViews();
+  var shown = views[0] ? Model.CurrentSubmodelId : 0;
+  for (var i = 0; i < views.length; i++) picture(page, views[i]);
+  if (views[0] && Model.CurrentSubmodelId != shown) Model.CurrentSubmodelId = shown;
+}
+
 function entitiesPage(page, entities) {
   startBody(page, "Entity");
-  // The diagram pictures with their image maps come from the picture
-  // export, which this installation does not have yet.
-  page.Write('<div class="placeholder">Obrázky diagramů nejsou k dispozici: export obrázků není v této verzi.</div>');
+  pictures(page);
   for (var i = 0; i < Model.CountEntities; i++) {
     var e = Model.Entities(i);
     page.Write("<h2>" + page.SetBookmark("E" + e.ID) + H(e.Name + " (" + e.TableName + ")") + "</h2>");

@@ -14,13 +14,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tf_ExecScript::Tf_ExecScript(QWidget *parent) : QDialog(parent), m_model(designHost().ActiveModel())
+Tf_ExecScript::Tf_ExecScript(QWidget *parent)
+    : TForm_predek(parent, QStringLiteral("report1")), m_model(designHost().ActiveModel())
 {
     setWindowTitle(QStringLiteral("Spuštění scriptu"));
     setObjectName(QStringLiteral("report1"));
@@ -169,6 +171,34 @@ void Tf_ExecScript::FillTemplateList()
         m_model->RefreshUserVariables();
     SelectTemplate();
     UpdateControls();
+}
+
+void Tf_ExecScript::SelectLastTemplate()
+{
+    if (LastTemplateName.isEmpty())
+        return;
+    for (int i = 0; i < Cb_Templates->count(); ++i) {
+        const auto *t = static_cast<const TTemplate *>(Cb_Templates->itemData(i).value<void *>());
+        if (t && t->Name() == LastTemplateName) {
+            if (i != Cb_Templates->currentIndex())
+                Cb_Templates->setCurrentIndex(i);  // handled as the user's choice
+            return;
+        }
+    }
+}
+
+void Tf_ExecScript::LoadPlacementValues(QSettings &settings)
+{
+    if (LastTemplateKey.isEmpty())
+        return;
+    LastTemplateName = settings.value(LastTemplateKey).toString();
+    SelectLastTemplate();
+}
+
+void Tf_ExecScript::SavePlacementValues(QSettings &settings)
+{
+    if (!LastTemplateKey.isEmpty())
+        settings.setValue(LastTemplateKey, LastTemplateName);
 }
 
 void Tf_ExecScript::templateChanged()

@@ -10,10 +10,15 @@
 // button asks the engine to stop, and closing the dialog asks first and
 // then waits for the script to end: the engine is never freed under a
 // running script.
+//
+// Every dialog of the family keeps its placement in the one section
+// "report1"; a dialog that remembers the template of its last run keeps
+// its name there under a key of its own and chooses that template again
+// when it is next opened.
 
+#include "editors/ui/form_predek.h"
 #include "scripting/ScriptDialogRun.h"
 
-#include <QDialog>
 #include <memory>
 
 class QComboBox;
@@ -28,7 +33,7 @@ class TModel;
 class TTemplate;
 class TTemplateVariableEditor;
 
-class Tf_ExecScript : public QDialog
+class Tf_ExecScript : public TForm_predek
 {
     Q_OBJECT
 public:
@@ -52,6 +57,9 @@ public:
     TModel *Model() const { return m_model; }
     TScriptDialogSession &Session() { return m_session; }
     QString LastTemplateName;
+    // Chooses the template named LastTemplateName (exactly) as if the user
+    // had, unless it is chosen already or not listed.
+    void SelectLastTemplate();
 
     // The controls descendants and tests reach.
     QComboBox *Cb_Templates = nullptr;
@@ -100,6 +108,12 @@ protected:
     // A dialog over another model than the active one; before the
     // template list is filled.
     void SetModel(TModel *model) { m_model = model; }
+
+    // The key under which the dialog remembers LastTemplateName in its
+    // placement section; empty: not remembered.
+    QString LastTemplateKey;
+    void LoadPlacementValues(QSettings &settings) override;
+    void SavePlacementValues(QSettings &settings) override;
 
     // Above the pages: descendants add their rows here.
     QVBoxLayout *TopLayout = nullptr;

@@ -458,6 +458,7 @@ void Tf_RepRtfBas::ReportPlaced(const QString &file)
 Tf_RepRtf::Tf_RepRtf(QWidget *parent) : Tf_RepRtfBas(parent)
 {
     setWindowTitle(QStringLiteral("Generování RTF reportů"));
+    LastTemplateKey = QStringLiteral("RtfTemplate");
     InitReportDialog();
 }
 
@@ -712,6 +713,7 @@ void Tf_RepHtmlBas::ReportPlaced(const QString &file)
 Tf_RepHtml::Tf_RepHtml(QWidget *parent) : Tf_RepHtmlBas(parent)
 {
     setWindowTitle(QStringLiteral("Generování HTML reportů"));
+    LastTemplateKey = QStringLiteral("HtmlReport");
     InitHtmlDialog();
 }
 
@@ -723,6 +725,7 @@ Tf_RepHtmlRozd::Tf_RepHtmlRozd(QWidget *parent, const TDifferenceReportObjects &
     : Tf_RepHtmlBas(parent), m_objects(objects)
 {
     setWindowTitle(QStringLiteral("Generování rozdílových HTML reportů"));
+    LastTemplateKey = QStringLiteral("HtmlAlterRep");
     if (objects.NewModel)
         SetModel(objects.NewModel);
     InitHtmlDialog();
@@ -748,6 +751,7 @@ Tf_RepRtfRozd::Tf_RepRtfRozd(QWidget *parent, const TDifferenceReportObjects &ob
     : Tf_RepRtfBas(parent), m_objects(objects)
 {
     setWindowTitle(QStringLiteral("Generování rozdílových RTF reportů"));
+    LastTemplateKey = QStringLiteral("RtfAlterRep");
     if (objects.NewModel)
         SetModel(objects.NewModel);
     InitReportDialog();

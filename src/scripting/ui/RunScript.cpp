@@ -40,7 +40,7 @@ QString Tf_RunScript::FileFilter()
                           "Všechny skriptovací jazyky|*.js;*.vbs;*.pl|Všechny soubory (*.*)|*");
 }
 
-Tf_RunScript::Tf_RunScript(QWidget *parent) : QDialog(parent)
+Tf_RunScript::Tf_RunScript(QWidget *parent) : TForm_predek(parent, QStringLiteral("RunMSScript"))
 {
     setWindowTitle(QStringLiteral("MS Scripting"));
     setObjectName(QStringLiteral("RunMSScript"));
@@ -211,6 +211,9 @@ bool Tf_RunScript::RunScript()
     // Objects first, engine after them: the engine goes first at the end.
     TStandardScriptObjects objects;
     TCustomListFactory objectLists;
+    const auto runObjects = MakeTemplateRunObjects();
+    // Pictures of the active model's window; none without one.
+    const std::unique_ptr<TBRAO> exportImage = model ? host.CreateExportImage(model) : nullptr;
     TScriptEngine2 engine(language, &context);
     engine.Model = model;
     if (!engine.Created())
@@ -232,6 +235,11 @@ bool Tf_RunScript::RunScript()
     engine.AddNamedItem(QStringLiteral("Scripting"), &engine);
     engine.AddNamedItem(QStringLiteral("Variables"), &objects.Variables);
     engine.AddNamedItem(QStringLiteral("ObjectLists"), &objectLists);
+    // "Schema" of reverse engineering, a new one for the run.
+    for (const auto &[name, object] : runObjects)
+        engine.AddNamedItem(name, object.get());
+    if (exportImage)
+        engine.AddNamedItem(QStringLiteral("ExportImage"), exportImage.get());
 
     m_running = true;
     m_engine = &engine;

@@ -4,9 +4,11 @@
 // languages, runs its "Main" over the active model with the standard
 // script objects, sees what it logs on the "Log" page and saves the script
 // to a file.  Each run gets a fresh engine and fresh objects; the log and
-// the script text live as long as the window.
+// the script text live as long as the window.  Its placement is kept in
+// the section "RunMSScript".
 
-#include <QDialog>
+#include "editors/ui/form_predek.h"
+
 #include <functional>
 
 class QComboBox;
@@ -22,7 +24,7 @@ class TModel;
 using TScriptHighlighterHook = std::function<void(QsciScintilla *editor, bool vbScript)>;
 void SetScriptHighlighterHook(TScriptHighlighterHook hook);
 
-class Tf_RunScript : public QDialog
+class Tf_RunScript : public TForm_predek
 {
     Q_OBJECT
 public:

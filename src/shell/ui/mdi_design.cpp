@@ -97,5 +97,9 @@ void Tf_mdimain::InstallDialogEntries(bool install)
         TfProjCompare window(parent, model, designHost().ExpertsOnly());
         window.exec();
     };
-    entries.ShowScripts = [](QWidget *parent, TModel &) { ShowScriptWindow(parent); };
+    entries.ShowScripts = [](QWidget *parent, TModel &model) {
+        // The script window works on the active model: the window's.
+        designHost().SetActiveModel(&model);
+        ShowScriptWindow(parent);
+    };
 }

@@ -6,6 +6,7 @@
 #include "../template_fixture.h"
 
 #include "diagram/ui/designhost.h"
+#include "editors/editor_env.h"
 #include "scripting/ui/ExecScript.h"
 #include "scripting/ui/TemplateVariableEditor.h"
 
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 
 // Pending events run at every script write, so a click queued for the
 // middle of a run reaches the dialog while its script works.
@@ -24,6 +27,22 @@ public:
         ScriptedPrompt::processEvents();
         QCoreApplication::processEvents();
     }
+};
+
+// The dialogs keep their placements (and the reports their last template)
+// in a settings file of the test's own.
+class PlacementSettings : public IEditorEnvironment
+{
+public:
+    PlacementSettings() { setEditorEnvironment(this); }
+    ~PlacementSettings() override { setEditorEnvironment(nullptr); }
+    PlacementSettings(const PlacementSettings &) = delete;
+    PlacementSettings &operator=(const PlacementSettings &) = delete;
+    std::unique_ptr<QSettings> OpenSettings() const override
+    {
+        return std::make_unique<QSettings>(dir.filePath(QStringLiteral("brindle2.ini")), QSettings::IniFormat);
+    }
+    QTemporaryDir dir;
 };
 
 class DialogFixture : public TemplateFixture
@@ -57,6 +76,7 @@ public:
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
 
+    PlacementSettings placements;
     EventPrompt events;
     IDesignHost design;
     std::unique_ptr<TModel> model;

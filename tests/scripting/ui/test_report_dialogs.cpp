@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -415,4 +417,84 @@ TEST_F(ReportDialogs, ATemplateWithoutAScriptRunsTheGeneratorsPlainReport)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("<p>&lt;Kůň&gt;</p>\n<p>%1</p>\n").arg(output));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("plain.html")});
+}
+
+TEST_F(ReportDialogs, EachDialogChoosesTheTemplateOfItsLastRunAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TDifferenceReportObjects none;
+    const struct
+    {
+        qint32 category;
+        const char *key;
+        std::function<std::unique_ptr<Tf_ExecReport>()> open;
+    } cases[] = {
+        {4, "RtfTemplate", [] { return std::make_unique<Tf_RepRtf>(); }},
+        {3, "HtmlReport", [] { return std::make_unique<Tf_RepHtml>(); }},
+        {9, "RtfAlterRep", [&none] { return std::make_unique<Tf_RepRtfRozd>(nullptr, none); }},
+        {8, "HtmlAlterRep", [&none] { return std::make_unique<Tf_RepHtmlRozd>(nullptr, none); }},
+    };
+    for (const auto &c : cases) {
+        const QString n = QString::number(c.category);
+        for (const char *name : {"Alpha", "Beta"})
+            MainScript(System(), QString::fromLatin1(name) + n, c.category, QStringLiteral("function Main() {}"));
+        {
+            auto dialog = c.open();
+            dialog->show();
+            ASSERT_EQ(dialog->Cb_Templates->currentText(), QStringLiteral("Alpha") + n);
+            dialog->Cb_Templates->setCurrentIndex(dialog->Cb_Templates->findText(QStringLiteral("Beta") + n));
+            dialog->Ed_File->setText(dir.filePath(QStringLiteral("r") + n));
+            dialog->b_run->click();
+            dialog->reject();
+        }
+        auto settings = placements.OpenSettings();
+        EXPECT_EQ(settings->value(QStringLiteral("Desktop/Forms/report1/") + QString::fromLatin1(c.key)).toString(),
+                  QStringLiteral("Beta") + n)
+            << c.key;
+        auto again = c.open();
+        again->show();
+        EXPECT_EQ(again->Cb_Templates->currentText(), QStringLiteral("Beta") + n) << c.key;
+        ASSERT_NE(again->Template(), nullptr);
+        EXPECT_EQ(again->Template()->Name(), QStringLiteral("Beta") + n) << c.key;
+        again->reject();
+    }
+}
+
+TEST_F(ReportDialogs, ClosingDuringARunAsksOneQuestion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString loop = QStringLiteral("function Main() { while (true) Log.Writeln('tick'); }");
+    MainScript(System(), QStringLiteral("LoopRtf"), 4, loop);
+    MainScript(System(), QStringLiteral("LoopHtml"), 3, loop);
+    const struct
+    {
+        std::function<std::unique_ptr<Tf_ExecReport>()> open;
+        const char *question;
+    } cases[] = {
+        {[] { return std::make_unique<Tf_RepRtf>(); }, "Právě generuji RTF report !!!\r\nMám přesto ukončit dialog ?"},
+        {[] { return std::make_unique<Tf_RepHtml>(); }, "Právě generuji HTML report !!!\r\nMám přesto ukončit dialog ?"},
+    };
+    for (const auto &c : cases) {
+        auto dialog = c.open();
+        dialog->show();
+        dialog->Ed_File->setText(dir.filePath(QStringLiteral("loop")));
+        std::function<void()> whenRunning;
+        whenRunning = [&] {
+            if (!logLines(*dialog).contains(QStringLiteral("tick"))) {
+                QTimer::singleShot(0, dialog.get(), whenRunning);
+                return;
+            }
+            events.answers = {IUserPrompt::Yes};
+            dialog->reject();
+        };
+        QTimer::singleShot(0, dialog.get(), whenRunning);
+        const qsizetype asked = events.questions.size();
+        dialog->b_run->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(events.questions.mid(asked), QStringList{QString::fromUtf8(c.question)});
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->ReportWritten());
+    }
 }

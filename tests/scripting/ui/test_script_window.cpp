@@ -1,8 +1,11 @@
 // The script window: highlighter choice, load, save, the close question,
 // runs and their log, a script-call dialog from a running script.
 #include "dialog_fixture.h"
+#include "window_host.h"
 
+#include "scripting/ScriptDialogRun.h"
 #include "scripting/ScriptText.h"
+#include "scripting/StandardObjects.h"
 #include "scripting/ui/ExecuteScriptDialog.h"
 #include "scripting/ui/RunScript.h"
 
@@ -12,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,4 +190,81 @@ TEST_F(ScriptWindow, ARunningScriptOpensTheScriptCallDialog)
     EXPECT_TRUE(window.RunScript());
     EXPECT_EQ(innerLog, QStringLiteral("inner"));
     EXPECT_EQ(consoleText(window), QStringLiteral("1\n2\n"));
+}
+
+TEST_F(ScriptWindow, ThePlacementsGoToTheirSections)
+{
+    const struct
+    {
+        const char *section;
+        std::function<std::unique_ptr<QDialog>()> open;
+    } cases[] = {
+        {"RunMSScript", [] { return std::make_unique<Tf_RunScript>(); }},
+        // Every dialog of the script-run family shares one section.
+        {"report1", [] { return std::make_unique<Tf_ExecuteScript>(); }},
+    };
+    for (const auto &c : cases) {
+        {
+            auto dialog = c.open();
+            dialog->show();
+            dialog->resize(640, 520);
+            dialog->reject();
+        }
+        auto settings = placements.OpenSettings();
+        const QString group = QStringLiteral("Desktop/Forms/") + QString::fromLatin1(c.section);
+        EXPECT_EQ(settings->value(group + QStringLiteral("/Width")).toInt(), 640) << c.section;
+        EXPECT_EQ(settings->value(group + QStringLiteral("/Height")).toInt(), 520) << c.section;
+        auto again = c.open();
+        again->show();
+        EXPECT_EQ(again->size(), QSize(640, 520)) << c.section;
+        again->reject();
+    }
+}
+
+TEST_F(ScriptWindow, ExportImageComesOnlyFromTheActiveModelsWindow)
+{
+    ModelWindowHost windows;
+    model->EnsureMainSubmodel();
+    tgraphcontext2 context(model.get());
+    context.LoadDiagram();
+    const struct
+    {
+        bool window;
+        bool active;
+        const char *seen;
+    } cases[] = {{true, true, "object object"}, {false, true, "undefined object"}, {true, false, "undefined undefined"}};
+    for (const auto &c : cases) {
+        windows.window = c.window ? &context : nullptr;
+        windows.windowModel = model.get();
+        design.SetActiveModel(c.active ? model.get() : nullptr);
+        Tf_RunScript window;
+        window.m_ScriptSource->setText(
+            QStringLiteral("function Main() { Log.Writeln(typeof ExportImage + ' ' + typeof Model); }"));
+        EXPECT_TRUE(window.RunScript());
+        EXPECT_EQ(consoleText(window), QString::fromLatin1(c.seen) + QLatin1Char('\n')) << c.window << c.active;
+    }
+}
+
+// The objects of later libraries ("Schema", which import templates build
+// their models with): a dialog keeps one for its life, the window makes a
+// new one for every run.
+TEST_F(ScriptWindow, ObjectsOfLaterLibrariesComeToDialogsAndTheWindow)
+{
+    AddTemplateRunObject(QStringLiteral("LaterProbe"), [] { return std::make_unique<TTextStream>(); });
+    TTemplate *t = Script(System(), QStringLiteral("Keep"), tlSystem,
+                          QStringLiteral("function Put() { LaterProbe.Text = 'kept'; }\n"
+                                         "function Get() { Log.Writeln('kept ' + (LaterProbe.Text.indexOf('kept') >= 0)); }"));
+    TScriptDialogSession session;
+    QStringList lines;
+    session.Log.OnWriteln = [&lines](TConsole *, const QString &text) { lines << text; };
+    EXPECT_EQ(session.Call(*t, model.get(), false, QStringLiteral("Put")), TScriptDialogSession::Outcome::Ran);
+    EXPECT_EQ(session.Call(*t, model.get(), false, QStringLiteral("Get")), TScriptDialogSession::Outcome::Ran);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("kept true")});
+
+    Tf_RunScript window;
+    window.m_ScriptSource->setText(QStringLiteral(
+        "function Main() { Log.Writeln(typeof LaterProbe + ' ' + (LaterProbe.Text.indexOf('x') >= 0)); LaterProbe.Text = 'x'; }"));
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_TRUE(window.RunScript());
+    EXPECT_EQ(consoleText(window), QStringLiteral("object false\nobject false\n"));
 }
