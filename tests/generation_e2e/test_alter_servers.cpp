@@ -15,6 +15,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_todo.h"
 #include "model/struct_trigger.h"
 #include "model/struct_types.h"
 #include "scripting/AlterScriptRun.h"
@@ -144,6 +145,21 @@ struct TAlterModel
         t->SetName(name);
         t->SOURCE = source.split(u'\n');
         return t;
+    }
+    TTextObject *Text(qint32 type, const QString &name, const QString &source)
+    {
+        auto *t = m.TextObjects.AddNewItem();
+        t->TYPE = type;
+        t->SetName(name);
+        t->SOURCE = source.split(u'\n');
+        return t;
+    }
+    TTextObject *TextNamed(const QString &name) const
+    {
+        for (TTextObject *t : m.TextObjects)
+            if (t->Name() == name)
+                return t;
+        throw std::runtime_error("no text object " + name.toStdString());
     }
 };
 
@@ -289,6 +305,8 @@ struct TAlterCase
     const char *name;
     TChange change;
     bool reverse = false;  // B -> A instead of A -> B
+    TChange base = nullptr;  // made in both versions before the change
+    bool keepsSequence = false;  // the sequence seq_ticket goes on from where it was
 };
 
 void AddTable(TAlterModel &b, TExampleServer)
@@ -419,6 +437,63 @@ void EverythingButRenamedEmail(TAlterModel &b, TExampleServer server)
         c(b, server);
 }
 
+// Sequences: the text object of the sequence kind, as each server writes
+// one.  PostgreSQL also takes a column's default from it, so that the
+// script must create it before the default and drop it after.
+constexpr qint32 kSequenceKind = 1;
+void AddSequence(TAlterModel &b, TExampleServer server)
+{
+    const QString name = Q(server, QStringLiteral("seq_ticket"));
+    switch (server) {
+    case TExampleServer::PostgreSQL:
+        b.Text(kSequenceKind, QStringLiteral("seq_ticket"), QStringLiteral("CREATE SEQUENCE %1 START 100 INCREMENT 2;").arg(name));
+        b.Attr(QStringLiteral("orders"), QStringLiteral("qty"))->DEFAULT = QStringLiteral("nextval('seq_ticket')");
+        break;
+    case TExampleServer::MariaDB:
+    case TExampleServer::Firebird:
+        b.Text(kSequenceKind, QStringLiteral("seq_ticket"),
+               QStringLiteral("CREATE SEQUENCE %1 START WITH 100 INCREMENT BY 2;").arg(name));
+        break;
+    case TExampleServer::SQLite: break;
+    }
+}
+void ChangeSequence(TAlterModel &b, TExampleServer server)
+{
+    const QString name = Q(server, QStringLiteral("seq_ticket"));
+    QString source;
+    switch (server) {
+    case TExampleServer::PostgreSQL:
+        source = QStringLiteral("CREATE SEQUENCE %1 AS integer INCREMENT 5 MINVALUE 10 MAXVALUE 100000 START 50 CYCLE;");
+        break;
+    case TExampleServer::MariaDB:
+        source = QStringLiteral("CREATE SEQUENCE %1 INCREMENT BY 5 MINVALUE 10 MAXVALUE 100000 START WITH 50 CYCLE;");
+        break;
+    case TExampleServer::Firebird: source = QStringLiteral("CREATE SEQUENCE %1 START WITH 50 INCREMENT BY 5;"); break;
+    case TExampleServer::SQLite: break;
+    }
+    b.TextNamed(QStringLiteral("seq_ticket"))->SOURCE = {source.arg(name)};
+}
+
+// The next value of seq_ticket.
+QString NextTicket(const TScratchDatabase &db, TExampleServer server)
+{
+    QString sql;
+    switch (server) {
+    case TExampleServer::PostgreSQL: sql = QStringLiteral("SELECT nextval('seq_ticket');"); break;
+    case TExampleServer::MariaDB: sql = QStringLiteral("SELECT NEXTVAL(`seq_ticket`);"); break;
+    case TExampleServer::Firebird: sql = QStringLiteral("SELECT NEXT VALUE FOR \"seq_ticket\" FROM RDB$DATABASE;"); break;
+    case TExampleServer::SQLite: break;
+    }
+    const TSqlResult r = db.Run(sql);
+    return r.Ok && r.Rows.size() == 1 ? r.Rows[0].trimmed() : QStringLiteral("error: ") + r.Error;
+}
+
+const TAlterCase kSequenceCases[] = {
+    {"AddSequence", AddSequence},
+    {"DropSequence", AddSequence, true},
+    {"ChangeSequence", ChangeSequence, false, AddSequence, true},
+};
+
 const TAlterCase kAlterCases[] = {
     {"AddTable", AddTable},
     {"DropTable", DropTable},
@@ -466,6 +541,10 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 {
     const auto &[server, c] = GetParam();
     std::unique_ptr<TModel> a = BuildVersionA(server);
+    if (c.base) {
+        TAlterModel base{*a};
+        c.base(base, server);
+    }
     std::unique_ptr<TModel> b = CopyOf(*a);
     TAlterModel edit{*b};
     c.change(edit, server);
@@ -508,6 +587,9 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         }
     }
 
+    // A sequence that has handed out a value must not hand it out again.
+    const QString ticket = c.keepsSequence ? NextTicket(db1, server) : QString();
+
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("alter.sql"));
     TAlterFileDialogs dialogs(file);
@@ -533,6 +615,12 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         << migratedDetails.Error.toStdString() << generatedDetails.Error.toStdString();
     EXPECT_EQ(migratedDetails.Facts, generatedDetails.Facts) << alter.toStdString();
 
+    if (c.keepsSequence) {
+        bool before = false, after = false;
+        const QString next = NextTicket(db1, server);
+        EXPECT_TRUE(ticket.toLongLong(&before) < next.toLongLong(&after) && before && after)
+            << ticket.toStdString() << " then " << next.toStdString();
+    }
     for (const TSurvivor &s : survivors)
         EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), s.before)
             << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
@@ -547,6 +635,13 @@ INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
                                                               TExampleServer::Firebird, TExampleServer::SQLite),
                                             ::testing::ValuesIn(kAlterCases)),
+                         AlterParamName);
+
+// SQLite has no sequences.
+INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::Firebird),
+                                            ::testing::ValuesIn(kSequenceCases)),
                          AlterParamName);
 
 } // namespace
