@@ -637,6 +637,75 @@ INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
                                             ::testing::ValuesIn(kAlterCases)),
                          AlterParamName);
 
+// How the shipped ALTER scripts read the text of a sequence, with no server:
+// what a pair of texts (none: no such sequence) turns into.  A changed
+// sequence is never dropped and made again, which would hand out its
+// values a second time.
+TEST(AlterScriptSequences, EachPairOfTextsGivesTheStatementsItAsksFor)
+{
+    const struct
+    {
+        TExampleServer server;
+        const char *oldText;
+        const char *newText;
+        bool newEnabled;
+        const char *expect;  // a line of the script
+    } cases[] = {
+        {TExampleServer::PostgreSQL, nullptr, "CREATE SEQUENCE \"s\" INCREMENT 3;", true, "CREATE SEQUENCE \"s\" INCREMENT 3;"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", nullptr, true, "DROP SEQUENCE IF EXISTS \"s\";"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\";", false, "DROP SEQUENCE IF EXISTS \"s\";"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\" START 5 MAXVALUE 90;",
+         "create sequence \"s\" increment by -1 no minvalue maxvalue 9 no cycle", true,
+         "ALTER SEQUENCE \"s\" AS bigint INCREMENT BY -1 NO MINVALUE MAXVALUE 9 START WITH 9 CACHE 1 NO CYCLE;"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" AS smallint START WITH 4 CACHE 10 CYCLE;", true,
+         "ALTER SEQUENCE \"s\" AS SMALLINT INCREMENT BY 1 NO MINVALUE NO MAXVALUE START WITH 4 CACHE 10 CYCLE;"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" OWNED BY \"t\".\"c\";", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s2\";", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::MariaDB, "CREATE SEQUENCE `s` START WITH 3;", "CREATE SEQUENCE `s` NOMINVALUE NOMAXVALUE CYCLE;", true,
+         "ALTER SEQUENCE `s` INCREMENT BY 1 NO MINVALUE NO MAXVALUE START WITH 1 CACHE 1000 CYCLE;"},
+        {TExampleServer::MariaDB, "CREATE SEQUENCE `s`;", "CREATE SEQUENCE `s` AS int;", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::MariaDB, "CREATE SEQUENCE `s`;", nullptr, true, "DROP SEQUENCE IF EXISTS `s`;"},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" INCREMENT BY 4;", true,
+         "ALTER SEQUENCE \"s\" INCREMENT BY 4;"},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\" START WITH 2;", "CREATE SEQUENCE \"s\" START WITH 8;", true,
+         "ALTER SEQUENCE \"s\" RESTART WITH 8;"},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" MAXVALUE 5;", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\";", nullptr, true, "DROP SEQUENCE \"s\";"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.oldText ? c.oldText : "-") + " -> " + (c.newText ? c.newText : "-"));
+        std::unique_ptr<TModel> from = BuildVersionA(c.server);
+        std::unique_ptr<TModel> to = CopyOf(*from);
+        if (c.oldText)
+            TAlterModel{*from}.Text(kSequenceKind, QStringLiteral("s"), QString::fromUtf8(c.oldText));
+        if (c.newText)
+            TAlterModel{*to}.Text(kSequenceKind, QStringLiteral("s"), QString::fromUtf8(c.newText))->ENABLED = c.newEnabled;
+        if (c.oldText && c.newText)
+            to->TextObjects.Item(to->TextObjects.Count() - 1)->SetGUID(from->TextObjects.Item(from->TextObjects.Count() - 1)->GUID());
+        TProjZmeny changes;
+        changes.NewModel = to.get();
+        changes.OldModel = from.get();
+        ASSERT_TRUE(changes.Compare());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("alter.sql"));
+        TAlterFileDialogs dialogs(file);
+        TConsoleStringList log;
+        TAlterScriptRun run{.Changes = &changes, .NewModel = to.get(), .OldModel = from.get(), .Log = &log};
+        ASSERT_EQ(run.Run(), TAlterRunResult::Ran) << run.ErrorText.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString alter = QString::fromUtf8(f.readAll()).remove(u'\r');
+        EXPECT_TRUE(alter.split(u'\n').contains(QString::fromUtf8(c.expect))) << alter.toStdString();
+        if (c.oldText && c.newText && c.newEnabled) {
+            EXPECT_FALSE(alter.contains(QStringLiteral("DROP SEQUENCE"))) << alter.toStdString();
+        }
+    }
+}
+
 // SQLite has no sequences.
 INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
