@@ -1,5 +1,5 @@
 // Category: 2
-// Description: ALTER script for MariaDB: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then foreign keys, triggers, procedures and views. A changed column is restated by CHANGE COLUMN, which keeps its data and renames it in one step. Relations whose actions are carried out by triggers and text objects are listed in the script as comments for the author to review. The script is offered for saving as a file.
+// Description: ALTER script for MariaDB: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then sequences, foreign keys, triggers, procedures and views; a changed sequence is altered in place and keeps its value. A changed column is restated by CHANGE COLUMN, which keeps its data and renames it in one step. Relations whose actions are carried out by triggers, other text objects and sequences whose text the script does not follow are listed in the script as comments for the author to review. The script is offered for saving as a file.
 
 var out = [];
 var notes = [];
@@ -169,6 +169,65 @@ Facts.prototype.code = function (obj) {
   return text;
 };
 
+// ---- sequences: text objects of the sequence kind.  Their options are
+// read from the statement that makes them, so that a changed sequence is
+// altered in place and keeps the value it has reached (rows hold values
+// taken from it).  A text the reader does not follow is left for review.
+var SEQUENCE = 1;
+function sequenceOptions(obj) {
+  var m = /^\s*CREATE\s+SEQUENCE\s+(?:IF\s+NOT\s+EXISTS\s+)?("(?:[^"]|"")+"|`(?:[^`]|``)+`|[^\s;"`]+)([^;]*);?\s*$/i
+    .exec(String(obj.Source));
+  if (!m) return null;
+  var words = m[2].replace(/^\s+|\s+$/g, '').split(/\s+/), o = {name: m[1]};
+  if (words.length == 1 && words[0] == '') words = [];
+  for (var i = 0; i < words.length; i++) {
+    var w = words[i].toUpperCase(), next = (words[i + 1] || '').toUpperCase();
+    if (w == 'AS' && /^\w+$/.test(next)) { o.as = next; i++; continue; }
+    if ((w == 'INCREMENT' || w == 'START') && (next == 'BY' || next == 'WITH')) next = (words[++i + 1] || '').toUpperCase();
+    if (w == 'INCREMENT' || w == 'START' || w == 'MINVALUE' || w == 'MAXVALUE' || w == 'CACHE') {
+      if (!/^[-+]?\d+$/.test(next)) return null;
+      o[w.toLowerCase()] = next.replace(/^\+/, '');
+      i++;
+    } else if (w == 'NO' && (next == 'MINVALUE' || next == 'MAXVALUE' || next == 'CYCLE')) {
+      o[next.toLowerCase()] = next == 'CYCLE' ? false : null;
+      i++;
+    } else if (w == 'NOMINVALUE' || w == 'NOMAXVALUE') o[w.substring(2).toLowerCase()] = null;
+    else if (w == 'CYCLE' || w == 'NOCYCLE') o.cycle = w == 'CYCLE';
+    else return null;
+  }
+  return o;
+}
+// What a change of a text object asks of a sequence: 'create', 'drop',
+// 'alter' (both texts read, the same name) or 'review'; null when neither
+// side is an enabled sequence.
+function sequenceChange(c) {
+  var o = c.OldObject && c.OldObject.Type == SEQUENCE && c.OldObject.Enabled ? c.OldObject : null;
+  var n = c.NewObject && c.NewObject.Type == SEQUENCE && c.NewObject.Enabled ? c.NewObject : null;
+  if (!o && !n) return null;
+  var oldOptions = o ? sequenceOptions(o) : null, newOptions = n ? sequenceOptions(n) : null;
+  var s = {change: c, oldObject: o, newObject: n, oldOptions: oldOptions, newOptions: newOptions};
+  if (!o) s.kind = 'create';
+  else if (!n) s.kind = 'drop';
+  else if (oldOptions && newOptions && oldOptions.name == newOptions.name) s.kind = 'alter';
+  else s.kind = 'review';
+  s.name = (newOptions || oldOptions || {}).name || q((n || o).Name);
+  return s;
+}
+// The statement that gives the sequence every option of its new text; an
+// option the text leaves out goes back to the server's default.  This
+// server's sequences have no type of their own.
+function alterSequenceSql(s) {
+  var o = s.newOptions, down = Number(o.increment || 1) < 0;
+  if (o.as !== undefined) return null;
+  var start = o.start !== undefined ? o.start
+    : down ? (o.maxvalue != null ? o.maxvalue : '-1') : (o.minvalue != null ? o.minvalue : '1');
+  return ['ALTER SEQUENCE ' + s.name + ' INCREMENT BY ' + (o.increment || '1')
+    + (o.minvalue != null ? ' MINVALUE ' + o.minvalue : ' NO MINVALUE')
+    + (o.maxvalue != null ? ' MAXVALUE ' + o.maxvalue : ' NO MAXVALUE')
+    + ' START WITH ' + start + ' CACHE ' + (o.cache || '1000') + (o.cycle ? ' CYCLE' : ' NOCYCLE') + ';'];
+}
+function dropSequenceSql(s) { return 'DROP SEQUENCE IF EXISTS ' + s.name + ';'; }
+
 var NEW, OLD;
 
 function build() {
@@ -253,6 +312,21 @@ function build() {
   }
   var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
 
+  // ---- sequences that tables and domains take values from; dropped
+  // after the tables let go of them
+  var texts = changedOnly(list(Changes.CountChangedTextObjects, function (i) { return Changes.ChangedTextObjects(i); }));
+  var sequenceDrops = [], textHandled = [];
+  for (i = 0; i < texts.length; i++) {
+    var sc = sequenceChange(texts[i]), sql = null;
+    if (!sc) continue;
+    if (sc.kind == 'create') sql = [String(sc.newObject.Source)];
+    else if (sc.kind == 'drop') { sequenceDrops.push(dropSequenceSql(sc)); sql = []; }
+    else if (sc.kind == 'alter') sql = alterSequenceSql(sc);
+    if (sql === null) continue;
+    for (j = 0; j < sql.length; j++) emit(sql[j]);
+    textHandled[i] = true;
+  }
+
   // ---- 2. tables
   function createTable(entity) {
     var cols = NEW.columns(entity), parts = [];
@@ -329,9 +403,9 @@ function build() {
   for (i = 0; i < views.length; i++) createCode(views[i]);
   for (i = 0; i < dictChanges.length; i++)
     notes.push('-- Dictionary type ' + dictChanges[i].Name + ' changed: its columns are restated above when their tables are covered.');
-  var texts = changedOnly(list(Changes.CountChangedTextObjects, function (i) { return Changes.ChangedTextObjects(i); }));
+  for (i = 0; i < sequenceDrops.length; i++) emit(sequenceDrops[i]);
   for (i = 0; i < texts.length; i++)
-    notes.push('-- Text object ' + texts[i].Name + ' changed: review it by hand.');
+    if (!textHandled[i]) notes.push('-- Text object ' + texts[i].Name + ' changed: review it by hand.');
 }
 
 function Main() {

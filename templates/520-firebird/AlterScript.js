@@ -1,5 +1,5 @@
 // Category: 2
-// Description: ALTER script for Firebird: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then domains, foreign keys, triggers, procedures and views. Columns are renamed by ALTER COLUMN ... TO; a renamed table is made anew under its new name with its rows copied, since the server cannot rename tables. Constraints the server named itself (no name in the model) cannot be dropped by name and are listed as comments. Relations whose actions are carried out by triggers and text objects are listed in the script as comments for the author to review. The script is offered for saving as a file.
+// Description: ALTER script for Firebird: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then sequences (generators), domains, foreign keys, triggers, procedures and views; a changed generator keeps its value. Columns are renamed by ALTER COLUMN ... TO; a renamed table is made anew under its new name with its rows copied, since the server cannot rename tables. Constraints the server named itself (no name in the model) cannot be dropped by name and are listed as comments. Relations whose actions are carried out by triggers, other text objects and generators whose text the script does not follow are listed in the script as comments for the author to review. The script is offered for saving as a file.
 
 var out = [];
 var notes = [];
@@ -143,6 +143,73 @@ Facts.prototype.code = function (obj) {
   return text;
 };
 
+// ---- sequences: text objects of the sequence kind.  Their options are
+// read from the statement that makes them, so that a changed sequence is
+// altered in place and keeps the value it has reached (rows hold values
+// taken from it).  A text the reader does not follow is left for review.
+var SEQUENCE = 1;
+function sequenceOptions(obj) {
+  var m = /^\s*CREATE\s+SEQUENCE\s+(?:IF\s+NOT\s+EXISTS\s+)?("(?:[^"]|"")+"|`(?:[^`]|``)+`|[^\s;"`]+)([^;]*);?\s*$/i
+    .exec(String(obj.Source));
+  if (!m) return null;
+  var words = m[2].replace(/^\s+|\s+$/g, '').split(/\s+/), o = {name: m[1]};
+  if (words.length == 1 && words[0] == '') words = [];
+  for (var i = 0; i < words.length; i++) {
+    var w = words[i].toUpperCase(), next = (words[i + 1] || '').toUpperCase();
+    if (w == 'AS' && /^\w+$/.test(next)) { o.as = next; i++; continue; }
+    if ((w == 'INCREMENT' || w == 'START') && (next == 'BY' || next == 'WITH')) next = (words[++i + 1] || '').toUpperCase();
+    if (w == 'INCREMENT' || w == 'START' || w == 'MINVALUE' || w == 'MAXVALUE' || w == 'CACHE') {
+      if (!/^[-+]?\d+$/.test(next)) return null;
+      o[w.toLowerCase()] = next.replace(/^\+/, '');
+      i++;
+    } else if (w == 'NO' && (next == 'MINVALUE' || next == 'MAXVALUE' || next == 'CYCLE')) {
+      o[next.toLowerCase()] = next == 'CYCLE' ? false : null;
+      i++;
+    } else if (w == 'NOMINVALUE' || w == 'NOMAXVALUE') o[w.substring(2).toLowerCase()] = null;
+    else if (w == 'CYCLE' || w == 'NOCYCLE') o.cycle = w == 'CYCLE';
+    else return null;
+  }
+  return o;
+}
+// What a change of a text object asks of a sequence: 'create', 'drop',
+// 'alter' (both texts read, the same name) or 'review'; null when neither
+// side is an enabled sequence.
+function sequenceChange(c) {
+  var o = c.OldObject && c.OldObject.Type == SEQUENCE && c.OldObject.Enabled ? c.OldObject : null;
+  var n = c.NewObject && c.NewObject.Type == SEQUENCE && c.NewObject.Enabled ? c.NewObject : null;
+  if (!o && !n) return null;
+  var oldOptions = o ? sequenceOptions(o) : null, newOptions = n ? sequenceOptions(n) : null;
+  var s = {change: c, oldObject: o, newObject: n, oldOptions: oldOptions, newOptions: newOptions};
+  if (!o) s.kind = 'create';
+  else if (!n) s.kind = 'drop';
+  else if (oldOptions && newOptions && oldOptions.name == newOptions.name) s.kind = 'alter';
+  else s.kind = 'review';
+  s.name = (newOptions || oldOptions || {}).name || q((n || o).Name);
+  return s;
+}
+// A generator keeps only its start and its increment.  A new start is
+// set by restarting, which also moves the value: a generator that has
+// moved from its old start is put back where it was (the value is kept
+// in the session over the commit the restart needs).
+function alterSequenceSql(s) {
+  var o = s.newOptions, old = s.oldOptions, sql = [];
+  if (o.as !== undefined || o.minvalue !== undefined || o.maxvalue !== undefined || o.cache !== undefined
+      || o.cycle !== undefined) return null;
+  if ((o.increment || '1') != (old.increment || '1')) sql.push('ALTER SEQUENCE ' + s.name + ' INCREMENT BY ' + (o.increment || '1') + ';');
+  if ((o.start || '0') != (old.start || '0')) {
+    var key = "'USER_SESSION', 'BRINDLE_SEQUENCE'";
+    sql.push('SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE v BIGINT; DECLARE r INTEGER; BEGIN v = GEN_ID(' + s.name + ', 0); '
+      + 'IF (v <> ' + (old.start || '0') + ') THEN r = RDB$SET_CONTEXT(' + key + ', v); END^\nSET TERM ; ^');
+    sql.push('ALTER SEQUENCE ' + s.name + ' RESTART WITH ' + (o.start || '0') + ';');
+    sql.push('COMMIT;');
+    sql.push('SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE v BIGINT; DECLARE r INTEGER; BEGIN v = RDB$GET_CONTEXT(' + key + '); '
+      + 'IF (v IS NOT NULL) THEN v = GEN_ID(' + s.name + ', v - GEN_ID(' + s.name + ', 0)); '
+      + 'r = RDB$SET_CONTEXT(' + key + ', NULL); END^\nSET TERM ; ^');
+  }
+  return sql;
+}
+function dropSequenceSql(s) { return 'DROP SEQUENCE ' + s.name + ';'; }
+
 var NEW, OLD;
 
 // Whether the server can change the type in place: the same type with no
@@ -241,6 +308,21 @@ function build() {
     }
     else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject))))
       notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
+  }
+
+  // ---- sequences that tables and domains take values from; dropped
+  // after the tables let go of them
+  var texts = changedOnly(list(Changes.CountChangedTextObjects, function (i) { return Changes.ChangedTextObjects(i); }));
+  var sequenceDrops = [], textHandled = [];
+  for (i = 0; i < texts.length; i++) {
+    var sc = sequenceChange(texts[i]), sql = null;
+    if (!sc) continue;
+    if (sc.kind == 'create') sql = [String(sc.newObject.Source)];
+    else if (sc.kind == 'drop') { sequenceDrops.push(dropSequenceSql(sc)); sql = []; }
+    else if (sc.kind == 'alter') sql = alterSequenceSql(sc);
+    if (sql === null) continue;
+    for (j = 0; j < sql.length; j++) emit(sql[j]);
+    textHandled[i] = true;
   }
 
   // ---- 2. domains that tables will use
@@ -394,9 +476,9 @@ function build() {
   for (i = 0; i < codeChanges.procedures.length; i++) createCode(codeChanges.procedures[i]);
   for (i = 0; i < codeChanges.triggers.length; i++) createCode(codeChanges.triggers[i]);
   for (i = 0; i < views.length; i++) createCode(views[i]);
-  var texts = changedOnly(list(Changes.CountChangedTextObjects, function (i) { return Changes.ChangedTextObjects(i); }));
+  for (i = 0; i < sequenceDrops.length; i++) emit(sequenceDrops[i]);
   for (i = 0; i < texts.length; i++)
-    notes.push('-- Text object ' + texts[i].Name + ' changed: review it by hand.');
+    if (!textHandled[i]) notes.push('-- Text object ' + texts[i].Name + ' changed: review it by hand.');
 }
 
 function Main() {

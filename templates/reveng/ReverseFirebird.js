@@ -238,15 +238,16 @@ function Main() {
        "where coalesce(e.rdb$system_flag, 0) = 0 order by 1", function (q) {
     var t = Schema.AddTextObject();
     t.TextObjectName = Text(q, "NAME");
-    t.TextObjectType = 1;
+    t.TextObjectType = 4;
     t.Text = "CREATE EXCEPTION " + Name(t.TextObjectName) + " '" + Text(q, "MSG").replace(/'/g, "''") + "';";
   });
-  Each("select trim(g.rdb$generator_name) as name from rdb$generators g where coalesce(g.rdb$system_flag, 0) = 0 order by 1",
-       function (q) {
+  Each("select trim(g.rdb$generator_name) as name, g.rdb$initial_value as first_value, g.rdb$generator_increment as step_by " +
+       "from rdb$generators g where coalesce(g.rdb$system_flag, 0) = 0 order by 1", function (q) {
     var t = Schema.AddTextObject();
     t.TextObjectName = Text(q, "NAME");
     t.TextObjectType = 1;
-    t.Text = "CREATE SEQUENCE " + Name(t.TextObjectName) + ";";
+    t.Text = "CREATE SEQUENCE " + Name(t.TextObjectName) + " START WITH " + Text(q, "FIRST_VALUE") + " INCREMENT BY " +
+             Text(q, "STEP_BY") + ";";
   });
 
   if (!Variables.SkipProcedures) {

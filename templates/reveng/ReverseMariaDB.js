@@ -179,6 +179,27 @@ function Main() {
     x.DescendingColumn = Text(q, "COLLATION") == "D";
   });
 
+  // Sequences: the catalog only names them, each keeps its options as
+  // its one row, so one query over all of them is made from the names.
+  var sequences = [];
+  Each("select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA = database() and TABLE_TYPE = 'SEQUENCE' " +
+       "order by TABLE_NAME", function (q) { sequences.push(Text(q, "TABLE_NAME")); });
+  if (sequences.length > 0) {
+    var rows = [];
+    for (var i = 0; i < sequences.length; i++)
+      rows.push("select " + i + " as N, start_value, increment, minimum_value, maximum_value, cache_size, cycle_option " +
+                "from " + Name(sequences[i]));
+    Each(rows.join(" union all ") + " order by 1", function (q) {
+      var t = Schema.AddTextObject();
+      t.TextObjectName = sequences[Number0(q, "N")];
+      t.TextObjectType = 1;
+      t.Text = "CREATE SEQUENCE " + Name(t.TextObjectName) + " START WITH " + Text(q, "start_value") +
+               " MINVALUE " + Text(q, "minimum_value") + " MAXVALUE " + Text(q, "maximum_value") +
+               " INCREMENT BY " + Text(q, "increment") + " CACHE " + Text(q, "cache_size") +
+               (Number0(q, "cycle_option") ? " CYCLE" : " NOCYCLE") + ";";
+    });
+  }
+
   if (!Variables.SkipProcedures) {
     var parameters = {};
     Each("select SPECIFIC_NAME, PARAMETER_MODE, PARAMETER_NAME, DTD_IDENTIFIER, ORDINAL_POSITION " +

@@ -246,15 +246,18 @@ function Main() {
   });
 
   // Sequences that no column owns.
-  Each("select s.sequencename, s.start_value, s.increment_by from pg_sequences s where s.schemaname = " + schema +
+  Each("select s.sequencename, s.data_type, s.start_value, s.increment_by, s.min_value, s.max_value, s.cache_size, " +
+       "s.cycle from pg_sequences s where s.schemaname = " + schema +
        " and not exists (select 1 from pg_depend d join pg_class c on c.oid = d.objid " +
        "join pg_namespace n on n.oid = c.relnamespace where c.relname = s.sequencename " +
        "and n.nspname = s.schemaname and d.deptype in ('a', 'i')) order by s.sequencename", function (q) {
     var t = Schema.AddTextObject();
     t.TextObjectName = Text(q, "sequencename");
     t.TextObjectType = 1;
-    t.Text = "CREATE SEQUENCE \"" + t.TextObjectName.replace(/"/g, "\"\"") + "\" START " + Text(q, "start_value") +
-             " INCREMENT " + Text(q, "increment_by") + ";";
+    t.Text = "CREATE SEQUENCE \"" + t.TextObjectName.replace(/"/g, "\"\"") + "\" AS " + Text(q, "data_type") +
+             " INCREMENT " + Text(q, "increment_by") + " MINVALUE " + Text(q, "min_value") + " MAXVALUE " +
+             Text(q, "max_value") + " START " + Text(q, "start_value") + " CACHE " + Text(q, "cache_size") +
+             (q.GetFieldValue("cycle") ? " CYCLE" : " NO CYCLE") + ";";
   });
 
   if (!Variables.SkipProcedures) {

@@ -9,6 +9,7 @@
 #include "connections/reveng_run.h"
 #include "e2e_helpers.h"
 #include "model/struct_templates.h"
+#include "model/struct_todo.h"
 
 #include <QRegularExpression>
 #include <sys/socket.h>
@@ -141,6 +142,43 @@ void ExpectSameCatalogs(const TScratchDatabase &first, const TScratchDatabase &s
         ExpectSameFacts(ReadCatalogDetails(first), ReadCatalogDetails(second));
 }
 
+// What the example models do not hold, made in the first database before
+// it is read: sequences with every option the server keeps (a descending
+// one among them), a serial column, whose sequence is a fact of the column,
+// and a Firebird exception, a text object of a kind of
+// its own.  Each text object must come back as the kind it is.
+struct TExtraObjects
+{
+    TExampleServer Server;
+    const char *Sql;
+    std::vector<std::pair<const char *, qint32>> TextObjects;  // name, kind
+    int Tables = 0;  // tables it adds
+};
+const TExtraObjects ExtraObjects[] = {
+    {TExampleServer::PostgreSQL,
+     "CREATE SEQUENCE \"seq_step\" AS integer INCREMENT 5 MINVALUE -10 MAXVALUE 1000 START 7 CACHE 3 CYCLE;\n"
+     "CREATE SEQUENCE \"seq_down\" INCREMENT -2;\n"
+     "CREATE TABLE \"counter\" (\"id\" SERIAL PRIMARY KEY);",
+     {{"seq_step", 1}, {"seq_down", 1}},
+     1},
+    {TExampleServer::MariaDB,
+     "CREATE SEQUENCE `seq_step` START WITH 7 INCREMENT BY 5 MINVALUE -10 MAXVALUE 1000 CACHE 3 CYCLE;\n"
+     "CREATE SEQUENCE `seq_down` INCREMENT BY -2;",
+     {{"seq_step", 1}, {"seq_down", 1}}},
+    {TExampleServer::Firebird,
+     "CREATE SEQUENCE \"seq_step\" START WITH 7 INCREMENT BY 5;\n"
+     "CREATE EXCEPTION \"ex_refused\" 'It''s refused';",
+     {{"seq_step", 1}, {"ex_refused", 4}}},
+};
+
+const TExtraObjects *ExtraObjectsOf(TExampleServer server)
+{
+    for (const TExtraObjects &e : ExtraObjects)
+        if (e.Server == server)
+            return &e;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_P(ReverseRoundTrip, TheExampleModelComesBackFactForFact)
@@ -153,11 +191,24 @@ TEST_P(ReverseRoundTrip, TheExampleModelComesBackFactForFact)
     MakeAccountsUnique(*model, first);
     const TSqlResult made = first.Run(GenerateOrFail(*model));
     ASSERT_TRUE(made.Ok) << made.Error.toStdString();
+    const TExtraObjects *extra = ExtraObjectsOf(s.Server);
+    if (extra) {
+        const TSqlResult more = first.Run(QString::fromUtf8(extra->Sql));
+        ASSERT_TRUE(more.Ok) << more.Error.toStdString();
+    }
 
     QStringList log;
     TModel *back = Reverse(s, first, host, log);
     ASSERT_NE(back, nullptr) << log.join(u'\n').toStdString();
-    EXPECT_EQ(back->Entities.Count(), model->Entities.Count());
+    EXPECT_EQ(back->Entities.Count(), model->Entities.Count() + (extra ? extra->Tables : 0));
+    for (const auto &[name, kind] : extra ? extra->TextObjects : std::vector<std::pair<const char *, qint32>>{}) {
+        const TTextObject *found = nullptr;
+        for (const TTextObject *t : back->TextObjects)
+            if (t->Name() == QString::fromUtf8(name))
+                found = t;
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->TYPE, kind) << name;
+    }
     // Relations whose integrity the first script gave to triggers have no
     // foreign key in the catalog: they come back as those triggers.
     const TSqlResult again = second.Run(GenerateOrFail(*back));

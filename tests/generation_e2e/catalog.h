@@ -58,11 +58,14 @@ TCatalogFacts ReadCatalogDetail(const TScratchDatabase &db);
 
 // What ReadCatalog leaves out, for comparing two databases with each other
 // (no model side): column defaults, check constraints, views, stored
-// routines and domains, as plain facts:
+// routines, domains and sequences, as plain facts:
 //
 //   default T.C <expression as the server keeps it>
 //   check T.N <clause as the server keeps it>
 //   view V <definition as the server keeps it>
 //   routine R <kind>
 //   domain D <type> default <expression> check <clause>
+//   sequence S start <n> increment <n> min <n> max <n> cycle <t/f, 1/0>
+//                        (Firebird keeps only the start and the increment)
+//   identity T.C <a/d>   (PostgreSQL: always or by default)
 TCatalogFacts ReadCatalogDetails(const TScratchDatabase &db);

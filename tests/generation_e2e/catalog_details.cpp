@@ -32,6 +32,17 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
                             " FROM pg_constraint con WHERE con.contypid = t.oid), '')"
                             " FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace"
                             " WHERE ns.nspname = 'public' AND t.typtype = 'd';")},
+            // A sequence that a serial or identity column owns is a fact of
+            // that column (its default, its identity), not one of its own.
+            {"sequence %1 start %2 increment %3 min %4 max %5 cycle %6",
+             QStringLiteral("SELECT s.sequencename, s.start_value, s.increment_by, s.min_value, s.max_value, s.cycle"
+                            " FROM pg_sequences s JOIN pg_class c ON c.relname = s.sequencename"
+                            " JOIN pg_namespace ns ON ns.oid = c.relnamespace AND ns.nspname = s.schemaname"
+                            " WHERE s.schemaname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d"
+                            " WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.deptype IN ('a', 'i'));")},
+            {"identity %1.%2 %3", QStringLiteral("SELECT c.relname, a.attname, a.attidentity FROM pg_attribute a"
+                                                 " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace ns ON ns.oid = c.relnamespace"
+                                                 " WHERE ns.nspname = 'public' AND a.attidentity <> '' AND NOT a.attisdropped;")},
         };
     case TServerKind::MariaDB:
         return {
@@ -45,6 +56,17 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
                                           " FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE();")},
             {"routine %1 %2", QStringLiteral("SELECT ROUTINE_NAME, ROUTINE_TYPE FROM information_schema.ROUTINES"
                                              " WHERE ROUTINE_SCHEMA = DATABASE();")},
+            // A sequence is a table of one row that holds its options; the
+            // catalog only names it, so one query over all of them is made
+            // from their names.
+            {"sequence %1 start %2 increment %3 min %4 max %5 cycle %6",
+             QStringLiteral("SET SESSION group_concat_max_len = 1000000;"
+                            " SET @brindle_sequences = (SELECT GROUP_CONCAT(CONCAT('SELECT ', QUOTE(TABLE_NAME),"
+                            " ', start_value, increment, minimum_value, maximum_value, cycle_option FROM `',"
+                            " REPLACE(TABLE_NAME, '`', '``'), '`') SEPARATOR ' UNION ALL ')"
+                            " FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'SEQUENCE');"
+                            " PREPARE brindle_sequences FROM COALESCE(@brindle_sequences, 'SELECT 1 FROM DUAL WHERE FALSE');"
+                            " EXECUTE brindle_sequences; DEALLOCATE PREPARE brindle_sequences;")},
         };
     case TServerKind::SQLite:
         return {
@@ -66,6 +88,11 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
                                           " AND RDB$SYSTEM_FLAG = 0;")},
             {"routine %1 %2", QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), 'P' FROM RDB$PROCEDURES"
                                              " WHERE RDB$SYSTEM_FLAG = 0;")},
+            // Identity columns own generators of their own, flagged as the
+            // system's.  Each column needs a label: the output names each value.
+            {"sequence %1 start %2 increment %3",
+             QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) AS N, RDB$INITIAL_VALUE AS S, RDB$GENERATOR_INCREMENT AS I"
+                            " FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0;")},
         };
     }
     return {};

@@ -15,6 +15,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_todo.h"
 #include "model/struct_trigger.h"
 #include "model/struct_types.h"
 #include "scripting/AlterScriptRun.h"
@@ -144,6 +145,21 @@ struct TAlterModel
         t->SetName(name);
         t->SOURCE = source.split(u'\n');
         return t;
+    }
+    TTextObject *Text(qint32 type, const QString &name, const QString &source)
+    {
+        auto *t = m.TextObjects.AddNewItem();
+        t->TYPE = type;
+        t->SetName(name);
+        t->SOURCE = source.split(u'\n');
+        return t;
+    }
+    TTextObject *TextNamed(const QString &name) const
+    {
+        for (TTextObject *t : m.TextObjects)
+            if (t->Name() == name)
+                return t;
+        throw std::runtime_error("no text object " + name.toStdString());
     }
 };
 
@@ -289,6 +305,8 @@ struct TAlterCase
     const char *name;
     TChange change;
     bool reverse = false;  // B -> A instead of A -> B
+    TChange base = nullptr;  // made in both versions before the change
+    bool keepsSequence = false;  // the sequence seq_ticket goes on from where it was
 };
 
 void AddTable(TAlterModel &b, TExampleServer)
@@ -419,6 +437,63 @@ void EverythingButRenamedEmail(TAlterModel &b, TExampleServer server)
         c(b, server);
 }
 
+// Sequences: the text object of the sequence kind, as each server writes
+// one.  PostgreSQL also takes a column's default from it, so that the
+// script must create it before the default and drop it after.
+constexpr qint32 kSequenceKind = 1;
+void AddSequence(TAlterModel &b, TExampleServer server)
+{
+    const QString name = Q(server, QStringLiteral("seq_ticket"));
+    switch (server) {
+    case TExampleServer::PostgreSQL:
+        b.Text(kSequenceKind, QStringLiteral("seq_ticket"), QStringLiteral("CREATE SEQUENCE %1 START 100 INCREMENT 2;").arg(name));
+        b.Attr(QStringLiteral("orders"), QStringLiteral("qty"))->DEFAULT = QStringLiteral("nextval('seq_ticket')");
+        break;
+    case TExampleServer::MariaDB:
+    case TExampleServer::Firebird:
+        b.Text(kSequenceKind, QStringLiteral("seq_ticket"),
+               QStringLiteral("CREATE SEQUENCE %1 START WITH 100 INCREMENT BY 2;").arg(name));
+        break;
+    case TExampleServer::SQLite: break;
+    }
+}
+void ChangeSequence(TAlterModel &b, TExampleServer server)
+{
+    const QString name = Q(server, QStringLiteral("seq_ticket"));
+    QString source;
+    switch (server) {
+    case TExampleServer::PostgreSQL:
+        source = QStringLiteral("CREATE SEQUENCE %1 AS integer INCREMENT 5 MINVALUE 10 MAXVALUE 100000 START 50 CYCLE;");
+        break;
+    case TExampleServer::MariaDB:
+        source = QStringLiteral("CREATE SEQUENCE %1 INCREMENT BY 5 MINVALUE 10 MAXVALUE 100000 START WITH 50 CYCLE;");
+        break;
+    case TExampleServer::Firebird: source = QStringLiteral("CREATE SEQUENCE %1 START WITH 50 INCREMENT BY 5;"); break;
+    case TExampleServer::SQLite: break;
+    }
+    b.TextNamed(QStringLiteral("seq_ticket"))->SOURCE = {source.arg(name)};
+}
+
+// The next value of seq_ticket.
+QString NextTicket(const TScratchDatabase &db, TExampleServer server)
+{
+    QString sql;
+    switch (server) {
+    case TExampleServer::PostgreSQL: sql = QStringLiteral("SELECT nextval('seq_ticket');"); break;
+    case TExampleServer::MariaDB: sql = QStringLiteral("SELECT NEXTVAL(`seq_ticket`);"); break;
+    case TExampleServer::Firebird: sql = QStringLiteral("SELECT NEXT VALUE FOR \"seq_ticket\" FROM RDB$DATABASE;"); break;
+    case TExampleServer::SQLite: break;
+    }
+    const TSqlResult r = db.Run(sql);
+    return r.Ok && r.Rows.size() == 1 ? r.Rows[0].trimmed() : QStringLiteral("error: ") + r.Error;
+}
+
+const TAlterCase kSequenceCases[] = {
+    {"AddSequence", AddSequence},
+    {"DropSequence", AddSequence, true},
+    {"ChangeSequence", ChangeSequence, false, AddSequence, true},
+};
+
 const TAlterCase kAlterCases[] = {
     {"AddTable", AddTable},
     {"DropTable", DropTable},
@@ -466,6 +541,10 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 {
     const auto &[server, c] = GetParam();
     std::unique_ptr<TModel> a = BuildVersionA(server);
+    if (c.base) {
+        TAlterModel base{*a};
+        c.base(base, server);
+    }
     std::unique_ptr<TModel> b = CopyOf(*a);
     TAlterModel edit{*b};
     c.change(edit, server);
@@ -508,6 +587,9 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         }
     }
 
+    // A sequence that has handed out a value must not hand it out again.
+    const QString ticket = c.keepsSequence ? NextTicket(db1, server) : QString();
+
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("alter.sql"));
     TAlterFileDialogs dialogs(file);
@@ -533,6 +615,12 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         << migratedDetails.Error.toStdString() << generatedDetails.Error.toStdString();
     EXPECT_EQ(migratedDetails.Facts, generatedDetails.Facts) << alter.toStdString();
 
+    if (c.keepsSequence) {
+        bool before = false, after = false;
+        const QString next = NextTicket(db1, server);
+        EXPECT_TRUE(ticket.toLongLong(&before) < next.toLongLong(&after) && before && after)
+            << ticket.toStdString() << " then " << next.toStdString();
+    }
     for (const TSurvivor &s : survivors)
         EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), s.before)
             << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
@@ -547,6 +635,82 @@ INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
                                                               TExampleServer::Firebird, TExampleServer::SQLite),
                                             ::testing::ValuesIn(kAlterCases)),
+                         AlterParamName);
+
+// How the shipped ALTER scripts read the text of a sequence, with no server:
+// what a pair of texts (none: no such sequence) turns into.  A changed
+// sequence is never dropped and made again, which would hand out its
+// values a second time.
+TEST(AlterScriptSequences, EachPairOfTextsGivesTheStatementsItAsksFor)
+{
+    const struct
+    {
+        TExampleServer server;
+        const char *oldText;
+        const char *newText;
+        bool newEnabled;
+        const char *expect;  // a line of the script
+    } cases[] = {
+        {TExampleServer::PostgreSQL, nullptr, "CREATE SEQUENCE \"s\" INCREMENT 3;", true, "CREATE SEQUENCE \"s\" INCREMENT 3;"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", nullptr, true, "DROP SEQUENCE IF EXISTS \"s\";"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\";", false, "DROP SEQUENCE IF EXISTS \"s\";"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\" START 5 MAXVALUE 90;",
+         "create sequence \"s\" increment by -1 no minvalue maxvalue 9 no cycle", true,
+         "ALTER SEQUENCE \"s\" AS bigint INCREMENT BY -1 NO MINVALUE MAXVALUE 9 START WITH 9 CACHE 1 NO CYCLE;"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" AS smallint START WITH 4 CACHE 10 CYCLE;", true,
+         "ALTER SEQUENCE \"s\" AS SMALLINT INCREMENT BY 1 NO MINVALUE NO MAXVALUE START WITH 4 CACHE 10 CYCLE;"},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" OWNED BY \"t\".\"c\";", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::PostgreSQL, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s2\";", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::MariaDB, "CREATE SEQUENCE `s` START WITH 3;", "CREATE SEQUENCE `s` NOMINVALUE NOMAXVALUE CYCLE;", true,
+         "ALTER SEQUENCE `s` INCREMENT BY 1 NO MINVALUE NO MAXVALUE START WITH 1 CACHE 1000 CYCLE;"},
+        {TExampleServer::MariaDB, "CREATE SEQUENCE `s`;", "CREATE SEQUENCE `s` AS int;", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::MariaDB, "CREATE SEQUENCE `s`;", nullptr, true, "DROP SEQUENCE IF EXISTS `s`;"},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" INCREMENT BY 4;", true,
+         "ALTER SEQUENCE \"s\" INCREMENT BY 4;"},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\" START WITH 2;", "CREATE SEQUENCE \"s\" START WITH 8;", true,
+         "ALTER SEQUENCE \"s\" RESTART WITH 8;"},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\";", "CREATE SEQUENCE \"s\" MAXVALUE 5;", true,
+         "-- Text object s changed: review it by hand."},
+        {TExampleServer::Firebird, "CREATE SEQUENCE \"s\";", nullptr, true, "DROP SEQUENCE \"s\";"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.oldText ? c.oldText : "-") + " -> " + (c.newText ? c.newText : "-"));
+        std::unique_ptr<TModel> from = BuildVersionA(c.server);
+        std::unique_ptr<TModel> to = CopyOf(*from);
+        if (c.oldText)
+            TAlterModel{*from}.Text(kSequenceKind, QStringLiteral("s"), QString::fromUtf8(c.oldText));
+        if (c.newText)
+            TAlterModel{*to}.Text(kSequenceKind, QStringLiteral("s"), QString::fromUtf8(c.newText))->ENABLED = c.newEnabled;
+        if (c.oldText && c.newText)
+            to->TextObjects.Item(to->TextObjects.Count() - 1)->SetGUID(from->TextObjects.Item(from->TextObjects.Count() - 1)->GUID());
+        TProjZmeny changes;
+        changes.NewModel = to.get();
+        changes.OldModel = from.get();
+        ASSERT_TRUE(changes.Compare());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("alter.sql"));
+        TAlterFileDialogs dialogs(file);
+        TConsoleStringList log;
+        TAlterScriptRun run{.Changes = &changes, .NewModel = to.get(), .OldModel = from.get(), .Log = &log};
+        ASSERT_EQ(run.Run(), TAlterRunResult::Ran) << run.ErrorText.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString alter = QString::fromUtf8(f.readAll()).remove(u'\r');
+        EXPECT_TRUE(alter.split(u'\n').contains(QString::fromUtf8(c.expect))) << alter.toStdString();
+        if (c.oldText && c.newText && c.newEnabled) {
+            EXPECT_FALSE(alter.contains(QStringLiteral("DROP SEQUENCE"))) << alter.toStdString();
+        }
+    }
+}
+
+// SQLite has no sequences.
+INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::Firebird),
+                                            ::testing::ValuesIn(kSequenceCases)),
                          AlterParamName);
 
 } // namespace
