@@ -80,6 +80,10 @@ TEST(ModelMembers, TriggersProceduresAndViewsAreCollectionsOfTheirKind)
         {"try { Model.Triggers(3); } catch (e) { return e.description; }", "Index 3 mimo rozsah 0..2"},
         {"try { Model.Views(0); } catch (e) { return e.description; }", "Index 0 mimo rozsah 0..-1"},
         {"try { Model.Procedures(-1); } catch (e) { return e.description; }", "Index -1 mimo rozsah 0..0"},
+        // The automation face counts the whole list, and its -1 is nothing.
+        {"return Model.TriggersCount + '/' + Model.AlterKeyItemsCount(5) + '/' + Model.AlterKeyItemsCount(0);", "4/0/0"},
+        {"return Model.Trigger(-1) == null;", "true"},
+        {"try { Model.Trigger(4); } catch (e) { return e.description; }", "Index 4 mimo rozsah 0..3"},
     };
     EXPECT_SCRIPT_CASES(run, cases);
     // GetTrigger finds an entry of any kind; GetProcedure only its own.

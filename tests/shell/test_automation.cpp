@@ -231,6 +231,27 @@ TEST_F(Automation, WhatWouldWaitForAUserFailsInstead)
     // A write that fails is the call's error, and the program goes on.
     EXPECT_NE(error(model(client, path, QStringLiteral("SaveToFile"), {dir.filePath(QStringLiteral("no/such/folder/x.dm2"))})),
               QStringLiteral("(no error)"));
+    // A read-only file: the question becomes the error, and nothing is written.
+    const QString locked = dir.filePath(QStringLiteral("locked.dm2"));
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner);
+    EXPECT_EQ(error(model(client, path, QStringLiteral("SaveToFile"), {locked})),
+              QStringLiteral("Soubor \"%1\" je pouze pro čtení.\r\n Opravdu uložit ?").arg(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+    }
+    // Where the model would be saved is no saved data: nothing is marked.
+    model(client, path, QStringLiteral("SetModelFileName"), {dir.filePath(QStringLiteral("elsewhere.dm2"))});
+    EXPECT_EQ(value(model(client, path, QStringLiteral("ModelFileName"))).toString(), dir.filePath(QStringLiteral("elsewhere.dm2")));
+    EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(false));
+    model(client, path, QStringLiteral("SetModelFileName"), {dir.filePath(QStringLiteral("sales.dm2"))});
     // A change made by a client marks the model, and then the exit waits.
     EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(false));
     model(client, path, QStringLiteral("SetModelName"), {QStringLiteral("Nové jméno")});
