@@ -553,12 +553,17 @@ public:
     static bool IsFileLockedElsewhere(const QString &fileName);
 
     // ---- the model as the script object "Model" (model_script.cpp)
-    // The collections of the model's own lists: Count<x> and <x>(position)
-    // for entities, attributes, dictionary types, relations, indexes, index
-    // items, alternate keys and their items, data stores, terminators and
-    // data flows, then Get<x>(ID) for each.
+    // The collections (Count<x>, <x>(position), Get<x>(ID)), the title
+    // block, variables, new objects and the window's submodel and level;
+    // the automation face under its fixed IDs (model_face.h).
     void RegisterMembers(TMemberRegistrar &reg) override;
     QString GetInterfaceName() const override { return QStringLiteral("IModel"); }
+    // Registered members first, then the automation face, then the model's
+    // own user variables (3003 + position).
+    HRESULT GetIDsOfNames(const QString &name, int &dispId) override;
+    // A dispatch ID that names nothing raises: a script must not believe
+    // a call did something.  Putting a variable's value marks the model.
+    HRESULT Invoke(int dispId, quint16 flags, const TVariantList &args, TVariant *result) override;
 
     // ---- the XML model file (model_xml.cpp, model_xml_properties.cpp)
     // The whole document as lines: header, MODEL with its PROPERTIES, ERD

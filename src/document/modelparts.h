@@ -39,6 +39,17 @@ public:
     // Brings the window in line with a view option a script changed in the
     // submodel it shows.
     virtual void ApplyViewOption(TViewOption, qint32) {}
+    // What a script asks of the diagram it cannot see.  Each answers false
+    // when no window is attached (and then changes nothing).
+    // Entity-relationship mode, showing the submodel of the ID with its tree
+    // node selected (an ID no submodel has switches the mode only).
+    virtual bool ShowSubmodel(qint32) { return false; }
+    // Data-flow mode, showing the level of the process (0: the root level).
+    virtual bool ShowProcessLevel(qint32) { return false; }
+    // The process whose level the window shows in data-flow mode.
+    virtual bool ShownProcessLevel(qint32 &) const { return false; }
+    // Entity rows rebuilt, sizes recomputed, repainted.
+    virtual bool RefreshDiagram() { return false; }
 };
 
 // What the text object editor had expanded when it last closed: the

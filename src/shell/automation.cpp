@@ -5,12 +5,21 @@
 #include "model/BRAO.h"
 #include "model/ObjectLifetime.h"
 #include "model/prompt.h"
+#include "model/struct_alterkey.h"
+#include "model/struct_attribute.h"
+#include "model/struct_entity.h"
+#include "model/struct_index.h"
 #include "model/struct_razitko.h"
+#include "model/struct_relation.h"
+#include "model/struct_trigger.h"
+#include "model/struct_types.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 #include <unistd.h>
 
@@ -104,26 +113,96 @@ bool TAutomationModel::ready()
     return true;
 }
 
-int TAutomationModel::AttribCount() { return ready() ? m_model->Attributes.Count() : 0; }
-int TAutomationModel::EntityCount() { return ready() ? m_model->Entities.Count() : 0; }
-int TAutomationModel::RelCount() { return ready() ? m_model->Relations.Count() : 0; }
+template <class Get>
+auto TAutomationModel::guarded(Get get) -> decltype(get())
+{
+    try {
+        return get();
+    } catch (const EBrindleError &e) {
+        fail(QDBusError::Failed, e.message());
+    }
+    return {};
+}
+
+QDBusObjectPath TAutomationModel::objectPath(TBRAO *object) { return m_server.PathOfObject(object); }
+
+#define FACE_COUNT(Name)                                                                                                \
+    int TAutomationModel::Name() { return ready() ? TModelFace(*m_model).Name() : 0; }
+#define FACE_OBJECT(Name)                                                                                               \
+    QDBusObjectPath TAutomationModel::Name(int i)                                                                       \
+    {                                                                                                                   \
+        if (!ready())                                                                                                   \
+            return QDBusObjectPath(QStringLiteral("/"));                                                                \
+        return guarded([&] { return objectPath(TModelFace(*m_model).Name(i)); });                                       \
+    }
+#define FACE_TEXT(Name)                                                                                                 \
+    QString TAutomationModel::Name() { return ready() ? TModelFace(*m_model).Name() : QString(); }                    \
+    void TAutomationModel::Set##Name(const QString &value)                                                             \
+    {                                                                                                                   \
+        if (ready())                                                                                                    \
+            TModelFace(*m_model).Set##Name(value);                                                                      \
+    }
+#define FACE_DATE(Name)                                                                                                 \
+    double TAutomationModel::Name() { return ready() ? TModelFace(*m_model).Name() : 0.0; }                           \
+    void TAutomationModel::Set##Name(double value)                                                                     \
+    {                                                                                                                   \
+        if (ready())                                                                                                    \
+            TModelFace(*m_model).Set##Name(value);                                                                      \
+    }
+
+FACE_COUNT(AttribCount)
+FACE_OBJECT(Attrib)
+FACE_COUNT(EntityCount)
+FACE_OBJECT(Entities)
+FACE_COUNT(RelCount)
+FACE_OBJECT(Rel)
+FACE_COUNT(DictCount)
+FACE_OBJECT(DictIt)
+FACE_COUNT(TypeCount)
+FACE_OBJECT(TypeIt)
+FACE_COUNT(IndexCount)
+FACE_OBJECT(Index)
+FACE_COUNT(IndexItemsCount)
+FACE_OBJECT(IndexItem)
+FACE_COUNT(TriggersCount)
+FACE_OBJECT(Trigger)
+FACE_OBJECT(FindEntOid)
+FACE_OBJECT(FindAttrOid)
+FACE_OBJECT(FindRelOid)
+FACE_OBJECT(FindDictItOid)
+FACE_OBJECT(FindTypeItOID)
+FACE_OBJECT(FindIndexOid)
+FACE_OBJECT(FindIndexItOid)
+FACE_COUNT(AlterKeysCount)
+FACE_OBJECT(AlterKey)
+FACE_OBJECT(AlterKeyItem)
+FACE_TEXT(ModelFileName)
+FACE_TEXT(ScriptBefore)
+FACE_TEXT(ScriptAfter)
+FACE_TEXT(ModelName)
+FACE_TEXT(ProjectName)
+FACE_TEXT(Version)
+FACE_TEXT(Author)
+FACE_TEXT(Company)
+FACE_DATE(ModelCreated)
+FACE_DATE(ModelModified)
+
+int TAutomationModel::AlterKeyItemsCount(int unused) { return ready() ? TModelFace(*m_model).AlterKeyItemsCount(unused) : 0; }
 bool TAutomationModel::Changed() { return ready() && m_model->Changed; }
-QString TAutomationModel::ModelFileName() { return ready() ? m_model->FileName : QString(); }
-QString TAutomationModel::ModelName() { return ready() ? m_model->TitleBlock.ModelName : QString(); }
 
-void TAutomationModel::SetModelName(const QString &value)
+void TAutomationModel::RedrawDesign()
 {
     if (ready())
-        TModelFace(*m_model).SetModelName(value);
+        TModelFace(*m_model).RedrawDesign();
 }
 
-QString TAutomationModel::ScriptBefore() { return ready() ? TModelFace(*m_model).ScriptBefore() : QString(); }
-
-void TAutomationModel::SetScriptBefore(const QString &text)
+QString TAutomationModel::DatType(int attributeId)
 {
-    if (ready())
-        TModelFace(*m_model).SetScriptBefore(text);
+    if (!ready())
+        return {};
+    return guarded([&] { return TModelFace(*m_model).DatType(attributeId); });
 }
+
 QString TAutomationModel::Members() { return ready() ? m_model->MembersText() : QString(); }
 
 void TAutomationModel::SaveToFile(const QString &fileName)
@@ -170,71 +249,17 @@ void TAutomationModel::ModelClose()
     m_server.ModelClose(m_server.PathOf(m_model));
 }
 
-QDBusVariant TAutomationModel::invoke(TBRAO *object, const QString &member, const QVariantList &arguments,
-                                      TBRAO **objectResult)
-{
-    int id = -1;
-    if (object->GetIDsOfNames(member, id) != S_OK) {
-        fail(QDBusError::UnknownMethod, QStringLiteral("Objekt %1 nezná člen %2").arg(object->GetInterfaceName(), member));
-        return {};
-    }
-    TVariantList args;
-    for (const QVariant &a : arguments)
-        args.push_back(toVariant(a.canConvert<QDBusVariant>() ? a.value<QDBusVariant>().variant() : a));
-    TVariant result;
-    TAutomationPrompt prompt;
-    try {
-        const HRESULT hr = object->Invoke(id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result);
-        if (hr != S_OK) {
-            fail(QDBusError::NotSupported, QStringLiteral("Člen %1 nelze zavolat").arg(member));
-            return {};
-        }
-    } catch (const BRAO_Exception &e) {
-        fail(QDBusError::Failed, e.Source.isEmpty() ? e.message() : QStringLiteral("%1: %2").arg(e.Source, e.message()));
-        return {};
-    } catch (const EBrindleError &e) {
-        fail(QDBusError::Failed, e.message());
-        return {};
-    }
-    if (result.Type() == BRST_DISP) {
-        if (objectResult) {
-            *objectResult = result.AsObject();
-            return {};
-        }
-        fail(QDBusError::NotSupported,
-                       QStringLiteral("Člen %1 vrací objekt: použijte Evaluate s dalším členem").arg(member));
-        return {};
-    }
-    return QDBusVariant(fromVariant(result));
-}
-
 QDBusVariant TAutomationModel::Call(const QString &member, const QVariantList &arguments)
 {
     m_failed = false;
     if (!ready())
         return {};
-    // The model's own face answers by name too, so a client needs one way
-    // of calling for everything.
-    if (arguments.isEmpty()) {
-        const struct
-        {
-            const char *name;
-            QVariant (*get)(const TModel &);
-        } face[] = {
-            {"ModelName", [](const TModel &m) { return QVariant(m.TitleBlock.ModelName); }},
-            {"ModelFileName", [](const TModel &m) { return QVariant(m.FileName); }},
-            {"EntityCount", [](const TModel &m) { return QVariant(m.Entities.Count()); }},
-            {"AttribCount", [](const TModel &m) { return QVariant(m.Attributes.Count()); }},
-            {"RelCount", [](const TModel &m) { return QVariant(m.Relations.Count()); }},
-            {"Changed", [](const TModel &m) { return QVariant(m.Changed); }},
-        };
-        int id = -1;
-        if (m_model->GetIDsOfNames(member, id) != S_OK)
-            for (const auto &f : face)
-                if (member.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
-                    return QDBusVariant(f.get(*m_model));
+    const TLateBoundResult r = m_server.CallMember(m_model, member, arguments);
+    if (!r.Ok) {
+        fail(r.ErrorType, r.Error);
+        return {};
     }
-    return invoke(m_model, member, arguments, nullptr);
+    return QDBusVariant(m_server.ToClient(r.Value));
 }
 
 QDBusVariant TAutomationModel::Evaluate(const QString &path)
@@ -280,19 +305,18 @@ QDBusVariant TAutomationModel::Evaluate(const QString &path)
             fail(QDBusError::InvalidArgs, QStringLiteral("Nesrozumitelná cesta \"%1\" od znaku %2").arg(path).arg(at + 1));
             return {};
         }
-        TBRAO *next = nullptr;
-        QDBusVariant value = invoke(object, m.captured(1), args, last ? nullptr : &next);
-        if (m_failed)
+        const TLateBoundResult r = m_server.CallMember(object, m.captured(1), args);
+        if (!r.Ok) {
+            fail(r.ErrorType, r.Error);
             return {};
+        }
         if (last)
-            return value;
-        if (!next) {
-            if (!value.variant().isValid())
-                return {};  // the error is on its way
+            return QDBusVariant(m_server.ToClient(r.Value));
+        if (r.Value.Type() != BRST_DISP || !r.Value.AsObject()) {
             fail(QDBusError::InvalidArgs, QStringLiteral("%1 není objekt").arg(m.captured(1)));
             return {};
         }
-        object = next;
+        object = r.Value.AsObject();
     }
 }
 
@@ -301,6 +325,7 @@ QDBusVariant TAutomationModel::Evaluate(const QString &path)
 TAutomationServer::TAutomationServer(IAutomationHost &host, const QDBusConnection &connection, QObject *parent)
     : QObject(parent), m_host(host), m_connection(connection)
 {
+    m_modelObjects = new TAutomationObjects(*this, this);
     m_listener = TBraoLifetime::AddListener([this](TBRAO *freed) { forget(freed); });
 }
 
@@ -308,6 +333,7 @@ TAutomationServer::~TAutomationServer()
 {
     TBraoLifetime::RemoveListener(m_listener);
     m_connection.unregisterObject(QString::fromLatin1(kAutomationPath));
+    m_connection.unregisterObject(QString::fromLatin1(kObjectsPath), QDBusConnection::UnregisterTree);
     for (TAutomationModel *o : std::as_const(m_objects))
         m_connection.unregisterObject(o->objectName());
 }
@@ -320,6 +346,11 @@ bool TAutomationServer::Register(QString *error, bool takeServiceName)
         return false;
     }
     if (!m_connection.registerObject(QString::fromLatin1(kAutomationPath), this, QDBusConnection::ExportAllSlots)) {
+        if (error)
+            *error = m_connection.lastError().message();
+        return false;
+    }
+    if (!m_connection.registerVirtualObject(QString::fromLatin1(kObjectsPath), m_modelObjects, QDBusConnection::SubPath)) {
         if (error)
             *error = m_connection.lastError().message();
         return false;
@@ -345,8 +376,189 @@ bool TAutomationServer::CallerAllowed(const QDBusContext &context)
     return false;
 }
 
+bool TAutomationServer::CallerAllowed(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
+    if (uid.isValid() && uid.value() == uint(::getuid()))
+        return true;
+    connection.send(message.createErrorReply(QDBusError::AccessDenied,
+                                             QStringLiteral("Přístup odepřen: volající běží pod jiným uživatelem")));
+    return false;
+}
+
+QDBusObjectPath TAutomationServer::PathOfObject(TBRAO *object)
+{
+    if (!object)
+        return QDBusObjectPath(QStringLiteral("/"));
+    for (TModel *m : m_host.Models())
+        if (static_cast<TBRAO *>(m) == object)
+            return PathOf(m);
+    return QDBusObjectPath(m_modelObjects->PathOf(object));
+}
+
+QVariant TAutomationServer::ToClient(const TVariant &value)
+{
+    if (value.Type() == BRST_DISP)
+        return QVariant::fromValue(PathOfObject(value.AsObject()));
+    return fromVariant(value);
+}
+
+TLateBoundResult TAutomationServer::CallMember(TBRAO *object, const QString &member, const QVariantList &arguments)
+{
+    TLateBoundResult r;
+    int id = -1;
+    if (object->GetIDsOfNames(member, id) != S_OK) {
+        r.ErrorType = QDBusError::UnknownMethod;
+        r.Error = QStringLiteral("Objekt %1 nezná člen %2").arg(object->GetInterfaceName(), member);
+        return r;
+    }
+    TVariantList args;
+    for (const QVariant &a : arguments) {
+        const QVariant v = a.canConvert<QDBusVariant>() ? a.value<QDBusVariant>().variant() : a;
+        if (v.userType() == qMetaTypeId<QDBusObjectPath>()) {
+            // An object the client was given, passed back by its path.
+            const QString path = v.value<QDBusObjectPath>().path();
+            TBRAO *o = m_modelObjects->ObjectAt(path);
+            if (!o)
+                o = modelAt(QDBusObjectPath(path));
+            if (!o && path != QLatin1String("/")) {
+                r.ErrorType = QDBusError::InvalidArgs;
+                r.Error = QStringLiteral("Objekt %1 neexistuje").arg(path);
+                return r;
+            }
+            args.push_back(TVariant(o));
+            continue;
+        }
+        args.push_back(toVariant(v));
+    }
+    TAutomationPrompt prompt;
+    try {
+        const HRESULT hr = object->Invoke(id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &r.Value);
+        if (hr != S_OK) {
+            r.ErrorType = QDBusError::NotSupported;
+            r.Error = QStringLiteral("Člen %1 nelze zavolat").arg(member);
+            return r;
+        }
+    } catch (const BRAO_Exception &e) {
+        r.Error = e.Source.isEmpty() ? e.message() : QStringLiteral("%1: %2").arg(e.Source, e.message());
+        return r;
+    } catch (const EBrindleError &e) {
+        r.Error = e.message();
+        return r;
+    }
+    r.Ok = true;
+    return r;
+}
+
+// ------------------------------------------------------------ model objects
+
+TAutomationObjects::TAutomationObjects(TAutomationServer &server, QObject *parent)
+    : QDBusVirtualObject(parent), m_server(server)
+{
+}
+
+QString TAutomationObjects::PathOf(TBRAO *object)
+{
+    quint64 &id = m_ids[object];
+    if (id == 0) {
+        id = m_nextId++;
+        m_objects.insert(id, object);
+    }
+    return QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(id);
+}
+
+TBRAO *TAutomationObjects::ObjectAt(const QString &path) const
+{
+    const QString prefix = QString::fromLatin1(kObjectsPath) + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return nullptr;
+    bool ok = false;
+    const quint64 id = QStringView(path).mid(prefix.size()).toULongLong(&ok);
+    return ok ? m_objects.value(id) : nullptr;
+}
+
+void TAutomationObjects::Forget(TBRAO *freed)
+{
+    const auto it = m_ids.constFind(freed);
+    if (it == m_ids.cend())
+        return;
+    m_objects.remove(*it);
+    m_ids.erase(it);
+}
+
+QString TAutomationObjects::introspect(const QString &path) const
+{
+    if (!ObjectAt(path))
+        return {};
+    return QStringLiteral(
+        "<interface name=\"net.brindle2.Object\">"
+        "<method name=\"Call\"><arg name=\"member\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"arguments\" type=\"av\" direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>"
+        "<method name=\"InterfaceName\"><arg type=\"s\" direction=\"out\"/></method>"
+        "<method name=\"Members\"><arg type=\"s\" direction=\"out\"/></method>"
+        "</interface>");
+}
+
+bool TAutomationObjects::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    // The model lives on the GUI thread: a call that arrives elsewhere is
+    // served there, and answered from there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, message, connection] { handle(message, connection); }, Qt::QueuedConnection);
+        return true;
+    }
+    handle(message, connection);
+    return true;
+}
+
+void TAutomationObjects::handle(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    if (!m_server.CallerAllowed(message, connection))
+        return;
+    const auto reply = [&](const QVariant &value) { connection.send(message.createReply(value)); };
+    const auto error = [&](QDBusError::ErrorType type, const QString &text) {
+        connection.send(message.createErrorReply(type, text));
+    };
+    if (!message.interface().isEmpty() && message.interface() != QLatin1String("net.brindle2.Object")) {
+        error(QDBusError::UnknownInterface, QStringLiteral("Neznámé rozhraní %1").arg(message.interface()));
+        return;
+    }
+    TBRAO *object = ObjectAt(message.path());
+    if (!object) {
+        error(QDBusError::UnknownObject, QStringLiteral("Objekt %1 už neexistuje").arg(message.path()));
+        return;
+    }
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    if (member == QLatin1String("InterfaceName") && args.isEmpty()) {
+        reply(object->GetInterfaceName());
+        return;
+    }
+    if (member == QLatin1String("Members") && args.isEmpty()) {
+        reply(object->MembersText());
+        return;
+    }
+    if (member != QLatin1String("Call") || message.signature() != QLatin1String("sav")) {
+        error(QDBusError::UnknownMethod, QStringLiteral("Neznámá metoda %1 (%2)").arg(member, message.signature()));
+        return;
+    }
+    QVariantList callArgs;
+    const QVariant list = args.value(1);
+    if (list.canConvert<QDBusArgument>())
+        callArgs = qdbus_cast<QVariantList>(list.value<QDBusArgument>());
+    else
+        callArgs = list.toList();
+    const TLateBoundResult r = m_server.CallMember(object, args.value(0).toString(), callArgs);
+    if (!r.Ok) {
+        error(r.ErrorType, r.Error);
+        return;
+    }
+    reply(QVariant::fromValue(QDBusVariant(m_server.ToClient(r.Value))));
+}
+
 void TAutomationServer::forget(TBRAO *freed)
 {
+    m_modelObjects->Forget(freed);
     // Called from the object's destructor: its dynamic type is gone, so the
     // model is found by address.
     for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {

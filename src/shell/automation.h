@@ -6,21 +6,31 @@
 //   /Command2 interface net.brindle2.Command2: LoadFromFile, LoadModelFromFile,
 //             Show, Hide, Cascade, Tile, Exit, ModelCount, Model, ModelClose
 //   /Models/N interface net.brindle2.Model, one object per open model: the
-//             model's own members (EntityCount, ModelName, SaveToFile, ...),
-//             Call (a late-bound call of any registered member by name with
+//             members of the model's automation face (EntityCount,
+//             Entities(i), FindEntOid(id), ModelName, SaveToFile, ...),
+//             Call (a late-bound call of any member by name with
 //             arguments as variants) and Evaluate ("Entities(2).Name").
+//   /Objects/N interface net.brindle2.Object, one path per model object a
+//             client was given (an entity, an attribute, ...): Call,
+//             InterfaceName and Members.  The path answers "unknown object"
+//             once the object is gone (deleted, or its model closed).
 //
-// A method that gives a model answers its object path, "/" for none.
+// A method that gives a model or a model object answers its object path,
+// "/" for none; a late-bound call that gives one answers the path inside
+// its variant.
 // Nothing here ever waits for the user: what would be a message box becomes
 // the D-Bus error of the call, a question gets the answer that changes
 // nothing.  Only callers running as the same user as the program are
 // served.  Calls arrive on the GUI thread, between other work.
+
+#include "model/variant.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
@@ -30,6 +40,7 @@ class TModel;
 
 inline constexpr char kAutomationService[] = "net.brindle2.Brindle";
 inline constexpr char kAutomationPath[] = "/Command2";
+inline constexpr char kObjectsPath[] = "/Objects";
 
 // What the server needs of the program's windows.
 class IAutomationHost
@@ -64,21 +75,67 @@ public:
     void Forget() { m_model = nullptr; }
 
 public slots:
+    // The automation face, in its order.  Objects by position answer "/"
+    // for -1 and fail with the range message for any other position
+    // outside the list; objects by ID answer "/" when no object has it.
     int AttribCount();
+    QDBusObjectPath Attrib(int i);
+    void ModelClose();
     int EntityCount();
+    QDBusObjectPath Entities(int i);
     int RelCount();
-    bool Changed();
+    QDBusObjectPath Rel(int i);
+    int DictCount();
+    QDBusObjectPath DictIt(int i);
+    int TypeCount();
+    QDBusObjectPath TypeIt(int i);
+    int IndexCount();
+    QDBusObjectPath Index(int i);
+    int IndexItemsCount();
+    QDBusObjectPath IndexItem(int i);
+    int TriggersCount();
+    QDBusObjectPath Trigger(int i);
     QString ModelFileName();
-    QString ModelName();
-    // Title-block and script texts change what the model saves: they mark it.
-    void SetModelName(const QString &value);
-    QString ScriptBefore();
-    void SetScriptBefore(const QString &text);
+    // Where the model would be saved: nothing is written or marked.
+    void SetModelFileName(const QString &name);
     void SaveToFile(const QString &fileName);
     void Save();
-    void ModelClose();
+    bool Changed();
+    QDBusObjectPath FindEntOid(int id);
+    QDBusObjectPath FindAttrOid(int id);
+    QDBusObjectPath FindRelOid(int id);
+    QDBusObjectPath FindDictItOid(int id);
+    QDBusObjectPath FindTypeItOID(int id);
+    QDBusObjectPath FindIndexOid(int id);
+    QDBusObjectPath FindIndexItOid(int id);
+    int AlterKeysCount();
+    QDBusObjectPath AlterKey(int i);
+    int AlterKeyItemsCount(int unused);
+    QDBusObjectPath AlterKeyItem(int i);
+    // Title-block and script texts change what the model saves: they mark it.
+    QString ScriptBefore();
+    void SetScriptBefore(const QString &text);
+    QString ScriptAfter();
+    void SetScriptAfter(const QString &text);
+    void RedrawDesign();
+    QString DatType(int attributeId);
+    QString ModelName();
+    void SetModelName(const QString &value);
+    QString ProjectName();
+    void SetProjectName(const QString &value);
+    QString Version();
+    void SetVersion(const QString &value);
+    QString Author();
+    void SetAuthor(const QString &value);
+    QString Company();
+    void SetCompany(const QString &value);
+    double ModelCreated();
+    void SetModelCreated(double value);
+    double ModelModified();
+    void SetModelModified(double value);
+
     QString Members();
-    // A registered member of the model by name.
+    // A member of the model by name.
     QDBusVariant Call(const QString &member, const QVariantList &arguments);
     // A chain of members from the model: "Entities(0).Name", "CountEntities".
     QDBusVariant Evaluate(const QString &path);
@@ -90,10 +147,44 @@ public:
 private:
     void fail(QDBusError::ErrorType type, const QString &text);
     bool ready();
-    QDBusVariant invoke(TBRAO *object, const QString &member, const QVariantList &arguments, TBRAO **objectResult);
+    // A member of the face that may raise: the failure is the call's error.
+    template <class Get>
+    auto guarded(Get get) -> decltype(get());
+    QDBusObjectPath objectPath(TBRAO *object);
     TAutomationServer &m_server;
     TModel *m_model;
     bool m_failed = false;
+};
+
+// The model objects given to clients, each under /Objects/N.
+class TAutomationObjects : public QDBusVirtualObject
+{
+    Q_OBJECT
+public:
+    explicit TAutomationObjects(TAutomationServer &server, QObject *parent);
+    // The object's path, giving it one on first use.
+    QString PathOf(TBRAO *object);
+    TBRAO *ObjectAt(const QString &path) const;
+    void Forget(TBRAO *freed);
+
+    QString introspect(const QString &path) const override;
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+private:
+    void handle(const QDBusMessage &message, const QDBusConnection &connection);
+    TAutomationServer &m_server;
+    QHash<TBRAO *, quint64> m_ids;
+    QHash<quint64, TBRAO *> m_objects;
+    quint64 m_nextId = 1;
+};
+
+// The outcome of one late-bound call.
+struct TLateBoundResult
+{
+    bool Ok = false;
+    QDBusError::ErrorType ErrorType = QDBusError::Failed;
+    QString Error;
+    TVariant Value;
 };
 
 class TAutomationServer : public QObject, protected QDBusContext
@@ -113,6 +204,15 @@ public:
     // Whether the call being served comes from a process of our own user;
     // otherwise the call gets an access-denied error.
     bool CallerAllowed(const QDBusContext &context);
+    bool CallerAllowed(const QDBusMessage &message, const QDBusConnection &connection);
+    // The path of a model or model object ("/" for none).
+    QDBusObjectPath PathOfObject(TBRAO *object);
+
+    // A member of the object by name, arguments converted from D-Bus
+    // values; what would wait for a user fails the call instead.
+    TLateBoundResult CallMember(TBRAO *object, const QString &member, const QVariantList &arguments);
+    // The value as a client receives it: an object as its path.
+    QVariant ToClient(const TVariant &value);
 
 public slots:
     QDBusObjectPath LoadFromFile(const QString &fileName);
@@ -132,6 +232,7 @@ private:
     IAutomationHost &m_host;
     QDBusConnection m_connection;
     QHash<TModel *, TAutomationModel *> m_objects;
+    TAutomationObjects *m_modelObjects = nullptr;
     quint64 m_nextId = 1;
     int m_listener = -1;
 };

@@ -17,7 +17,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QDBusArgument>
+#include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,7 +197,7 @@ TEST_F(Automation, OpenInspectAndCloseModels)
         {"Evaluate", {QStringLiteral("Entities(1).Name")}, QStringLiteral("Entita 1")},
         {"Evaluate", {QStringLiteral(" Entities( 2 ) . Name ")}, QStringLiteral("Entita 2")},
         {"Call", {QStringLiteral("NoSuchMember"), QVariantList{}}, QStringLiteral("ERROR Objekt IModel nezná člen NoSuchMember")},
-        {"Evaluate", {QStringLiteral("Entities(1)")}, QStringLiteral("ERROR Člen Entities vrací objekt: použijte Evaluate s dalším členem")},
+        {"Evaluate", {QStringLiteral("Entities(1).Name.Length")}, QStringLiteral("ERROR Name není objekt")},
         {"Evaluate", {QStringLiteral("Entities(1).")}, QStringLiteral("ERROR Nesrozumitelná cesta \"Entities(1).\" od znaku 13")},
         {"Evaluate", {QStringLiteral("CountEntities.Name")}, QStringLiteral("ERROR CountEntities není objekt")},
         {"SaveToFile", {QString()}, QStringLiteral("ERROR Neplatný název souboru: \"\"")},
@@ -228,6 +231,27 @@ TEST_F(Automation, WhatWouldWaitForAUserFailsInstead)
     // A write that fails is the call's error, and the program goes on.
     EXPECT_NE(error(model(client, path, QStringLiteral("SaveToFile"), {dir.filePath(QStringLiteral("no/such/folder/x.dm2"))})),
               QStringLiteral("(no error)"));
+    // A read-only file: the question becomes the error, and nothing is written.
+    const QString locked = dir.filePath(QStringLiteral("locked.dm2"));
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner);
+    EXPECT_EQ(error(model(client, path, QStringLiteral("SaveToFile"), {locked})),
+              QStringLiteral("Soubor \"%1\" je pouze pro čtení.\r\n Opravdu uložit ?").arg(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+    }
+    // Where the model would be saved is no saved data: nothing is marked.
+    model(client, path, QStringLiteral("SetModelFileName"), {dir.filePath(QStringLiteral("elsewhere.dm2"))});
+    EXPECT_EQ(value(model(client, path, QStringLiteral("ModelFileName"))).toString(), dir.filePath(QStringLiteral("elsewhere.dm2")));
+    EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(false));
+    model(client, path, QStringLiteral("SetModelFileName"), {dir.filePath(QStringLiteral("sales.dm2"))});
     // A change made by a client marks the model, and then the exit waits.
     EXPECT_EQ(value(model(client, path, QStringLiteral("Changed"))), QVariant(false));
     model(client, path, QStringLiteral("SetModelName"), {QStringLiteral("Nové jméno")});
@@ -282,4 +306,98 @@ TEST_F(Automation, TwoClientsAtOnceAndOneInAnotherProcess)
     loop.exec();
     EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(), QStringLiteral("(<3>,)"))
         << process.readAllStandardError().toStdString();
+}
+
+// A client that calls the way most programs do: QDBusInterface, whose calls
+// block.  It runs in a thread of its own with a connection of its own while
+// this thread serves the bus; returns when the client is done.
+void InClientThread(PrivateBus &bus, const QString &name, const std::function<void(QDBusConnection &)> &client)
+{
+    QDBusConnection connection = bus.Connect(name);
+    std::unique_ptr<QThread> thread(QThread::create([&] { client(connection); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+}
+
+QString PathIn(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return QStringLiteral("ERROR ") + reply.errorMessage();
+    QVariant v = reply.arguments().value(0);
+    if (v.canConvert<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path();
+    if (v.canConvert<QDBusArgument>())
+        return qdbus_cast<QDBusObjectPath>(v.value<QDBusArgument>()).path();
+    return v.toString();
+}
+
+TEST_F(Automation, TheModelsFaceGivesObjectsAsPathsThatAnswerLateBoundCalls)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection client = bus.Connect(QStringLiteral("automation-face"));
+    const QString path = value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+    TModel *served = host.models.front().get();
+    const qint32 secondId = served->Entities.Item(1)->ID();
+    const QString service = QString::fromLatin1(kAutomationService);
+    const auto callOn = [](QDBusInterface &object, const QString &member, const QVariantList &args = {}) {
+        return PathIn(object.call(QStringLiteral("Call"), member, QVariant::fromValue(args)));
+    };
+
+    QString second, first;
+    InClientThread(bus, QStringLiteral("automation-face-1"), [&](QDBusConnection &c) {
+        QDBusInterface face(service, path, QStringLiteral("net.brindle2.Model"), c);
+        ASSERT_TRUE(face.isValid()) << face.lastError().message().toStdString();
+        face.setTimeout(60000);
+        second = PathIn(face.call(QStringLiteral("Entities"), 1));
+        first = PathIn(face.call(QStringLiteral("Entities"), 0));
+        ASSERT_TRUE(second.startsWith(QStringLiteral("/Objects/"))) << second.toStdString();
+        const struct
+        {
+            const char *method;
+            QVariant argument;
+            QString expected;
+        } objects[] = {
+            {"Entities", 1, second},  // the same object keeps its path
+            {"FindEntOid", secondId, second},
+            {"Entities", -1, QStringLiteral("/")},
+            {"Attrib", -1, QStringLiteral("/")},
+            {"FindEntOid", 99999, QStringLiteral("/")},
+            {"Entities", 3, QStringLiteral("ERROR Index 3 mimo rozsah 0..2")},
+            {"Trigger", 0, QStringLiteral("ERROR Index 0 mimo rozsah 0..-1")},
+        };
+        for (const auto &o : objects)
+            EXPECT_EQ(PathIn(face.call(QString::fromLatin1(o.method), o.argument)), o.expected) << o.method;
+        EXPECT_EQ(PathIn(face.call(QStringLiteral("EntityCount"))), QStringLiteral("3"));
+        EXPECT_EQ(face.call(QStringLiteral("SetAuthor"), QStringLiteral("Eva")).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(PathIn(face.call(QStringLiteral("Author"))), QStringLiteral("Eva"));
+        // Late-bound calls that give objects give their paths too.
+        EXPECT_EQ(PathIn(face.call(QStringLiteral("Call"), QStringLiteral("Entities"), QVariant::fromValue(QVariantList{1}))), second);
+        EXPECT_EQ(PathIn(face.call(QStringLiteral("Evaluate"), QStringLiteral("GetEntity(%1)").arg(secondId))), second);
+        EXPECT_EQ(PathIn(face.call(QStringLiteral("Call"), QStringLiteral("GetEntityShape"), QVariant::fromValue(QVariantList{0, 99999}))),
+                  QStringLiteral("/"));
+
+        // The object answers late-bound calls of its own members.
+        QDBusInterface entity(service, second, QStringLiteral("net.brindle2.Object"), c);
+        entity.setTimeout(60000);
+        EXPECT_EQ(callOn(entity, QStringLiteral("Name")), QStringLiteral("Entita 1"));
+        EXPECT_EQ(callOn(entity, QStringLiteral("InterfaceName")), QStringLiteral("IEntity"));
+        EXPECT_EQ(callOn(entity, QStringLiteral("NoSuchMember")), QStringLiteral("ERROR Objekt IEntity nezná člen NoSuchMember"));
+    });
+    EXPECT_TRUE(served->Changed);
+
+    // Deleting the object, or closing its model, ends its path.
+    served->DeleteEntity(secondId);
+    command(client, QStringLiteral("ModelClose"), {QVariant::fromValue(QDBusObjectPath(path))});
+    InClientThread(bus, QStringLiteral("automation-face-2"), [&](QDBusConnection &c) {
+        for (const QString &gone : {second, first}) {
+            QDBusMessage m = QDBusMessage::createMethodCall(service, gone, QStringLiteral("net.brindle2.Object"), QStringLiteral("Call"));
+            m.setArguments({QStringLiteral("Name"), QVariant::fromValue(QVariantList{})});
+            EXPECT_EQ(PathIn(c.call(m, QDBus::Block, 60000)), QStringLiteral("ERROR Objekt %1 už neexistuje").arg(gone));
+        }
+    });
 }

@@ -76,6 +76,10 @@ public:
     void Redraw() override;
     bool HasWindow() const override;
     void ApplyViewOption(TViewOption option, qint32 value) override;
+    bool ShowSubmodel(qint32 id) override;
+    bool ShowProcessLevel(qint32 processId) override;
+    bool ShownProcessLevel(qint32 &processId) const override;
+    bool RefreshDiagram() override;
 
     void SetWindow(tf_design *window);
     tf_design *Window() const;

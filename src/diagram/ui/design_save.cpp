@@ -209,3 +209,37 @@ void TProxyDesign2::ApplyViewOption(TViewOption option, qint32 value)
     if (m_window)
         m_window->ApplyViewOption(option, value);
 }
+
+bool TProxyDesign2::ShowSubmodel(qint32 id)
+{
+    if (!m_window)
+        return false;
+    m_window->SwitchDiagramMode(0);
+    m_window->ShowSubmodelById(id, true);
+    return true;
+}
+
+bool TProxyDesign2::ShowProcessLevel(qint32 processId)
+{
+    if (!m_window)
+        return false;
+    m_window->SwitchDiagramMode(1);
+    m_window->SetDfdLevel(processId);
+    return true;
+}
+
+bool TProxyDesign2::ShownProcessLevel(qint32 &processId) const
+{
+    if (!m_window)
+        return false;
+    processId = m_window->DfdLevel();
+    return true;
+}
+
+bool TProxyDesign2::RefreshDiagram()
+{
+    if (!m_window)
+        return false;
+    m_window->RefreshDiagram();
+    return true;
+}

@@ -107,3 +107,33 @@ TEST_F(SubmodelMembers, AMemberOfASubmodelNotShownLeavesTheWindowAlone)
     EXPECT_TRUE(w->Model()->Changed);
     w->Model()->SetModified(false);
 }
+
+// The model's script members that move its window: the submodel shown and
+// the data-flow level, each rebuilt at once.
+TEST_F(SubmodelMembers, TheModelsCurrentSubmodelAndProcessMoveItsWindow)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    auto *level = m.Processes.AddNewItem();
+    level->LowestLevel = false;  // decomposed: it has a level of its own
+    auto *lowest = m.Processes.AddNewItem();
+    lowest->LowestLevel = true;
+
+    Put(m, QStringLiteral("CurrentProcessId"), TVariant(level->ID()));
+    EXPECT_EQ(w->DiagramMode(), 1);
+    EXPECT_EQ(w->DfdLevel(), level->ID());
+    EXPECT_EQ(Get(m, QStringLiteral("CurrentProcessId")).AsInt(), level->ID());
+    // A lowest-level process has no level of its own: nothing moves.
+    Put(m, QStringLiteral("CurrentProcessId"), TVariant(lowest->ID()));
+    EXPECT_EQ(w->DfdLevel(), level->ID());
+    Put(m, QStringLiteral("CurrentProcessId"), TVariant(0));
+    EXPECT_EQ(w->DfdLevel(), 0);
+
+    Put(m, QStringLiteral("CurrentSubmodelId"), TVariant(submodelId));
+    EXPECT_EQ(w->DiagramMode(), 0);
+    ASSERT_NE(w->CurrentSubmodel(), nullptr);
+    EXPECT_EQ(w->CurrentSubmodel()->ID(), submodelId);
+    EXPECT_EQ(Get(m, QStringLiteral("CurrentSubmodelId")).AsInt(), submodelId);
+    m.SetModified(false);
+}
