@@ -17,7 +17,10 @@
 #include "model/structDFD.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -226,12 +229,32 @@ void tf_design::ChooseBackgroundColor()
         ChangeBackgroundColor(c);
 }
 
-void tf_design::ChooseFont()
+QFontDialog *tf_design::CreateFontDialog(QWidget *parent)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_diagramFont, this);
-    if (ok)
-        ChangeDiagramFont(font);
+    // Qt's own dialog, not the desktop's: only it can carry the Apply
+    // button that shows a font on the diagram while the dialog stays open.
+    auto *dialog = new QFontDialog(m_diagramFont, parent ? parent : this);
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+        QPushButton *apply = buttons->addButton(QStringLiteral("Použít"), QDialogButtonBox::ApplyRole);
+        apply->setObjectName(QStringLiteral("b_apply"));
+        QPointer<tf_design> window(this);
+        connect(apply, &QPushButton::clicked, dialog, [window, dialog] {
+            if (window)
+                window->ChangeDiagramFont(dialog->currentFont());
+        });
+    }
+    return dialog;
+}
+
+void tf_design::ChooseFont(QWidget *parent)
+{
+    // What Apply showed stays when the dialog is cancelled afterwards: it
+    // was applied as a change of its own.
+    std::unique_ptr<QFontDialog> dialog(CreateFontDialog(parent));
+    if (dialog->exec() == QDialog::Accepted)
+        ChangeDiagramFont(dialog->selectedFont());
 }
 
 void tf_design::ChooseObjectColor()

@@ -21,7 +21,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -268,12 +267,7 @@ void Tf_mdimain::ConnectModelCommands()
     wire("DFD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
     wire("sb_dfd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
     auto chooseFont = [this] {
-        OnActiveWindow([this](tf_design &w) {
-            bool ok = false;
-            const QFont font = QFontDialog::getFont(&ok, w.DiagramFont(), this);
-            if (ok)
-                w.ChangeDiagramFont(font);
-        });
+        OnActiveWindow([this](tf_design &w) { w.ChooseFont(this); });
     };
     auto chooseColor = [this] {
         OnActiveWindow([this](tf_design &w) {
