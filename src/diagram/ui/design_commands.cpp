@@ -4,6 +4,8 @@
 
 #include "design.h"
 
+#include "designhost.h"
+
 #include "diagram/graph_dfd.h"
 #include "diagram/graph_entity.h"
 #include "diagram/graph_relation.h"
@@ -16,7 +18,6 @@
 #include "model/struct_submodel.h"
 #include "model/structDFD.h"
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QPointer>
@@ -224,7 +225,7 @@ void tf_design::DisconnectFlowTarget()
 
 void tf_design::ChooseBackgroundColor()
 {
-    const QColor c = QColorDialog::getColor(m_backgroundColor, this);
+    const QColor c = designHost().ChooseColor(this, m_backgroundColor);
     if (c.isValid())
         ChangeBackgroundColor(c);
 }
@@ -276,7 +277,7 @@ void tf_design::ChooseObjectColor()
         else if (auto *s = dynamic_cast<TGrDataFlow *>(current))
             preset = s->Flow() ? s->Flow()->Color : preset;
     }
-    const QColor chosen = QColorDialog::getColor(fromStored(preset), this);
+    const QColor chosen = designHost().ChooseColor(this, fromStored(preset));
     if (!chosen.isValid())
         return;
     const qint32 value = toStored(chosen);

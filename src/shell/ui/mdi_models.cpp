@@ -4,7 +4,6 @@
 
 #include "mdi.h"
 
-#include "colorchoice.h"
 #include "mdi_rules.h"
 #include "qtprinter.h"
 #include "splash.h"
@@ -270,11 +269,7 @@ void Tf_mdimain::ConnectModelCommands()
         OnActiveWindow([this](tf_design &w) { w.ChooseFont(this); });
     };
     auto chooseColor = [this] {
-        OnActiveWindow([this](tf_design &w) {
-            const QColor color = ChooseColorWithCustomColors(w.BackgroundColor(), this);
-            if (color.isValid())
-                w.ChangeBackgroundColor(color);
-        });
+        OnActiveWindow([](tf_design &w) { w.ChooseBackgroundColor(); });
     };
     wire("sb_AutoLayout", [this] { OnActiveWindow([](tf_design &w) { w.AutoLayout(); }); });
     wire("Font1", chooseFont);

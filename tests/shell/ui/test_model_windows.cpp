@@ -691,6 +691,33 @@ TEST_F(ModelWindows, CustomColoursOfOneDialogAreInTheNextAndAfterARestart)
             d.reject();
         });
         EXPECT_EQ(seen, mine);
+
+        // The diagram window's own colour commands open the same dialog.
+        auto *child = qobject_cast<tf_design *>(w.OpenFile(modelFile(QStringLiteral("colours.dm2"))));
+        ASSERT_NE(child, nullptr);
+        for (const char *item : {"m_Colors", "m_EntityColor"}) {
+            SCOPED_TRACE(item);
+            QColorDialog::setCustomColor(3, Qt::white);
+            seen = QColor();
+            QTimer::singleShot(0, [&seen] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dialog = qobject_cast<QColorDialog *>(modal)) {
+                    seen = QColorDialog::customColor(3);
+                    dialog->reject();
+                } else if (modal) {
+                    modal->close();
+                }
+            });
+            if (std::string_view(item) == "m_EntityColor") {
+                TEntity *e = child->Model()->AddEntity();
+                child->RebuildDiagram();
+                child->Context()->Selection().Select(child->Context()->FindEntityShape(e->ID()));
+            }
+            QMenu *menu = child->Popup(QString::fromLatin1(std::string_view(item) == "m_Colors" ? "PopupMenu1" : "pm_entita"));
+            menu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+            EXPECT_EQ(seen, mine);
+        }
+        child->Model()->SetModified(false);
     }
     FreeGlobalSettings();
     QColorDialog::setCustomColor(3, Qt::white);
