@@ -389,6 +389,9 @@ void tf_design::UpdateTree(int code, TBase *object, qint32 submodelId)
 
 void tf_design::RemoveProcessNode(const TProcess &process)
 {
+    // The process is about to go: the tree's popup must not act on it.
+    if (m_popupProcess == &process)
+        m_popupProcess = nullptr;
     if (!m_treeVisible || !m_tree)
         return;
     if (QTreeWidgetItem *node = FindTreeNode(tnProcess, process.ID())) {
@@ -503,12 +506,20 @@ void tf_design::DeleteProcessFromTree(TProcess &process)
                          IUserPrompt::YesNoCancel, IUserPrompt::Question)
         != IUserPrompt::Yes)
         return;
-    RemoveProcessNode(process);
-    if (m_popupProcess == &process)
-        m_popupProcess = nullptr;
     const qint32 id = process.ID();
-    if (m_dfdLevel == id)
-        SetDfdLevel(0);
+    const qint32 parentLevel = process.ProcessId;
+    RemoveProcessNode(process);
+    // A level shown inside the process's decomposition goes with it: the
+    // diagram shows the level that held the process.
+    int steps = m_model->Processes.Count(); // a damaged chain ends anyway
+    for (qint32 level = m_dfdLevel; level != 0 && steps-- >= 0;) {
+        if (level == id) {
+            SetDfdLevel(parentLevel);
+            break;
+        }
+        const auto *p = static_cast<const TProcess *>(m_model->Processes.FindById(level));
+        level = p ? p->ProcessId : 0;
+    }
     m_model->DeleteProcess(id, true);
     RebuildDiagram();
     m_context->RecalcSizes();

@@ -213,6 +213,7 @@ TEST_F(DesignTree, EachChangeTouchesOnlyTheNodesItConcerns)
     auto *process = static_cast<TProcess *>(m.Processes.FindById(processId));
     const QString processText = process->GetNumberAndName();
     QString innerText;   // the process placed in the decomposition
+    qint32 innerId = 0;
     QString newEntity;   // the entity placed on the main view
 
     struct TTreeTouchRow
@@ -249,6 +250,7 @@ TEST_F(DesignTree, EachChangeTouchesOnlyTheNodesItConcerns)
              w->SetDfdLevel(processId);
              TGrProcess *shape = ctx.PlaceNewProcess(300, 300);
              innerText = static_cast<const TProcess *>(shape->Object())->GetNumberAndName();
+             innerId = shape->Object()->ID();
          },
          [] { return QStringList{}; }, [&] { return QStringList{top + processText + u"/"_s + innerText}; }, true},
         {"process edited",
@@ -286,10 +288,14 @@ TEST_F(DesignTree, EachChangeTouchesOnlyTheNodesItConcerns)
     w->SetPopupsSilent(true);
     w->TreeRightClick(treeNode(tree, process->GetNumberAndName()), QPoint());
     ASSERT_EQ(w->LastPopup(), w->Popup(QStringLiteral("pm_Process2")));
+    // Shown: a level inside the process's decomposition, which goes with it.
+    w->SetDfdLevel(innerId);
     w->Popup(QStringLiteral("pm_Process2"))->findChild<QAction *>(QStringLiteral("m_DeleteProcess2"))->trigger();
     EXPECT_EQ(prompt.questions.size(), 1);
     EXPECT_EQ(m.Processes.FindById(processId), nullptr);
+    EXPECT_EQ(m.Processes.FindById(innerId), nullptr);
     EXPECT_EQ(treeNode(tree, QStringLiteral("Hlavní proces"))->childCount(), 0);
+    EXPECT_EQ(w->DfdLevel(), 0) << "the level that held the process is shown";
     m.SetModified(false);
 }
 
