@@ -1,6 +1,7 @@
 #include "document/clipboard.h"
 
 #include "document/ModelDefs.h"
+#include "document/conversionmaps.h"
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "document/model_edit.h"
@@ -262,6 +263,12 @@ void TSchranka::PasteToModel(TModel &target, bool rename)
         copy->NewGuid();
         copy->SetID(target.AlterKeyItems.NextId());
     }
+    // The user's type choices between the two definitions, as the model
+    // conversion uses them; read once for the whole paste.
+    TPrevodSadyMapGlobal userMaps;
+    if (IsOtherDatabase() && Attributes.Count() > 0)
+        if (TCustomList_Sady *overrides = target.Settings().CustomDefinitions())
+            userMaps.ReadLines(overrides->ConversionMapLines);
     for (TAttribute *a : Attributes) {
         TAttribute *copy = appendCopy<TAttribute>(PastedAttributes, *a);
         copy->NewGuid();
@@ -271,7 +278,7 @@ void TSchranka::PasteToModel(TModel &target, bool rename)
         if (copy->DICTTYPEID != 0)
             copy->DATATYPEID = 0;
         else if (IsOtherDatabase())
-            PasteAttributeType(*copy, target);
+            PasteAttributeType(*copy, target, userMaps);
     }
 
     // References, from each content object to its copy at the same place.
@@ -312,10 +319,21 @@ void TSchranka::PasteToModel(TModel &target, bool rename)
             a->ROLENAME.clear();
 }
 
-void TSchranka::PasteAttributeType(TAttribute &copy, const TModel &target) const
+void TSchranka::PasteAttributeType(TAttribute &copy, const TModel &target, const TPrevodSadyMapGlobal &userMaps) const
 {
     if (!target.DataTypes)
         return;
+    // The user's choice for the type comes first; an entry naming a type
+    // the target definition lacks is no choice.
+    if (const TPrevodSadyMapDataType *stored = userMaps.FindEntry(SourceDatabaseId, target.DATABASEID, copy.DATATYPEID)) {
+        TPrevodSadyMapDataType entry = *stored;
+        entry.TargetType = static_cast<const TDataType *>(target.DataTypes->FindById(entry.IDTODATATYPE));
+        if (entry.TargetType) {
+            copy.DATATYPEID = entry.TargetType->ID();
+            entry.ConvertSize(copy.LENGTH, copy.DECIMAL);
+            return;
+        }
+    }
     // The source model may be closed by now: its type comes from the loaded
     // definitions.  Without that definition or type there is no known
     // equivalent.

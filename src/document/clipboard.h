@@ -18,6 +18,7 @@
 class TModel;
 class TXmlElement;
 
+class TPrevodSadyMapGlobal;
 class TSchranka
 {
 public:
@@ -106,7 +107,7 @@ public:
     bool RemoveDuplicateAlterKeyItems();
 
 private:
-    void PasteAttributeType(TAttribute &copy, const TModel &target) const;
+    void PasteAttributeType(TAttribute &copy, const TModel &target, const TPrevodSadyMapGlobal &userMaps) const;
 
     qint32 m_pasteCount = 0;
 };

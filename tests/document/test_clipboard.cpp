@@ -280,3 +280,73 @@ TEST_F(ClipboardTest, AnotherDatabaseTakesTheEquivalentTypeAfterTheSourceModelIs
 }
 
 } // namespace
+
+namespace {
+
+// The user's type choices between the two definitions decide first, as in
+// a model conversion; an entry naming a type the target lacks is passed
+// over for the transform codes, and then the default type.
+TEST_F(ClipboardTest, AnotherDatabaseFollowsTheUsersTypeMap)
+{
+    Build();
+    auto *other = static_cast<TModelDef *>(fx.Definitions.AddNew());
+    other->SetID(TDocFixture::DefId + 1);
+    other->SetName(QStringLiteral("OtherSQL"));
+    TDataType *text = other->DataTypes.AddType(50, QStringLiteral("Text"), true, false, 4000, 1, 100, 0, 0, 0);
+    text->TRANSFORMCODE = QStringLiteral("STRING");
+    other->DataTypes.AddType(51, QStringLiteral("Whole"), false, false, 0, 0, 0, 0, 0, 0);
+    other->DataTypes.AddType(52, QStringLiteral("Money"), true, true, 30, 5, 12, 6, 1, 2);
+    other->DefaultTypeId = 51;
+    static_cast<TDataType *>(fx.Def->DataTypes.FindById(TDocFixture::TypeVarchar))->TRANSFORMTO =
+        QStringLiteral("STRING");
+    // String -> Text with length 8 (beside the transform code that would
+    // keep the length), Number -> Money with the attribute's own sizes,
+    // Integer -> a type the target does not have.
+    fx.Overrides.ConversionMapLines = QStringList{
+        QStringLiteral("<LIST><DTMUI><NAME>m</NAME><ID>1</ID><IDFROM>7</IDFROM><IDTO>8</IDTO><DATATYPES>"),
+        QStringLiteral("<DATATYPE><ID>1</ID><IDFROMDATATYPE>2</IDFROMDATATYPE><IDTODATATYPE>50</IDTODATATYPE>"
+                       "<LENGTH>8</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
+        QStringLiteral("<DATATYPE><ID>2</ID><IDFROMDATATYPE>3</IDFROMDATATYPE><IDTODATATYPE>52</IDTODATATYPE>"
+                       "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
+        QStringLiteral("<DATATYPE><ID>3</ID><IDFROMDATATYPE>1</IDFROMDATATYPE><IDTODATATYPE>99</IDTODATATYPE>"
+                       "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
+        QStringLiteral("</DATATYPES></DTMUI></LIST>")};
+    struct TMappedTypeRow
+    {
+        const char *Column;
+        qint32 Type, Length, Decimal;
+        qint32 PastedType, PastedLength, PastedDecimal;
+    };
+    const TMappedTypeRow rows[] = {
+        {"TITLE", TDocFixture::TypeVarchar, 40, 0, 50, 8, 0},      // the map's length
+        {"PRICE", TDocFixture::TypeNumeric, 9, 3, 52, 9, 3},       // own sizes within the new type's limits
+        {"TINY", TDocFixture::TypeNumeric, 2, 0, 52, 5, 1},        // raised to the new type's minimum
+        {"COUNT", TDocFixture::TypeInteger, 0, 0, 51, 0, 0},       // broken entry: the default type
+    };
+    for (const TMappedTypeRow &row : rows) {
+        TAttribute *a = build::Attribute(*src, *order, QString::fromLatin1(row.Column));
+        a->DATATYPEID = row.Type;
+        a->LENGTH = row.Length;
+        a->DECIMAL = row.Decimal;
+    }
+    Copy({order});
+    std::vector<int> at(std::size(rows), -1);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        for (int k = 0; k < clip.Attributes.Count(); ++k)
+            if (clip.Attributes.Item(k)->Name() == QString::fromLatin1(rows[i].Column))
+                at[i] = k;
+
+    TModel target(&fx.OpenModels, &fx.Settings);
+    target.SetDatabaseId(other->ID());
+    clip.PasteToModel(target, true);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].Column);
+        ASSERT_GE(at[i], 0);
+        const TAttribute *p = clip.PastedAttributes.Item(at[i]);
+        EXPECT_EQ(p->DATATYPEID, rows[i].PastedType);
+        EXPECT_EQ(p->LENGTH, rows[i].PastedLength);
+        EXPECT_EQ(p->DECIMAL, rows[i].PastedDecimal);
+    }
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_types.h"
 
 namespace {
 
@@ -31,7 +32,42 @@ TEST(ClipboardPaste, PostgreSqlEntitiesPastedIntoASqliteModelRunOnSqlite)
     clip.CopyRelations();
     ASSERT_GT(clip.Relations.Count(), 0);
     ASSERT_GT(clip.Indexes.Count(), 0);
+
+    // The user chose a type of their own for the source's first type with a
+    // length: one that the transform codes would not have picked.
+    const TDataType *chosenFrom = nullptr;
+    for (const TAttribute *a : clip.Attributes) {
+        const auto *t = static_cast<const TDataType *>(source->DataTypes->FindById(a->DATATYPEID));
+        if (a->DICTTYPEID == 0 && t && t->LLENGTH) {
+            chosenFrom = t;
+            break;
+        }
+    }
+    ASSERT_NE(chosenFrom, nullptr);
+    const TDataType *byCodes = m.DataTypes->FindByTransformCodes(chosenFrom->TRANSFORMTO);
+    const TDataType *chosenTo = nullptr;
+    for (int i = 0; i < m.DataTypes->Count() && !chosenTo; ++i) {
+        const TDataType *t = m.DataTypes->GetType(i);
+        if (t != byCodes && t->LLENGTH)
+            chosenTo = t;
+    }
+    ASSERT_NE(chosenTo, nullptr);
+    QStringList &mapLines = Env().Store.Overrides.ConversionMapLines;
+    const QStringList savedLines = mapLines;
+    mapLines = QStringList{
+        QStringLiteral("<LIST><DTMUI><NAME>paste</NAME><ID>1</ID><IDFROM>%1</IDFROM><IDTO>%2</IDTO><DATATYPES>")
+            .arg(source->DATABASEID)
+            .arg(m.DATABASEID),
+        QStringLiteral("<DATATYPE><ID>1</ID><IDFROMDATATYPE>%1</IDFROMDATATYPE><IDTODATATYPE>%2</IDTODATATYPE>"
+                       "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>")
+            .arg(chosenFrom->ID())
+            .arg(chosenTo->ID()),
+        QStringLiteral("</DATATYPES></DTMUI></LIST>")};
     clip.PasteToModel(m, true);
+    mapLines = savedLines;
+    for (int i = 0; i < clip.Attributes.Count(); ++i)
+        if (clip.Attributes.Item(i)->DICTTYPEID == 0 && clip.Attributes.Item(i)->DATATYPEID == chosenFrom->ID())
+            EXPECT_EQ(clip.PastedAttributes.Item(i)->DATATYPEID, chosenTo->ID()) << "the user's choice decides";
     clip.AddPastedObjects(m);
     EXPECT_TRUE(m.Changed);
     ASSERT_EQ(m.Entities.Count(), source->Entities.Count());

@@ -13,6 +13,7 @@
 #include "document/model.h"
 #include "model/errors.h"
 #include "model/prompt.h"
+#include "model/struct_entity.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -129,7 +130,19 @@ void tf_design::FormCreate()
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->addWidget(m_tree);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { TreeNodeSelected(current); });
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                // A node that cannot be chosen leaves the previous one chosen.
+                if (current && !m_treeUpdating && !CanSelectTreeNode(current)) {
+                    SelectTreeNode(previous);
+                    return;
+                }
+                TreeNodeSelected(current);
+            });
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) { EditTreeObject(node); });
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        TreeRightClick(m_tree->itemAt(pos), m_tree->viewport()->mapToGlobal(pos));
+    });
     m_scroll = new TCanvasScrollBox(m_panel1);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -158,6 +171,10 @@ void tf_design::FormCreate()
     m_context = std::make_unique<tgraphcontext2>(m_model.get(), this);
     m_context->OnHover = [this](tgraphcontext *, TGrBase *shape, int x, int y, int deviceX, int deviceY) {
         HoverChanged(shape, QPoint(deviceX, deviceY), QPoint(x, y));
+    };
+    // 9. An entity leaving the model or a submodel takes its tree nodes along.
+    m_context->OnObjectRemoved = [this](tgraphcontext2 &, TEntity &entity, qint32 submodelId) {
+        UpdateTree(submodelId >= 0 ? tuEntityRemovedFromSubmodel : tuEntityDeleted, &entity, submodelId);
     };
     m_view = std::make_unique<TPanelView>(m_panel);
     m_repaints = std::make_unique<TCoalescingView>(*m_view);

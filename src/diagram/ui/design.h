@@ -34,6 +34,7 @@ class IDiagramSource;
 class IDiagramView;
 class TCoalescingView;
 class QLabel;
+class QFontDialog;
 class QMenu;
 class QMouseEvent;
 class QPagedPaintDevice;
@@ -207,7 +208,11 @@ public:
     // gone.  The model is marked changed when a flow went.
     void CheckDataFlows();
     void ChooseBackgroundColor();
-    void ChooseFont();
+    // The font dialog on the diagram's font, with an Apply button that
+    // applies the font at once (marking the model only when it changed);
+    // OK applies it too.  CreateFontDialog makes it without showing it.
+    void ChooseFont(QWidget *parent = nullptr);
+    QFontDialog *CreateFontDialog(QWidget *parent = nullptr);
     void ChooseObjectColor();
 
     // ---- layouts
@@ -228,6 +233,20 @@ public:
     void TreeNodeSelected(QTreeWidgetItem *node);
     // Renumbers the processes' nodes after the process order changed.
     void RenumberProcesses(qint32 processId);
+    // Whether a node may be chosen: not the two roots, not a process
+    // without a decomposition, nothing while the tree is being filled.
+    bool CanSelectTreeNode(const QTreeWidgetItem *node) const;
+    // A double click or Enter on a node: the entity's or the submodel's editor.
+    void EditTreeObject(QTreeWidgetItem *node);
+    // A right click on a node (none: nothing) at a screen point.
+    void TreeRightClick(QTreeWidgetItem *node, QPoint globalPos);
+    // Scrolls the entity's shape into view and makes it the selection.
+    void RevealEntity(qint32 entityId);
+    // "Zrušit proces" of the tree: an original process with its
+    // decomposition, after the question.
+    void DeleteProcessFromTree(TProcess &process);
+    // "Upravit proces" of the tree's process popup.
+    void EditPopupProcess();
 
     // ---- submodels
     // The submodel list dialog; afterwards the window shows the submodel it
@@ -342,7 +361,8 @@ public:
 
     // ---- IDesignWindow
     void SetBusyCursor(bool busy) override;
-    void UpdateTree(int code, TBase *object) override;
+    void UpdateTree(int code, TBase *object, qint32 submodelId = -1) override;
+    void RemoveProcessNode(const TProcess &process) override;
     void BeginAttributeDragCursor(const QString &attributeName) override;
     void EndAttributeDragCursor() override;
     void ShowDfdLevel(qint32 processId) override;
@@ -408,6 +428,11 @@ private:
     void AddProcessNodes(qint32 parentProcessId, QTreeWidgetItem *parent);
     void SortTreeChildren(QTreeWidgetItem *node);
     void SelectTreeNode(QTreeWidgetItem *node);
+    void InsertTreeNodeSorted(QTreeWidgetItem *parent, QTreeWidgetItem *node);
+    QTreeWidgetItem *AddEntityNode(QTreeWidgetItem *parent, const TEntity &entity, int kind, qint32 submodelId);
+    void ForgetTreeNodes(QTreeWidgetItem *node);
+    void DeleteTreeNode(QTreeWidgetItem *node);
+    void ShowTreePopup(QMenu *menu, QPoint globalPos);
     QTreeWidgetItem *FindTreeNode(int kind, qint32 id) const;
     void PaintPanel(QPainter &painter, const QRect &area);
     void FireViewChanged();

@@ -4,6 +4,8 @@
 
 #include "design.h"
 
+#include "designhost.h"
+
 #include "diagram/graph_dfd.h"
 #include "diagram/graph_entity.h"
 #include "diagram/graph_relation.h"
@@ -16,8 +18,10 @@
 #include "model/struct_submodel.h"
 #include "model/structDFD.h"
 
-#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -221,17 +225,37 @@ void tf_design::DisconnectFlowTarget()
 
 void tf_design::ChooseBackgroundColor()
 {
-    const QColor c = QColorDialog::getColor(m_backgroundColor, this);
+    const QColor c = designHost().ChooseColor(this, m_backgroundColor);
     if (c.isValid())
         ChangeBackgroundColor(c);
 }
 
-void tf_design::ChooseFont()
+QFontDialog *tf_design::CreateFontDialog(QWidget *parent)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_diagramFont, this);
-    if (ok)
-        ChangeDiagramFont(font);
+    // Qt's own dialog, not the desktop's: only it can carry the Apply
+    // button that shows a font on the diagram while the dialog stays open.
+    auto *dialog = new QFontDialog(m_diagramFont, parent ? parent : this);
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+        QPushButton *apply = buttons->addButton(QStringLiteral("Použít"), QDialogButtonBox::ApplyRole);
+        apply->setObjectName(QStringLiteral("b_apply"));
+        QPointer<tf_design> window(this);
+        connect(apply, &QPushButton::clicked, dialog, [window, dialog] {
+            if (window)
+                window->ChangeDiagramFont(dialog->currentFont());
+        });
+    }
+    return dialog;
+}
+
+void tf_design::ChooseFont(QWidget *parent)
+{
+    // What Apply showed stays when the dialog is cancelled afterwards: it
+    // was applied as a change of its own.
+    std::unique_ptr<QFontDialog> dialog(CreateFontDialog(parent));
+    if (dialog->exec() == QDialog::Accepted)
+        ChangeDiagramFont(dialog->selectedFont());
 }
 
 void tf_design::ChooseObjectColor()
@@ -253,7 +277,7 @@ void tf_design::ChooseObjectColor()
         else if (auto *s = dynamic_cast<TGrDataFlow *>(current))
             preset = s->Flow() ? s->Flow()->Color : preset;
     }
-    const QColor chosen = QColorDialog::getColor(fromStored(preset), this);
+    const QColor chosen = designHost().ChooseColor(this, fromStored(preset));
     if (!chosen.isValid())
         return;
     const qint32 value = toStored(chosen);

@@ -296,13 +296,11 @@ void tf_design::BuildPopups()
 
     // The process popup of the tree panel.
     QMenu *process2 = Popup(QStringLiteral("pm_Process2"));
-    on(addItem(process2, "m_EditProcess2", QStringLiteral("Upravit proces")), [this] {
-        if (m_popupProcess) {
-            diagramEditors().EditProcess(*m_model, *m_popupProcess);
-            InvalidateCanvas();
-        }
+    on(addItem(process2, "m_EditProcess2", QStringLiteral("Upravit proces")), [this] { EditPopupProcess(); });
+    on(addItem(process2, "m_DeleteProcess2", QStringLiteral("Zrušit proces")), [this] {
+        if (m_popupProcess)
+            DeleteProcessFromTree(*m_popupProcess);
     });
-    addMissing(process2, "m_DeleteProcess2", QStringLiteral("Zrušit proces"));
 
     QMenu *model = Popup(QStringLiteral("pm_Model"));
     modelProperties(model);

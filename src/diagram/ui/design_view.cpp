@@ -201,10 +201,11 @@ void tf_design::ShowSubmodel(TSubmodel *submodel, bool refreshTree)
     m_paintSuspended = true;
     m_currentSubmodel = submodel;
     m_model->IDSUBMOD = submodel->ID();
-    Q_UNUSED(refreshTree); // the tree panel selects its node once it has one
     m_paintSuspended = wasSuspended;
     m_context->Updates().Clear();
     RebuildDiagram();
+    if (refreshTree)
+        UpdateTree(tuSubmodelShown, nullptr);
     const QPoint scroll = m_scrollPositions.value(submodel->ID());
     m_scroll->horizontalScrollBar()->setValue(scroll.x());
     m_scroll->verticalScrollBar()->setValue(scroll.y());
@@ -418,6 +419,8 @@ void tf_design::SetBackgroundColor(qint32 color)
 
 void tf_design::ApplyFont(const QFont &font, int mode)
 {
+    // The font commands start from the font shown.
+    m_diagramFont = font;
     m_panel->setFont(font);
     if (mode == 0) {
         if (m_currentSubmodel) {

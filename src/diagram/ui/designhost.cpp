@@ -3,6 +3,7 @@
 #include "document/clipboard.h"
 #include "document/gallery.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 
 namespace {
@@ -68,4 +69,9 @@ IDesignHost &designHost()
 void setDesignHost(IDesignHost *host)
 {
     g_host = host;
+}
+
+QColor IDesignHost::ChooseColor(QWidget *owner, const QColor &initial)
+{
+    return QColorDialog::getColor(initial, owner);
 }

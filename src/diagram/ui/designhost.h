@@ -8,6 +8,7 @@
 // start-up; without one the defaults below apply (a fresh installation, no
 // recent files, no target-database choice), which is what tests build on.
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QtGlobal>
@@ -78,6 +79,10 @@ public:
     virtual bool HasGalleryWindow() const { return false; }
     // The item dialog on a new item: true when accepted.
     virtual bool EditGalleryItem(QWidget *, TGalerPolozka &) { return false; }
+    // A colour dialog starting at `initial`; an invalid colour when
+    // cancelled.  The program's host keeps the user's custom colours across
+    // every colour dialog and run.
+    virtual QColor ChooseColor(QWidget *owner, const QColor &initial);
     // Brings up the gallery window.
     virtual void ShowGallery(QWidget *) {}
     // The gallery window lists the gallery's items again.

@@ -73,8 +73,14 @@ enum TTreeUpdate : int {
     tuProcessSelected = 1,
     tuProcessesChanged = 3,
     tuProcessEdited = 4,
+    tuErViewShown = 5,
+    tuDfdViewShown = 6,
     tuEntityAdded = 7,
+    tuEntityDeleted = 8,
+    tuEntityRemovedFromSubmodel = 9,
     tuEntityEdited = 10,
+    tuEntityShown = 11,
+    tuSubmodelShown = 12,
 };
 
 // What the context asks of its window.  Every operation has a harmless
@@ -91,7 +97,13 @@ public:
     // the tool is sticky.
     virtual void ToolUsed() {}
     // Brings the tree panel up to date (TTreeUpdate codes).
-    virtual void UpdateTree(int code, TBase *object) { (void)code, (void)object; }
+    // `submodelId` names the submodel an entity left (code 9).
+    virtual void UpdateTree(int code, TBase *object, qint32 submodelId = -1)
+    {
+        (void)code, (void)object, (void)submodelId;
+    }
+    // A process is being deleted: its node leaves the tree.
+    virtual void RemoveProcessNode(const TProcess &process) { (void)process; }
     // An attribute drag starts (build and show the drag cursors from the
     // attribute's name) or ends (back to the default cursor).
     virtual void BeginAttributeDragCursor(const QString &attributeName) { (void)attributeName; }

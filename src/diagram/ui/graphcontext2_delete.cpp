@@ -166,7 +166,7 @@ bool tgraphcontext2::DeleteProcessShape(TGrProcess *shape, bool confirm)
         return false;
     const qint32 id = process->ID();
     if (m_window)
-        m_window->UpdateTree(tuProcessesChanged, process);
+        m_window->RemoveProcessNode(*process);
     // Flows of this diagram stay, with the end at the process set free,
     // where the model can detach them.
     const tlistbase &lines = Lines();

@@ -3,6 +3,7 @@
 #include "diagram/export/export_graph.h"
 #include "diagram/ui/graphcontext2.h"
 
+#include "colorchoice.h"
 #include "targetdb.h"
 #include "shell/glob.h"
 #include "shell/history.h"
@@ -126,6 +127,11 @@ TGalerie &TShellDesignHost::Gallery()
 bool TShellDesignHost::GalleryChanged()
 {
     return m_global.SaveGallery();
+}
+
+QColor TShellDesignHost::ChooseColor(QWidget *owner, const QColor &initial)
+{
+    return ChooseColorWithCustomColors(initial, owner);
 }
 
 bool TShellDesignHost::ConfirmDiscard() const

@@ -55,6 +55,7 @@ public:
     TSchranka &Clipboard() override;
     TGalerie &Gallery() override;
     bool GalleryChanged() override;
+    QColor ChooseColor(QWidget *owner, const QColor &initial) override;
 
 private:
     TGlobal &m_global;

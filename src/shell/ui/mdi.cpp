@@ -289,7 +289,9 @@ void Tf_mdimain::UpdateCommandStates()
     const bool multi = w && w->GetSelectedCount() > 1;
     for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it) {
         QAction *action = it.key();
-        const bool works = m_implemented.contains(action);
+        const auto available = m_availability.constFind(action);
+        const bool works =
+            m_implemented.contains(action) && (available == m_availability.cend() || (*available)());
         bool enabled = false;
         switch (it.value()) {
         case Rule::Always:

@@ -139,6 +139,9 @@ private:
     QToolBar *AddToolbar(const char *name, const QString &caption, const char *menuItem);
     QAction *AddButton(QToolBar *bar, const char *name, const QString &hint, Rule rule);
     void Implemented(QAction *action);
+    // A command that works while `available` says its dialog is installed
+    // (a dialog-table entry); off otherwise, never a silent no-op.
+    void ImplementedWhile(QAction *action, std::function<bool()> available);
     void OpenCommand();
     void PrinterSetupCommand();
     static void ApplyPageSize(const TGlobal &g);
@@ -183,6 +186,7 @@ private:
     QHash<QString, QAction *> m_commands;
     QHash<QAction *, Rule> m_rules;
     QList<QAction *> m_implemented; // "always" commands that work already
+    QHash<QAction *, std::function<bool()>> m_availability;
     QList<QPair<QAction *, QToolBar *>> m_toolbarItems; // "Panely nástrojů"
     QMenu *m_openAgain = nullptr;
     QMenu *m_window = nullptr;

@@ -71,6 +71,12 @@ void Tf_mdimain::Implemented(QAction *action)
     m_implemented << action;
 }
 
+void Tf_mdimain::ImplementedWhile(QAction *action, std::function<bool()> available)
+{
+    m_implemented << action;
+    m_availability.insert(action, std::move(available));
+}
+
 QToolBar *Tf_mdimain::AddToolbar(const char *name, const QString &caption, const char *menuItem)
 {
     auto *bar = new QToolBar(caption, this);
@@ -378,7 +384,9 @@ void Tf_mdimain::CreateToolbars()
             if (window && window->Model() && open)
                 open(this, *window->Model());
         });
-        Implemented(a);
+        ImplementedWhile(a, [users = users] {
+            return bool(users ? dialogEntries().EditUsers : dialogEntries().EditUserRoles);
+        });
     }
     AddButton(tb5, "sb_todo", QStringLiteral("To-Do list"), Rule::ModelEr);
     AddButton(tb5, "sb_templates", QStringLiteral("Editace šablon"), Rule::ModelEr);

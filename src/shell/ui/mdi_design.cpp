@@ -41,6 +41,32 @@ void Tf_mdimain::ConnectDesignCommands()
         if (dialogEntries().ShowComparison)
             dialogEntries().ShowComparison(this, *w.Model());
     });
+    // The buttons over the active window's model open the dialogs of the
+    // same table the window's own menu uses; each is off while its dialog
+    // is not installed.
+    auto wireEntry = [this](const char *name, std::function<bool()> available,
+                            std::function<void(tf_design &)> command) {
+        QAction *a = Command(QString::fromLatin1(name));
+        if (!a)
+            return;
+        connect(a, &QAction::triggered, this, [this, available, command] {
+            if (available())
+                OnActiveWindow(command);
+        });
+        ImplementedWhile(a, available);
+    };
+    wireEntry(
+        "sb_dictionary", [] { return bool(dialogEntries().ShowDictionaryTypes); },
+        [this](tf_design &w) {
+            dialogEntries().ShowDictionaryTypes(this, *w.Model(), false, 0);
+            w.RefreshDiagram();
+        });
+    wireEntry(
+        "sb_trig", [] { return bool(dialogEntries().EditTextObjects); },
+        [this](tf_design &w) { dialogEntries().EditTextObjects(this, *w.Model()); });
+    wireEntry(
+        "sb_todo", [] { return bool(dialogEntries().ShowToDoList); },
+        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 0); });
 
     // A checkable item's own tick is not the truth: the window's value is,
     // and UpdateCommandStates puts it back on every copy.

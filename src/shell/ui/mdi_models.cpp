@@ -4,7 +4,6 @@
 
 #include "mdi.h"
 
-#include "colorchoice.h"
 #include "mdi_rules.h"
 #include "qtprinter.h"
 #include "splash.h"
@@ -21,7 +20,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -268,19 +266,10 @@ void Tf_mdimain::ConnectModelCommands()
     wire("DFD1", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
     wire("sb_dfd", [this] { OnActiveWindow([](tf_design &w) { w.SwitchDiagramMode(1); }); });
     auto chooseFont = [this] {
-        OnActiveWindow([this](tf_design &w) {
-            bool ok = false;
-            const QFont font = QFontDialog::getFont(&ok, w.DiagramFont(), this);
-            if (ok)
-                w.ChangeDiagramFont(font);
-        });
+        OnActiveWindow([this](tf_design &w) { w.ChooseFont(this); });
     };
     auto chooseColor = [this] {
-        OnActiveWindow([this](tf_design &w) {
-            const QColor color = ChooseColorWithCustomColors(w.BackgroundColor(), this);
-            if (color.isValid())
-                w.ChangeBackgroundColor(color);
-        });
+        OnActiveWindow([](tf_design &w) { w.ChooseBackgroundColor(); });
     };
     wire("sb_AutoLayout", [this] { OnActiveWindow([](tf_design &w) { w.AutoLayout(); }); });
     wire("Font1", chooseFont);

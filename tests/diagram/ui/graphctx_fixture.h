@@ -24,7 +24,8 @@ class RecordingWindow : public IDesignWindow
 public:
     void SetBusyCursor(bool busy) override { busyCalls.push_back(busy); }
     void ToolUsed() override { ++toolUsed; }
-    void UpdateTree(int code, TBase *) override { treeCodes.push_back(code); }
+    void UpdateTree(int code, TBase *, qint32) override { treeCodes.push_back(code); }
+    void RemoveProcessNode(const TProcess &process) override { removedProcessNodes.push_back(process.ID()); }
     void BeginAttributeDragCursor(const QString &name) override { dragCursor = name; }
     void EndAttributeDragCursor() override { dragCursor.clear(); }
     void ShowDfdLevel(qint32 processId) override { shownLevels.push_back(processId); }
@@ -32,6 +33,7 @@ public:
     std::vector<bool> busyCalls;
     int toolUsed = 0;
     std::vector<int> treeCodes;
+    std::vector<qint32> removedProcessNodes;
     QString dragCursor;
     std::vector<qint32> shownLevels;
 };

@@ -8,7 +8,9 @@
 #include "model/modelclock.h"
 
 #include <QAction>
+#include <QFontDialog>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -35,6 +37,7 @@ struct TCommandRow
     const char *Menu;
     const char *Item; // empty: the zoom command
     bool Marks;
+    bool WithSelection = false; // every shape selected first; questions answered Yes
 };
 
 TEST_F(DesignCommands, ACommandMarksTheModelExactlyWhenItChangesWhatIsSaved)
@@ -59,6 +62,22 @@ TEST_F(DesignCommands, ACommandMarksTheModelExactlyWhenItChangesWhatIsSaved)
         {"m_Actions", "m_ScrollDown", false},
         {"m_Insert", "m_ToolEntity", false},
         {"m_Insert", "m_ToolPointer", false},
+        {"m_Insert", "m_ToolNote", false},
+        {"PopupMenu1", "m_Depth1", true},
+        {"PopupMenu1", "m_tree2", true},
+        {"m_Edit", "m_SelectAllMain", false},
+        {"m_Edit", "m_Copy", false},
+        {"m_Edit", "m_Cut", false},    // nothing selected
+        {"m_Edit", "m_Delete", false}, // nothing selected
+        {"m_Edit", "m_Delete", true, true},
+        {"m_Edit", "m_Cut", true, true},
+        {"m_Align", "m_Left", true, true},
+        {"m_Align", "m_Up", true, true},
+        {"m_Align", "m_Right", true, true},
+        {"m_Align", "m_Down", true, true},
+        {"m_Actions", "m_ScrollLeft", false},
+        {"m_Actions", "m_ScrollUp", false},
+        {"m_Actions", "m_RefreshMain", false},
         {"", "", true}, // zoom in
     };
     // The save stamps the moment: one moment for both files.
@@ -73,6 +92,10 @@ TEST_F(DesignCommands, ACommandMarksTheModelExactlyWhenItChangesWhatIsSaved)
         const QString after = path + QStringLiteral(".after");
         ASSERT_TRUE(w->Model()->SaveModelToFile(before));
         ASSERT_FALSE(w->Model()->Changed);
+        if (row.WithSelection) {
+            w->Context()->SelectAll();
+            prompt.answers = {IUserPrompt::Yes};
+        }
         if (*row.Item) {
             QAction *a = commandItem(*w, QString::fromLatin1(row.Menu), QString::fromLatin1(row.Item));
             ASSERT_NE(a, nullptr);
@@ -151,6 +174,47 @@ TEST_F(DesignCommands, ItemsWithoutTheirDialogAreShownDisabled)
     // The version manager mode does not bring the missing item back.
     w->SetVersionManagerMode(false);
     EXPECT_FALSE(commandItem(*w, QStringLiteral("pm_Model"), QStringLiteral("m_AddToVersions"))->isEnabled());
+}
+
+// The font dialog's Apply shows the font on the diagram at once and marks
+// the model only when the font changed; Cancel afterwards keeps what was
+// applied, OK applies the font chosen last.
+TEST_F(DesignCommands, TheFontDialogAppliesWithoutClosing)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<QFontDialog> dialog(w->CreateFontDialog());
+    QPushButton *apply = dialog->findChild<QPushButton *>(QStringLiteral("b_apply"));
+    ASSERT_NE(apply, nullptr);
+    const QFont original = w->DiagramFont();
+
+    apply->click();
+    EXPECT_FALSE(w->Model()->Changed) << "the same font applied changes nothing";
+
+    QFont bigger = original;
+    bigger.setPointSize(original.pointSize() + 4);
+    dialog->setCurrentFont(bigger);
+    apply->click();
+    EXPECT_EQ(dialog->result(), 0) << "Apply does not close the dialog";
+    EXPECT_EQ(w->DiagramFont().pointSize(), bigger.pointSize());
+    EXPECT_EQ(w->CurrentSubmodel()->Font.Size, bigger.pointSize());
+    EXPECT_TRUE(w->Model()->Changed);
+
+    // Cancel after Apply: the applied font stays.
+    dialog->reject();
+    EXPECT_EQ(w->DiagramFont().pointSize(), bigger.pointSize());
+    w->Model()->SetModified(false);
+
+    // The data-flow view keeps its own font.
+    w->SetDiagramMode(1);
+    std::unique_ptr<QFontDialog> dfd(w->CreateFontDialog());
+    QFont small = original;
+    small.setPointSize(6);
+    dfd->setCurrentFont(small);
+    dfd->findChild<QPushButton *>(QStringLiteral("b_apply"))->click();
+    EXPECT_EQ(w->Model()->DfdFont.Size, 6);
+    EXPECT_EQ(w->CurrentSubmodel()->Font.Size, bigger.pointSize());
+    w->Model()->SetModified(false);
 }
 
 TEST_F(DesignCommands, DroppingBendPointsOfARelationMarksTheModel)

@@ -5,10 +5,19 @@
 
 #include "model/struct_entity.h"
 
+#include "diagram/graph_dfd.h"
+#include "diagram/graph_entity.h"
+#include "diagram/ui/graphcontext2.h"
+#include "model/structDFD.h"
+
+#include <QAction>
+#include <QMenu>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using DesignTree = DesignFixture;
 
 QStringList childTexts(const QTreeWidgetItem *node)
@@ -156,6 +165,186 @@ TEST_F(DesignTree, AHiddenTreeIsFilledWhenShown)
     toggle->trigger();
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_NE(treeNode(w->Tree(), QStringLiteral("Nova")), nullptr);
+}
+
+// Every node gets a mark before a change: a node without it afterwards was
+// made by the change, so a change that refills the whole tree shows.
+constexpr int kTreeMarkRole = Qt::UserRole + 50;
+
+void markTreeNodes(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setData(0, kTreeMarkRole, true);
+}
+
+// "parent/child" of every node (or of the unmarked ones), sorted.
+QStringList treePaths(QTreeWidget *tree, bool unmarkedOnly = false)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (unmarkedOnly && (*it)->data(0, kTreeMarkRole).toBool())
+            continue;
+        QString path = (*it)->text(0);
+        for (const QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            path = p->text(0) + QLatin1Char('/') + path;
+        out << path;
+    }
+    out.sort();
+    return out;
+}
+
+QStringList minusPaths(QStringList a, const QStringList &b)
+{
+    for (const QString &x : b)
+        a.removeOne(x);
+    return a;
+}
+
+TEST_F(DesignTree, EachChangeTouchesOnlyTheNodesItConcerns)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    TModel &m = *w->Model();
+    tgraphcontext2 &ctx = *w->Context();
+    QTreeWidget *tree = w->Tree();
+    const QString main = tree->topLevelItem(0)->child(0)->text(0);
+    const QString erdMain = QStringLiteral("ERD/") + main + QLatin1Char('/');
+    const QString top = QString::fromUtf8("DFD/Hlavní proces/");
+    auto *process = static_cast<TProcess *>(m.Processes.FindById(processId));
+    const QString processText = process->GetNumberAndName();
+    QString innerText;   // the process placed in the decomposition
+    qint32 innerId = 0;
+    QString newEntity;   // the entity placed on the main view
+
+    struct TTreeTouchRow
+    {
+        const char *What;
+        std::function<void()> Change;
+        std::function<QStringList()> Removed, Added;
+        bool NewNodes; // the added paths are new nodes (else renamed ones)
+    };
+    const TTreeTouchRow rows[] = {
+        {"rename",
+         [&] {
+             static_cast<TEntity *>(m.Entities.FindById(customerId))->SetName(QStringLiteral("Alfa"));
+             w->UpdateTree(tuEntityEdited, m.Entities.FindById(customerId));
+         },
+         [&] { return QStringList{erdMain + u"Zakaznik"_s, u"ERD/Prodej/Zakaznik"_s}; },
+         [&] { return QStringList{erdMain + u"Alfa"_s, u"ERD/Prodej/Alfa"_s}; }, false},
+        {"remove from a submodel",
+         [&] {
+             w->ShowSubmodelById(submodelId, false);
+             ctx.RemoveFromSubmodel(ctx.FindEntityShape(customerId));
+             w->ShowSubmodelById(0, false);
+         },
+         [&] { return QStringList{u"ERD/Prodej/Alfa"_s}; }, [] { return QStringList{}; }, true},
+        {"entity placed",
+         [&] { newEntity = ctx.PlaceNewEntity(900, 900)->Entity()->Name(); },
+         [] { return QStringList{}; }, [&] { return QStringList{erdMain + newEntity}; }, true},
+        {"entity deleted",
+         [&] { ASSERT_TRUE(ctx.DeleteObject(ctx.FindEntityShape(orderId), false)); },
+         [&] { return QStringList{erdMain + u"Objednavka"_s}; }, [] { return QStringList{}; }, true},
+        {"process placed in a decomposition",
+         [&] {
+             w->SetDiagramMode(1);
+             w->SetDfdLevel(processId);
+             TGrProcess *shape = ctx.PlaceNewProcess(300, 300);
+             innerText = static_cast<const TProcess *>(shape->Object())->GetNumberAndName();
+             innerId = shape->Object()->ID();
+         },
+         [] { return QStringList{}; }, [&] { return QStringList{top + processText + u"/"_s + innerText}; }, true},
+        {"process edited",
+         [&] {
+             process->SetName(QStringLiteral("Nakup"));
+             w->UpdateTree(tuProcessEdited, process);
+         },
+         [&] { return QStringList{top + processText, top + processText + u"/"_s + innerText}; },
+         [&] {
+             return QStringList{top + process->GetNumberAndName(), top + process->GetNumberAndName() + u"/"_s + innerText};
+         },
+         false},
+        {"decomposition removed",
+         [&] { w->UpdateTree(tuProcessesChanged, process); },
+         [&] { return QStringList{top + process->GetNumberAndName() + u"/"_s + innerText}; },
+         [] { return QStringList{}; }, true},
+    };
+    for (const TTreeTouchRow &row : rows) {
+        SCOPED_TRACE(row.What);
+        markTreeNodes(tree);
+        const QStringList before = treePaths(tree);
+        row.Change();
+        const QStringList after = treePaths(tree);
+        QStringList removed = row.Removed(), added = row.Added();
+        removed.sort();
+        added.sort();
+        EXPECT_EQ(minusPaths(before, after), removed);
+        EXPECT_EQ(minusPaths(after, before), added);
+        EXPECT_EQ(treePaths(tree, true), row.NewNodes ? added : QStringList{}) << "no other node was made again";
+    }
+
+    // "Zrušit proces" of the tree's popup: the process with its node, after
+    // the question.
+    prompt.answers = {IUserPrompt::Yes};
+    w->SetPopupsSilent(true);
+    w->TreeRightClick(treeNode(tree, process->GetNumberAndName()), QPoint());
+    ASSERT_EQ(w->LastPopup(), w->Popup(QStringLiteral("pm_Process2")));
+    // Shown: a level inside the process's decomposition, which goes with it.
+    w->SetDfdLevel(innerId);
+    w->Popup(QStringLiteral("pm_Process2"))->findChild<QAction *>(QStringLiteral("m_DeleteProcess2"))->trigger();
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_EQ(m.Processes.FindById(processId), nullptr);
+    EXPECT_EQ(m.Processes.FindById(innerId), nullptr);
+    EXPECT_EQ(treeNode(tree, QStringLiteral("Hlavní proces"))->childCount(), 0);
+    EXPECT_EQ(w->DfdLevel(), 0) << "the level that held the process is shown";
+    m.SetModified(false);
+}
+
+TEST_F(DesignTree, PopupsOpenFromTheTreeAlsoOnNodesThatCannotBeChosen)
+{
+    tf_design *w = OpenExample();
+    ASSERT_NE(w, nullptr);
+    host.SetActiveModel(w->Model());
+    w->SetPopupsSilent(true);
+    QTreeWidget *tree = w->Tree();
+    auto *process = static_cast<TProcess *>(w->Model()->Processes.FindById(processId));
+    process->LowestLevel = true;
+    w->RebuildTree();
+    const QString processText = process->GetNumberAndName();
+    tree->setCurrentItem(treeNode(tree, QStringLiteral("Prodej")));
+    const int shownSubmodel = w->CurrentSubmodel()->ID();
+
+    struct TTreePopupRow
+    {
+        const char16_t *Node;
+        const char *Popup;
+        const char16_t *ChosenAfter; // the chosen node afterwards
+    };
+    const TTreePopupRow rows[] = {
+        {u"ERD", "pm_Model", u"Prodej"},
+        {nullptr, "pm_Process2", u"Prodej"}, // the process without a decomposition
+        {u"Prodej", "pm_Submodel", u"Prodej"},
+        {u"Objednavka", "pm_entita", u"Objednavka"},
+    };
+    for (const TTreePopupRow &row : rows) {
+        const QString node = row.Node ? QString::fromUtf16(row.Node) : processText;
+        SCOPED_TRACE(node.toStdString());
+        w->TreeRightClick(treeNode(tree, node), QPoint());
+        ASSERT_NE(w->LastPopup(), nullptr);
+        EXPECT_EQ(w->LastPopup()->objectName(), QString::fromLatin1(row.Popup));
+        EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf16(row.ChosenAfter));
+    }
+    EXPECT_EQ(w->PopupProcess(), process);
+    EXPECT_EQ(w->DiagramMode(), 0) << "the process's popup switched no view";
+    (void)shownSubmodel;
+    // The entity chosen in the tree is the selection the entity popup acts on.
+    ASSERT_NE(w->Context()->Selection().GetCurrent(), nullptr);
+    EXPECT_EQ(w->Context()->Selection().GetCurrent()->ObjectId(), orderId);
+    EXPECT_EQ(w->CurrentSubmodel()->ID(), 0);
+
+    // Choosing the process by a click leaves the previous node chosen.
+    tree->setCurrentItem(treeNode(tree, processText));
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Objednavka"));
+    EXPECT_EQ(w->DiagramMode(), 0);
 }
 
 } // namespace

@@ -203,8 +203,11 @@ TEST_F(GraphContextTest, DeletingAnOriginalProcessDetachesTheFlowsItCan)
     TDataFlow *toOther = flowBetween(a, dkProcess, b);
     Load(1);
     prompt.answers = {IUserPrompt::Yes};
+    const qint32 deletedId = a->ID();
     EXPECT_TRUE(ctx.DeleteObject(ShapeOf(gkProcess, a->ID()), true));
-    EXPECT_EQ(model->Processes.FindById(a->ID()), nullptr);
+    EXPECT_EQ(model->Processes.FindById(deletedId), nullptr);
+    // Its node leaves the window's tree.
+    EXPECT_EQ(window.removedProcessNodes, std::vector<qint32>{deletedId});
     // Both flows stay, with the end at the deleted process set free.
     ASSERT_NE(model->DataFlows.FindById(fromTerminator->ID()), nullptr);
     ASSERT_NE(model->DataFlows.FindById(toOther->ID()), nullptr);

@@ -17,6 +17,7 @@
 #include "diagram/graph_entity.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/MoveBR2.h"
+#include "diagram/ui/dialog_entries.h"
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"
 #include "document/model.h"
@@ -690,6 +691,33 @@ TEST_F(ModelWindows, CustomColoursOfOneDialogAreInTheNextAndAfterARestart)
             d.reject();
         });
         EXPECT_EQ(seen, mine);
+
+        // The diagram window's own colour commands open the same dialog.
+        auto *child = qobject_cast<tf_design *>(w.OpenFile(modelFile(QStringLiteral("colours.dm2"))));
+        ASSERT_NE(child, nullptr);
+        for (const char *item : {"m_Colors", "m_EntityColor"}) {
+            SCOPED_TRACE(item);
+            QColorDialog::setCustomColor(3, Qt::white);
+            seen = QColor();
+            QTimer::singleShot(0, [&seen] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dialog = qobject_cast<QColorDialog *>(modal)) {
+                    seen = QColorDialog::customColor(3);
+                    dialog->reject();
+                } else if (modal) {
+                    modal->close();
+                }
+            });
+            if (std::string_view(item) == "m_EntityColor") {
+                TEntity *e = child->Model()->AddEntity();
+                child->RebuildDiagram();
+                child->Context()->Selection().Select(child->Context()->FindEntityShape(e->ID()));
+            }
+            QMenu *menu = child->Popup(QString::fromLatin1(std::string_view(item) == "m_Colors" ? "PopupMenu1" : "pm_entita"));
+            menu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+            EXPECT_EQ(seen, mine);
+        }
+        child->Model()->SetModified(false);
     }
     FreeGlobalSettings();
     QColorDialog::setCustomColor(3, Qt::white);
@@ -985,6 +1013,61 @@ TEST_F(ModelWindows, DiagramCommandsOfTheMainWindowReachTheActiveWindow)
         EXPECT_TRUE(item->isEnabled()) << name;
     }
     m.SetModified(false);
+}
+
+// The buttons over the active window's model open the dialogs of the one
+// dialog table, on that model; a button whose dialog is not installed is
+// off instead of doing nothing.
+TEST_F(ModelWindows, ModelDialogButtonsOpenTheTablesDialogsOrAreOff)
+{
+    PrintingMain w(options());
+    w.show();
+    auto *child = qobject_cast<tf_design *>(w.OpenFile(modelFile(QStringLiteral("dialogs.dm2"))));
+    ASSERT_NE(child, nullptr);
+    w.MdiArea()->setActiveSubWindow(child);
+    w.ActiveFormChanged();
+
+    struct TEntryButtonRow
+    {
+        const char *Button;
+        const char16_t *Title;
+        std::function<void(TDialogEntries &, bool)> Toggle; // clears or restores the entry
+    };
+    TDialogEntries saved = dialogEntries();
+    const TEntryButtonRow rows[] = {
+        {"sb_dictionary", u"Uživatelské datové typy",
+         [&saved](TDialogEntries &e, bool on) { e.ShowDictionaryTypes = on ? saved.ShowDictionaryTypes : nullptr; }},
+        {"sb_trig", u"Textové objekty",
+         [&saved](TDialogEntries &e, bool on) { e.EditTextObjects = on ? saved.EditTextObjects : nullptr; }},
+        {"sb_user", u"Uživatelé", [&saved](TDialogEntries &e, bool on) { e.EditUsers = on ? saved.EditUsers : nullptr; }},
+        {"sb_UserRole", u"Uživatelské role",
+         [&saved](TDialogEntries &e, bool on) { e.EditUserRoles = on ? saved.EditUserRoles : nullptr; }},
+    };
+    for (const TEntryButtonRow &row : rows) {
+        SCOPED_TRACE(row.Button);
+        w.UpdateCommandStates();
+        QAction *button = w.Command(QString::fromLatin1(row.Button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QString title;
+        QTimer::singleShot(0, qApp, [&title] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                title = d->windowTitle();
+                d->reject();
+            }
+        });
+        button->trigger();
+        EXPECT_EQ(title, QString::fromUtf16(row.Title));
+
+        row.Toggle(dialogEntries(), false);
+        w.UpdateCommandStates();
+        EXPECT_FALSE(button->isEnabled()) << "no dialog: the button is off";
+        row.Toggle(dialogEntries(), true);
+    }
+    // The to-do list has no dialog in this program yet.
+    w.UpdateCommandStates();
+    EXPECT_EQ(w.Command(QStringLiteral("sb_todo"))->isEnabled(), bool(dialogEntries().ShowToDoList));
+    child->Model()->SetModified(false);
 }
 
 } // namespace
