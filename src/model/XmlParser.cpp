@@ -65,6 +65,8 @@ public:
         return true;
     }
 
+    qsizetype position() const { return m_pos; }
+
     [[noreturn]] void fail(const QString &message, qsizetype at) const
     {
         throw EXmlParserError(message, LineAt(m_data, at));
@@ -154,7 +156,155 @@ private:
     }
 };
 
+// The nodes of one element's content, from after its start tag through its
+// end tag (open holds the element and its ancestors up to the tree's
+// root, which is not closed here), as Parse() builds them.
+void BuildContent(Lexer &lexer, QStringView data, std::vector<TXmlElement *> &open, size_t until,
+                  QHash<QStringView, QString> &names)
+{
+    auto nameOf = [&](const Token &tag) -> const QString & {
+        const QStringView name = data.mid(tag.start, tag.length);
+        auto it = names.find(name);
+        if (it == names.end())
+            it = names.insert(name, name.toString());
+        return it.value();
+    };
+    Token t;
+    while (open.size() > until && lexer.next(t)) {
+        TXmlElement *parent = open.back();
+        switch (t.kind) {
+        case TokenKind::StartTag: {
+            if (int(open.size()) > TXmlParser::MaxDepth)
+                lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth),
+                           t.offset);
+            auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
+            element->Name = nameOf(t);
+            open.push_back(element.get());
+            parent->Children.push_back(std::move(element));
+            break;
+        }
+        case TokenKind::Text:
+        case TokenKind::CData: {
+            const bool text = t.kind == TokenKind::Text;
+            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
+            const QStringView raw = data.mid(t.start, t.length);
+            value->Value = text ? UnescapeXmlText(raw) : raw.toString();
+            parent->Children.push_back(std::move(value));
+            break;
+        }
+        case TokenKind::EmptyTag:
+        case TokenKind::Instruction:
+            break;
+        case TokenKind::EndTag: {
+            const QStringView name = data.mid(t.start, t.length);
+            if (open.size() == 1 || name != parent->Name)
+                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2").arg(name, parent->Name), t.offset);
+            open.pop_back();
+            break;
+        }
+        }
+    }
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// TXmlPullReader
+
+struct TXmlPullReader::TState
+{
+    explicit TState(QStringView text) : data(text), lexer(text) {}
+    QStringView data;
+    Lexer lexer;
+    int depth = 0;  // elements the reader is in
+    QHash<QStringView, QString> names;
+};
+
+TXmlPullReader::TXmlPullReader(QStringView data) : m_state(std::make_unique<TState>(data)) {}
+
+TXmlPullReader::~TXmlPullReader() = default;
+
+void TXmlPullReader::Check()
+{
+    const QStringView data = m_state->data;
+    Token t;
+    // Markup first, over the whole input, as Parse() does; then the nesting.
+    for (Lexer check(data); check.next(t);) {
+    }
+    Lexer lexer(data);
+    std::vector<QStringView> open;
+    while (lexer.next(t)) {
+        switch (t.kind) {
+        case TokenKind::StartTag:
+            if (int(open.size()) + 1 > TXmlParser::MaxDepth)
+                lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth),
+                           t.offset);
+            open.push_back(data.mid(t.start, t.length));
+            break;
+        case TokenKind::EndTag: {
+            const QStringView name = data.mid(t.start, t.length);
+            if (open.empty() || name != open.back())
+                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2")
+                               .arg(name, open.empty() ? QStringView() : open.back()),
+                           t.offset);
+            open.pop_back();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!open.empty())
+        lexer.fail(QString::fromUtf8(kPrematureEnd), data.size());
+}
+
+bool TXmlPullReader::NextElement()
+{
+    TState &s = *m_state;
+    Token t;
+    while (s.lexer.next(t)) {
+        if (t.kind == TokenKind::StartTag) {
+            m_name = s.data.mid(t.start, t.length);
+            ++s.depth;
+            return true;
+        }
+        if (t.kind == TokenKind::EndTag) {
+            --s.depth;
+            return false;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement()
+{
+    TState &s = *m_state;
+    auto root = std::make_unique<TXmlElement>(TXmlElement::xkRoot);
+    auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
+    element->Name = m_name.toString();
+    // Depth counts from the document's top: the open list stands in for the
+    // elements around this one, so the limit is the one Parse() applies.
+    std::vector<TXmlElement *> open(size_t(s.depth), root.get());
+    open.push_back(element.get());
+    BuildContent(s.lexer, s.data, open, size_t(s.depth), s.names);
+    --s.depth;
+    return element;
+}
+
+void TXmlPullReader::SkipElement()
+{
+    TState &s = *m_state;
+    const int depth = s.depth;
+    Token t;
+    while (s.depth >= depth && s.lexer.next(t)) {
+        if (t.kind == TokenKind::StartTag)
+            ++s.depth;
+        else if (t.kind == TokenKind::EndTag)
+            --s.depth;
+    }
+}
+
+int TXmlPullReader::Line() const { return LineAt(m_state->data, m_state->lexer.position()); }
 
 // ---------------------------------------------------------------------------
 // TXmlElement
