@@ -600,26 +600,26 @@ void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
         {QStringLiteral("SUBMODELITEMS"), &m.SubmodelItems},
     };
     while (reader.NextElement()) {
-        const QStringView part = reader.Name();
-        if (part == u"PROPERTIES") {
+        const QLatin1StringView part = reader.Name();
+        if (part == QLatin1StringView("PROPERTIES")) {
             m.ReadXmlProperties(*reader.ReadElement());
-        } else if (part == u"DFD") {
+        } else if (part == QLatin1StringView("DFD")) {
             m.ReadXmlDfd(*reader.ReadElement());
-        } else if (part == u"ERD") {
+        } else if (part == QLatin1StringView("ERD")) {
             while (reader.NextElement()) {
-                const QStringView name = reader.Name();
-                if (name == u"ENTITIES") {
+                const QLatin1StringView name = reader.Name();
+                if (name == QLatin1StringView("ENTITIES")) {
                     while (reader.NextElement()) {
-                        if (reader.Name() == u"ENTITY")
+                        if (reader.Name() == QLatin1StringView("ENTITY"))
                             m.ReadXmlEntity(*reader.ReadElement());
                         else
                             reader.SkipElement();
                     }
-                } else if (name == u"SUBMODELS") {
+                } else if (name == QLatin1StringView("SUBMODELS")) {
                     // One submodel at a time, each under a list element of
                     // its own as ReadXmlSubmodel takes it.
                     while (reader.NextElement()) {
-                        if (reader.Name() != u"SUBMODEL") {
+                        if (reader.Name() != QLatin1StringView("SUBMODEL")) {
                             reader.SkipElement();
                             continue;
                         }
@@ -627,7 +627,7 @@ void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
                         submodels.Children.push_back(reader.ReadElement());
                         m.ReadXmlSubmodel(submodels);
                     }
-                } else if (TListCleared *list = erdLists.value(name.toString())) {
+                } else if (TListCleared *list = erdLists.value(QString(name))) {
                     list->ReadXmlItems(*reader.ReadElement());
                 } else {
                     // Anything else (LISTTRIGGERS, which repeats the
@@ -641,20 +641,63 @@ void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
     }
 }
 
+// True when the bytes are valid UTF-8, found without keeping their text.
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    constexpr qsizetype Piece = 1 << 16;
+    std::vector<QChar> room(size_t(decoder.requiredSpace(Piece)));
+    for (qsizetype at = 0; at < bytes.size() && !decoder.hasError(); at += Piece)
+        decoder.appendToBuffer(room.data(), bytes.sliced(at, qMin(Piece, bytes.size() - at)));
+    return !decoder.hasError();
+}
+
+// The document's bytes as the pull reader takes them, with the encoding
+// chosen as DecodeXmlDocument chooses it: a single-byte or UTF-8 document
+// is read as it is; one of another encoding is decoded and read as UTF-8.
+struct TPullInput
+{
+    QByteArray Bytes;
+    qsizetype Start = 0;  // past a byte-order mark
+    TXmlPullReader::TForm Form = TXmlPullReader::Utf8;
+
+    QByteArrayView View() const { return QByteArrayView(Bytes).sliced(Start); }
+};
+
+TPullInput PullInputOf(QByteArray bytes)
+{
+    TPullInput input;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        input.Bytes = std::move(bytes);
+        input.Start = 3;
+        return input;
+    }
+    const QString name = DeclaredEncoding(QString::fromLatin1(bytes.left(200)));
+    if (IsCp1250Name(name)) {
+        input.Form = TXmlPullReader::Cp1250;
+    } else if (name.isEmpty() || IsUtf8Name(name)) {
+        if (!IsValidUtf8(bytes))
+            input.Form = TXmlPullReader::Cp1250;
+    } else {
+        bytes = DecodeXmlDocument(bytes).toUtf8();
+    }
+    input.Bytes = std::move(bytes);
+    return input;
+}
+
 }  // namespace
 
 void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
 {
-    // Only one form of a large document at a time: the bytes go once they
-    // are text; the text is read element by element, never held as a tree.
-    const QString text = DecodeXmlDocument(bytes);
-    bytes = QByteArray();
+    // The bytes are read as they are, element by element: the document is
+    // held neither as a second, decoded copy nor as a tree.
+    const TPullInput input = PullInputOf(std::move(bytes));
     try {
-        TXmlPullReader reader(text);
+        TXmlPullReader reader(input.View(), input.Form);
         reader.Check();
         bool found = false;
         while (reader.NextElement()) {
-            if (found || reader.Name() != u"MODEL") {
+            if (found || reader.Name() != QLatin1StringView("MODEL")) {
                 reader.SkipElement();
                 continue;
             }

@@ -10,6 +10,7 @@
 
 #include "errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -71,12 +72,18 @@ public:
 // document is never held as nodes.  Check() first reads the input through
 // once and raises what Parse() would (markup, nesting, depth, the input
 // ending early), so the walk afterwards meets no bad markup and a damaged
-// file is refused before anything of it is used.  The input must outlive
-// the reader.
+// file is refused before anything of it is used.
+//
+// It reads the file's bytes as they are, not a decoded copy: markup is
+// ASCII, so a single-byte (windows-1250) or UTF-8 document is split at the
+// same places as its text; only texts and CDATA sections are decoded, as
+// they become nodes.  The bytes must outlive the reader.
 class TXmlPullReader
 {
 public:
-    explicit TXmlPullReader(QStringView data);
+    enum TForm : quint8 { Cp1250, Utf8 };
+
+    TXmlPullReader(QByteArrayView data, TForm form);
     ~TXmlPullReader();
     TXmlPullReader(const TXmlPullReader &) = delete;
     TXmlPullReader &operator=(const TXmlPullReader &) = delete;
@@ -88,7 +95,7 @@ public:
     // when that element has no more.  Text between elements is passed over.
     bool NextElement();
     // The name of the element NextElement() moved into.
-    QStringView Name() const { return m_name; }
+    QLatin1StringView Name() const { return m_name; }
     // The element NextElement() moved into, built as Parse() builds it,
     // through its end tag; the reader is then in its parent again.
     std::unique_ptr<TXmlElement> ReadElement();
@@ -100,7 +107,7 @@ public:
 private:
     struct TState;
     std::unique_ptr<TState> m_state;
-    QStringView m_name;
+    QLatin1StringView m_name;
 };
 
 class TXmlParser
