@@ -6,6 +6,14 @@
 // benchmark started (the shared model and its definitions) and the peak
 // while it ran (the kernel's high-water mark is reset before it starts, so
 // the peak is this benchmark's own, the resident start included).
+//
+// BM_PeakOpen* open the file in a process of their own (this program run
+// again), which loads the definitions and opens the file once, so its peak
+// holds nothing of this process's shared model.  The child reads its
+// high-water mark itself (VmHWM, begun at exec): the rusage maximum that
+// wait4 returns also counts the forked copy of this process before the
+// exec.  Counters: peak_MiB, base_MiB (the child's resident size before it
+// opened the file) and held_MiB (after, with the model open).
 
 #include "large_model.h"
 
@@ -16,9 +24,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,17 +129,90 @@ void OpenModel(benchmark::State &state, const char *extension)
     Report(state, path, start);
 }
 
+constexpr const char *kPeakChildVariable = "BRINDLE_BENCH_OPEN_ONLY";
+
+// The child's side: opens the file named by the variable, writes its
+// resident size before and after to stdout and ends without running any
+// benchmark.  Runs from a static initializer, before the benchmark library
+// reads its arguments.
+void RunPeakChildIfAsked()
+{
+    const char *path = std::getenv(kPeakChildVariable);
+    if (!path)
+        return;
+    int rc = 1;
+    {
+        TLargeModel large;
+        large.Store.LoadSystemDefinitions(ShippedDefinitionFile());
+        large.Settings.Values.Backup = false;
+        const double base = ResidentMiB();
+        auto model = OpenModelFile(QString::fromLocal8Bit(path), nullptr, &large.Settings);
+        const double held = ResidentMiB();
+        if (model) {
+            std::printf("%f %f %f\n", base, held, PeakResidentMiB());
+            rc = 0;
+        }
+        std::fflush(stdout);
+    }
+    std::_Exit(rc);
+}
+
+void PeakOpen(benchmark::State &state, const char *extension)
+{
+    TSharedModel &shared = SharedModel(static_cast<int>(state.range(0)));
+    const QByteArray path = QFile::encodeName(shared.Path(extension));
+    double peak = 0, base = 0, held = 0;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv(kPeakChildVariable, path.constData(), 1);
+            execl("/proc/self/exe", "bench_model_files", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0
+            || std::sscanf(text.c_str(), "%lf %lf %lf", &base, &held, &peak) != 3) {
+            state.SkipWithError("the child process did not open the model file");
+            return;
+        }
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["base_MiB"] = base;
+    state.counters["held_MiB"] = held;
+    state.counters["entities"] = static_cast<double>(state.range(0));
+}
+
 void BM_SaveDm2(benchmark::State &state) { SaveModel(state, "dm2"); }
 void BM_SaveDmx(benchmark::State &state) { SaveModel(state, "dmx"); }
 void BM_OpenDm2(benchmark::State &state) { OpenModel(state, "dm2"); }
 void BM_OpenDmx(benchmark::State &state) { OpenModel(state, "dmx"); }
+void BM_PeakOpenDm2(benchmark::State &state) { PeakOpen(state, "dm2"); }
+void BM_PeakOpenDmx(benchmark::State &state) { PeakOpen(state, "dmx"); }
 
-// One size after the other, all four at each size.
+// One size after the other, all at each size.
 const bool Registered = [] {
-    for (int entities : {2000, 4000, 8000})
+    RunPeakChildIfAsked();
+    for (int entities : {2000, 4000, 8000}) {
         for (auto [name, fn] : {std::pair{"BM_SaveDm2", &BM_SaveDm2}, std::pair{"BM_SaveDmx", &BM_SaveDmx},
                                 std::pair{"BM_OpenDm2", &BM_OpenDm2}, std::pair{"BM_OpenDmx", &BM_OpenDmx}})
             benchmark::RegisterBenchmark(name, fn)->Arg(entities)->Unit(benchmark::kMillisecond);
+        for (auto [name, fn] : {std::pair{"BM_PeakOpenDm2", &BM_PeakOpenDm2}, std::pair{"BM_PeakOpenDmx", &BM_PeakOpenDmx}})
+            benchmark::RegisterBenchmark(name, fn)->Arg(entities)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

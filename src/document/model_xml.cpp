@@ -30,7 +30,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,18 @@ private:
     TKey m_key;
     QHash<qint32, std::vector<TBase *>> m_groups;
 };
+
+// While XmlDocumentBytes runs, the lines written so far go to its encoder
+// after every entity and the other large parts, so the document is never
+// held as one list of lines besides its bytes.  Null otherwise: WriteXml
+// called by itself keeps every line.
+thread_local std::function<void(QStringList &)> *tXmlLinesSink = nullptr;
+
+void FlushXmlLines(QStringList &lines)
+{
+    if (tXmlLinesSink && !lines.isEmpty())
+        (*tXmlLinesSink)(lines);
+}
 
 template <class T> const T &As(const TBase &o) { return static_cast<const T &>(o); }
 
@@ -310,10 +324,12 @@ void TModel::WriteXmlErd(QStringList &lines)
         lines << QStringLiteral("</PROPERTIES>");
         WriteElement(lines, "SUBMODELITEMS", placements.Take(s->ID()));
         lines << QStringLiteral("</SUBMODEL>");
+        FlushXmlLines(lines);
     }
     lines << QStringLiteral("</SUBMODELS>");
 
     DictTypes.WriteXml(lines);
+    FlushXmlLines(lines);
 
     TGroups attributes(Attributes, [](const TBase &o) { return As<TAttribute>(o).ENTITYID.Value(); });
     TGroups relations(Relations, [](const TBase &o) { return As<TRelace>(o).PARENTENTITYID.Value(); });
@@ -351,6 +367,7 @@ void TModel::WriteXmlErd(QStringList &lines)
         // further down is not read back.
         WriteElement(lines, "TRIGGERS", triggers.Take(id));
         lines << e->XmlCloseTag();
+        FlushXmlLines(lines);
     }
     lines << QStringLiteral("</ENTITIES>");
 
@@ -359,6 +376,7 @@ void TModel::WriteXmlErd(QStringList &lines)
         if (As<TTrigger>(*t).ENTITYID == 0 || !Entities.FindById(As<TTrigger>(*t).ENTITYID))
             freeTriggers.push_back(t);
     WriteElement(lines, "TRIGGERS", freeTriggers);
+    FlushXmlLines(lines);
 
     TextObjects.WriteXml(lines);
     WriteElement(lines, "USERS", AllOf(DbUsers));
@@ -368,6 +386,7 @@ void TModel::WriteXmlErd(QStringList &lines)
     FreeTexts.WriteXml(lines);
     TitleItems.WriteXml(lines);
     Triggers.WriteXml(lines);
+    FlushXmlLines(lines);
 
     // What the older files did not keep.
     Templates.WriteXml(lines);
@@ -408,28 +427,39 @@ void TModel::WriteXmlDfd(QStringList &lines)
 
 QByteArray TModel::XmlDocumentBytes()
 {
-    QStringList lines;
-    WriteXml(lines);
     static const QString lineEnd = QStringLiteral("\r\n");
-    qsizetype size = 0;
-    for (const QString &l : lines)
-        size += l.size() + lineEnd.size();
     QByteArray bytes;
-    bytes.reserve(size + size / 16);  // single bytes mostly, a few references
-    TXmlDocumentEncoder encoder(lines.value(0));
+    std::optional<TXmlDocumentEncoder> encoder;
     // Lines go to the encoder in pieces of about a megabyte.
     constexpr qsizetype Piece = 1 << 20;
     QString piece;
     piece.reserve(Piece + 4096);
-    for (const QString &l : lines) {
-        piece += l;
-        piece += lineEnd;
-        if (piece.size() >= Piece) {
-            encoder.Append(piece, bytes);
-            piece.resize(0);  // keeps its capacity
+    std::function<void(QStringList &)> sink = [&](QStringList &lines) {
+        if (!encoder)
+            encoder.emplace(lines.value(0));  // the declaration names the encoding
+        for (const QString &l : std::as_const(lines)) {
+            piece += l;
+            piece += lineEnd;
+            if (piece.size() >= Piece) {
+                if (bytes.capacity() - bytes.size() < piece.size() + piece.size() / 16)
+                    bytes.reserve(qMax(bytes.capacity() * 2, bytes.size() + 2 * Piece));
+                encoder->Append(piece, bytes);
+                piece.resize(0);  // keeps its capacity
+            }
         }
-    }
-    encoder.Append(piece, bytes);
+        lines.clear();
+    };
+    struct TSinkScope
+    {
+        explicit TSinkScope(std::function<void(QStringList &)> *sink) { tXmlLinesSink = sink; }
+        ~TSinkScope() { tXmlLinesSink = nullptr; }
+    } scope(&sink);
+    QStringList lines;
+    WriteXml(lines);
+    sink(lines);
+    if (!encoder)
+        encoder.emplace(QString());
+    encoder->Append(piece, bytes);
     return bytes;
 }
 
@@ -539,20 +569,143 @@ void TModel::ReadXmlDfd(const TXmlElement &element)
     });
 }
 
+namespace {
+
+// The model element read as ReadXml reads its tree, element by element: an
+// entity, a submodel or a list is built as a tree of its own, used and let
+// go, so a large model is never held as one tree of nodes.
+void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
+{
+    const QHash<QString, TListCleared *> erdLists{
+        {QStringLiteral("DICTTYPES"), &m.DictTypes},
+        {QStringLiteral("TRIGGERS"), &m.Triggers},
+        {QStringLiteral("TEXTOBJECTS"), &m.TextObjects},
+        {QStringLiteral("STAMPS"), &m.TitleItems},
+        {QStringLiteral("TEXTES"), &m.FreeTexts},
+        {QStringLiteral("USERROLES"), &m.UserRoles},
+        {QStringLiteral("USERS"), &m.DbUsers},
+        {QStringLiteral("USERROLEUSERS"), &m.UserRoleUsers},
+        {QStringLiteral("USERPERMISSIONS"), &m.UserPermissions},
+        {QStringLiteral("TEMPLATES"), &m.Templates},
+        {QStringLiteral("CHECKDICTS"), &m.NamedChecks},
+        {QStringLiteral("DEFAULTDICTS"), &m.NamedDefaults},
+        {QStringLiteral("USEREDITS"), &m.UserEdits},
+        {QStringLiteral("TODOITEMS"), &m.ToDoItems},
+        {QStringLiteral("ATTRIBUTES"), &m.Attributes},
+        {QStringLiteral("RELATIONS"), &m.Relations},
+        {QStringLiteral("ALTERKEYS"), &m.AlterKeys},
+        {QStringLiteral("ALTERKEYITEMS"), &m.AlterKeyItems},
+        {QStringLiteral("INDEXES"), &m.Indexes},
+        {QStringLiteral("INDEXITEMS"), &m.IndexItems},
+        {QStringLiteral("SUBMODELITEMS"), &m.SubmodelItems},
+    };
+    while (reader.NextElement()) {
+        const QLatin1StringView part = reader.Name();
+        if (part == QLatin1StringView("PROPERTIES")) {
+            m.ReadXmlProperties(*reader.ReadElement());
+        } else if (part == QLatin1StringView("DFD")) {
+            m.ReadXmlDfd(*reader.ReadElement());
+        } else if (part == QLatin1StringView("ERD")) {
+            while (reader.NextElement()) {
+                const QLatin1StringView name = reader.Name();
+                if (name == QLatin1StringView("ENTITIES")) {
+                    while (reader.NextElement()) {
+                        if (reader.Name() == QLatin1StringView("ENTITY"))
+                            m.ReadXmlEntity(*reader.ReadElement());
+                        else
+                            reader.SkipElement();
+                    }
+                } else if (name == QLatin1StringView("SUBMODELS")) {
+                    // One submodel at a time, each under a list element of
+                    // its own as ReadXmlSubmodel takes it.
+                    while (reader.NextElement()) {
+                        if (reader.Name() != QLatin1StringView("SUBMODEL")) {
+                            reader.SkipElement();
+                            continue;
+                        }
+                        TXmlElement submodels(TXmlElement::xkElement);
+                        submodels.Children.push_back(reader.ReadElement());
+                        m.ReadXmlSubmodel(submodels);
+                    }
+                } else if (TListCleared *list = erdLists.value(QString(name))) {
+                    list->ReadXmlItems(*reader.ReadElement());
+                } else {
+                    // Anything else (LISTTRIGGERS, which repeats the
+                    // triggers, or an element of a later program).
+                    reader.SkipElement();
+                }
+            }
+        } else {
+            reader.SkipElement();
+        }
+    }
+}
+
+// True when the bytes are valid UTF-8, found without keeping their text.
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    constexpr qsizetype Piece = 1 << 16;
+    std::vector<QChar> room(size_t(decoder.requiredSpace(Piece)));
+    for (qsizetype at = 0; at < bytes.size() && !decoder.hasError(); at += Piece)
+        decoder.appendToBuffer(room.data(), bytes.sliced(at, qMin(Piece, bytes.size() - at)));
+    return !decoder.hasError();
+}
+
+// The document's bytes as the pull reader takes them, with the encoding
+// chosen as DecodeXmlDocument chooses it: a single-byte or UTF-8 document
+// is read as it is; one of another encoding is decoded and read as UTF-8.
+struct TPullInput
+{
+    QByteArray Bytes;
+    qsizetype Start = 0;  // past a byte-order mark
+    TXmlPullReader::TForm Form = TXmlPullReader::Utf8;
+
+    QByteArrayView View() const { return QByteArrayView(Bytes).sliced(Start); }
+};
+
+TPullInput PullInputOf(QByteArray bytes)
+{
+    TPullInput input;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        input.Bytes = std::move(bytes);
+        input.Start = 3;
+        return input;
+    }
+    const QString name = DeclaredEncoding(QString::fromLatin1(bytes.left(200)));
+    if (IsCp1250Name(name)) {
+        input.Form = TXmlPullReader::Cp1250;
+    } else if (name.isEmpty() || IsUtf8Name(name)) {
+        if (!IsValidUtf8(bytes))
+            input.Form = TXmlPullReader::Cp1250;
+    } else {
+        bytes = DecodeXmlDocument(bytes).toUtf8();
+    }
+    input.Bytes = std::move(bytes);
+    return input;
+}
+
+}  // namespace
+
 void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
 {
-    // Only one form of a large document at a time: the bytes go once they
-    // are text, the text once it is a tree.
-    TXmlParser parser;
-    parser.Data = DecodeXmlDocument(bytes);
-    bytes = QByteArray();
+    // The bytes are read as they are, element by element: the document is
+    // held neither as a second, decoded copy nor as a tree.
+    const TPullInput input = PullInputOf(std::move(bytes));
     try {
-        parser.Parse();
-        parser.Data.clear();
-        const TXmlElement *model = parser.Root()->FindChild(u"MODEL");
-        if (!model)
+        TXmlPullReader reader(input.View(), input.Form);
+        reader.Check();
+        bool found = false;
+        while (reader.NextElement()) {
+            if (found || reader.Name() != QLatin1StringView("MODEL")) {
+                reader.SkipElement();
+                continue;
+            }
+            found = true;
+            ReadXmlModelPulled(*this, reader);
+        }
+        if (!found)
             throw EXmlParserError(QStringLiteral("chybí element MODEL"));
-        ReadXml(*model);
     } catch (const EXmlParserError &e) {
         throw EFileError(DamagedXmlModelFile(fileName, e.line(), e.message()));
     } catch (const EStreamError &e) {

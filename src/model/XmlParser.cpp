@@ -1,8 +1,11 @@
 #include "XmlParser.h"
 
 #include "XmlTools.h"
+#include "codepage.h"
 
 #include <QHash>
+
+#include <cstring>
 
 namespace {
 
@@ -21,21 +24,50 @@ struct Token
     qsizetype length;
 };
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-int LineAt(QStringView data, qsizetype offset)
+// The lexer reads text (QStringView) or the bytes of a single-byte or UTF-8
+// document (QByteArrayView): markup is ASCII in both, and a byte of a
+// multi-byte UTF-8 sequence or a letter above ASCII is never taken for
+// markup, so both give the same tokens at the same places.
+char16_t UnitAt(QStringView data, qsizetype i) { return data[i].unicode(); }
+char16_t UnitAt(QByteArrayView data, qsizetype i) { return char16_t(uchar(data[i])); }
+
+qsizetype FindUnit(QStringView data, char16_t c, qsizetype from) { return data.indexOf(QChar(c), from); }
+qsizetype FindUnit(QByteArrayView data, char16_t c, qsizetype from)
 {
-    return int(data.left(qMin(offset, data.size())).count(u'\n')) + 1;
+    if (from >= data.size())
+        return -1;
+    const void *at = std::memchr(data.data() + from, int(c), size_t(data.size() - from));
+    return at ? static_cast<const char *>(at) - data.data() : -1;
+}
+
+qsizetype FindAscii(QStringView data, const char *text, qsizetype from)
+{
+    return data.indexOf(QLatin1StringView(text), from);
+}
+qsizetype FindAscii(QByteArrayView data, const char *text, qsizetype from)
+{
+    return data.indexOf(QByteArrayView(text), from);
+}
+
+template <class View> int LineAt(View data, qsizetype offset)
+{
+    const qsizetype end = qMin(offset, data.size());
+    int lines = 1;
+    for (qsizetype at = FindUnit(data, u'\n', 0); at >= 0 && at < end; at = FindUnit(data, u'\n', at + 1))
+        ++lines;
+    return lines;
 }
 
 // Splits the input into tokens.  Every character inside markup, a CDATA
 // section or a text is required: the input ending there is an error.
-class Lexer
+template <class View> class Lexer
 {
 public:
-    explicit Lexer(QStringView data) : m_data(data) {}
+    explicit Lexer(View data) : m_data(data) {}
 
     // The next token; false at the end of the input.
     bool next(Token &token)
@@ -44,14 +76,14 @@ public:
         skipBlanks();
         if (m_pos >= m_data.size())
             return false;
-        if (m_data[m_pos] != u'<') {
+        if (UnitAt(m_data, m_pos) != u'<') {
             readText(start, token);
             return true;
         }
         token.offset = m_pos;
         ++m_pos;
         skipBlanks();
-        const QChar c = peekRequired();
+        const char16_t c = peekRequired();
         if (c == u'!')
             readCData(token);
         else if (c == u'?')
@@ -65,26 +97,28 @@ public:
         return true;
     }
 
+    qsizetype position() const { return m_pos; }
+
     [[noreturn]] void fail(const QString &message, qsizetype at) const
     {
         throw EXmlParserError(message, LineAt(m_data, at));
     }
 
 private:
-    QStringView m_data;
+    View m_data;
     qsizetype m_pos = 0;
 
     void skipBlanks()
     {
-        while (m_pos < m_data.size() && IsBlank(m_data[m_pos]))
+        while (m_pos < m_data.size() && IsBlank(UnitAt(m_data, m_pos)))
             ++m_pos;
     }
 
-    QChar peekRequired() const
+    char16_t peekRequired() const
     {
         if (m_pos >= m_data.size())
             fail(QString::fromUtf8(kPrematureEnd), m_pos);
-        return m_data[m_pos];
+        return UnitAt(m_data, m_pos);
     }
 
     // A text runs up to the next "<", which is left for the next token.
@@ -92,7 +126,7 @@ private:
     // here (it lies between tags and gives no node).
     void readText(qsizetype start, Token &token)
     {
-        const qsizetype lt = m_data.indexOf(u'<', m_pos);
+        const qsizetype lt = FindUnit(m_data, u'<', m_pos);
         if (lt < 0)
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
         token.kind = TokenKind::Text;
@@ -104,15 +138,18 @@ private:
 
     void readCData(Token &token)
     {
-        static constexpr QStringView kOpen = u"[CDATA[";
+        static constexpr char16_t kOpen[] = u"[CDATA[";
+        constexpr qsizetype openSize = 7;
         ++m_pos; // the "!"
-        const QStringView rest = m_data.mid(m_pos, kOpen.size());
-        if (!kOpen.startsWith(rest))
-            fail(QStringLiteral("Tento element není CDATA"), m_pos);
-        if (rest.size() < kOpen.size())
+        // What follows must begin "[CDATA[" as far as the input goes.
+        const qsizetype available = qMin(openSize, m_data.size() - m_pos);
+        for (qsizetype i = 0; i < available; ++i)
+            if (UnitAt(m_data, m_pos + i) != kOpen[i])
+                fail(QStringLiteral("Tento element není CDATA"), m_pos);
+        if (available < openSize)
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
-        m_pos += kOpen.size();
-        const qsizetype end = m_data.indexOf(u"]]>", m_pos);
+        m_pos += openSize;
+        const qsizetype end = FindAscii(m_data, "]]>", m_pos);
         if (end < 0)
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
         token.kind = TokenKind::CData;
@@ -123,7 +160,7 @@ private:
 
     void readInstruction(Token &token)
     {
-        const qsizetype end = m_data.indexOf(u"?>", m_pos + 1);
+        const qsizetype end = FindAscii(m_data, "?>", m_pos + 1);
         if (end < 0)
             fail(QString::fromUtf8(kPrematureEnd), m_data.size());
         token.kind = TokenKind::Instruction;
@@ -138,7 +175,7 @@ private:
         if (!IsLetter(peekRequired()))
             fail(QStringLiteral("Chybný název elementu"), m_pos);
         const qsizetype nameStart = m_pos;
-        while (m_pos < m_data.size() && (IsLetter(m_data[m_pos]) || IsDigit(m_data[m_pos])))
+        while (m_pos < m_data.size() && (IsLetter(UnitAt(m_data, m_pos)) || IsDigit(UnitAt(m_data, m_pos))))
             ++m_pos;
         token.start = nameStart;
         token.length = m_pos - nameStart;
@@ -154,7 +191,173 @@ private:
     }
 };
 
+// The nodes of one element's content, from after its start tag through its
+// end tag (open holds the element and stand-ins for its ancestors; the
+// ones up to until are not closed here), as Parse() builds them.  The
+// input is bytes, their text made by decode.
+void BuildContent(Lexer<QByteArrayView> &lexer, QByteArrayView data, QString (*decode)(QByteArrayView),
+                  std::vector<TXmlElement *> &open, size_t until, QHash<QByteArrayView, QString> &names)
+{
+    auto nameOf = [&](const Token &tag) -> const QString & {
+        const QByteArrayView name = data.sliced(tag.start, tag.length);
+        auto it = names.find(name);
+        if (it == names.end())
+            it = names.insert(name, QString::fromLatin1(name));
+        return it.value();
+    };
+    Token t;
+    while (open.size() > until && lexer.next(t)) {
+        TXmlElement *parent = open.back();
+        switch (t.kind) {
+        case TokenKind::StartTag: {
+            if (int(open.size()) > TXmlParser::MaxDepth)
+                lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth),
+                           t.offset);
+            auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
+            element->Name = nameOf(t);
+            open.push_back(element.get());
+            parent->Children.push_back(std::move(element));
+            break;
+        }
+        case TokenKind::Text:
+        case TokenKind::CData: {
+            const bool text = t.kind == TokenKind::Text;
+            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
+            const QString raw = decode(data.sliced(t.start, t.length));
+            value->Value = text ? UnescapeXmlText(raw) : raw;
+            parent->Children.push_back(std::move(value));
+            break;
+        }
+        case TokenKind::EmptyTag:
+        case TokenKind::Instruction:
+            break;
+        case TokenKind::EndTag: {
+            const QLatin1StringView name(data.sliced(t.start, t.length));
+            if (open.size() == 1 || name != parent->Name)
+                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2").arg(name, parent->Name), t.offset);
+            open.pop_back();
+            break;
+        }
+        }
+    }
+}
+
+QString DecodeCp1250View(QByteArrayView bytes) { return DecodeCp1250(bytes.data(), bytes.size()); }
+QString DecodeUtf8View(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// TXmlPullReader
+
+struct TXmlPullReader::TState
+{
+    TState(QByteArrayView bytes, TForm form)
+        : data(bytes), lexer(bytes), decode(form == Cp1250 ? DecodeCp1250View : DecodeUtf8View)
+    {
+    }
+    QByteArrayView data;
+    Lexer<QByteArrayView> lexer;
+    QString (*decode)(QByteArrayView);
+    int depth = 0;  // elements the reader is in
+    QHash<QByteArrayView, QString> names;  // views into the input
+};
+
+TXmlPullReader::TXmlPullReader(QByteArrayView data, TForm form) : m_state(std::make_unique<TState>(data, form)) {}
+
+TXmlPullReader::~TXmlPullReader() = default;
+
+void TXmlPullReader::Check()
+{
+    const QByteArrayView data = m_state->data;
+    Token t;
+    // Markup and nesting in one pass; an error of the markup anywhere goes
+    // before one of the nesting, as in Parse(), which reads the markup of
+    // the whole input before it builds anything.
+    Lexer lexer(data);
+    std::vector<QByteArrayView> open;
+    QString nestingError;
+    qsizetype nestingAt = -1;
+    while (lexer.next(t)) {
+        if (nestingAt >= 0)
+            continue;
+        switch (t.kind) {
+        case TokenKind::StartTag:
+            if (int(open.size()) + 1 > TXmlParser::MaxDepth) {
+                nestingError = QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth);
+                nestingAt = t.offset;
+                break;
+            }
+            open.push_back(data.sliced(t.start, t.length));
+            break;
+        case TokenKind::EndTag: {
+            const QByteArrayView name = data.sliced(t.start, t.length);
+            if (open.empty() || name != open.back()) {
+                nestingError = QStringLiteral("Spatna koncovka, je %1, ma byt %2")
+                                   .arg(QLatin1StringView(name), open.empty() ? QString() : QString::fromLatin1(open.back()));
+                nestingAt = t.offset;
+                break;
+            }
+            open.pop_back();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (nestingAt >= 0)
+        lexer.fail(nestingError, nestingAt);
+    if (!open.empty())
+        lexer.fail(QString::fromUtf8(kPrematureEnd), data.size());
+}
+
+bool TXmlPullReader::NextElement()
+{
+    TState &s = *m_state;
+    Token t;
+    while (s.lexer.next(t)) {
+        if (t.kind == TokenKind::StartTag) {
+            m_name = QLatin1StringView(s.data.sliced(t.start, t.length));
+            ++s.depth;
+            return true;
+        }
+        if (t.kind == TokenKind::EndTag) {
+            --s.depth;
+            return false;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement()
+{
+    TState &s = *m_state;
+    auto root = std::make_unique<TXmlElement>(TXmlElement::xkRoot);
+    auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
+    element->Name = QString(m_name);
+    // Depth counts from the document's top: the open list stands in for the
+    // elements around this one, so the limit is the one Parse() applies.
+    std::vector<TXmlElement *> open(size_t(s.depth), root.get());
+    open.push_back(element.get());
+    BuildContent(s.lexer, s.data, s.decode, open, size_t(s.depth), s.names);
+    --s.depth;
+    return element;
+}
+
+void TXmlPullReader::SkipElement()
+{
+    TState &s = *m_state;
+    const int depth = s.depth;
+    Token t;
+    while (s.depth >= depth && s.lexer.next(t)) {
+        if (t.kind == TokenKind::StartTag)
+            ++s.depth;
+        else if (t.kind == TokenKind::EndTag)
+            --s.depth;
+    }
+}
+
+int TXmlPullReader::Line() const { return LineAt(m_state->data, m_state->lexer.position()); }
 
 // ---------------------------------------------------------------------------
 // TXmlElement

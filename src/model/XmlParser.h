@@ -10,6 +10,7 @@
 
 #include "errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -63,6 +64,50 @@ public:
 
     // Frees all children.
     virtual void Clear() { Children.clear(); }
+};
+
+// Reads a document element by element instead of as one tree: a reader of
+// a large file walks the outer elements itself and builds a tree only for
+// each small element it hands on (an object with its fields), so the whole
+// document is never held as nodes.  Check() first reads the input through
+// once and raises what Parse() would (markup, nesting, depth, the input
+// ending early), so the walk afterwards meets no bad markup and a damaged
+// file is refused before anything of it is used.
+//
+// It reads the file's bytes as they are, not a decoded copy: markup is
+// ASCII, so a single-byte (windows-1250) or UTF-8 document is split at the
+// same places as its text; only texts and CDATA sections are decoded, as
+// they become nodes.  The bytes must outlive the reader.
+class TXmlPullReader
+{
+public:
+    enum TForm : quint8 { Cp1250, Utf8 };
+
+    TXmlPullReader(QByteArrayView data, TForm form);
+    ~TXmlPullReader();
+    TXmlPullReader(const TXmlPullReader &) = delete;
+    TXmlPullReader &operator=(const TXmlPullReader &) = delete;
+
+    // EXmlParserError, with its line, when Parse() would refuse the input.
+    void Check();
+    // Moves into the next child element of the element the reader is in
+    // (at first: the top level) and returns true; false, past its end tag,
+    // when that element has no more.  Text between elements is passed over.
+    bool NextElement();
+    // The name of the element NextElement() moved into.
+    QLatin1StringView Name() const { return m_name; }
+    // The element NextElement() moved into, built as Parse() builds it,
+    // through its end tag; the reader is then in its parent again.
+    std::unique_ptr<TXmlElement> ReadElement();
+    // Passes over the rest of that element, through its end tag.
+    void SkipElement();
+    // The line (1-based) the reader has reached.
+    int Line() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+    QLatin1StringView m_name;
 };
 
 class TXmlParser

@@ -15,7 +15,7 @@
 // ---------------------------------------------------------------------------
 // TLargeMemoryStream
 
-void TLargeMemoryStream::setPosition(qint64 position) { m_pos = qBound<qint64>(0, position, m_data.size()); }
+void TLargeMemoryStream::setPosition(qint64 position) { m_pos = qBound<qint64>(0, position, m_size); }
 
 void TLargeMemoryStream::setCapacity(qint64 bytes)
 {
@@ -25,8 +25,15 @@ void TLargeMemoryStream::setCapacity(qint64 bytes)
 
 void TLargeMemoryStream::clear()
 {
-    m_data.resize(0);
+    m_size = 0;
     m_pos = 0;
+}
+
+const QByteArray &TLargeMemoryStream::data() const
+{
+    if (m_data.size() != m_size)
+        m_data.resize(m_size);  // shrinking keeps the capacity
+    return m_data;
 }
 
 qint64 TLargeMemoryStream::read(void *target, qint64 n)
@@ -38,19 +45,13 @@ qint64 TLargeMemoryStream::read(void *target, qint64 n)
     return count;
 }
 
-void TLargeMemoryStream::write(const void *source, qint64 n)
+void TLargeMemoryStream::grow(qint64 end)
 {
-    if (n <= 0)
-        return;
-    const qint64 end = m_pos + n;
-    if (end > m_data.size()) {
-        // Grow geometrically: a file is built from very many small items.
-        if (end > m_data.capacity())
-            m_data.reserve(qMax(end, m_data.capacity() * 2));
-        m_data.resize(end);
-    }
-    std::memcpy(m_data.data() + m_pos, source, size_t(n));
-    m_pos = end;
+    // Geometrically, and into the reserved capacity first.
+    qint64 room = qMax<qint64>(m_data.capacity(), 4096);
+    while (room < end)
+        room *= 2;
+    m_data.resize(room);
 }
 
 void TLargeMemoryStream::loadFromDevice(QIODevice &device)
@@ -61,6 +62,7 @@ void TLargeMemoryStream::loadFromDevice(QIODevice &device)
                               .arg(file ? file->fileName() : QString(), device.errorString()));
     };
     m_pos = 0;
+    m_size = 0;
     if (device.isSequential()) {
         m_data = device.readAll();
     } else {
@@ -78,6 +80,7 @@ void TLargeMemoryStream::loadFromDevice(QIODevice &device)
         m_data.resize(0);
         throw failed();
     }
+    m_size = m_data.size();
 }
 
 void TLargeMemoryStream::loadFromFile(const QString &path)
@@ -90,7 +93,7 @@ void TLargeMemoryStream::loadFromFile(const QString &path)
 
 void TLargeMemoryStream::saveToDevice(QIODevice &device) const
 {
-    if (device.write(m_data) != m_data.size())
+    if (device.write(data()) != m_size)
         throw EFileError(QStringLiteral("Data nelze zapsat: %1").arg(device.errorString()));
 }
 
@@ -99,7 +102,7 @@ void TLargeMemoryStream::saveToFile(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(path, file.errorString()));
-    if (file.write(m_data) != m_data.size() || !file.commit())
+    if (file.write(data()) != m_size || !file.commit())
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, file.errorString()));
 }
 

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <cstring>
+
 class QIODevice;
 struct TFont;
 
@@ -26,12 +28,12 @@ class TLargeMemoryStream
 public:
     TLargeMemoryStream() = default;
 
-    qint64 size() const { return m_data.size(); }
+    qint64 size() const { return m_size; }
     qint64 position() const { return m_pos; }
     // Moves the position; it is kept within 0 .. size().
     void setPosition(qint64 position);
-    qint64 bytesLeft() const { return m_data.size() - m_pos; }
-    bool atEnd() const { return m_pos >= m_data.size(); }
+    qint64 bytesLeft() const { return m_size - m_pos; }
+    bool atEnd() const { return m_pos >= m_size; }
 
     // Reserves room so that a file of this size is built without regrowing.
     void setCapacity(qint64 bytes);
@@ -41,13 +43,26 @@ public:
     // Copies up to n bytes from the position; returns how many it copied.
     qint64 read(void *target, qint64 n);
     // Writes n bytes at the position, growing the stream where needed.
-    void write(const void *source, qint64 n);
+    // A file is written as very many small items: the common case (room
+    // left in the buffer) is a copy and two compares, inline.
+    void write(const void *source, qint64 n)
+    {
+        if (n <= 0)
+            return;
+        const qint64 end = m_pos + n;
+        if (end > m_data.size())
+            grow(end);
+        std::memcpy(m_data.data() + m_pos, source, size_t(n));
+        m_pos = end;
+        if (end > m_size)
+            m_size = end;
+    }
     // The bytes from the position on, for readers that decode in place
     // (at most bytesLeft() of them are valid).
     const char *current() const { return m_data.constData() + m_pos; }
 
     // The whole content.
-    const QByteArray &data() const { return m_data; }
+    const QByteArray &data() const;
 
     // Replace the content with everything the device or file holds and put
     // the position at 0.  EFileError when it cannot be read.
@@ -59,8 +74,14 @@ public:
     void saveToFile(const QString &path) const;
 
 private:
-    QByteArray m_data;
+    // The buffer runs ahead of the content: its size is the room written
+    // into so far, m_size how much of it the stream holds.  data() cuts it
+    // to the content, which keeps its capacity.
+    mutable QByteArray m_data;
+    qint64 m_size = 0;
     qint64 m_pos = 0;
+
+    void grow(qint64 end);
 };
 
 // Primitives.  Each reader consumes exactly the bytes of its item.

@@ -356,6 +356,12 @@ void TBase::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
     const TFieldDesc *f = Layout().FieldByTag(tag);
     if (!f)
         ReportUnknownSstTag(*this, tag);
+    // A record being read belongs to no list yet: no index to keep in step,
+    // and no copy of the identity for every field of the file.
+    if (!m_ownerList) {
+        ReadFieldSst(*f, *this, stream);
+        return;
+    }
     TIdentityGuard guard(*this);
     ReadFieldSst(*f, *this, stream);
 }

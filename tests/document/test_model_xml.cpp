@@ -395,6 +395,40 @@ TEST(ModelXmlFile, DocumentIsReadByItsDeclaredEncoding)
     EXPECT_THROW(DecodeXmlDocument("<?xml version=\"1.0\" encoding=\"no-such-code\"?><MODEL/>"), EFileError);
 }
 
+// The model reader takes the file's bytes as they are where it can (one
+// byte per character, or UTF-8) and decodes only texts: every encoding the
+// document reader knows must give the same model.
+TEST(ModelXmlFile, ModelIsReadByItsDeclaredEncoding)
+{
+    TDocFixture f;
+    auto m = f.NewModel();
+    m->TitleBlock.ModelName = QStringLiteral("Žluťoučký kůň <&> ]]>");
+    f.Settings.Values.XmlHeader = QStringLiteral("<?xml version=\"1.0\"?>");
+    const QString document = QString::fromUtf8(m->XmlDocumentBytes());
+    const QString body = document.mid(document.indexOf(u"<MODEL>"));
+    ASSERT_FALSE(body.isEmpty());
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const QByteArray utf8 = body.toUtf8();
+    const QByteArray cp1250 = EncodeCp1250(body);
+    const std::vector<Case> cases = {
+        {"windows-1250 declared", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n" + cp1250},
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + utf8},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + utf8},
+        {"ISO 8859-2 declared", "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\r\n"
+                                    + QByteArray(QStringEncoder("ISO-8859-2").encode(body))},
+        {"no declaration at all", utf8},
+        {"UTF-8 declared over windows-1250 bytes", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + cp1250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LoadXml(f, c.bytes)->TitleBlock.ModelName, m->TitleBlock.ModelName);
+    }
+}
+
 TEST(ModelXmlFile, DocumentIsWrittenInItsDeclaredEncoding)
 {
     TDocFixture f;
