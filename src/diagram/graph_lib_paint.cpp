@@ -93,13 +93,23 @@ bool IsTenth(TGrMappingMode mode)
 
 } // namespace
 
+const QFontMetricsF &tgraphcontext::PaintFontMetrics() const
+{
+    const QFont &font = m_canvas->font();
+    if (!m_paintMetrics || !(m_paintMetricsFont == font)) {
+        m_paintMetricsFont = font;
+        m_paintMetrics = std::make_unique<QFontMetricsF>(font);
+    }
+    return *m_paintMetrics;
+}
+
 void tgraphcontext::DrawText(int x, int y, const QString &text)
 {
     if (!m_canvas)
         return;
     m_canvas->save();
     m_canvas->setWorldTransform(TextTransform(Mapping(), QPointF(ToPrintX(x), ToPrintY(y)), IsTenth(m_mappingMode)));
-    const QFontMetricsF fm(m_canvas->font());
+    const QFontMetricsF &fm = PaintFontMetrics();
     // A brush that is not clear is the text's background.
     if (m_canvas->brush().style() != Qt::NoBrush)
         m_canvas->fillRect(QRectF(0, 0, fm.horizontalAdvance(text), fm.height()), m_canvas->brush());
@@ -121,7 +131,7 @@ void tgraphcontext::DrawTextRect(const TGrRect &clip, int x, int y, const QStrin
         m_canvas->fillRect(deviceClip, m_canvas->brush());
     m_canvas->setWorldTransform(TextTransform(mapping, QPointF(ToPrintX(x), ToPrintY(y)), IsTenth(m_mappingMode)));
     m_canvas->setPen(m_fontColor);
-    m_canvas->drawText(QPointF(0, QFontMetricsF(m_canvas->font()).ascent()), text);
+    m_canvas->drawText(QPointF(0, PaintFontMetrics().ascent()), text);
     m_canvas->restore();
 }
 
@@ -162,10 +172,24 @@ void tgraphcontext::PaintDiagram(bool reload)
         PaintPageLabels();
     if (m_routesDirty) {
         RouteAll();
-        m_routesDirty = false;
+        SetRoutesDirty(false);
+    } else if (!m_movedShapes.empty()) {
+        const std::vector<TGrBase *> moved = std::move(m_movedShapes);
+        m_movedShapes.clear();
+        RouteAround(moved);
     }
-    m_lines.DrawAll();
-    m_objects.DrawAll();
+    {
+        // The painter's clip stays the same while the shapes paint.
+        m_paintClip = {};
+        m_paintClip.Active = true;
+        struct TEnd
+        {
+            TPaintClipCache &Cache;
+            ~TEnd() { Cache = {}; }
+        } end{m_paintClip};
+        m_lines.DrawAll();
+        m_objects.DrawAll();
+    }
     // Lines that took a new route while painting added their old and new
     // areas; hand them on now, or the old route would stay on the screen
     // until the next gesture.
