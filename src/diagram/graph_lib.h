@@ -20,6 +20,8 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QStaticText>
 #include <QPoint>
 #include <QRectF>
 #include <QTransform>
@@ -418,6 +420,10 @@ private:
     mutable std::unique_ptr<QFontMetricsF> m_paintMetrics;
     mutable QFont m_paintMetricsFont;
     const QFontMetricsF &PaintFontMetrics() const;
+    // One line of text at the painter's origin, its baseline at `ascent`.
+    void DrawTextLine(const QString &text, qreal ascent);
+    // Shaped texts of the painter's font (DrawTextLine).
+    mutable QHash<QString, QStaticText> m_staticTexts;
 };
 
 // Binds a painter to a context for one paint pass and restores the canvas
