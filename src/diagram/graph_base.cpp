@@ -45,7 +45,7 @@ void TGrBase::MoveTo(int x, int y)
 {
     if (!ClampedMoveTo(x, y))
         return;
-    m_context->SetRoutesDirty();
+    m_context->NoteShapeMoved(this);
     WritePosition();
     m_context->NoteSavedChange();
 }

@@ -224,6 +224,25 @@ TGrRect tgraphcontext::ToPrintRect(const TGrRect &r) const
 
 // ---- Canvas, font and text -------------------------------------------------
 
+void tgraphcontext::RouteAround(const std::vector<TGrBase *> &)
+{
+    RouteAll();
+}
+
+void tgraphcontext::NoteShapeMoved(TGrBase *shape)
+{
+    if (m_routesDirty)
+        return;
+    // A drag of many shapes is no cheaper to route piece by piece.
+    constexpr size_t Local = 64;
+    if (m_movedShapes.size() >= Local) {
+        SetRoutesDirty();
+        return;
+    }
+    if (std::find(m_movedShapes.begin(), m_movedShapes.end(), shape) == m_movedShapes.end())
+        m_movedShapes.push_back(shape);
+}
+
 void tgraphcontext::SetCanvas(QPainter *canvas)
 {
     m_canvas = canvas;

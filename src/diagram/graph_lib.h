@@ -19,14 +19,20 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStaticText>
 #include <QPoint>
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
+class QFontMetricsF;
 class ITextMetrics;
 class TFontTextMetrics;
 class TGrBase;
@@ -98,6 +104,10 @@ public:
     virtual void StartAttributeDrag(TGrBase *entity, int x, int y) = 0;
     // Chooses sides, attach points and routes of every line.
     virtual void RouteAll() = 0;
+    // The same after only the given shapes moved: the lines that meet
+    // them and the shapes at their other ends.  Whatever the context
+    // cannot do locally it routes whole.
+    virtual void RouteAround(const std::vector<TGrBase *> &moved);
     virtual void StartFlowEndDrag(TGrBase *shape, int x, int y) = 0;
     virtual void StartBendPointDrag(TGrBase *shape, int index, int x, int y) = 0;
     virtual void CommitBendPoint() = 0;
@@ -245,8 +255,21 @@ public:
     void PaintFeedback();
     // Recomputes every shape's size and flushes the update list.
     void RecalcSizes();
-    void SetRoutesDirty(bool dirty = true) { m_routesDirty = dirty; }
-    bool RoutesDirty() const { return m_routesDirty; }
+    void SetRoutesDirty(bool dirty = true)
+    {
+        m_routesDirty = dirty;
+        m_movedShapes.clear();
+    }
+    // A shape moved and kept its size: the next paint reroutes the lines
+    // around it (unless everything is to be routed anyway).
+    void NoteShapeMoved(TGrBase *shape);
+    // The clip of the running paint pass in the mapping's logical units,
+    // worked out once per pass (every shape asks before it paints); false
+    // when the painter does not clip.  Outside a pass of PaintDiagram it is
+    // worked out on every call.
+    bool LogicalPaintClip(QRectF &clip) const;
+    // Some routing waits for the next paint, whole or around moved shapes.
+    bool RoutesDirty() const { return m_routesDirty || !m_movedShapes.empty(); }
     bool PrintMode() const { return m_printMode; }
     void SetPrintMode(bool on) { m_printMode = on; }
     bool Shadows() const { return m_shadows; }
@@ -358,6 +381,9 @@ private:
     TGrBase *m_currentObject = nullptr;
     TGrBase *m_pressedObject = nullptr;
     bool m_routesDirty = true;
+    // Shapes moved since the last routing; may name shapes freed since,
+    // which RouteAround never reads without finding them in a list.
+    std::vector<TGrBase *> m_movedShapes;
     int m_tool = toolPointer;
     int m_lastX = 0;
     int m_lastY = 0;
@@ -379,6 +405,25 @@ private:
     int m_gridDivisorY = 1;
     bool m_modified = false;
     QPoint m_penPos;
+    // LogicalPaintClip of the shapes' pass: valid while PaintDiagram draws.
+    struct TPaintClipCache
+    {
+        bool Active = false;
+        bool Known = false;
+        bool Clipping = false;
+        QRectF Clip;
+    };
+    mutable TPaintClipCache m_paintClip;
+    // The metrics of the painter's font for DrawText, kept while the font
+    // stays the same: building them for every text is a large part of
+    // painting a big diagram.
+    mutable std::unique_ptr<QFontMetricsF> m_paintMetrics;
+    mutable QFont m_paintMetricsFont;
+    const QFontMetricsF &PaintFontMetrics() const;
+    // One line of text at the painter's origin, its baseline at `ascent`.
+    void DrawTextLine(const QString &text, qreal ascent);
+    // Shaped texts of the painter's font (DrawTextLine).
+    mutable QHash<QString, QStaticText> m_staticTexts;
 };
 
 // Binds a painter to a context for one paint pass and restores the canvas

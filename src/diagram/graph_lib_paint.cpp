@@ -3,12 +3,15 @@
 
 #include "diagram/diagram_settings.h"
 #include "diagram/graph_base.h"
+#include "diagram/graph_clip.h"
 #include "diagram/graph_feedback.h"
 #include "diagram/graph_lib.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,18 +96,53 @@ bool IsTenth(TGrMappingMode mode)
 
 } // namespace
 
+const QFontMetricsF &tgraphcontext::PaintFontMetrics() const
+{
+    const QFont &font = m_canvas->font();
+    if (!m_paintMetrics || !(m_paintMetricsFont == font)) {
+        m_paintMetricsFont = font;
+        m_paintMetrics = std::make_unique<QFontMetricsF>(font);
+        m_staticTexts.clear();
+    }
+    return *m_paintMetrics;
+}
+
+void tgraphcontext::DrawTextLine(const QString &text, qreal ascent)
+{
+    // Texts with line breaks or tabs keep the painter's own handling.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+    if (!plain) {
+        m_canvas->drawText(QPointF(0, ascent), text);
+        return;
+    }
+    // A diagram draws the same few texts (names, types, key marks) over and
+    // over; a static text keeps the shaping of each, which is most of the
+    // cost of drawing one.
+    auto it = m_staticTexts.find(text);
+    if (it == m_staticTexts.end()) {
+        constexpr qsizetype Remembered = 20000;
+        if (m_staticTexts.size() >= Remembered)
+            m_staticTexts.clear();
+        QStaticText prepared(text);
+        prepared.setTextFormat(Qt::PlainText);
+        prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+        it = m_staticTexts.insert(text, prepared);
+    }
+    m_canvas->drawStaticText(QPointF(0, 0), it.value());
+}
+
 void tgraphcontext::DrawText(int x, int y, const QString &text)
 {
     if (!m_canvas)
         return;
     m_canvas->save();
     m_canvas->setWorldTransform(TextTransform(Mapping(), QPointF(ToPrintX(x), ToPrintY(y)), IsTenth(m_mappingMode)));
-    const QFontMetricsF fm(m_canvas->font());
+    const QFontMetricsF &fm = PaintFontMetrics();
     // A brush that is not clear is the text's background.
     if (m_canvas->brush().style() != Qt::NoBrush)
         m_canvas->fillRect(QRectF(0, 0, fm.horizontalAdvance(text), fm.height()), m_canvas->brush());
     m_canvas->setPen(m_fontColor);
-    m_canvas->drawText(QPointF(0, fm.ascent()), text);
+    DrawTextLine(text, fm.ascent());
     m_canvas->restore();
 }
 
@@ -121,7 +159,7 @@ void tgraphcontext::DrawTextRect(const TGrRect &clip, int x, int y, const QStrin
         m_canvas->fillRect(deviceClip, m_canvas->brush());
     m_canvas->setWorldTransform(TextTransform(mapping, QPointF(ToPrintX(x), ToPrintY(y)), IsTenth(m_mappingMode)));
     m_canvas->setPen(m_fontColor);
-    m_canvas->drawText(QPointF(0, QFontMetricsF(m_canvas->font()).ascent()), text);
+    DrawTextLine(text, PaintFontMetrics().ascent());
     m_canvas->restore();
 }
 
@@ -154,6 +192,14 @@ void tgraphcontext::PaintDiagram(bool reload)
         RepaintAll();
         return;
     }
+    // The painter's clip stays the same while the diagram paints.
+    m_paintClip = {};
+    m_paintClip.Active = true;
+    struct TEnd
+    {
+        TPaintClipCache &Cache;
+        ~TEnd() { Cache = {}; }
+    } end{m_paintClip};
     if (reload) {
         LoadPageMetrics();
         PaintPageGrid();
@@ -162,7 +208,11 @@ void tgraphcontext::PaintDiagram(bool reload)
         PaintPageLabels();
     if (m_routesDirty) {
         RouteAll();
-        m_routesDirty = false;
+        SetRoutesDirty(false);
+    } else if (!m_movedShapes.empty()) {
+        const std::vector<TGrBase *> moved = std::move(m_movedShapes);
+        m_movedShapes.clear();
+        RouteAround(moved);
     }
     m_lines.DrawAll();
     m_objects.DrawAll();
@@ -223,8 +273,13 @@ void tgraphcontext::PaintPageLabels()
             const QString label = QStringLiteral("[%1,%2]").arg(c).arg(r);
             const int x = (c - 1) * m_pageWidth + 5;
             const int y = (r - 1) * m_pageHeight + 5;
-            // Labels out of sight are not drawn at all.
-            if (!visible.Intersects({x, y, x + TextWidth(label), y + TextHeight(label)}))
+            // Labels out of sight are not drawn at all, nor measured when
+            // their row is out of the painter's clip (an exported page).
+            const int h = TextHeight(label);
+            if (y >= visible.Bottom || y + h <= visible.Top || GrOutsidePaintClip(*this, {visible.Left, y, visible.Right, y + h}))
+                continue;
+            const TGrRect area{x, y, x + TextWidth(label), y + h};
+            if (!visible.Intersects(area) || GrOutsidePaintClip(*this, area))
                 continue;
             DrawText(x, y, label);
         }

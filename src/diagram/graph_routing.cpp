@@ -6,6 +6,7 @@
 #include "diagram/graph_relation.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -236,4 +237,62 @@ int RouteLines(tgraphcontext &context)
             changed += static_cast<TGrDataFlow *>(s)->Route() ? 1 : 0;
     }
     return changed;
+}
+
+void RouteDiagramAround(tgraphcontext &context, const std::vector<TGrBase *> &moved)
+{
+    const tlistbase &objects = context.Objects();
+    const tlistbase &lines = context.Lines();
+    // Only pointers of shapes still in the object list are ever followed.
+    QSet<const TGrBase *> candidates;
+    for (TGrBase *s : moved)
+        candidates.insert(s);
+    QSet<const TGrBase *> movedEntities;
+    for (int i = 0; i < objects.Count(); ++i) {
+        TGrBase *s = objects.Item(i);
+        if (!candidates.contains(s))
+            continue;
+        const int k = s->Kind();
+        if (k == gkEntity) {
+            movedEntities.insert(s);
+        } else if (k == gkProcess || k == gkDataStore || k == gkTerminator) {
+            // A flow's order on a side depends on where its ends lie.
+            RouteDiagram(context);
+            return;
+        }
+    }
+    if (movedEntities.isEmpty())
+        return;
+    // New sides for the relations that meet a moved entity; the entities at
+    // both of their ends get their side lists anew.
+    QSet<TGREntity *> touched;
+    for (int i = 0; i < lines.Count(); ++i) {
+        TGrBase *s = lines.Item(i);
+        if (s->Kind() != gkRelation)
+            continue;
+        auto *r = static_cast<TGrRelation *>(s);
+        if (!r->IsRoutable() || !(movedEntities.contains(r->ParentShape()) || movedEntities.contains(r->ChildShape())))
+            continue;
+        r->ChooseSides();
+        touched.insert(r->ParentShape());
+        touched.insert(r->ChildShape());
+    }
+    for (TGREntity *e : touched)
+        e->ClearSideLists();
+    // The lists of a touched entity in the order of the line list, as the
+    // whole routing fills them; the other entities keep theirs.
+    for (int i = 0; i < lines.Count(); ++i) {
+        TGrBase *s = lines.Item(i);
+        if (s->Kind() != gkRelation)
+            continue;
+        auto *r = static_cast<TGrRelation *>(s);
+        if (!r->IsRoutable())
+            continue;
+        if (touched.contains(r->ParentShape()))
+            r->ParentShape()->SideList(r->ParentSide()).push_back(r);
+        if (touched.contains(r->ChildShape()))
+            r->ChildShape()->SideList(r->ChildSide()).push_back(r);
+    }
+    for (TGREntity *e : touched)
+        SortEntityRelations(*e);
 }

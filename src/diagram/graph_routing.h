@@ -30,6 +30,12 @@ TGrShapeDFD *FindDfdShapeIn(const tgraphcontext &context, qint32 objectId, int d
 // Chooses the sides of every line, fills the side lists of every shape in
 // the order of the line list and sorts them.
 void RouteDiagram(tgraphcontext &context);
+// The same as RouteDiagram when only the `moved` shapes changed place
+// since the last routing: sides are chosen again for the relations that
+// meet a moved entity, and the side lists of the entities at their ends
+// are filled and sorted again.  A moved data-flow box routes the whole
+// diagram; moved shapes no longer in the object list are ignored.
+void RouteDiagramAround(tgraphcontext &context, const std::vector<TGrBase *> &moved);
 // Computes the route points of every line; the number whose route changed.
 int RouteLines(tgraphcontext &context);
 

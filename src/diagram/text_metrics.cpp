@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TFontTextMetrics::TFontTextMetrics(const QFont &font) : m_font(font), m_metrics(font) {}
+TFontTextMetrics::TFontTextMetrics(const QFont &font) : m_font(font), m_metrics(font), m_height(m_metrics.height()) {}
 
 void TFontTextMetrics::SetFont(const QFont &font)
 {
@@ -16,6 +16,7 @@ void TFontTextMetrics::SetFont(const QFont &font)
         return;
     m_font = font;
     m_metrics = QFontMetrics(font);
+    m_height = m_metrics.height();
     m_widths.clear();
 }
 
@@ -35,7 +36,7 @@ int TFontTextMetrics::TextWidth(const QString &text) const
 
 int TFontTextMetrics::TextHeight(const QString &) const
 {
-    return m_metrics.height();
+    return m_height;
 }
 
 QSize TFontTextMetrics::WrappedTextSize(const QString &text, int width) const

@@ -38,6 +38,7 @@ public:
 private:
     QFont m_font;
     QFontMetrics m_metrics;
+    int m_height = 0; // the font's line height, asked for every text
     // Widths measured with the current font.  A diagram measures the same
     // few texts (column names, types, flags) thousands of times, and shaping
     // a text costs far more than a lookup.

@@ -176,4 +176,87 @@ TEST_F(ShapeTest, MovingOneEntityReroutesOnlyItsRelations)
     EXPECT_EQ(Route(), 2);
 }
 
+
+// What routing leaves behind: every relation's sides and route points and
+// every entity's side lists in order.
+std::vector<std::vector<int>> RoutingStateOf(const tgraphcontext &ctx)
+{
+    std::vector<std::vector<int>> state;
+    const tlistbase &lines = ctx.Lines();
+    for (int i = 0; i < lines.Count(); ++i) {
+        const auto *r = static_cast<const TGrRelation *>(lines.Item(i));
+        std::vector<int> row{r->ObjectId(), r->ParentSide(), r->ChildSide()};
+        for (const QPoint &p : r->ComputeRoute())
+            row.insert(row.end(), {p.x(), p.y()});
+        state.push_back(row);
+    }
+    const tlistbase &objects = ctx.Objects();
+    for (int i = 0; i < objects.Count(); ++i) {
+        const auto *e = static_cast<const TGREntity *>(objects.Item(i));
+        for (int side = 0; side < 4; ++side) {
+            std::vector<int> row{-e->ObjectId(), side};
+            for (const TGrBase *r : e->SideList(side))
+                row.push_back(r->ObjectId());
+            state.push_back(row);
+        }
+    }
+    return state;
+}
+
+struct RerouteCase
+{
+    const char *name;
+    std::vector<std::pair<qint32, QPoint>> moves; // entity and offset
+};
+
+class RoutingAroundMoves : public ShapeTest, public ::testing::WithParamInterface<RerouteCase>
+{
+};
+
+// A hub with neighbours on every side, parallel relations, a self relation
+// and relations among the neighbours: routing only around the moved
+// entities must leave what routing the whole diagram leaves.
+TEST_P(RoutingAroundMoves, EqualsRoutingTheWholeDiagram)
+{
+    Entity(1, {400, 400}, {100, 100});
+    const QPoint around[] = {{100, 400}, {700, 400}, {400, 100}, {400, 700}, {100, 100}, {700, 700}, {700, 100}};
+    for (int i = 0; i < 7; ++i)
+        Entity(2 + i, around[i], {100, 100});
+    Entity(9, {1000, 1000}, {100, 100});
+    qint32 id = 20;
+    for (qint32 e = 2; e <= 8; ++e)
+        Relation(id++, e % 2 ? 1 : e, e % 2 ? e : 1);
+    Relation(id++, 1, 2);
+    Relation(id++, 2, 1);
+    Relation(id++, 1, 1);
+    Relation(id++, 2, 6);
+    Relation(id++, 3, 8);
+    Relation(id++, 6, 4);
+    Relation(id++, 5, 9);
+    Route();
+    const RerouteCase &c = GetParam();
+    std::vector<TGrBase *> moved;
+    for (const auto &[entity, by] : c.moves) {
+        TGREntity *e = FindEntityShapeById(ctx, entity);
+        e->MoveBy(by.x(), by.y());
+        moved.push_back(e);
+    }
+    RouteDiagramAround(ctx, moved);
+    const auto local = RoutingStateOf(ctx);
+    RouteDiagram(ctx);
+    EXPECT_EQ(local, RoutingStateOf(ctx));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Diagram, RoutingAroundMoves,
+    ::testing::Values(RerouteCase{"HubAcrossItsLeftNeighbour", {{1, {-450, 30}}}},
+                      RerouteCase{"HubBelowEverything", {{1, {0, 700}}}},
+                      RerouteCase{"HubOntoANeighboursCentre", {{1, {-300, 0}}}},
+                      RerouteCase{"NeighbourAroundTheHub", {{2, {600, 600}}}},
+                      RerouteCase{"LooseEntityNextToTheHub", {{9, {-480, -600}}}},
+                      RerouteCase{"TwoNeighboursSwapSides", {{3, {0, 650}}, {4, {0, -650}}}},
+                      RerouteCase{"HubAndNeighbourTogether", {{1, {200, 200}}, {5, {50, -300}}}},
+                      RerouteCase{"ASmallShift", {{1, {0, 5}}}}),
+    [](const ::testing::TestParamInfo<RerouteCase> &info) { return std::string(info.param.name); });
+
 } // namespace

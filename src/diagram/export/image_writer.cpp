@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include <zlib.h>
+
 namespace {
 
 // The 16 colours of the classic 4-bit palette.
@@ -206,6 +208,66 @@ QByteArray EncodePng4(const QImage &source)
     return out;
 }
 
+namespace {
+
+// A 24-bit PNG straight from a 32-bit picture, rows unfiltered and deflated
+// as they are packed.  Qt's writer tries every row filter on every row,
+// which on a picture of tens of megapixels costs more than painting it; the
+// flat areas of a diagram need no filter to pack well, and streaming the
+// rows keeps no second copy of the picture.
+QByteArray EncodePngRgb(const QImage &source)
+{
+    const QImage image = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    PutBE32(header, quint32(w));
+    PutBE32(header, quint32(h));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    PngChunk(out, "IHDR", header);
+
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        throw EBrindleError(QStringLiteral("Komprese obrázku se nezdařila."));
+    constexpr int ChunkSize = 1 << 18;
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    QByteArray row(1 + 3 * qsizetype(w), '\0'); // filter byte 0: none
+    auto pump = [&](int flush) {
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(chunk.data());
+            z.avail_out = uInt(ChunkSize);
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) {
+                deflateEnd(&z);
+                throw EBrindleError(QStringLiteral("Komprese obrázku se nezdařila."));
+            }
+            const int produced = ChunkSize - int(z.avail_out);
+            if (produced > 0)
+                PngChunk(out, "IDAT", chunk.left(produced));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    };
+    for (int y = 0; y < h; ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *d = reinterpret_cast<uchar *>(row.data()) + 1;
+        for (int x = 0; x < w; ++x) {
+            d[3 * x] = uchar(qRed(s[x]));
+            d[3 * x + 1] = uchar(qGreen(s[x]));
+            d[3 * x + 2] = uchar(qBlue(s[x]));
+        }
+        z.next_in = reinterpret_cast<Bytef *>(row.data());
+        z.avail_in = uInt(row.size());
+        pump(Z_NO_FLUSH);
+    }
+    pump(Z_FINISH);
+    deflateEnd(&z);
+    PngChunk(out, "IEND", {});
+    return out;
+}
+
+} // namespace
+
 void WriteExportImage(const QImage &image, const QString &fileName, const TExportImageOptions &options)
 {
     QByteArray bytes;
@@ -224,10 +286,12 @@ void WriteExportImage(const QImage &image, const QString &fileName, const TExpor
                 bytes = EncodePng4(image);
             } else {
                 // PNG has no 16-bit colour: the nearest depth it has is 24.
-                // Qt writes a 32-bit image without alpha as 24-bit RGB, so
-                // a large picture needs no second, packed copy for it.
                 const int depth = options.BitsPerPixel == 16 ? 24 : options.BitsPerPixel;
-                QImage reduced = depth == 24 ? image.convertToFormat(QImage::Format_RGB32) : ReduceToDepth(image, depth);
+                if (depth == 24) {
+                    bytes = EncodePngRgb(image);
+                    break;
+                }
+                QImage reduced = ReduceToDepth(image, depth);
                 if (depth == 32)
                     reduced = reduced.convertToFormat(QImage::Format_ARGB32);
                 // Diagrams are large flat areas that the fastest deflate level

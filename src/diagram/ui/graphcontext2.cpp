@@ -111,6 +111,8 @@ void tgraphcontext2::FreeShape(TGrBase *shape)
 
 void tgraphcontext2::RouteAll() { RouteDiagram(*this); }
 
+void tgraphcontext2::RouteAround(const std::vector<TGrBase *> &moved) { RouteDiagramAround(*this, moved); }
+
 // ---- Building the shapes ---------------------------------------------------------
 
 void tgraphcontext2::LoadDiagram()

@@ -198,6 +198,7 @@ public:
     void MoveSelectionBy(int dx, int dy) override;
     void StartAttributeDrag(TGrBase *entity, int x, int y) override;
     void RouteAll() override;
+    void RouteAround(const std::vector<TGrBase *> &moved) override;
     void StartFlowEndDrag(TGrBase *shape, int x, int y) override;
     void StartBendPointDrag(TGrBase *shape, int index, int x, int y) override;
     void CommitBendPoint() override;
