@@ -15,7 +15,7 @@ namespace {
 
 struct InstallOut
 {
-    void *handler, *newDate, *dateCtor, *getTime, *refs, *toString;
+    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *toString;
     TDukBinding *binding;
 };
 
@@ -52,6 +52,9 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_push_bare_object(ctx);
     out->refs = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "refs");
+    duk_push_bare_object(ctx);
+    out->names = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "memberNames");
     duk_push_c_function(ctx, hostToString, 0);
     out->toString = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "hostToString");
@@ -134,17 +137,21 @@ double TDukBinding::serialOf(TBRAO *object)
 void TDukBinding::pushSerial(TBRAO *object)
 {
     duk_push_number(m_ctx, serialOf(object));
-    duk_put_prop_string(m_ctx, -2, KEY_SERIAL);
+    duk_put_prop_literal(m_ctx, -2, KEY_SERIAL);
 }
 
-TBRAO *TDukBinding::HostAt(int idx, const char *key, bool *freed)
+TBRAO *TDukBinding::HostAt(int idx, HostKey key, bool *freed)
 {
     if (freed)
         *freed = false;
     idx = duk_normalize_index(m_ctx, idx);
-    duk_get_prop_string(m_ctx, idx, key);
+    // Literal keys: duktape finds their strings without hashing the text.
+    if (key == HostKey::Target)
+        duk_get_prop_literal(m_ctx, idx, KEY_HOST);
+    else
+        duk_get_prop_literal(m_ctx, idx, KEY_OBJECT);
     auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_get_prop_string(m_ctx, idx, KEY_SERIAL);
+    duk_get_prop_literal(m_ctx, idx, KEY_SERIAL);
     const double serial = duk_get_number_default(m_ctx, -1, 0);
     duk_pop_2(m_ctx);
     if (!object)
@@ -178,6 +185,7 @@ bool TDukBinding::Install()
     m_dateCtor = out.dateCtor;
     m_getTime = out.getTime;
     m_refs = out.refs;
+    m_names = out.names;
     registerBinding(m_ctx, this);
     return true;
 }
@@ -228,7 +236,7 @@ void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
                 duk_push_c_function(m_ctx, fn, fn == memberGetter ? 0 : 1);
                 duk_set_magic(m_ctx, -1, magicOf(dispId, false));
                 duk_push_pointer(m_ctx, object);
-                duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
+                duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
                 pushSerial(object);
             }
             duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
@@ -255,15 +263,15 @@ void TDukBinding::PushHost(TBRAO *object)
     }
     // A script object of another engine may be a function: its proxy must
     // be callable, so its target is one (the apply trap does the call).
-    if (dynamic_cast<TScriptObjectRef *>(object)) {
+    // The member functions a script reads are kept on the target, in a
+    // cache made on the first such read: most objects handed out (a row of
+    // a list) are only read from.
+    if (dynamic_cast<TScriptObjectRef *>(object))
         duk_push_c_function(m_ctx, noCall, 0);
-    } else {
+    else
         duk_push_bare_object(m_ctx);
-        duk_push_bare_object(m_ctx);
-        duk_put_prop_string(m_ctx, -2, KEY_CACHE);
-    }
     duk_push_pointer(m_ctx, object);
-    duk_put_prop_string(m_ctx, -2, KEY_HOST);
+    duk_put_prop_literal(m_ctx, -2, KEY_HOST);
     pushSerial(object);
     duk_push_heapptr(m_ctx, m_handler);
     duk_push_proxy(m_ctx, 0);
@@ -330,7 +338,7 @@ TVariant TDukBinding::ToVariant(int idx)
         return TVariant(dukt::getString(m_ctx, idx));
     case DUK_TYPE_OBJECT: {
         bool freed = false;
-        TBRAO *host = HostAt(idx, KEY_HOST, &freed);
+        TBRAO *host = HostAt(idx, HostKey::Target, &freed);
         if (host)
             return TVariant(host);
         if (freed)
@@ -422,7 +430,7 @@ void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
     duk_push_c_function(m_ctx, memberCall, DUK_VARARGS);
     duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
     duk_push_pointer(m_ctx, object);
-    duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
+    duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
     pushSerial(object);
 }
 
