@@ -117,7 +117,12 @@ duk_ret_t markRef(duk_context *ctx, void *udata)
 
 TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context())
 {
-    m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) { m_live.erase(freed); });
+    m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) {
+        if (const auto it = m_live.constFind(freed); it != m_live.cend()) {
+            (*it)->object = nullptr;
+            m_live.erase(it);
+        }
+    });
 }
 
 TDukBinding::~TDukBinding()
@@ -126,18 +131,17 @@ TDukBinding::~TDukBinding()
     unregisterBinding(this);
 }
 
-double TDukBinding::serialOf(TBRAO *object)
+TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
 {
-    auto it = m_live.find(object);
-    if (it == m_live.end())
-        it = m_live.emplace(object, m_nextSerial++).first;
-    return it->second;
+    HostHandle *&handle = m_live[object];
+    if (!handle)
+        handle = &m_handles.emplace_back(HostHandle{object});
+    return handle;
 }
 
-void TDukBinding::pushSerial(TBRAO *object)
+void TDukBinding::pushHandle(TBRAO *object)
 {
-    duk_push_number(m_ctx, serialOf(object));
-    duk_put_prop_literal(m_ctx, -2, KEY_SERIAL);
+    duk_push_pointer(m_ctx, handleOf(object));
 }
 
 TBRAO *TDukBinding::HostAt(int idx, HostKey key, bool *freed)
@@ -150,19 +154,13 @@ TBRAO *TDukBinding::HostAt(int idx, HostKey key, bool *freed)
         duk_get_prop_literal(m_ctx, idx, KEY_HOST);
     else
         duk_get_prop_literal(m_ctx, idx, KEY_OBJECT);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_get_prop_literal(m_ctx, idx, KEY_SERIAL);
-    const double serial = duk_get_number_default(m_ctx, -1, 0);
-    duk_pop_2(m_ctx);
-    if (!object)
+    const auto *handle = static_cast<const HostHandle *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    if (!handle)
         return nullptr;
-    const auto it = m_live.find(object);
-    if (it == m_live.end() || it->second != serial) {
-        if (freed)
-            *freed = true;
-        return nullptr;
-    }
-    return object;
+    if (!handle->object && freed)
+        *freed = true;
+    return handle->object;
 }
 
 int TDukBinding::FreedHost()
@@ -235,9 +233,8 @@ void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
             for (duk_c_function fn : {memberGetter, memberSetter}) {
                 duk_push_c_function(m_ctx, fn, fn == memberGetter ? 0 : 1);
                 duk_set_magic(m_ctx, -1, magicOf(dispId, false));
-                duk_push_pointer(m_ctx, object);
+                pushHandle(object);
                 duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
-                pushSerial(object);
             }
             duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
         } else {
@@ -270,9 +267,8 @@ void TDukBinding::PushHost(TBRAO *object)
         duk_push_c_function(m_ctx, noCall, 0);
     else
         duk_push_bare_object(m_ctx);
-    duk_push_pointer(m_ctx, object);
+    pushHandle(object);
     duk_put_prop_literal(m_ctx, -2, KEY_HOST);
-    pushSerial(object);
     duk_push_heapptr(m_ctx, m_handler);
     duk_push_proxy(m_ctx, 0);
 }
@@ -429,9 +425,8 @@ void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
 {
     duk_push_c_function(m_ctx, memberCall, DUK_VARARGS);
     duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
-    duk_push_pointer(m_ctx, object);
+    pushHandle(object);
     duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
-    pushSerial(object);
 }
 
 TVariantList TDukBinding::collectArgs(int first, int count)

@@ -22,6 +22,7 @@
 #include "model/BRAO.h"
 
 #include <QHash>
+#include <deque>
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
@@ -156,14 +157,20 @@ private:
     TVariantList collectArgs(int first, int count);
     TBRAO *wrapScriptObject(int idx);
 
-    // Every host object handed to the script, with the serial its proxies
-    // carry.  A freed object leaves the map (TBraoLifetime), so a proxy
-    // kept by the script finds no match, also when a new object later
-    // takes the same address.
-    double serialOf(TBRAO *object);
-    void pushSerial(TBRAO *object);
-    std::unordered_map<TBRAO *, double> m_live;
-    double m_nextSerial = 1;
+    // Every host object handed to the script has one handle for the
+    // binding's life, and its proxies and member functions carry the
+    // handle's address.  A freed object leaves the map (TBraoLifetime) and
+    // its handle forgets it, so a proxy kept by the script finds nothing,
+    // also when a new object later takes the same address (it gets a new
+    // handle).  Reading a proxy's object is then one property read.
+    struct HostHandle
+    {
+        TBRAO *object;
+    };
+    HostHandle *handleOf(TBRAO *object);
+    void pushHandle(TBRAO *object);  // puts it on the object at the stack top
+    std::deque<HostHandle> m_handles;
+    QHash<TBRAO *, HostHandle *> m_live;
     int m_lifetimeListener = 0;
 
     TScriptEngine *m_engine;
