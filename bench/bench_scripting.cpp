@@ -3,8 +3,10 @@
 // function called; and the cost of member calls from a script.
 #include "large_model.h"
 #include "model/struct_templates.h"
+#include "scripting/ModelVerification.h"
 #include "scripting/MsScriptEngine.h"
 #include "scripting/ScriptEngine2.h"
+#include "scripting/ScriptVerify.h"
 #include "scripting/StandardObjects.h"
 
 #include <benchmark/benchmark.h>
@@ -141,5 +143,29 @@ void BM_TemplateEngineCallsAnotherTemplate(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TemplateEngineCallsAnotherTemplate)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The built-in verification of the whole model (entity, attribute, index
+// and relation rules, every duplicate switch on), as the verification
+// window runs it.
+void BM_BasicVerification(benchmark::State &state)
+{
+    auto m = MakeLargeModel(int(state.range(0)));
+    for (auto _ : state) {
+        TVerify v(m->Model.get());
+        v.CheckERD = true;
+        v.ShowWarnings = true;
+        v.DuplicateEntities = true;
+        v.DuplicateRelations = true;
+        v.CheckPkConstraint = true;
+        v.CheckDuplFKConstraints = true;
+        benchmark::DoNotOptimize(RunBasicVerification(*m->Model, v));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BasicVerification)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

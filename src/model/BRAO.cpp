@@ -459,7 +459,9 @@ HRESULT TBRAO::InvokeMember(int dispId, quint16 flags, const TVariantList &args,
             // types fit the arguments; else the last untyped one.
             const rMemberInfo *untyped = nullptr;
             chosen = nullptr;
-            for (int i : c.RecordsByName.value(entry->Name)) {
+            // The overloads of the name, read in place: this runs on every call.
+            const auto overloads = c.RecordsByName.constFind(entry->Name);
+            for (int i : *overloads) {
                 if (i < index)
                     continue;
                 const rMemberInfo &r = c.Records[size_t(i)];

@@ -15,7 +15,7 @@ namespace {
 
 struct InstallOut
 {
-    void *handler, *newDate, *dateCtor, *getTime, *refs, *toString;
+    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *toString;
     TDukBinding *binding;
 };
 
@@ -52,6 +52,9 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_push_bare_object(ctx);
     out->refs = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "refs");
+    duk_push_bare_object(ctx);
+    out->names = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "memberNames");
     duk_push_c_function(ctx, hostToString, 0);
     out->toString = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "hostToString");
@@ -114,7 +117,12 @@ duk_ret_t markRef(duk_context *ctx, void *udata)
 
 TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context())
 {
-    m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) { m_live.erase(freed); });
+    m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) {
+        if (const auto it = m_live.constFind(freed); it != m_live.cend()) {
+            (*it)->object = nullptr;
+            m_live.erase(it);
+        }
+    });
 }
 
 TDukBinding::~TDukBinding()
@@ -123,39 +131,36 @@ TDukBinding::~TDukBinding()
     unregisterBinding(this);
 }
 
-double TDukBinding::serialOf(TBRAO *object)
+TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
 {
-    auto it = m_live.find(object);
-    if (it == m_live.end())
-        it = m_live.emplace(object, m_nextSerial++).first;
-    return it->second;
+    HostHandle *&handle = m_live[object];
+    if (!handle)
+        handle = &m_handles.emplace_back(HostHandle{object});
+    return handle;
 }
 
-void TDukBinding::pushSerial(TBRAO *object)
+void TDukBinding::pushHandle(TBRAO *object)
 {
-    duk_push_number(m_ctx, serialOf(object));
-    duk_put_prop_string(m_ctx, -2, KEY_SERIAL);
+    duk_push_pointer(m_ctx, handleOf(object));
 }
 
-TBRAO *TDukBinding::HostAt(int idx, const char *key, bool *freed)
+TBRAO *TDukBinding::HostAt(int idx, HostKey key, bool *freed)
 {
     if (freed)
         *freed = false;
     idx = duk_normalize_index(m_ctx, idx);
-    duk_get_prop_string(m_ctx, idx, key);
-    auto *object = static_cast<TBRAO *>(duk_get_pointer(m_ctx, -1));
-    duk_get_prop_string(m_ctx, idx, KEY_SERIAL);
-    const double serial = duk_get_number_default(m_ctx, -1, 0);
-    duk_pop_2(m_ctx);
-    if (!object)
+    // Literal keys: duktape finds their strings without hashing the text.
+    if (key == HostKey::Target)
+        duk_get_prop_literal(m_ctx, idx, KEY_HOST);
+    else
+        duk_get_prop_literal(m_ctx, idx, KEY_OBJECT);
+    const auto *handle = static_cast<const HostHandle *>(duk_get_pointer(m_ctx, -1));
+    duk_pop(m_ctx);
+    if (!handle)
         return nullptr;
-    const auto it = m_live.find(object);
-    if (it == m_live.end() || it->second != serial) {
-        if (freed)
-            *freed = true;
-        return nullptr;
-    }
-    return object;
+    if (!handle->object && freed)
+        *freed = true;
+    return handle->object;
 }
 
 int TDukBinding::FreedHost()
@@ -178,6 +183,7 @@ bool TDukBinding::Install()
     m_dateCtor = out.dateCtor;
     m_getTime = out.getTime;
     m_refs = out.refs;
+    m_names = out.names;
     registerBinding(m_ctx, this);
     return true;
 }
@@ -227,9 +233,8 @@ void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
             for (duk_c_function fn : {memberGetter, memberSetter}) {
                 duk_push_c_function(m_ctx, fn, fn == memberGetter ? 0 : 1);
                 duk_set_magic(m_ctx, -1, magicOf(dispId, false));
-                duk_push_pointer(m_ctx, object);
-                duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
-                pushSerial(object);
+                pushHandle(object);
+                duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
             }
             duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
         } else {
@@ -255,16 +260,15 @@ void TDukBinding::PushHost(TBRAO *object)
     }
     // A script object of another engine may be a function: its proxy must
     // be callable, so its target is one (the apply trap does the call).
-    if (dynamic_cast<TScriptObjectRef *>(object)) {
+    // The member functions a script reads are kept on the target, in a
+    // cache made on the first such read: most objects handed out (a row of
+    // a list) are only read from.
+    if (dynamic_cast<TScriptObjectRef *>(object))
         duk_push_c_function(m_ctx, noCall, 0);
-    } else {
+    else
         duk_push_bare_object(m_ctx);
-        duk_push_bare_object(m_ctx);
-        duk_put_prop_string(m_ctx, -2, KEY_CACHE);
-    }
-    duk_push_pointer(m_ctx, object);
-    duk_put_prop_string(m_ctx, -2, KEY_HOST);
-    pushSerial(object);
+    pushHandle(object);
+    duk_put_prop_literal(m_ctx, -2, KEY_HOST);
     duk_push_heapptr(m_ctx, m_handler);
     duk_push_proxy(m_ctx, 0);
 }
@@ -330,7 +334,7 @@ TVariant TDukBinding::ToVariant(int idx)
         return TVariant(dukt::getString(m_ctx, idx));
     case DUK_TYPE_OBJECT: {
         bool freed = false;
-        TBRAO *host = HostAt(idx, KEY_HOST, &freed);
+        TBRAO *host = HostAt(idx, HostKey::Target, &freed);
         if (host)
             return TVariant(host);
         if (freed)
@@ -421,9 +425,8 @@ void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
 {
     duk_push_c_function(m_ctx, memberCall, DUK_VARARGS);
     duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
-    duk_push_pointer(m_ctx, object);
-    duk_put_prop_string(m_ctx, -2, KEY_OBJECT);
-    pushSerial(object);
+    pushHandle(object);
+    duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
 }
 
 TVariantList TDukBinding::collectArgs(int first, int count)

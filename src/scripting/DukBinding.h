@@ -22,6 +22,7 @@
 #include "model/BRAO.h"
 
 #include <QHash>
+#include <deque>
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
@@ -94,11 +95,12 @@ public:
     // An Error value for a host failure: message, `source` and `description`.
     void PushHostError(const QString &message, const QString &source);
 
-    // The host object that the proxy target or member function at idx
-    // stands for (its pointer under key).  Null when there is none, and
-    // also when the object has been freed since it was handed to the
-    // script; *freed then tells the two apart.
-    TBRAO *HostAt(int idx, const char *key, bool *freed);
+    // The host object that the proxy target (Target) or member function
+    // (Function) at idx stands for.  Null when there is none, and also when
+    // the object has been freed since it was handed to the script; *freed
+    // then tells the two apart.
+    enum class HostKey { Target, Function };
+    TBRAO *HostAt(int idx, HostKey key, bool *freed);
     // Leaves the error for a script touching a freed object; returns -1.
     int FreedHost();
 
@@ -119,21 +121,56 @@ public:
 
 private:
     void pushMemberFunction(TBRAO *object, int dispId, bool procedure);
-    // calledName: the name the script used; null to look it up when needed.
+    // nameIdx: the stack index of the name the script used, or -1 to take
+    // the registered name; read only for a message.
     int invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args, bool wantResult,
-                      const QString &calledName);
+                      int nameIdx);
     static QString registeredName(TBRAO *object, int dispId);
+
+    // The member that the property key at keyIdx names on the object:
+    // false when it names none.  Registered and type-library members are
+    // the same for every object of a class, so the answer is kept per
+    // class and per key string (duktape interns its strings, so the
+    // string's address is the key: no text is converted on a repeat).  A
+    // class's own names (variables) may differ between objects and are
+    // asked for every time.  Throws what the object's lookup throws.
+    struct MemberSlot
+    {
+        int dispId;
+        int kind;  // dukb::MemberKind
+    };
+    bool resolveMember(TBRAO *object, int keyIdx, MemberSlot &slot);
+    struct SlotKey
+    {
+        const void *cls;
+        const void *name;
+        bool operator==(const SlotKey &o) const { return cls == o.cls && name == o.name; }
+    };
+    struct SlotKeyHash
+    {
+        size_t operator()(const SlotKey &k) const
+        {
+            return std::hash<const void *>()(k.cls) ^ (std::hash<const void *>()(k.name) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<SlotKey, MemberSlot, SlotKeyHash> m_members;
     TVariantList collectArgs(int first, int count);
     TBRAO *wrapScriptObject(int idx);
 
-    // Every host object handed to the script, with the serial its proxies
-    // carry.  A freed object leaves the map (TBraoLifetime), so a proxy
-    // kept by the script finds no match, also when a new object later
-    // takes the same address.
-    double serialOf(TBRAO *object);
-    void pushSerial(TBRAO *object);
-    std::unordered_map<TBRAO *, double> m_live;
-    double m_nextSerial = 1;
+    // Every host object handed to the script has one handle for the
+    // binding's life, and its proxies and member functions carry the
+    // handle's address.  A freed object leaves the map (TBraoLifetime) and
+    // its handle forgets it, so a proxy kept by the script finds nothing,
+    // also when a new object later takes the same address (it gets a new
+    // handle).  Reading a proxy's object is then one property read.
+    struct HostHandle
+    {
+        TBRAO *object;
+    };
+    HostHandle *handleOf(TBRAO *object);
+    void pushHandle(TBRAO *object);  // puts it on the object at the stack top
+    std::deque<HostHandle> m_handles;
+    QHash<TBRAO *, HostHandle *> m_live;
     int m_lifetimeListener = 0;
 
     TScriptEngine *m_engine;
@@ -143,6 +180,7 @@ private:
     void *m_dateCtor = nullptr;     // the language's own Date, for instanceof
     void *m_getTime = nullptr;      // Date.prototype.getTime
     void *m_refs = nullptr;         // stash object: key -> wrapped script object
+    void *m_names = nullptr;        // stash object whose keys keep the names of m_members alive
     int m_nextRef = 1;
     std::unordered_map<int, std::unique_ptr<TScriptObjectRef>> m_wrappers;
 };

@@ -6,19 +6,25 @@ namespace dukt {
 
 QByteArray toCesu8(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 4);
-    for (QChar qc : text) {
-        const char16_t c = qc.unicode();
+    // Sized once and written in place: texts of whole reports pass here.
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype bytes = n;
+    for (qsizetype i = 0; i < n; ++i)
+        bytes += in[i] < 0x80 ? 0 : in[i] < 0x800 ? 1 : 2;
+    QByteArray out(bytes, Qt::Uninitialized);
+    char *o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
         if (c < 0x80) {
-            out.append(char(c));
+            *o++ = char(c);
         } else if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
         } else {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
         }
     }
     return out;
@@ -26,8 +32,9 @@ QByteArray toCesu8(const QString &text)
 
 QString fromCesu8(const char *data, size_t length)
 {
-    QString out;
-    out.reserve(qsizetype(length));
+    // Never more UTF-16 units than bytes: written in place, cut to size.
+    QString out(qsizetype(length), Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const unsigned char *end = p + length;
     // A sequence cut short or malformed gives U+FFFD for its lead byte and
@@ -37,28 +44,29 @@ QString fromCesu8(const char *data, size_t length)
     while (p < end) {
         const unsigned char b = *p;
         if (b < 0x80) {
-            out.append(QChar(b));
+            *o++ = char16_t(b);
             ++p;
         } else if ((b & 0xE0) == 0xC0 && cont(p + 1)) {
-            out.append(QChar(char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F))));
+            *o++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
             p += 2;
         } else if ((b & 0xF0) == 0xE0 && cont(p + 1) && cont(p + 2)) {
-            out.append(QChar(char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F))));
+            *o++ = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
         } else if ((b & 0xF8) == 0xF0 && cont(p + 1) && cont(p + 2) && cont(p + 3)) {
             const char32_t cp = ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
             if (cp > 0xFFFF && cp <= 0x10FFFF) {
-                out.append(QChar::highSurrogate(cp));
-                out.append(QChar::lowSurrogate(cp));
+                *o++ = QChar::highSurrogate(cp);
+                *o++ = QChar::lowSurrogate(cp);
             } else {
-                out.append(QChar(QChar::ReplacementCharacter));
+                *o++ = char16_t(QChar::ReplacementCharacter);
             }
             p += 4;
         } else {
-            out.append(QChar(QChar::ReplacementCharacter));
+            *o++ = char16_t(QChar::ReplacementCharacter);
             ++p;
         }
     }
+    out.resize(qsizetype(o - reinterpret_cast<char16_t *>(out.data())));
     return out;
 }
 

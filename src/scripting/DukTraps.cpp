@@ -102,7 +102,7 @@ duk_ret_t memberSetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->Se
 duk_ret_t hostToString(duk_context *ctx)
 {
     duk_push_this(ctx);
-    TBRAO *object = duk_is_object(ctx, -1) ? bindingOf(ctx)->HostAt(-1, KEY_HOST, nullptr) : nullptr;
+    TBRAO *object = duk_is_object(ctx, -1) ? bindingOf(ctx)->HostAt(-1, TDukBinding::HostKey::Target, nullptr) : nullptr;
     duk_pop(ctx);
     if (!object) {
         duk_push_string(ctx, "[object Object]");
@@ -121,10 +121,10 @@ duk_ret_t hostToString(duk_context *ctx)
 } // namespace dukb
 
 int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args,
-                               bool wantResult, const QString &calledName)
+                               bool wantResult, int nameIdx)
 {
     // The name is needed only for a message: looked up then, not per call.
-    auto memberName = [&]() { return calledName.isNull() ? registeredName(object, dispId) : calledName; };
+    auto memberName = [&]() { return nameIdx < 0 ? registeredName(object, dispId) : dukt::getString(m_ctx, nameIdx); };
     if (m_engine->StopRequested()) {
         // Once the run is asked to stop, no member runs any more; a member
         // that let the interface breathe may have been the one asked, so
@@ -173,52 +173,78 @@ int TDukBinding::invokeAndPush(TBRAO *object, int dispId, quint16 flags, const T
     return 1;
 }
 
+bool TDukBinding::resolveMember(TBRAO *object, int keyIdx, MemberSlot &slot)
+{
+    const TClassMembers *cls = &object->ClassMembers();
+    const SlotKey key{cls, duk_get_heapptr(m_ctx, keyIdx)};
+    if (const auto it = m_members.find(key); it != m_members.end()) {
+        slot = it->second;
+        return true;
+    }
+    const QString name = dukt::getString(m_ctx, keyIdx);
+    int dispId = -1;
+    if (object->GetIDsOfNames(name, dispId) != S_OK || dispId < 0)
+        return false;
+    slot = MemberSlot{dispId, int(memberKind(object, dispId))};
+    // Kept for the class only when the class's own tables give this very
+    // ID for the name: then every object of the class answers the same.
+    bool classWide = false;
+    if (dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::MemberLast) {
+        const QString upper = BraoUpperName(name);
+        if (dispId >= BraoDispId::MemberFirst) {
+            const auto r = cls->RecordsByName.constFind(upper);
+            classWide = r != cls->RecordsByName.cend() && !r->empty() && BraoDispId::MemberFirst + r->front() == dispId;
+        } else {
+            const auto t = cls->TypeLibByName.constFind(upper);
+            classWide = t != cls->TypeLibByName.cend() && cls->TypeLib[size_t(*t)].DispId == dispId;
+        }
+    }
+    if (classWide) {
+        // The names object holds the key string, so its address stays its own.
+        duk_push_heapptr(m_ctx, m_names);
+        duk_dup(m_ctx, keyIdx);
+        duk_push_true(m_ctx);
+        duk_put_prop(m_ctx, -3);
+        duk_pop(m_ctx);
+        m_members.emplace(key, slot);
+    }
+    return true;
+}
+
 int TDukBinding::TrapGet()
 {
     // [target key receiver]
     if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1))
         return 0;
-    // The target keeps a cache of what a name gave before: the member
-    // function, or the dispatch ID of a property.  Only registered and
-    // type-library members go there: their IDs never change, while a
-    // class's own names (variables) may.  The cache is a bare object under
-    // a hidden key, so nothing a script defines on the proxy can reach it.
-    duk_get_prop_string(m_ctx, 0, KEY_CACHE);  // [target key receiver cache]
-    const bool cacheable = duk_is_object(m_ctx, 3);
-    int cachedProperty = -1;
-    if (cacheable) {
-        duk_dup(m_ctx, 1);
-        duk_get_prop(m_ctx, 3);
-        if (duk_is_function(m_ctx, -1))
-            return 1;
-        if (duk_is_number(m_ctx, -1))
-            cachedProperty = duk_get_int(m_ctx, -1);
-        duk_pop(m_ctx);
-    }
     bool freed = false;
-    auto *object = HostAt(0, KEY_HOST, &freed);
-    if (freed)
+    auto *object = HostAt(0, HostKey::Target, &freed);
+    if (freed) {
+        // A member function read before the object went is still handed
+        // out (its call reports the freed object).
+        duk_get_prop_literal(m_ctx, 0, KEY_CACHE);
+        if (duk_is_object(m_ctx, -1)) {
+            duk_dup(m_ctx, 1);
+            if (duk_get_prop(m_ctx, -2) && duk_is_function(m_ctx, -1))
+                return 1;
+        }
+        duk_set_top(m_ctx, 3);
         return FreedHost();
+    }
     if (!object)
         return 0;
-    if (cachedProperty >= 0)
-        return invokeAndPush(object, cachedProperty, DISPATCH_PROPERTYGET, {}, true, QString());
-    const QString name = dukt::getString(m_ctx, 1);
-    int dispId = -1;
-    MemberKind kind;
+    MemberSlot slot{-1, int(MemberKind::Property)};
+    bool found = false;
     try {
-        if (object->GetIDsOfNames(name, dispId) != S_OK)
-            dispId = -1;
-        kind = dispId < 0 ? MemberKind::Property : memberKind(object, dispId);
+        found = resolveMember(object, 1, slot);
     } catch (const BRAO_Exception &e) {
-        PushHostError(e.message(), e.Source.isEmpty() ? BraoUpperName(name) : e.Source);
+        PushHostError(e.message(), e.Source.isEmpty() ? BraoUpperName(dukt::getString(m_ctx, 1)) : e.Source);
         return -1;
     } catch (const std::exception &e) {
-        PushHostError(QString::fromUtf8(e.what()), BraoUpperName(name));
+        PushHostError(QString::fromUtf8(e.what()), BraoUpperName(dukt::getString(m_ctx, 1)));
         return -1;
     }
-    if (dispId < 0) {
-        if (name == QLatin1String("toString")) {
+    if (!found) {
+        if (dukt::getString(m_ctx, 1) == QLatin1String("toString")) {
             duk_push_global_stash(m_ctx);
             duk_get_prop_string(m_ctx, -1, "hostToString");
             duk_remove(m_ctx, -2);
@@ -226,22 +252,29 @@ int TDukBinding::TrapGet()
         }
         return 0;  // undefined, as for any object without the property
     }
-    const bool staticId = dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::MemberLast;
-    if (kind == MemberKind::Property) {
-        if (cacheable && staticId) {
-            duk_dup(m_ctx, 1);
-            duk_push_int(m_ctx, dispId);
-            duk_put_prop(m_ctx, 3);
-        }
-        return invokeAndPush(object, dispId, DISPATCH_PROPERTYGET, {}, true, name);
-    }
+    const int dispId = slot.dispId;
+    const auto kind = MemberKind(slot.kind);
+    if (kind == MemberKind::Property)
+        return invokeAndPush(object, dispId, DISPATCH_PROPERTYGET, {}, true, 1);
     // Methods: one function per object and member, so that obj.Member ===
-    // obj.MEMBER and a loop does not build thousands.  By ID for any
-    // spelling, then under the spelling used, for the fast path above.
-    if (!cacheable) {
+    // obj.MEMBER and a loop does not build thousands.  Kept on the target
+    // by ID for any spelling, and under the spelling used for a static ID.
+    // A callable target (a script object of another engine) keeps none.
+    if (duk_is_function(m_ctx, 0)) {
         pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
         return 1;
     }
+    duk_get_prop_literal(m_ctx, 0, KEY_CACHE);  // [target key receiver cache]
+    if (!duk_is_object(m_ctx, 3)) {
+        duk_pop(m_ctx);
+        duk_push_bare_object(m_ctx);
+        duk_dup_top(m_ctx);
+        duk_put_prop_literal(m_ctx, 0, KEY_CACHE);
+    }
+    duk_dup(m_ctx, 1);
+    if (duk_get_prop(m_ctx, 3) && duk_is_function(m_ctx, -1))
+        return 1;
+    duk_pop(m_ctx);
     const QByteArray idKey = QByteArray("\xFF" "m") + QByteArray::number(dispId);
     duk_get_prop_string(m_ctx, 3, idKey.constData());
     if (!duk_is_function(m_ctx, -1)) {
@@ -250,7 +283,7 @@ int TDukBinding::TrapGet()
         duk_dup_top(m_ctx);
         duk_put_prop_string(m_ctx, 3, idKey.constData());
     }
-    if (staticId) {
+    if (dispId >= BraoDispId::TypeLibFirst && dispId <= BraoDispId::MemberLast) {
         duk_dup(m_ctx, 1);
         duk_dup(m_ctx, -2);
         duk_put_prop(m_ctx, 3);
@@ -266,24 +299,24 @@ int TDukBinding::TrapSet()
         return 1;
     }
     bool freed = false;
-    auto *object = HostAt(0, KEY_HOST, &freed);
+    auto *object = HostAt(0, HostKey::Target, &freed);
     if (freed)
         return FreedHost();
-    const QString name = dukt::getString(m_ctx, 1);
-    int dispId = -1;
+    MemberSlot slot{-1, 0};
+    bool found = false;
     try {
-        if (!object || object->GetIDsOfNames(name, dispId) != S_OK)
-            dispId = -1;
+        found = object && resolveMember(object, 1, slot);
     } catch (const std::exception &) {
-        dispId = -1;
+        found = false;
     }
-    if (dispId < 0) {
+    if (!found) {
         // A misspelt property must not vanish without a word.
+        const QString name = dukt::getString(m_ctx, 1);
         PushHostError(notSupported(name), BraoUpperName(name));
         return -1;
     }
     const TVariantList args{ToVariant(2)};
-    const int rc = invokeAndPush(object, dispId, DISPATCH_PROPERTYPUT, args, false, name);
+    const int rc = invokeAndPush(object, slot.dispId, DISPATCH_PROPERTYPUT, args, false, 1);
     if (rc < 0)
         return rc;
     duk_push_true(m_ctx);
@@ -297,15 +330,14 @@ int TDukBinding::TrapHas()
         return 1;
     }
     bool freed = false;
-    auto *object = HostAt(0, KEY_HOST, &freed);
+    auto *object = HostAt(0, HostKey::Target, &freed);
     if (freed)
         return FreedHost();
     bool found = false;
     if (object) {
-        const QString name = dukt::getString(m_ctx, 1);
-        int dispId = -1;
+        MemberSlot slot{-1, 0};
         try {
-            found = object->GetIDsOfNames(name, dispId) == S_OK;
+            found = resolveMember(object, 1, slot);
         } catch (const std::exception &) {
             found = false;
         }
@@ -318,7 +350,7 @@ int TDukBinding::TrapApply()
 {
     // [target thisArg argArray]
     bool freed = false;
-    auto *object = HostAt(0, KEY_HOST, &freed);
+    auto *object = HostAt(0, HostKey::Target, &freed);
     if (freed)
         return FreedHost();
     if (!object)
@@ -333,13 +365,13 @@ int TDukBinding::TrapApply()
         duk_get_prop_index(m_ctx, 2, duk_uarridx_t(i));
     const TVariantList args = collectArgs(first, argc);
     duk_set_top(m_ctx, first);
-    return invokeAndPush(object, BraoDispId::Nothing, DISPATCH_METHOD, args, true, QString());
+    return invokeAndPush(object, BraoDispId::Nothing, DISPATCH_METHOD, args, true, -1);
 }
 
 int TDukBinding::TrapOwnKeys()
 {
     bool freed = false;
-    auto *object = HostAt(0, KEY_HOST, &freed);
+    auto *object = HostAt(0, HostKey::Target, &freed);
     if (freed)
         return FreedHost();
     QStringList names;
@@ -376,7 +408,7 @@ MemberFn currentMember(TDukBinding *binding, duk_context *ctx)
     duk_push_current_function(ctx);
     const int magic = duk_get_current_magic(ctx);
     bool freed = false;
-    TBRAO *object = binding->HostAt(-1, KEY_OBJECT, &freed);
+    TBRAO *object = binding->HostAt(-1, TDukBinding::HostKey::Function, &freed);
     duk_pop(ctx);
     return MemberFn{object, magic < 0 ? -magic - 1 : magic, magic < 0, freed};
 }
@@ -385,8 +417,11 @@ MemberFn currentMember(TDukBinding *binding, duk_context *ctx)
 QString TDukBinding::registeredName(TBRAO *object, int dispId)
 {
     try {
-        if (const rMemberInfo *r = object->ClassMembers().Record(dispId - BraoDispId::MemberFirst))
+        const TClassMembers &cm = object->ClassMembers();
+        if (const rMemberInfo *r = cm.Record(dispId - BraoDispId::MemberFirst))
             return r->Name;
+        if (const auto t = cm.TypeLibByDispId.constFind(dispId); t != cm.TypeLibByDispId.cend())
+            return cm.TypeLib[size_t(*t)].Name;
     } catch (const std::exception &) {
     }
     return QString::number(dispId);
@@ -405,7 +440,7 @@ int TDukBinding::CallMember()
         return -1;
     }
     const TVariantList args = collectArgs(0, argc);
-    return invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, QString());
+    return invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, -1);
 }
 
 int TDukBinding::GetMemberProperty()
@@ -415,7 +450,7 @@ int TDukBinding::GetMemberProperty()
         return FreedHost();
     if (!m.object)
         return 0;
-    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYGET, {}, true, QString());
+    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYGET, {}, true, -1);
 }
 
 int TDukBinding::SetMemberProperty()
@@ -426,5 +461,5 @@ int TDukBinding::SetMemberProperty()
     if (!m.object)
         return 0;
     const TVariantList args{ToVariant(0)};
-    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYPUT, args, false, QString());
+    return invokeAndPush(m.object, m.dispId, DISPATCH_PROPERTYPUT, args, false, -1);
 }

@@ -19,6 +19,10 @@
 #include "scripting/ScriptVerify.h"
 #include "scripting/StandardObjects.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +31,58 @@ template <class T, class Base>
 std::vector<T *> itemsOf(const TTypedList<T, Base> &list)
 {
     return std::vector<T *>(list.begin(), list.end());
+}
+
+// Texts as TVerify::SameName compares them: two texts are the same name
+// exactly when their keys are equal.
+QString nameKey(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin).toUpper();
+}
+
+// The positions of a list's items by a key of theirs, so that "every
+// later item with the same key" costs the matches, not a walk over the
+// rest of the list.
+class TSameKeys
+{
+public:
+    void Add(const QString &key) { m_groups[key].push_back(int(m_keys.size())), m_keys.push_back(key); }
+    const QString &Key(int i) const { return m_keys[size_t(i)]; }
+    // Appends the positions after i whose key equals i's.
+    void Later(int i, std::vector<int> &out) const
+    {
+        const std::vector<int> &group = m_groups.find(m_keys[size_t(i)])->second;
+        for (auto it = std::upper_bound(group.begin(), group.end(), i); it != group.end(); ++it)
+            out.push_back(*it);
+    }
+
+private:
+    std::vector<QString> m_keys;
+    std::unordered_map<QString, std::vector<int>> m_groups;
+};
+
+// Sorted, without repeats: the order the pair loops report in.
+void ascending(std::vector<int> &positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+}
+
+// Items of a list grouped by an owner ID, each group in the list's order.
+template <class T>
+using TGroups = std::unordered_map<qint32, std::vector<T *>>;
+
+template <class T>
+const std::vector<T *> &groupOf(const TGroups<T> &groups, qint32 id)
+{
+    static const std::vector<T *> none;
+    const auto it = groups.find(id);
+    return it == groups.end() ? none : it->second;
 }
 
 // The checks of one run: the model, the object reported into and the
@@ -61,7 +117,8 @@ private:
                                                  {QStringLiteral("%relname%"), r.Name()}});
     }
     void dictTypes();
-    void entityRules(TEntity &e, const std::vector<TEntity *> &entities, size_t index);
+    void entityRules(TEntity &e, const std::vector<TEntity *> &entities, size_t index, const TSameKeys &names,
+                     const TSameKeys &tables, const TSameKeys &pks);
     void attributeRules(TEntity &e);
     void indexRules(TEntity &e);
     void relationRulesOfEntity(TEntity &e);
@@ -78,19 +135,64 @@ private:
 
     TModel &m;
     TVerify &v;
+
+    // The model's lists grouped once per run (every rule of an entity
+    // would otherwise walk the whole model).
+    void groupModel();
+    TGroups<TAttribute> m_attrsOfEntity, m_attrsOfRelation;
+    TGroups<TIndex> m_indexesOfEntity;
+    TGroups<TRelace> m_relationsOfEntity;  // as parent or as child, once each
+    QSet<qint32> m_indexesWithItems;
+    // Where the data flows start and end (kind and ID), and the flows of
+    // each process.
+    static quint64 flowEnd(quint8 kind, qint32 id) { return (quint64(kind) << 32) | quint32(id); }
+    QSet<quint64> m_flowStarts, m_flowEnds;
+    TGroups<TDataFlow> m_flowsOfProcess;
 };
+
+void Checker::groupModel()
+{
+    m_attrsOfEntity.clear();
+    m_attrsOfRelation.clear();
+    m_indexesOfEntity.clear();
+    m_relationsOfEntity.clear();
+    m_indexesWithItems.clear();
+    for (TAttribute *a : m.Attributes) {
+        m_attrsOfEntity[qint32(a->ENTITYID)].push_back(a);
+        m_attrsOfRelation[a->RELATIONFKID].push_back(a);
+    }
+    for (TIndex *x : m.Indexes)
+        m_indexesOfEntity[qint32(x->ENTITYID)].push_back(x);
+    for (const TIndex_item *it : m.IndexItems)
+        m_indexesWithItems.insert(qint32(it->INDEXID));
+    for (TRelace *r : m.Relations) {
+        m_relationsOfEntity[r->PARENTENTITYID].push_back(r);
+        if (r->CHILDENTITYID != r->PARENTENTITYID)
+            m_relationsOfEntity[r->CHILDENTITYID].push_back(r);
+    }
+}
 
 void Checker::dictTypes()
 {
     const auto types = itemsOf<TDictType>(m.DictTypes);
+    TSameKeys names, physical;
+    for (const TDictType *t : types) {
+        names.Add(t->Name());
+        physical.Add(t->DICTNAME);
+    }
+    std::vector<int> later;
     for (size_t i = 0; i < types.size(); ++i) {
         const TDictType &a = *types[i];
         // Once per type: inside the pair loop it would repeat for every
         // later type and never come for the last one.
         if (keyword(a.DICTNAME))
             warn(QStringLiteral("Položka slovníku \"%1\"  je klíčové slovo").arg(a.DICTNAME));
-        for (size_t j = i + 1; j < types.size(); ++j) {
-            const TDictType &b = *types[j];
+        later.clear();
+        names.Later(int(i), later);
+        physical.Later(int(i), later);
+        ascending(later);
+        for (const int j : later) {
+            const TDictType &b = *types[size_t(j)];
             if (a.Name() == b.Name())
                 v.AddError(QStringLiteral("Stejný název položek slovníku %1").arg(a.Name()));
             if (a.DICTNAME == b.DICTNAME)
@@ -102,28 +204,47 @@ void Checker::dictTypes()
 void Checker::erd()
 {
     dictTypes();
+    groupModel();
     const auto entities = itemsOf<TEntity>(m.Entities);
+    TSameKeys names, tables, pks;
+    for (const TEntity *e : entities) {
+        names.Add(nameKey(e->Name()));
+        tables.Add(nameKey(e->TABLENAME));
+        pks.Add(v.CheckPkConstraint ? nameKey(pkPattern(*e)) : QString());
+    }
     for (size_t i = 0; i < entities.size(); ++i)
-        entityRules(*entities[i], entities, i);
+        entityRules(*entities[i], entities, i, names, tables, pks);
     relationRules();
     if (m.GetIndexNameUnique())
         uniqueIndexNames();
 }
 
-void Checker::entityRules(TEntity &e, const std::vector<TEntity *> &entities, size_t index)
+void Checker::entityRules(TEntity &e, const std::vector<TEntity *> &entities, size_t index, const TSameKeys &names,
+                          const TSameKeys &tables, const TSameKeys &pks)
 {
     if (keyword(e.TABLENAME))
         warn(QStringLiteral("Název tabulky \"%1\"  je klíčovým slovem.").arg(e.TABLENAME));
     if (keyword(e.PKCONSTRAINT))
         warn(QStringLiteral("Název PK constraint \"%1\" v entitě \"%2\" je klíčovým slovem.").arg(e.PKCONSTRAINT, e.Name()));
     const QString myPk = v.CheckPkConstraint ? pkPattern(e) : QString();
-    for (size_t j = index + 1; j < entities.size(); ++j) {
-        const TEntity &o = *entities[j];
-        if (v.DuplicateEntities && TVerify::SameName(e.Name(), o.Name()))
+    const bool checkPk = v.CheckPkConstraint && !myPk.trimmed().isEmpty();
+    // The later entities sharing a name, a table name or a key name, in
+    // the order of the list.
+    const int i = int(index);
+    std::vector<int> later;
+    if (v.DuplicateEntities)
+        names.Later(i, later);
+    tables.Later(i, later);
+    if (checkPk)
+        pks.Later(i, later);
+    ascending(later);
+    for (const int j : later) {
+        const TEntity &o = *entities[size_t(j)];
+        if (v.DuplicateEntities && names.Key(i) == names.Key(j))
             v.AddError(QStringLiteral("Stejný název entit \"%1\"").arg(e.Name()));
-        if (TVerify::SameName(e.TABLENAME, o.TABLENAME))
+        if (tables.Key(i) == tables.Key(j))
             v.AddError(QStringLiteral("Stejný název tabulek \"%1\" v entitách \"%2\" a \"%3\"").arg(e.TABLENAME, e.Name(), o.Name()));
-        if (v.CheckPkConstraint && !myPk.trimmed().isEmpty() && TVerify::SameName(myPk, pkPattern(o)))
+        if (checkPk && pks.Key(i) == pks.Key(j))
             v.AddError(QStringLiteral("Stejný název constraintu primárního klíče \"%1\" v entitách \"%2\" a \"%3\"")
                            .arg(myPk, e.Name(), o.Name()));
     }
@@ -135,10 +256,7 @@ void Checker::entityRules(TEntity &e, const std::vector<TEntity *> &entities, si
 
 void Checker::attributeRules(TEntity &e)
 {
-    std::vector<TAttribute *> attrs;
-    for (TAttribute *a : itemsOf<TAttribute>(m.Attributes))
-        if (a->ENTITYID == e.ID())
-            attrs.push_back(a);
+    const std::vector<TAttribute *> &attrs = groupOf(m_attrsOfEntity, e.ID());
     const bool pkNotNull = m.GetPkNotNull();
     bool hasPk = false;
     auto role = [](const TAttribute &a) { return a.ROLENAME.trimmed().isEmpty() ? a.Name() : a.ROLENAME; };
@@ -179,11 +297,7 @@ void Checker::attributeRules(TEntity &e)
 
 void Checker::indexRules(TEntity &e)
 {
-    std::vector<TIndex *> indexes;
-    for (TIndex *x : itemsOf<TIndex>(m.Indexes))
-        if (x->ENTITYID == e.ID())
-            indexes.push_back(x);
-    const auto items = itemsOf<TIndex_item>(m.IndexItems);
+    const std::vector<TIndex *> &indexes = groupOf(m_indexesOfEntity, e.ID());
     for (size_t i = 0; i < indexes.size(); ++i) {
         const TIndex &x = *indexes[i];
         if (keyword(x.Name()))
@@ -196,13 +310,7 @@ void Checker::indexRules(TEntity &e)
                 warn(QStringLiteral("V entitě \"%1\" dva CLUSTERED indexy (%2 + %3)").arg(e.Name(), x.Name(), y.Name()));
         }
         if (x.STAND) {
-            bool hasItem = false;
-            for (const TIndex_item *it : items)
-                if (it->INDEXID == x.ID()) {
-                    hasItem = true;
-                    break;
-                }
-            if (!hasItem)
+            if (!m_indexesWithItems.contains(x.ID()))
                 v.AddError(QStringLiteral("Index \"%1\" v entitě \"%2\" je prázdný").arg(x.Name(), e.Name()));
         }
     }
@@ -210,8 +318,8 @@ void Checker::indexRules(TEntity &e)
 
 void Checker::relationRulesOfEntity(TEntity &e)
 {
-    const auto attrs = itemsOf<TAttribute>(m.Attributes);
-    for (const TRelace *r : itemsOf<TRelace>(m.Relations)) {
+    for (const TRelace *r : groupOf(m_relationsOfEntity, e.ID())) {
+        const std::vector<TAttribute *> &attrs = groupOf(m_attrsOfRelation, r->ID());
         if (r->PARENTENTITYID == e.ID()) {
             if (r->TYPE == RelationCode::Identifying && r->PARCIALITYPARENT == RelationCode::Optional)
                 warn(QStringLiteral("V relaci \"%1\" je nesprávná parcialita vůči entitě \"%2\"").arg(r->Name(), e.Name()));
@@ -243,6 +351,19 @@ void Checker::relationRules()
     if (!(m.GetDRISupp() || m.GetTriggerSupp()))
         return;
     const auto relations = itemsOf<TRelace>(m.Relations);
+    // Each relation's constraint name and name, built once; a relation
+    // whose entities are gone takes part in no pair.
+    TSameKeys constraints, names;
+    std::vector<bool> whole(relations.size());
+    for (size_t k = 0; k < relations.size(); ++k) {
+        const TRelace &o = *relations[k];
+        TEntity *op = entity(o.PARENTENTITYID);
+        TEntity *oc = entity(o.CHILDENTITYID);
+        whole[k] = op && oc;
+        constraints.Add(whole[k] && v.CheckDuplFKConstraints ? nameKey(fkPattern(o, *op, *oc)) : QString());
+        names.Add(nameKey(o.Name()));
+    }
+    std::vector<int> later;
     for (size_t i = 0; i < relations.size(); ++i) {
         const TRelace &r = *relations[i];
         TEntity *parent = entity(r.PARENTENTITYID);
@@ -258,16 +379,23 @@ void Checker::relationRules()
         if (!v.CheckDuplFKConstraints)
             continue;
         const QString mine = fkPattern(r, *parent, *child);
-        for (size_t j = i + 1; j < relations.size(); ++j) {
-            const TRelace &o = *relations[j];
-            TEntity *op = entity(o.PARENTENTITYID);
-            TEntity *oc = entity(o.CHILDENTITYID);
-            if (!op || !oc)
+        const bool checkConstraint = !mine.trimmed().isEmpty();
+        const bool checkName = v.DuplicateRelations && !r.Name().trimmed().isEmpty();
+        const int self = int(i);
+        later.clear();
+        if (checkConstraint)
+            constraints.Later(self, later);
+        if (checkName)
+            names.Later(self, later);
+        ascending(later);
+        for (const int j : later) {
+            if (!whole[size_t(j)])
                 continue;
-            const QString theirs = fkPattern(o, *op, *oc);
-            if (!mine.trimmed().isEmpty() && TVerify::SameName(mine, theirs))
-                v.AddError(QStringLiteral("duplicitni constraint relace \"%1\"").arg(theirs));
-            if (v.DuplicateRelations && !r.Name().trimmed().isEmpty() && TVerify::SameName(r.Name(), o.Name()))
+            const TRelace &o = *relations[size_t(j)];
+            if (checkConstraint && constraints.Key(self) == constraints.Key(j))
+                v.AddError(QStringLiteral("duplicitni constraint relace \"%1\"")
+                               .arg(fkPattern(o, *entity(o.PARENTENTITYID), *entity(o.CHILDENTITYID))));
+            if (checkName && names.Key(self) == names.Key(j))
                 v.AddError(QStringLiteral("Duplicitni relace \"%1\"").arg(r.Name()));
         }
     }
@@ -280,35 +408,45 @@ void Checker::uniqueIndexNames()
         TEntity *e = entity(id);
         return e ? e->Name() : QString();
     };
-    for (size_t i = 0; i < indexes.size(); ++i)
-        for (size_t j = i + 1; j < indexes.size(); ++j)
-            if (TVerify::SameName(indexes[i]->Name(), indexes[j]->Name()))
-                v.AddError(QStringLiteral("Stejné indexy \"%1\" v entitách \"%2\" a \"%3\"")
-                               .arg(indexes[i]->Name(), entityName(indexes[i]->ENTITYID), entityName(indexes[j]->ENTITYID)));
+    TSameKeys names;
+    for (const TIndex *x : indexes)
+        names.Add(nameKey(x->Name()));
+    std::vector<int> later;
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        later.clear();
+        names.Later(int(i), later);
+        for (const int k : later) {
+            const size_t j = size_t(k);
+            v.AddError(QStringLiteral("Stejné indexy \"%1\" v entitách \"%2\" a \"%3\"")
+                           .arg(indexes[i]->Name(), entityName(indexes[i]->ENTITYID), entityName(indexes[j]->ENTITYID)));
+        }
+    }
 }
 
 bool Checker::hasFlow(quint8 kind, qint32 id, bool starts, bool ends) const
 {
-    for (const TDataFlow *f : itemsOf<TDataFlow>(m.DataFlows)) {
-        if (starts && f->FromObjType == kind && f->FromId == id)
-            return true;
-        if (ends && f->ToObjType == kind && f->ToId == id)
-            return true;
-    }
-    return false;
+    const quint64 key = flowEnd(kind, id);
+    return (starts && m_flowStarts.contains(key)) || (ends && m_flowEnds.contains(key));
 }
 
 void Checker::dfd()
 {
-    const auto flows = itemsOf<TDataFlow>(m.DataFlows);
+    m_flowStarts.clear();
+    m_flowEnds.clear();
+    m_flowsOfProcess.clear();
+    for (TDataFlow *f : m.DataFlows) {
+        m_flowStarts.insert(flowEnd(f->FromObjType, f->FromId));
+        m_flowEnds.insert(flowEnd(f->ToObjType, f->ToId));
+        m_flowsOfProcess[f->ProcessId].push_back(f);
+    }
     for (const TProcess *p : itemsOf<TProcess>(m.Processes)) {
         if (!p->IsOriginal())
             continue;
         const QString name = p->GetNumberAndName();
         if (p->LowestLevel && p->ProcessLogic.join(QString()).trimmed().isEmpty())
             v.AddError(QStringLiteral("V procesu \"%1\" je text specifikace prázdný").arg(name));
-        for (const TDataFlow *f : flows) {
-            if (f->ProcessId != p->ID() || (f->FromObjType != dkNone && f->ToObjType != dkNone))
+        for (const TDataFlow *f : groupOf(m_flowsOfProcess, p->ID())) {
+            if (f->FromObjType != dkNone && f->ToObjType != dkNone)
                 continue;
             const TDfdObject *original = f->GetOriginal();
             v.AddError(QStringLiteral("V procesu \"%1\" je dataflow \"%2\", který nikam nemíří")

@@ -48,10 +48,14 @@ void TStyle::Define(const QString &name, const QString &before, const QString &a
 
 int TBookMarks::IndexOf(const QString &name) const
 {
-    for (size_t i = 0; i < Items.size(); ++i)
-        if (Items[i].Name == name)
-            return int(i);
-    return -1;
+    if (m_indexed > Items.size()) {
+        m_byName.clear();
+        m_indexed = 0;
+    }
+    for (; m_indexed < Items.size(); ++m_indexed)
+        if (!m_byName.contains(Items[m_indexed].Name))
+            m_byName.insert(Items[m_indexed].Name, int(m_indexed));
+    return m_byName.value(name, -1);
 }
 
 // ------------------------------------------------------------------- table
@@ -130,12 +134,23 @@ void TReportTable::PrepareRender()
                                      .arg(ColumnCount));
 }
 
+namespace {
+struct TRowOrder
+{
+    bool operator()(const TReportCell &c, int row) const { return c.Row < row; }
+    bool operator()(int row, const TReportCell &c) const { return row < c.Row; }
+};
+} // namespace
+
 std::vector<TReportRowCell> TReportTable::RowCells(int row) const
 {
+    // The cells are sorted by row when a table is rendered: the row's run
+    // is found by halving, not by a walk over the whole table per row.
+    const auto run = std::equal_range(Cells.begin(), Cells.end(), row, TRowOrder{});
     std::vector<const TReportCell *> inRow;
-    for (const TReportCell &c : Cells)
-        if (c.Row == row)
-            inRow.push_back(&c);
+    inRow.reserve(size_t(run.second - run.first));
+    for (auto it = run.first; it != run.second; ++it)
+        inRow.push_back(&*it);
     std::vector<TReportRowCell> out;
     if (inRow.empty())
         return out;

@@ -20,6 +20,7 @@
 #include "model/BRAO.h"
 #include "model/ObjectLifetime.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -59,12 +60,19 @@ public:
     virtual ~TBookMarks() = default;
 
     TDocument *Document;
-    std::vector<TBookmarkRecord> Items;
+    std::vector<TBookmarkRecord> Items;  // only ever appended to
 
+    // The first bookmark of the name, or -1.  Found through an index of
+    // the names, extended as Items grows: a report defines and links one
+    // bookmark per entity, and a walk per lookup would make it quadratic.
     int IndexOf(const QString &name) const;
     int Count() const { return int(Items.size()); }
     virtual QString GetAnchorText(int index) const = 0;
     virtual QString GetLinkText(int index) const = 0;
+
+private:
+    mutable QHash<QString, int> m_byName;
+    mutable size_t m_indexed = 0;
 };
 
 struct TReportCell
@@ -118,7 +126,8 @@ protected:
     // Sets RowCount and ColumnCount and refuses a table without columns or
     // with a cell beyond the last column.
     void PrepareRender();
-    // The cells of row r in column order, with the leading empty cell.
+    // The cells of row r in column order, with the leading empty cell
+    // (the cells sorted by row, as Draw and DrawTable leave them).
     std::vector<TReportRowCell> RowCells(int row) const;
 };
 

@@ -103,18 +103,18 @@ void TRtfTable::RegisterMembers(TMemberRegistrar &reg)
     TReportTable::RegisterMembers(reg);
 }
 
-QString TRtfTable::BorderWords(int row, int first, int last) const
+void TRtfTable::BorderWords(QString &s, int row, int first, int last) const
 {
     if (!Frames)
-        return {};
-    QString s;
+        return;
     if (row == 0)
         s += QLatin1String("\\clbrdrt\\brdrdb");
     if (first == 0)
         s += QLatin1String("\\clbrdrl\\brdrdb");
-    s += QLatin1String("\\clbrdrb\\brdr") + QLatin1String(row == RowCount - 1 ? "db" : "th");
-    s += QLatin1String("\\clbrdrr\\brdr") + QLatin1String(last == ColumnCount - 1 ? "db" : "th");
-    return s;
+    s += QLatin1String("\\clbrdrb\\brdr");
+    s += QLatin1String(row == RowCount - 1 ? "db" : "th");
+    s += QLatin1String("\\clbrdrr\\brdr");
+    s += QLatin1String(last == ColumnCount - 1 ? "db" : "th");
 }
 
 void TRtfTable::Render()
@@ -145,24 +145,37 @@ void TRtfTable::Render()
     for (int row = 0; row < RowCount; ++row) {
         QString d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
         QString c;
-        const QString keep = CellKeepNext || row != RowCount - 1 ? QStringLiteral("\\keepn") : QString();
+        const QLatin1String keep(CellKeepNext || row != RowCount - 1 ? "\\keepn" : "");
         const std::vector<TReportRowCell> cells = RowCells(row);
+        // Appended in place: a table of a large model has thousands of rows.
+        d.reserve(d.size() + qsizetype(cells.size() + 1) * 96);
         if (cells.empty()) {
-            d += QLatin1String("\\clvertalc") + BorderWords(row, 0, ColumnCount - 1) + QLatin1String("\\cellx") + QString::number(width);
-            c += QLatin1String("\\pard") + keep + QLatin1String("\\intbl\\cell");
+            d += QLatin1String("\\clvertalc");
+            BorderWords(d, row, 0, ColumnCount - 1);
+            d += QLatin1String("\\cellx");
+            d += QString::number(width);
+            c += QLatin1String("\\pard");
+            c += keep;
+            c += QLatin1String("\\intbl\\cell");
         }
         for (const TReportRowCell &cell : cells) {
             d += QLatin1String("\\clvertalc");
             if (r.Shading)
                 d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
-            d += BorderWords(row, cell.First, cell.Last);
-            d += QLatin1String("\\cellx") + QString::number(edge[size_t(cell.Last)]);
+            BorderWords(d, row, cell.First, cell.Last);
+            d += QLatin1String("\\cellx");
+            d += QString::number(edge[size_t(cell.Last)]);
             c += cell.Bold ? QLatin1String("\\b") : QLatin1String("\\b0");
-            if (cell.Cell)
-                c += QLatin1Char(' ') + cell.Cell->Text;
-            c += QLatin1String("\\pard") + keep + QLatin1String("\\intbl\\cell");
+            if (cell.Cell) {
+                c += QLatin1Char(' ');
+                c += cell.Cell->Text;
+            }
+            c += QLatin1String("\\pard");
+            c += keep;
+            c += QLatin1String("\\intbl\\cell");
         }
-        entries << d << c + QLatin1String("\\row");
+        c += QLatin1String("\\row");
+        entries << d << c;
     }
     for (const QString &e : entries)
         Document->AddLine(e);

@@ -44,7 +44,7 @@ public:
     void Render() override;
 
 private:
-    QString BorderWords(int row, int first, int last) const;
+    void BorderWords(QString &s, int row, int first, int last) const;
 };
 
 class TRtfDocument : public TDocument

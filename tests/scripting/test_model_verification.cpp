@@ -87,6 +87,19 @@ TEST_F(Verification, DuplicateNamesFollowTheirSwitchesAndTheNameComparison)
              f.attribute(f.entity(QStringLiteral("ORDER"), QStringLiteral("t2")), QStringLiteral("k"), true);
          },
          [](TVerify &) {}, {}},
+        {"names shared by several entities: each later match once, in list order",
+         [](Verification &f) {
+             const char *const rows[][2] = {{"Order", "t"}, {"order", "u"}, {"X", "T"}, {"ORDER", "t"}};
+             for (const auto &r : rows)
+                 f.attribute(f.entity(QString::fromLatin1(r[0]), QString::fromLatin1(r[1])), QStringLiteral("k"), true);
+         },
+         [](TVerify &v) { v.DuplicateEntities = true; },
+         {QStringLiteral("Chyba - Stejný název entit \"Order\""),
+          QStringLiteral("Chyba - Stejný název tabulek \"t\" v entitách \"Order\" a \"X\""),
+          QStringLiteral("Chyba - Stejný název entit \"Order\""),
+          QStringLiteral("Chyba - Stejný název tabulek \"t\" v entitách \"Order\" a \"ORDER\""),
+          QStringLiteral("Chyba - Stejný název entit \"order\""),
+          QStringLiteral("Chyba - Stejný název tabulek \"T\" v entitách \"X\" a \"ORDER\"")}},
         {"the same table",
          [](Verification &f) {
              f.attribute(f.entity(QStringLiteral("A"), QStringLiteral("tab")), QStringLiteral("k"), true);

@@ -99,6 +99,12 @@ TEST(ObjectListsObject, ListsObjectsFindAndSortFromAScript)
         // A removed object stays usable for the script that holds it.
         {"var o = l.Objects(0); l.Delete(0); return l.Count + ':' + o.Name;", "2:b"},
         {"var o = l.New(); o.Ref = 1; return typeof o.Ref;", "ERROR REF: Objekt nepodporuje vlastnost nebo metodu Ref"},
+        // Objects of one class whose names stand for different properties:
+        // what a name gave on one must not be reused on the other.
+        {"var m = ObjectLists.New(); m.DefineProperty('Size', 2); m.DefineProperty('Name', 0);"
+         " var p = m.New(); p.Name = 'z'; p.Size = 9; var q = l.Objects(1);"
+         " return q.Name + p.Name + q.Size + p.Size + q.name + p.size;",
+         "ABCz39ABC9"},
     };
     for (const ScriptCase &c : cases) {
         ListsRun run;
