@@ -3,7 +3,8 @@
 // painted after the deferred start-up (BRINDLE_QUIT_WHEN_READY ends the run
 // there), with no file and with an example model named on the command line.
 // The process's end is part of the figure: the goal (0.3 s empty, 0.5 s with
-// a model) leaves room for it.
+// a model) leaves room for it.  BRINDLE_BENCH_PROGRAM names another build of
+// the program to time, for figures side by side.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,13 +42,16 @@ void runStart(benchmark::State &state, const QStringList &arguments)
     // user of this machine runs must not take the start.
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QString path = qEnvironmentVariableIsEmpty("BRINDLE_BENCH_PROGRAM")
+                             ? QStringLiteral(BRINDLE_PROGRAM)
+                             : qEnvironmentVariable("BRINDLE_BENCH_PROGRAM");
     for (auto _ : state) {
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
-        program.start(QStringLiteral(BRINDLE_PROGRAM), arguments);
+        program.start(path, arguments);
         if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit
             || program.exitCode() != 0) {
             state.SkipWithError("the program did not end cleanly");

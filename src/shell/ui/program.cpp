@@ -150,6 +150,10 @@ int ProgramMain(int argc, char **argv)
         handOver.Release();
         if (!automation)
             mainWindow.showMaximized();
+        // The deferred start-up (the desktop, the command line's file, the
+        // start templates) runs as soon as the event loop does, not on the
+        // first tick of the window's half-second timer.
+        QMetaObject::invokeMethod(&mainWindow, &Tf_mdimain::Timer1Timer, Qt::QueuedConnection);
         if (qEnvironmentVariableIsSet("BRINDLE_QUIT_WHEN_READY"))
             new TQuitWhenReady(mainWindow);
         result = QApplication::exec();
