@@ -18,6 +18,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QChar stringTermOf(const TModel *model)
@@ -111,6 +113,9 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
     }
     if (skip)
         return QString();
+    // Most literals and many lines are plain text: nothing to scan.
+    if (std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; }))
+        return line;
 
     QString out;
     ScanTemplateLine(
