@@ -5,6 +5,7 @@
 
 #include "generation/compil4.h"
 #include "generation/compil4_program.h"
+#include "model/tools.h"
 
 namespace {
 // Templates hold a bounded set of expression texts, but commands such as
@@ -42,7 +43,7 @@ void tsablona::wire(TCalc &calc)
     calc.RaiseError = true;
     calc.OnUserVar = [this](TCalc &sender, const QString &name, TZasobnik &stack, bool &accept) {
         if (OnVariable)
-            OnVariable(sender, name.toUpper(), stack, accept);
+            OnVariable(sender, UpperCased(name), stack, accept);
     };
     calc.Onusermacro = [this](TCalc &, const QString &call, QString &result) {
         // A copy: the command may evaluate further calls, which may drop
