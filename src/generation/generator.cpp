@@ -189,7 +189,7 @@ void TGenerator::ExecuteCommand(const QString &name, const QStringList &args, QS
         if (userPrompt().ask(QStringLiteral("Přerušit generování scriptu ?"), IUserPrompt::YesNo) == IUserPrompt::Yes)
             throw ESilentAbort();
     }
-    const QString upper = UpperCased(name);
+    const QString upper = UpperCasedName(name);
     m_context->RefreshModelValues();
     QString text;
     if (!executeOwnCommand(upper, args, text) && !m_context->ExecuteCommand(*this, upper, args, text)) {

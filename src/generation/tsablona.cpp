@@ -5,7 +5,6 @@
 
 #include "generation/compil4.h"
 #include "generation/compil4_program.h"
-#include "model/tools.h"
 
 namespace {
 // Templates hold a bounded set of expression texts, but commands such as
@@ -43,7 +42,7 @@ void tsablona::wire(TCalc &calc)
     calc.RaiseError = true;
     calc.OnUserVar = [this](TCalc &sender, const QString &name, TZasobnik &stack, bool &accept) {
         if (OnVariable)
-            OnVariable(sender, UpperCased(name), stack, accept);
+            OnVariable(sender, UpperCasedName(name), stack, accept);
     };
     calc.Onusermacro = [this](TCalc &, const QString &call, QString &result) {
         // A copy: the command may evaluate further calls, which may drop
@@ -177,4 +176,29 @@ const tsablona::TSplitCall &tsablona::split(const QString &call)
     TSplitCall parts;
     parts.name = SplitCommand(call, m_stringTerm, parts.args);
     return *m_calls.insert(call, std::move(parts));
+}
+
+QString UpperCasedName(const QString &text)
+{
+    // ASCII is converted here; any other letter goes the full Unicode way,
+    // which knows the letters whose upper case is longer.
+    const qsizetype n = text.size();
+    qsizetype first = n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.toUpper();
+        if (first == n && c >= u'a' && c <= u'z')
+            first = i;
+    }
+    if (first == n)
+        return text;
+    QString upper = text;
+    QChar *data = upper.data();
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            data[i] = QChar(char16_t(c - 32));
+    }
+    return upper;
 }

@@ -83,3 +83,7 @@ private:
     std::vector<std::unique_ptr<TCalc>> m_calcs;
     size_t m_depth = 0;
 };
+
+// name.toUpper(), without the work for a name already in upper case: the
+// names of variables and commands are upper-cased at every use.
+QString UpperCasedName(const QString &name);

@@ -184,31 +184,6 @@ bool SameTextTrimmed(const QString &a, const QString &b)
     return false;
 }
 
-QString UpperCased(const QString &text)
-{
-    // ASCII is converted here; any other letter goes the full Unicode way,
-    // which knows the letters whose upper case is longer.
-    const qsizetype n = text.size();
-    qsizetype first = n;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= 0x80)
-            return text.toUpper();
-        if (first == n && c >= u'a' && c <= u'z')
-            first = i;
-    }
-    if (first == n)
-        return text;
-    QString upper = text;
-    QChar *data = upper.data();
-    for (qsizetype i = first; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            data[i] = QChar(char16_t(c - 32));
-    }
-    return upper;
-}
-
 bool SameStringLists(const QStringList &a, const QStringList &b) { return a == b; }
 
 QString RepeatString(const QString &text, int count) { return count > 0 ? text.repeated(count) : QString(); }
@@ -305,6 +280,10 @@ QString ReplaceTextAll(const QString &text, const QString &oldText, const QStrin
 
 QString ReplaceTextPairs(const QString &text, const QList<std::pair<QString, QString>> &table)
 {
+    // Most texts a generation run passes (defaults, checks, constraint
+    // names) are empty.
+    if (text.isEmpty())
+        return text;
     QString result = text;
     for (const auto &[oldText, newText] : table)
         result = ReplaceTextAll(result, oldText, newText);

@@ -26,9 +26,6 @@
 bool IsBlank(const QString &text);
 // The standard name comparison: both texts trimmed and in upper case are equal.
 bool SameTextTrimmed(const QString &a, const QString &b);
-// text.toUpper(), without the work for a text already in upper case:
-// names of variables and commands are upper-cased at every use.
-QString UpperCased(const QString &text);
 // Same count and equal lines, letter case significant.
 bool SameStringLists(const QStringList &a, const QStringList &b);
 

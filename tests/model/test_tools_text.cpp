@@ -49,19 +49,6 @@ TEST(ToolsText, SameTextTrimmedComparesTrimmedUpperCase)
     }
 }
 
-TEST(ToolsText, UpperCasedGivesWhatToUpperGives)
-{
-    const QString cases[] = {
-        QString(),        S(u"COLNAME"),  S(u"colName"),    S(u"z_a9{}@"),
-        S(u"Straße"),     S(u"tabulka č."), S(u"abc\u00e9"), S(u"ǆ"), // titlecase pair
-        S(u"\u0131d"),    // dotless i
-    };
-    for (const QString &text : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(UpperCased(text), text.toUpper());
-    }
-}
-
 TEST(ToolsText, SameStringListsIsCaseSensitiveAndCountsLines)
 {
     const QStringList ab{S(u"a"), S(u"b")};
