@@ -1,7 +1,8 @@
 // DDL generation over the large model: a "createdatabase" template with
 // tables, columns, primary keys, indexes, alternate keys, foreign keys and
 // comments, at 1x, 2x and 4x the number of entities.  The time should grow
-// in step with the entities; the counters give the output size.
+// in step with the entities; the counters give the output size and the
+// throughput in bytes of UTF-8 output per second (the goal is 20 MB/s).
 
 #include "large_model.h"
 
@@ -9,6 +10,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_templates.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -59,23 +61,39 @@ void BM_GenerateCreateDatabase(benchmark::State &state)
     auto large = MakeLargeModel(static_cast<int>(state.range(0)));
     TModel &m = *large->Model;
     addCreateDatabase(m);
-    qint64 bytes = 0;
-    qint64 lines = 0;
+    QString last;
     for (auto _ : state) {
         TGenerator g(&m);
         for (TEntity *e : m.Entities)
             g.Context().AddSelectedEntity(e);
         g.LoadModelLists();
         const QString ddl = g.Evaluate(QStringLiteral("template(createdatabase)"));
-        bytes = ddl.size();
-        lines = ddl.count(u'\r');
         benchmark::DoNotOptimize(ddl);
+        last = ddl;
     }
+    // Measured once, outside the timed loop.
+    const qint64 bytes = last.toUtf8().size();
+    const qint64 lines = last.count(u'\r');
     state.counters["entities"] = static_cast<double>(state.range(0));
-    state.counters["chars"] = static_cast<double>(bytes);
+    state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["lines"] = static_cast<double>(lines);
+    state.SetBytesProcessed(bytes * static_cast<qint64>(state.iterations()));
+    state.SetComplexityN(state.range(0));
+    // Two builds' outputs compared byte for byte: BRINDLE_BENCH_OUTPUT names
+    // a folder that gets one file per size.
+    const QString folder = qEnvironmentVariable("BRINDLE_BENCH_OUTPUT");
+    if (!folder.isEmpty()) {
+        QFile out(folder + QStringLiteral("/createdatabase-%1.sql").arg(state.range(0)));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(last.toUtf8());
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_GenerateCreateDatabase)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateCreateDatabase)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

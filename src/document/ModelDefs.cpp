@@ -397,6 +397,10 @@ QString TModelDef::MakeValidConstraintName(const QString &name) const
 {
     return makeValidName(name, GetConstraintLength());
 }
+QString TModelDef::MakeValidConstraintName(const QString &name, int constraintLength) const
+{
+    return makeValidName(name, constraintLength);
+}
 QString TModelDef::MakeValidDictTypeName(const QString &name) const { return makeValidName(name, MaxLengthColName); }
 QString TModelDef::MakeValidAlterKeyName(const QString &name) const { return makeValidName(name, MaxLengthColName); }
 

@@ -136,6 +136,9 @@ public:
     QString MakeValidColumnName(const QString &name) const;
     QString MakeValidIndexName(const QString &name) const;
     QString MakeValidConstraintName(const QString &name) const;
+    // The same with the limit GetConstraintLength gave, for callers that
+    // name many constraints in one go.
+    QString MakeValidConstraintName(const QString &name, int constraintLength) const;
     QString MakeValidDictTypeName(const QString &name) const;
     QString MakeValidAlterKeyName(const QString &name) const;
     // The variable "ConstraintLength" when there is one, else MaxLengthColName.

@@ -192,7 +192,10 @@ void TCalc::applyAdd()
     case ckString: {
         const QString b = m_stack.PopString();
         QString a = m_stack.PopString();
-        m_stack.PushString(a + b);
+        // In place: a chain of "+" grows one text instead of copying it at
+        // every step.
+        a += b;
+        m_stack.PushString(std::move(a));
         break;
     }
     default:

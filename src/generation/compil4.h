@@ -77,6 +77,8 @@ public:
     TCalcKind ResultKind() const { return m_resultKind; }
     double ResultReal() const { return m_resultReal; }
     const QString &ResultString() const { return m_resultString; }
+    // The string result moved out (the calculator keeps an empty one).
+    QString TakeResultString() { return std::move(m_resultString); }
     bool ResultBoolean() const { return m_resultBoolean; }
     TBRAO *ResultDispatch() const { return m_resultDispatch; }
     bool Failed() const { return m_failed; }            // the last evaluation failed

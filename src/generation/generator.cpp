@@ -18,6 +18,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 QChar stringTermOf(const TModel *model)
@@ -99,6 +103,18 @@ QString TGenerator::lineError(const QString &what, const QString &line) const
     return QStringLiteral("%1 v šabloně %2, řádek: %3").arg(what, m_templateName, line);
 }
 
+struct TGenerator::TScannedLine
+{
+    struct TPart
+    {
+        TLinePart kind;
+        QString text;
+        qsizetype column;
+    };
+    std::vector<TPart> parts;
+    std::optional<TLineFault> fault;
+};
+
 QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLines)
 {
     QString condition;
@@ -111,33 +127,55 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
     }
     if (skip)
         return QString();
+    // Most literals and many lines are plain text: nothing to scan.
+    if (std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; }))
+        return line;
 
+    // Held while the parts run: a part may expand further lines, which may
+    // drop the kept ones.
+    const std::shared_ptr<const TScannedLine> scan = scanned(line);
     QString out;
-    ScanTemplateLine(
-        line,
-        [&](TLinePart part, const QString &text, qsizetype column) {
-            switch (part) {
-            case TLinePart::Text: out += text; break;
-            case TLinePart::Insert: out += m_evaluator->EvaluateText(text); break;
-            case TLinePart::Macro: out += IndentLines(m_evaluator->EvaluateText(text), static_cast<int>(column % 256)); break;
-            case TLinePart::InlineCondition: m_evaluator->EvaluateBoolean(text); break;
-            case TLinePart::UnclosedInsert:
-                // The expression is evaluated first: its own error comes first.
-                m_evaluator->EvaluateText(text);
-                throw ECalcError(QStringLiteral("V proměnné \"%1\" Chybí %").arg(text));
-            }
-        },
-        [&](TLineFault fault) {
-            switch (fault) {
-            case TLineFault::UnclosedCondition:
-                throw ECalcError(lineError(QStringLiteral("Neukončená podmínka \"{\""), line));
-            case TLineFault::MacroWithoutParen:
-                throw ECalcError(lineError(QStringLiteral("Za jménem makra chybí \"(\""), line));
-            case TLineFault::UnclosedMacro:
-                throw ECalcError(QStringLiteral("Neukončené makro"));
-            }
-        });
+    for (const TScannedLine::TPart &p : scan->parts) {
+        switch (p.kind) {
+        case TLinePart::Text: out += p.text; break;
+        case TLinePart::Insert: out += m_evaluator->EvaluateText(p.text); break;
+        case TLinePart::Macro: out += IndentLines(m_evaluator->EvaluateText(p.text), static_cast<int>(p.column % 256)); break;
+        case TLinePart::InlineCondition: m_evaluator->EvaluateBoolean(p.text); break;
+        case TLinePart::UnclosedInsert:
+            // The expression is evaluated first: its own error comes first.
+            m_evaluator->EvaluateText(p.text);
+            throw ECalcError(QStringLiteral("V proměnné \"%1\" Chybí %").arg(p.text));
+        }
+    }
+    if (scan->fault) {
+        switch (*scan->fault) {
+        case TLineFault::UnclosedCondition:
+            throw ECalcError(lineError(QStringLiteral("Neukončená podmínka \"{\""), line));
+        case TLineFault::MacroWithoutParen:
+            throw ECalcError(lineError(QStringLiteral("Za jménem makra chybí \"(\""), line));
+        case TLineFault::UnclosedMacro:
+            throw ECalcError(QStringLiteral("Neukončené makro"));
+        }
+    }
     return out;
+}
+
+std::shared_ptr<const TGenerator::TScannedLine> TGenerator::scanned(const QString &line)
+{
+    auto it = m_lines.constFind(line);
+    if (it != m_lines.constEnd())
+        return *it;
+    // Lines built from model data (VARIABLE) are as many as the model's
+    // objects: past this many the kept ones are dropped and collected again.
+    constexpr qsizetype MaxKeptLines = 4096;
+    if (m_lines.size() >= MaxKeptLines)
+        m_lines.clear();
+    auto scan = std::make_shared<TScannedLine>();
+    ScanTemplateLine(
+        line, [&](TLinePart part, const QString &text, qsizetype column) { scan->parts.push_back({part, text, column}); },
+        [&](TLineFault fault) { scan->fault = fault; });
+    m_lines.insert(line, scan);
+    return scan;
 }
 
 // ------------------------------------------------------------------ dispatch
@@ -151,7 +189,7 @@ void TGenerator::ExecuteCommand(const QString &name, const QStringList &args, QS
         if (userPrompt().ask(QStringLiteral("Přerušit generování scriptu ?"), IUserPrompt::YesNo) == IUserPrompt::Yes)
             throw ESilentAbort();
     }
-    const QString upper = name.toUpper();
+    const QString upper = UpperCasedName(name);
     m_context->RefreshModelValues();
     QString text;
     if (!executeOwnCommand(upper, args, text) && !m_context->ExecuteCommand(*this, upper, args, text)) {

@@ -14,6 +14,7 @@
 
 #include "generation/generator_context.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -90,6 +91,10 @@ private:
     // conditionLines: a leading "{" makes a condition line (template lines);
     // otherwise it is an inline condition (string literals).
     QString expandLine(const QString &line, bool &skip, bool conditionLines);
+    // The parts of a line as ScanTemplateLine gives them, kept per line
+    // text: a loop's lines are read once, not at every item.
+    struct TScannedLine;
+    std::shared_ptr<const TScannedLine> scanned(const QString &line);
     QString lineError(const QString &what, const QString &line) const;
     // Template inclusion, files and script macros; false for another name.
     bool executeOwnCommand(const QString &name, const QStringList &args, QString &result);
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<tsablona> m_evaluator;
     std::unique_ptr<TGeneratorContext> m_context;
     std::unique_ptr<TBRAO> m_log;
+    QHash<QString, std::shared_ptr<const TScannedLine>> m_lines;
     bool m_stop = false;
     QString m_templateName;
     int m_templateLevel = 0;

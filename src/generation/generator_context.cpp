@@ -81,6 +81,8 @@ void TGeneratorContext::AddSelectedEntity(TEntity *entity)
 
 void TGeneratorContext::LoadModelLists()
 {
+    // A new run reads the definition's values afresh.
+    d->constraintLength.reset();
     if (d->model)
         d->lists.Load(*d->model);
     else
@@ -109,7 +111,12 @@ QString TGeneratorContext::TData::validConstraintName(const QString &name) const
 {
     if (IsBlank(name))
         return QString();
-    return model && model->Definition ? model->Definition->MakeValidConstraintName(name) : name;
+    if (!model || !model->Definition)
+        return name;
+    // The limit is a definition variable found by name: looked up once a run.
+    if (!constraintLength)
+        constraintLength = model->Definition->GetConstraintLength();
+    return model->Definition->MakeValidConstraintName(name, *constraintLength);
 }
 
 void TGeneratorContext::TData::checkArgs(IGeneratorHost &host, const QString &name, const QStringList &args,

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 
 class TBRAO;
 class TDictType;
@@ -124,6 +125,8 @@ struct TValue
 struct TGeneratorContext::TData
 {
     TModel *model = nullptr;
+    // The definition's constraint-name limit, read on first use.
+    mutable std::optional<int> constraintLength;
     TGeneratorLists lists;
     std::vector<TEntity *> selected;
 

@@ -226,8 +226,10 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     setB(vCONSTRAINTEXIST, !IsBlank(s(vCONSTRAINT)));
     setS(vCONSTRAINTDEFAULT, validConstraintName(ReplaceTextPairs(a->DEFAULTCONSTRAINT, names)));
     setS(vCONSTRAINTATRUNIQUE, validConstraintName(ReplaceTextPairs(a->UNIQUECONSTRAINT, names)));
-    setS(vEVALCHECK,
-         ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), a->COLNAME}, {QStringLiteral("%colname%"), a->COLNAME}}));
+    // The pairs are built only for a check there is: most columns have none.
+    setS(vEVALCHECK, s(vCHECK).isEmpty() ? s(vCHECK)
+                                         : ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), a->COLNAME},
+                                                                        {QStringLiteral("%colname%"), a->COLNAME}}));
 
     const TDictType *dict = a->DICTTYPEID > 0 && model ? model->FindDictType(a->DICTTYPEID) : nullptr;
     setB(vATRISDICT, dict && sw(vDICTASDOMAIN));

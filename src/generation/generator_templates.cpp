@@ -107,20 +107,33 @@ private:
 
 bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args, QString &result)
 {
+    enum Kind { Template, Macro, Macro2, Variable, Template2, IncludeFromFile, Script, TemplateToFile, TemplateFromFile };
     struct Command
     {
-        const char16_t *name;
+        // A view with its length: commands run for every column, and every
+        // one is compared against this table.
+        QStringView name;
         qsizetype args;
+        Kind kind;
     };
     static const Command commands[] = {
-        {u"TEMPLATE", 1}, {u"MACRO", 1},           {u"MACRO2", 1},          {u"VARIABLE", 1},
-        {u"TEMPLATE2", 1}, {u"INCLUDEFROMFILE", 1}, {u"JSCRIPT", 1},         {u"VBSCRIPT", 1},
-        {u"SCRIPT", 1},   {u"TEMPLATETOFILE", 2},  {u"TEMPLATEFROMFILE", 2}, {u"SCRIPTLANG", 2},
-        {u"SCRIPTPROC", -1},
+        {u"TEMPLATE", 1, Template},
+        {u"MACRO", 1, Macro},
+        {u"MACRO2", 1, Macro2},
+        {u"VARIABLE", 1, Variable},
+        {u"TEMPLATE2", 1, Template2},
+        {u"INCLUDEFROMFILE", 1, IncludeFromFile},
+        {u"JSCRIPT", 1, Script},
+        {u"VBSCRIPT", 1, Script},
+        {u"SCRIPT", 1, Script},
+        {u"TEMPLATETOFILE", 2, TemplateToFile},
+        {u"TEMPLATEFROMFILE", 2, TemplateFromFile},
+        {u"SCRIPTLANG", 2, Script},
+        {u"SCRIPTPROC", -1, Script},
     };
     const Command *command = nullptr;
     for (const Command &c : commands)
-        if (name == QStringView(c.name))
+        if (name == c.name)
             command = &c;
     if (!command)
         return false;
@@ -130,13 +143,17 @@ bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args,
                                                               .arg(args.size())
                                                               .arg(command->args));
 
-    if (name == u"TEMPLATE") {
+    switch (command->kind) {
+    case Template:
         result = commandTemplate(args.at(0));
-    } else if (name == u"MACRO") {
+        break;
+    case Macro:
         result = commandMacro(args.at(0));
-    } else if (name == u"MACRO2") {
+        break;
+    case Macro2:
         result = m_evaluator->EvaluateText(args.at(0));
-    } else if (name == u"VARIABLE") {
+        break;
+    case Variable: {
         // The line comes from data (a user variable, a text of the model),
         // not from a template: it may not touch files or run scripts
         // without the question that a model file's templates get.
@@ -145,17 +162,25 @@ bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args,
         m_untrusted << m_model->Origin;
         bool skip = false;
         result = ProcessLine(line, skip);
-    } else if (name == u"TEMPLATE2") {
+        break;
+    }
+    case Template2: {
         bool skip = false;
         result = ProcessLine(args.at(0), skip);
-    } else if (name == u"TEMPLATETOFILE") {
+        break;
+    }
+    case TemplateToFile:
         result = commandTemplateToFile(args);
-    } else if (name == u"INCLUDEFROMFILE") {
+        break;
+    case IncludeFromFile:
         result = commandIncludeFromFile(args.at(0));
-    } else if (name == u"TEMPLATEFROMFILE") {
+        break;
+    case TemplateFromFile:
         result = commandTemplateFromFile(args);
-    } else {
+        break;
+    case Script:
         result = commandScript(name, args);
+        break;
     }
     return true;
 }

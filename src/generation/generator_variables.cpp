@@ -124,7 +124,9 @@ bool TGeneratorContext::SetSwitch(const QString &name, bool value)
 
 bool TGeneratorContext::GetVariable(const QString &name, TZasobnik &stack)
 {
-    if (name.count(u'.') == 1 && d->memberVariable(name, stack))
+    // Member access has exactly one dot.
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0 && name.indexOf(u'.', dot + 1) < 0 && d->memberVariable(name, stack))
         return true;
 
     const auto &names = VariableNames();

@@ -1,5 +1,5 @@
-// The template evaluator: one fresh calculator per evaluation, wired to the
-// evaluator's handlers, with the compiled expressions kept between calls.
+// The template evaluator: one calculator per nesting depth, wired to the
+// evaluator's handlers once, with the compiled expressions kept between calls.
 
 #include "generation/tsablona.h"
 
@@ -22,6 +22,7 @@ void tsablona::SetStringTerm(QChar term)
         return;
     m_stringTerm = term;
     m_programs.clear();
+    m_calls.clear();
 }
 
 std::shared_ptr<const TCalcProgram> tsablona::compiled(const QString &expression)
@@ -36,19 +37,19 @@ std::shared_ptr<const TCalcProgram> tsablona::compiled(const QString &expression
     return program;
 }
 
-void tsablona::run(TCalc &calc, const QString &expression)
+void tsablona::wire(TCalc &calc)
 {
     calc.RaiseError = true;
-    calc.StringTerm = m_stringTerm;
     calc.OnUserVar = [this](TCalc &sender, const QString &name, TZasobnik &stack, bool &accept) {
         if (OnVariable)
-            OnVariable(sender, name.toUpper(), stack, accept);
+            OnVariable(sender, UpperCasedName(name), stack, accept);
     };
     calc.Onusermacro = [this](TCalc &, const QString &call, QString &result) {
-        QStringList args;
-        const QString name = SplitCommand(call, m_stringTerm, args);
+        // A copy: the command may evaluate further calls, which may drop
+        // the kept forms.
+        const TSplitCall parts = split(call);
         if (OnMacro)
-            OnMacro(name, args, result);
+            OnMacro(parts.name, parts.args, result);
     };
     calc.OnUserString = [this](QString &value) {
         if (OnString)
@@ -58,14 +59,45 @@ void tsablona::run(TCalc &calc, const QString &expression)
         if (OnMessage)
             OnMessage(sender, text);
     };
-    calc.Evaluate(compiled(expression));
 }
+
+// The calculator of the current nesting depth, wired once and reused: a
+// command evaluates its arguments with the next depth's calculator while
+// the outer one waits for its result.
+class tsablona::TDepth
+{
+public:
+    explicit TDepth(tsablona &owner) : m_owner(owner)
+    {
+        if (owner.m_depth == owner.m_calcs.size()) {
+            auto calc = std::make_unique<TCalc>();
+            owner.wire(*calc);
+            owner.m_calcs.push_back(std::move(calc));
+        }
+        m_calc = owner.m_calcs[owner.m_depth++].get();
+    }
+    ~TDepth() { --m_owner.m_depth; }
+    TDepth(const TDepth &) = delete;
+    TDepth &operator=(const TDepth &) = delete;
+
+    TCalc &Run(const QString &expression)
+    {
+        m_calc->StringTerm = m_owner.m_stringTerm;
+        m_calc->Evaluate(m_owner.compiled(expression));
+        return *m_calc;
+    }
+
+private:
+    tsablona &m_owner;
+    TCalc *m_calc = nullptr;
+};
 
 void tsablona::Evaluate(const QString &expression, QString &text, bool &boolean)
 {
-    TCalc calc;
-    run(calc, expression);
-    text = calc.ResultKind() == ckString ? calc.ResultString() : QString();
+    TDepth depth(*this);
+    TCalc &calc = depth.Run(expression);
+    // Taken, not shared: the caller appends to it in place.
+    text = calc.ResultKind() == ckString ? calc.TakeResultString() : QString();
     boolean = calc.ResultKind() == ckBoolean && calc.ResultBoolean();
 }
 
@@ -91,11 +123,11 @@ bool tsablona::EvaluateBoolean(const QString &expression)
 
 TVariant tsablona::EvaluateVariant(const QString &expression)
 {
-    TCalc calc;
-    run(calc, expression);
+    TDepth depth(*this);
+    TCalc &calc = depth.Run(expression);
     switch (calc.ResultKind()) {
     case ckReal: return TVariant(calc.ResultReal());
-    case ckString: return TVariant(calc.ResultString());
+    case ckString: return TVariant(calc.TakeResultString());
     case ckBoolean: return TVariant(calc.ResultBoolean());
     case ckDispatch: return TVariant(calc.ResultDispatch());
     }
@@ -108,10 +140,13 @@ QString tsablona::SplitCommand(const QString &call, QChar term, QStringList &arg
     const qsizetype open = call.indexOf(u'(');
     if (open < 0)
         return call;
+    // Each argument is one slice of the call text: no character-by-character
+    // copy.
     int depth = 1;
     bool inLiteral = false;
-    QString current;
-    for (qsizetype i = open + 1; i < call.size(); ++i) {
+    qsizetype start = open + 1;
+    qsizetype i = start;
+    for (; i < call.size(); ++i) {
         const QChar c = call.at(i);
         if (c == term) {
             inLiteral = !inLiteral;
@@ -122,13 +157,48 @@ QString tsablona::SplitCommand(const QString &call, QChar term, QStringList &arg
                 if (--depth == 0)
                     break;
             } else if (c == u',' && depth == 1) {
-                args << current;
-                current.clear();
-                continue;
+                args << call.mid(start, i - start);
+                start = i + 1;
             }
         }
-        current += c;
     }
-    args << current;
+    args << call.mid(start, i - start);
     return call.left(open);
+}
+
+const tsablona::TSplitCall &tsablona::split(const QString &call)
+{
+    auto it = m_calls.constFind(call);
+    if (it != m_calls.constEnd())
+        return *it;
+    if (m_calls.size() >= MaxKeptPrograms)
+        m_calls.clear();
+    TSplitCall parts;
+    parts.name = SplitCommand(call, m_stringTerm, parts.args);
+    return *m_calls.insert(call, std::move(parts));
+}
+
+QString UpperCasedName(const QString &text)
+{
+    // ASCII is converted here; any other letter goes the full Unicode way,
+    // which knows the letters whose upper case is longer.
+    const qsizetype n = text.size();
+    qsizetype first = n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.toUpper();
+        if (first == n && c >= u'a' && c <= u'z')
+            first = i;
+    }
+    if (first == n)
+        return text;
+    QString upper = text;
+    QChar *data = upper.data();
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            data[i] = QChar(char16_t(c - 32));
+    }
+    return upper;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // tsablona: the template evaluator between the generator and the
 // calculator.  Every expression of the template language (a command
-// argument, a "%...%" insert, a macro) is evaluated here with a calculator
-// of its own, so that a command may evaluate further expressions while the
+// argument, a "%...%" insert, a macro) is evaluated here with the calculator
+// of its nesting depth, so that a command may evaluate further expressions while the
 // outer one is still running.
 //
 // The compiled form of each expression text is kept (per evaluator), so a
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TCalc;
 class TCalcProgram;
@@ -62,9 +63,27 @@ public:
     static QString SplitCommand(const QString &call, QChar term, QStringList &args);
 
 private:
-    void run(TCalc &calc, const QString &expression);
+    struct TSplitCall
+    {
+        QString name;
+        QStringList args;
+    };
+
+    class TDepth;
+
+    void wire(TCalc &calc);
+    // SplitCommand with the evaluator's terminator, kept per call text as
+    // the compiled expressions are.
+    const TSplitCall &split(const QString &call);
     std::shared_ptr<const TCalcProgram> compiled(const QString &expression);
 
     QChar m_stringTerm = u'\'';
     QHash<QString, std::shared_ptr<const TCalcProgram>> m_programs;
+    QHash<QString, TSplitCall> m_calls;
+    std::vector<std::unique_ptr<TCalc>> m_calcs;
+    size_t m_depth = 0;
 };
+
+// name.toUpper(), without the work for a name already in upper case: the
+// names of variables and commands are upper-cased at every use.
+QString UpperCasedName(const QString &name);

@@ -280,6 +280,10 @@ QString ReplaceTextAll(const QString &text, const QString &oldText, const QStrin
 
 QString ReplaceTextPairs(const QString &text, const QList<std::pair<QString, QString>> &table)
 {
+    // Most texts a generation run passes (defaults, checks, constraint
+    // names) are empty.
+    if (text.isEmpty())
+        return text;
     QString result = text;
     for (const auto &[oldText, newText] : table)
         result = ReplaceTextAll(result, oldText, newText);

@@ -35,6 +35,22 @@ TEST_P(LineSyntax, ExpandsOrFailsWithItsMessage)
     }
 }
 
+// The generator keeps what it read of each line and reuses its
+// calculators: a second run of the same lines, after a failure too, gives
+// the same expansion or the same error.
+TEST_P(LineSyntax, GivesTheSameOnASecondRun)
+{
+    const LineCase &c = GetParam();
+    TGenFixture f;
+    f.Add(4, QStringLiteral("two"), {QStringLiteral("a"), QStringLiteral("b")});
+    TGenerator g(f.Model.get());
+    QString first, second;
+    const QString firstError = ErrorOf([&] { first = g.ProcessTemplate(c.lines); });
+    const QString secondError = ErrorOf([&] { second = g.ProcessTemplate(c.lines); });
+    EXPECT_EQ(secondError, firstError);
+    EXPECT_EQ(second, first);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineSyntax,
     ::testing::Values(

@@ -156,3 +156,17 @@ TEST(Evaluator, MessagesReachTheHandler)
 }
 
 } // namespace
+
+TEST(Evaluator, UpperCasedNameGivesWhatToUpperGives)
+{
+    const char16_t *const cases[] = {
+        u"",       u"COLNAME", u"colName", u"z_a9{}@", u"Straße", // one letter whose upper case is two
+        u"tabulka č.", u"abc\u00e9", u"\u01c6", // a letter with a title case of its own
+        u"\u0131d",  // dotless i
+    };
+    for (const char16_t *c : cases) {
+        const QString text = QString::fromUtf16(c);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(UpperCasedName(text), text.toUpper());
+    }
+}

@@ -17,6 +17,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -67,6 +68,47 @@ void SetUpApplication()
     QApplication::setWindowIcon(ProgramIcon());
 }
 
+namespace {
+
+// Ends the run with the first paint of the main window after the deferred
+// start-up (a model the command line names is open by then).  The start-up
+// benchmark sets BRINDLE_QUIT_WHEN_READY to time a start without a user.
+class TQuitWhenReady : public QObject
+{
+public:
+    explicit TQuitWhenReady(Tf_mdimain &window) : QObject(&window), m_window(window)
+    {
+        m_poll.setInterval(1);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (!m_window.StartupDone())
+                return;
+            m_poll.stop();
+            qApp->installEventFilter(this);
+            m_window.update();
+        });
+        m_poll.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Any widget of the window: the window itself may be covered
+        // entirely by its children and get no paint of its own.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() == &m_window) {
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    Tf_mdimain &m_window;
+    QTimer m_poll;
+};
+
+} // namespace
+
 int ProgramMain(int argc, char **argv)
 {
     TApplication app(argc, argv);
@@ -108,6 +150,12 @@ int ProgramMain(int argc, char **argv)
         handOver.Release();
         if (!automation)
             mainWindow.showMaximized();
+        // The deferred start-up (the desktop, the command line's file, the
+        // start templates) runs as soon as the event loop does, not on the
+        // first tick of the window's half-second timer.
+        QMetaObject::invokeMethod(&mainWindow, &Tf_mdimain::Timer1Timer, Qt::QueuedConnection);
+        if (qEnvironmentVariableIsSet("BRINDLE_QUIT_WHEN_READY"))
+            new TQuitWhenReady(mainWindow);
         result = QApplication::exec();
         setSchemaHost(nullptr);
     }
