@@ -4,6 +4,7 @@
 #include "document/model.h"
 #include "document/model_edit.h"
 #include "document/modelparts.h"
+#include "document/script_text.h"
 #include "model/errors.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -24,23 +25,6 @@ auto *faceItemAt(const List &list, int i)
     if (i < 0 || i >= list.Count())
         throw EBrindleError(QStringLiteral("Index %1 mimo rozsah %2..%3").arg(i).arg(0).arg(list.Count() - 1));
     return list.Item(i);
-}
-
-QString faceLinesText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-QStringList faceTextLines(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t.endsWith(QLatin1Char('\n')))
-        t.chop(1);
-    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
 }
 
 template <class Field, class Value>
@@ -110,10 +94,10 @@ void TModelFace::RedrawDesign()
         m_model.Proxy->Redraw();
 }
 
-QString TModelFace::ScriptBefore() const { return faceLinesText(m_model.SCRIPTBEFORE); }
-void TModelFace::SetScriptBefore(const QString &text) { faceStore(m_model, m_model.SCRIPTBEFORE, faceTextLines(text)); }
-QString TModelFace::ScriptAfter() const { return faceLinesText(m_model.SCRIPTAFTER); }
-void TModelFace::SetScriptAfter(const QString &text) { faceStore(m_model, m_model.SCRIPTAFTER, faceTextLines(text)); }
+QString TModelFace::ScriptBefore() const { return scripttext::LinesText(m_model.SCRIPTBEFORE); }
+void TModelFace::SetScriptBefore(const QString &text) { faceStore(m_model, m_model.SCRIPTBEFORE, scripttext::TextLines(text)); }
+QString TModelFace::ScriptAfter() const { return scripttext::LinesText(m_model.SCRIPTAFTER); }
+void TModelFace::SetScriptAfter(const QString &text) { faceStore(m_model, m_model.SCRIPTAFTER, scripttext::TextLines(text)); }
 
 QString TModelFace::DatType(qint32 attributeId) const
 {

@@ -7,6 +7,7 @@
 #include "document/model.h"
 #include "document/model_edit.h"
 #include "document/model_face.h"
+#include "document/script_text.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
@@ -168,24 +169,8 @@ TBRAO *CollectionItem(TModel &m, const Collection &c, int i)
     return list->GetBase(i);
 }
 
-// Text lines as one text, each line followed by CR LF; a text split back
-// at any line break.
-QString LinesText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-QStringList TextLines(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t.endsWith(QLatin1Char('\n')))
-        t.chop(1);
-    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
-}
+using scripttext::LinesText;
+using scripttext::TextLines;
 
 // A setter of saved data: marks the model when the value changed.
 template <class Field, class Value>
