@@ -721,6 +721,19 @@ bool Tf_RepHtml::AcceptsTemplate(const TTemplate &t) const { return isReportTemp
 
 // ---------------------------------------------------------------- differences
 
+namespace {
+// The two models and their changes, as both difference reports give them.
+void registerDifferenceObjects(TScriptEngine2 &engine, const TDifferenceReportObjects &objects)
+{
+    if (objects.OldModel)
+        engine.AddNamedItem(QStringLiteral("OldModel"), objects.OldModel);
+    if (objects.NewModel)
+        engine.AddNamedItem(QStringLiteral("NewModel"), objects.NewModel);
+    if (objects.Changes)
+        engine.AddNamedItem(QStringLiteral("Changes"), objects.Changes);
+}
+} // namespace
+
 Tf_RepHtmlRozd::Tf_RepHtmlRozd(QWidget *parent, const TDifferenceReportObjects &objects)
     : Tf_RepHtmlBas(parent), m_objects(objects)
 {
@@ -739,12 +752,7 @@ bool Tf_RepHtmlRozd::AcceptsTemplate(const TTemplate &t) const
 void Tf_RepHtmlRozd::RegisterScriptObjects(TScriptEngine2 &engine)
 {
     Tf_RepHtmlBas::RegisterScriptObjects(engine);
-    if (m_objects.OldModel)
-        engine.AddNamedItem(QStringLiteral("OldModel"), m_objects.OldModel);
-    if (m_objects.NewModel)
-        engine.AddNamedItem(QStringLiteral("NewModel"), m_objects.NewModel);
-    if (m_objects.Changes)
-        engine.AddNamedItem(QStringLiteral("Changes"), m_objects.Changes);
+    registerDifferenceObjects(engine, m_objects);
 }
 
 Tf_RepRtfRozd::Tf_RepRtfRozd(QWidget *parent, const TDifferenceReportObjects &objects)
@@ -765,12 +773,7 @@ bool Tf_RepRtfRozd::AcceptsTemplate(const TTemplate &t) const
 void Tf_RepRtfRozd::RegisterScriptObjects(TScriptEngine2 &engine)
 {
     Tf_RepRtfBas::RegisterScriptObjects(engine);
-    if (m_objects.OldModel)
-        engine.AddNamedItem(QStringLiteral("OldModel"), m_objects.OldModel);
-    if (m_objects.NewModel)
-        engine.AddNamedItem(QStringLiteral("NewModel"), m_objects.NewModel);
-    if (m_objects.Changes)
-        engine.AddNamedItem(QStringLiteral("Changes"), m_objects.Changes);
+    registerDifferenceObjects(engine, m_objects);
 }
 
 void ShowRtfReportDialog(QWidget *parent)
