@@ -13,12 +13,6 @@
 
 namespace {
 
-TExampleEnvironment &ShippedEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 enum class TFkState { None, HandKeyed, Locked, LockedFullSync, FullSync };
 
 struct TTypeRulesCase

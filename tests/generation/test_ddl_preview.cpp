@@ -249,11 +249,7 @@ QString GeneratedPart(TModel &model, const QString &templateName, const QList<TE
     return limitBlanks ? LimitBlankLines(text, 1) : text;
 }
 
-TExampleEnvironment &PreviewExamples()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+TExampleEnvironment &PreviewExamples() { return ShippedEnvironment(); }
 
 class PreviewAgainstGeneration : public ::testing::TestWithParam<TExampleServer>
 {

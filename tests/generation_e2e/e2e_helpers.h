@@ -16,11 +16,7 @@
 
 #include <gtest/gtest.h>
 
-inline TExampleEnvironment &Env()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+inline TExampleEnvironment &Env() { return ShippedEnvironment(); }
 
 inline TServerKind KindOf(TExampleServer server)
 {

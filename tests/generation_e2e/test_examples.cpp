@@ -13,11 +13,7 @@
 
 namespace {
 
-TExampleEnvironment &Env()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+TExampleEnvironment &Env() { return ShippedEnvironment(); }
 
 struct TShape
 {

@@ -26,11 +26,7 @@
 
 namespace {
 
-TExampleEnvironment &PagesEnv()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+TExampleEnvironment &PagesEnv() { return ShippedEnvironment(); }
 
 struct PagesCase
 {

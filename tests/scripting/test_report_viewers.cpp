@@ -23,11 +23,7 @@
 
 namespace {
 
-TExampleEnvironment &ViewerEnv()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+TExampleEnvironment &ViewerEnv() { return ShippedEnvironment(); }
 
 TTemplate *ShippedRtfReport() { return ViewerEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("RtfReport")); }
 

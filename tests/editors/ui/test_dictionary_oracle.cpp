@@ -20,12 +20,6 @@
 
 namespace {
 
-TExampleEnvironment &DictOracleEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 class DictionaryRealOracle : public ::testing::TestWithParam<TServerKind>
 {
 };
@@ -33,7 +27,7 @@ class DictionaryRealOracle : public ::testing::TestWithParam<TServerKind>
 TEST_P(DictionaryRealOracle, TypesTypedIntoTheEditorBecomeDomains)
 {
     const TServerKind kind = GetParam();
-    TExampleEnvironment &env = DictOracleEnvironment();
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnvironment;
     TModel model(&env.Models, &env.Settings);

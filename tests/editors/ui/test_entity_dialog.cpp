@@ -246,7 +246,7 @@ TEST(EntityDialog, IndexPageAddsDeletesAndReorders)
 
 TEST(EntityDialog, DdlPageShowsTheUnsavedAttributes)
 {
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnv;
     TModel model(&env.Models, &env.Settings);

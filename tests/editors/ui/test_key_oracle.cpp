@@ -29,12 +29,6 @@
 
 namespace {
 
-TExampleEnvironment &KeyOracleEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 template<class Dialog> void OnOracleDialog(std::function<void(Dialog &)> step)
 {
     QTimer::singleShot(0, qApp, [step] {
@@ -51,7 +45,7 @@ class KeyEditorsRealOracle : public ::testing::TestWithParam<TServerKind>
 TEST_P(KeyEditorsRealOracle, IndexAndAlternateKeyTypedIntoTheEditorsRunAsTyped)
 {
     const TServerKind kind = GetParam();
-    TExampleEnvironment &env = KeyOracleEnvironment();
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnvironment;
     TEditors editors;

@@ -24,12 +24,6 @@
 
 namespace {
 
-TExampleEnvironment &OracleEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 struct TTypedAttribute
 {
     const char *name;
@@ -66,7 +60,7 @@ class RealOracle : public ::testing::TestWithParam<TServerKind>
 TEST_P(RealOracle, TableTypedIntoTheEditorsRunsAsTyped)
 {
     const TServerKind kind = GetParam();
-    TExampleEnvironment &env = OracleEnvironment();
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnvironment;
     TModel model(&env.Models, &env.Settings);

@@ -284,7 +284,7 @@ TEST(RelationPicture, CornersAndMarksFollowKindAndPartiality)
 
 TEST(RelationDialogDdl, TheDdlPageShowsTheTypedConstraint)
 {
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnv;
     TModel model(&env.Models, &env.Settings);

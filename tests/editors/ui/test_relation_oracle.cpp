@@ -26,12 +26,6 @@
 
 namespace {
 
-TExampleEnvironment &RelationOracleEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 TAttribute *RelationOracleColumn(TModel &m, TEntity &e, const QString &name, bool pk)
 {
     auto *a = m.Attributes.AddNewItem();
@@ -51,7 +45,7 @@ class RelationEditorRealOracle : public ::testing::TestWithParam<TServerKind>
 TEST_P(RelationEditorRealOracle, ActionsChosenInTheEditorRunAsChosen)
 {
     const TServerKind kind = GetParam();
-    TExampleEnvironment &env = RelationOracleEnvironment();
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnvironment;
     TModel model(&env.Models, &env.Settings);

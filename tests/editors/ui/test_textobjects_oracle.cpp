@@ -18,12 +18,6 @@
 
 namespace {
 
-TExampleEnvironment &PatternOracleEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 class PatternsRealOracle : public ::testing::TestWithParam<TServerKind>
 {
 };
@@ -32,7 +26,7 @@ TEST_P(PatternsRealOracle, ObjectsMadeFromThePatternsCompile)
 {
     const TServerKind kind = GetParam();
     const bool pg = kind == TServerKind::PostgreSQL;
-    TExampleEnvironment &env = PatternOracleEnvironment();
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnvironment;
     TFixedModelClock clock(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));

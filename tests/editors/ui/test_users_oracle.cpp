@@ -24,12 +24,6 @@
 
 namespace {
 
-TExampleEnvironment &UsersOracleEnvironment()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
-
 // Adds one user or role through its list dialog: the names, the rights
 // clicked on the first grid row and, for a user, the first role checked.
 void AddThroughDialog(TModel &model, TOwnerKind kind, const QString &name, const std::vector<int> &rights)
@@ -53,7 +47,7 @@ void AddThroughDialog(TModel &model, TOwnerKind kind, const QString &name, const
 
 TEST(UsersRealOracle, RolesMembershipsAndGrantsReachPostgreSQL)
 {
-    TExampleEnvironment &env = UsersOracleEnvironment();
+    TExampleEnvironment &env = ShippedEnvironment();
     ScriptedPrompt prompt;
     TTestEditorEnvironment editorEnvironment;
     TModel model(&env.Models, &env.Settings);

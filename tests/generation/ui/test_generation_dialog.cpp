@@ -42,11 +42,7 @@
 
 namespace {
 
-TExampleEnvironment &DialogEnv()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+TExampleEnvironment &DialogEnv() { return ShippedEnvironment(); }
 
 // The dialog with its viewer and save dialog recorded instead of shown.
 struct TDialogDriver

@@ -24,3 +24,12 @@ public:
     TDefaultDocumentSettings Settings;
     TListModels Models;
 };
+
+#ifdef BRINDLE_SHIPPED_DATA
+// The shipped definitions, loaded once per test program.
+inline TExampleEnvironment &ShippedEnvironment()
+{
+    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    return env;
+}
+#endif

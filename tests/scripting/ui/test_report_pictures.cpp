@@ -20,11 +20,7 @@
 
 namespace {
 
-TExampleEnvironment &PictureEnv()
-{
-    static TExampleEnvironment env(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    return env;
-}
+TExampleEnvironment &PictureEnv() { return ShippedEnvironment(); }
 
 struct MapArea
 {
