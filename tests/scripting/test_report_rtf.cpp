@@ -288,6 +288,7 @@ TEST(RtfReport, EscapingKeepsModelTextsLiteral)
         {QString::fromUcs4(U"\U0001F600"), QStringLiteral("\\u-10179?\\u-8704?")},
         {QStringLiteral("a\r\nb\nc\rd\te"), QStringLiteral("a\\line b\\line c\\line d\\tab e")},
         {QStringLiteral("x\x01y"), QStringLiteral("xy")},
+        {QStringLiteral("x\x7fy}"), QStringLiteral("xy\\}")},
     };
     for (const RtfEscapeCase &c : cases)
         EXPECT_EQ(RtfEscape(c.in), c.out) << c.in.toStdString();
