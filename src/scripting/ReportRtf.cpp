@@ -1,5 +1,7 @@
 #include "scripting/ReportRtf.h"
 
+#include <algorithm>
+
 #include <QHash>
 
 namespace {
@@ -141,29 +143,56 @@ void TRtfTable::Render()
 
     QStringList entries;
     entries.reserve(RowCount * 2);
+    // A row's definition depends only on whether it is the first or the
+    // last row and on its cells' columns and boldness: the rows between
+    // share the one text instead of building it again.
+    QString previousD;
+    std::vector<TReportRowCell> previousCells;
+    int previousKind = -1;
+    const auto sameLayout = [](const std::vector<TReportRowCell> &a, const std::vector<TReportRowCell> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TReportRowCell &x, const TReportRowCell &y) {
+            return x.First == y.First && x.Last == y.Last && x.Bold == y.Bold;
+        });
+    };
     for (int row = 0; row < RowCount; ++row) {
-        QString d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
-        QString c;
         const QLatin1String keep(CellKeepNext || row != RowCount - 1 ? "\\keepn" : "");
-        const std::vector<TReportRowCell> cells = RowCells(row);
+        std::vector<TReportRowCell> cells = RowCells(row);
+        const int kind = (row == 0 ? 1 : 0) | (row == RowCount - 1 ? 2 : 0);
+        QString d;
+        if (kind == previousKind && sameLayout(cells, previousCells)) {
+            d = previousD;
+        } else {
+            d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
+            d.reserve(d.size() + qsizetype(cells.size() + 1) * 96);
+            if (cells.empty()) {
+                d += QLatin1String("\\clvertalc");
+                BorderWords(d, row, 0, ColumnCount - 1);
+                d += QLatin1String("\\cellx");
+                d += QString::number(width);
+            }
+            for (const TReportRowCell &cell : cells) {
+                d += QLatin1String("\\clvertalc");
+                if (r.Shading)
+                    d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
+                BorderWords(d, row, cell.First, cell.Last);
+                d += QLatin1String("\\cellx");
+                d += QString::number(edge[size_t(cell.Last)]);
+            }
+            previousD = d;
+            previousKind = kind;
+        }
         // Appended in place: a table of a large model has thousands of rows.
-        d.reserve(d.size() + qsizetype(cells.size() + 1) * 96);
+        QString c;
+        qsizetype size = 32;
+        for (const TReportRowCell &cell : cells)
+            size += (cell.Cell ? cell.Cell->Text.size() : 0) + 32;
+        c.reserve(size);
         if (cells.empty()) {
-            d += QLatin1String("\\clvertalc");
-            BorderWords(d, row, 0, ColumnCount - 1);
-            d += QLatin1String("\\cellx");
-            d += QString::number(width);
             c += QLatin1String("\\pard");
             c += keep;
             c += QLatin1String("\\intbl\\cell");
         }
         for (const TReportRowCell &cell : cells) {
-            d += QLatin1String("\\clvertalc");
-            if (r.Shading)
-                d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
-            BorderWords(d, row, cell.First, cell.Last);
-            d += QLatin1String("\\cellx");
-            d += QString::number(edge[size_t(cell.Last)]);
             c += cell.Bold ? QLatin1String("\\b") : QLatin1String("\\b0");
             if (cell.Cell) {
                 c += QLatin1Char(' ');
@@ -175,6 +204,7 @@ void TRtfTable::Render()
         }
         c += QLatin1String("\\row");
         entries << d << c;
+        previousCells = std::move(cells);
     }
     for (const QString &e : entries)
         Document->AddLine(e);
