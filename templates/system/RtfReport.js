@@ -6,7 +6,15 @@
 // changes the structure of the document.
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
-function T(s) { return TxtToRtf(String(s)); }
+// A text is escaped once: names, types and the key and null words repeat
+// in every table, and each escape is a call into the program.
+var ESCAPED = Object.create(null);
+function T(s) {
+  s = String(s);
+  var r = ESCAPED[s];
+  if (r === undefined) ESCAPED[s] = r = TxtToRtf(s);
+  return r;
+}
 // The model's objects grouped by their owner, read once: asking an entity
 // for its n-th attribute walks the model's whole list every time.
 function groupBy(count, item, key) {
@@ -60,7 +68,7 @@ function attributesOf(e) {
   var attrs = list(ATTRS, e.ID);
   for (var i = 0; i < attrs.length; i++) {
     var a = attrs[i];
-    var key = (a.PK ? "PK" : "") + (a.FK ? (a.PK ? ", FK" : "FK") : "");
+    var pk = a.PK, key = (pk ? "PK" : "") + (a.FK ? (pk ? ", FK" : "FK") : "");
     rows.push([a.ColName, a.Name, a.SQLDataType, key, a.NotNull ? "NOT NULL" : "NULL", a.Default, a.Description]);
   }
   return rows;
