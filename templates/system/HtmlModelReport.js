@@ -10,7 +10,7 @@ var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 // in every table, and each escape is a call into the program.
 var ESCAPED = Object.create(null);
 function H(s) {
-  s = String(s);
+  if (typeof s != "string") s = String(s);
   var r = ESCAPED[s];
   if (r === undefined) ESCAPED[s] = r = TxtToHtml(s);
   return r;

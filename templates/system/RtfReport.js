@@ -10,7 +10,7 @@ var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 // in every table, and each escape is a call into the program.
 var ESCAPED = Object.create(null);
 function T(s) {
-  s = String(s);
+  if (typeof s != "string") s = String(s);
   var r = ESCAPED[s];
   if (r === undefined) ESCAPED[s] = r = TxtToRtf(s);
   return r;
@@ -57,8 +57,19 @@ function table(head, rows, weights) {
   var t = Rtf.DefineTable(true, false);
   for (var c = 0; c < weights.length; c++) t.DefineColumn(weights[c]);
   for (c = 0; c < head.length; c++) t.DefineCell(0, c, T(head[c]));
-  for (var r = 0; r < rows.length; r++)
-    for (c = 0; c < rows[r].length; c++) t.DefineCell(r + 1, c, T(rows[r][c]));
+  // The body's cells are escaped here rather than through T: a table of a
+  // large model has tens of thousands of them.
+  var escaped = ESCAPED;
+  for (var r = 0; r < rows.length; r++) {
+    var row = rows[r];
+    for (c = 0; c < row.length; c++) {
+      var s = row[c];
+      if (typeof s != "string") s = String(s);
+      var e = escaped[s];
+      if (e === undefined) escaped[s] = e = TxtToRtf(s);
+      t.DefineCell(r + 1, c, e);
+    }
+  }
   if (rows.length > 0) t.Draw();
   Rtf.Writeln("Default", "");
 }
