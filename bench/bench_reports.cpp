@@ -21,6 +21,8 @@
 #include "scripting/ReportRun.h"
 #include "scripting/ScriptEngine2.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,6 +32,28 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Two builds' reports compared byte for byte: BRINDLE_BENCH_OUTPUT names a
+// folder that gets the files of each report and size, <report>-<size>/...,
+// and every run counts the bytes it wrote.
+void KeepOutput(benchmark::State &state, const char *report, const QTemporaryDir &dir)
+{
+    const QString folder = qEnvironmentVariable("BRINDLE_BENCH_OUTPUT");
+    const QString target = folder + QStringLiteral("/%1-%2/").arg(QLatin1String(report)).arg(state.range(0));
+    qint64 bytes = 0;
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        bytes += QFileInfo(file).size();
+        if (folder.isEmpty())
+            continue;
+        const QString to = target + QDir(dir.path()).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::remove(to);
+        QFile::copy(file, to);
+    }
+    state.counters["bytes"] = double(bytes);
+}
 
 TTemplate &ShippedReport(TLargeModel &m, const char *name)
 {
@@ -48,6 +72,7 @@ void BM_RtfReport(benchmark::State &state)
         TBRAO_Rtf rtf;
         RunRtfReport(report, m->Model.get(), rtf, dir.path() + QStringLiteral("/report.rtf"));
     }
+    KeepOutput(state, "rtf", dir);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RtfReport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -64,6 +89,7 @@ void BM_HtmlReport(benchmark::State &state)
         html.CSSName = QStringLiteral("Standard");
         RunHtmlReport(report, m->Model.get(), html, dir.path() + QStringLiteral("/index.htm"));
     }
+    KeepOutput(state, "html", dir);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HtmlReport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -157,6 +183,7 @@ void BM_PlainHtmlReport(benchmark::State &state)
         }
         f.write(lines.join(QLatin1Char('\n')).toUtf8());
     }
+    KeepOutput(state, "plain", dir);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PlainHtmlReport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -211,6 +238,7 @@ void BM_RtfDifferenceReport(benchmark::State &state)
         TBRAO_Rtf rtf;
         RunRtfReport(report, pair.NewModel.get(), rtf, dir.filePath(QStringLiteral("changes.rtf")), pair.Options());
     }
+    KeepOutput(state, "rtfdiff", dir);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RtfDifferenceReport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -227,6 +255,7 @@ void BM_HtmlDifferenceReport(benchmark::State &state)
         html.CSSName = QStringLiteral("Standard");
         RunHtmlReport(report, pair.NewModel.get(), html, dir.filePath(QStringLiteral("changes.htm")), pair.Options());
     }
+    KeepOutput(state, "htmldiff", dir);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HtmlDifferenceReport)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -1,5 +1,7 @@
 #include "scripting/ReportHtml.h"
 
+#include "scripting/ReportRtf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,49 @@ QString withSlash(const QString &dir)
 }
 
 } // namespace
+
+namespace {
+inline bool htmlPlain(char16_t u) { return u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'"'; }
+} // namespace
+
+QString HtmlEscape(const QString &text)
+{
+    // A report passes every model text here; most need nothing and are
+    // handed back shared, without a copy.
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype first = 0;
+    while (first < n && htmlPlain(in[first]))
+        ++first;
+    if (first == n)
+        return text;
+    QString out;
+    out.reserve(n + n / 8 + 16);
+    out.append(QStringView(in, first));
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t u = in[i];
+        switch (u) {
+        case u'&': out += QLatin1String("&amp;"); continue;
+        case u'<': out += QLatin1String("&lt;"); continue;
+        case u'>': out += QLatin1String("&gt;"); continue;
+        case u'"': out += QLatin1String("&quot;"); continue;
+        default: break;
+        }
+        // The pages are written in windows-1250: a character it cannot hold
+        // goes as a character reference instead of failing the write.
+        if (u < 0x80 || (!QChar::isSurrogate(u) && Cp1250Byte(u) >= 0)) {
+            out += QChar(u);
+            continue;
+        }
+        char32_t code = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
+            code = QChar::surrogateToUcs4(u, in[++i]);
+        out += QLatin1String("&#");
+        out += QString::number(quint32(code));
+        out += QLatin1Char(';');
+    }
+    return out;
+}
 
 QString TBRAO_HTML::MakerSiteAddress = QStringLiteral("https://brindle.example.org");
 QString TBRAO_HTML::MakerName = QStringLiteral("Brindle 2 for Linux");
@@ -73,34 +118,63 @@ void THTMLTable::Render()
                    .arg(Border)
                    .arg(Width)
             << QStringLiteral(" ");
+    // Each row is appended in place: a table of a large model has
+    // thousands of rows and every cell would otherwise build its pieces as
+    // temporaries.
+    entries.reserve(2 * RowCount + 4);
+    QString number;
     for (int row = 0; row < RowCount; ++row) {
         entries << QStringLiteral("  <tr>");
-        QString line;
         const std::vector<TReportRowCell> cells = RowCells(row);
-        if (cells.empty())
-            line += QStringLiteral("    <td colspan=\"%1\"></td>").arg(ColumnCount);
+        qsizetype size = 8;
+        for (const TReportRowCell &c : cells)
+            size += (c.Cell ? c.Cell->Text.size() : 0) + (css ? 48 : 160);
+        QString line;
+        line.reserve(size);
+        if (cells.empty()) {
+            line += QLatin1String("    <td colspan=\"");
+            line += QString::number(ColumnCount);
+            line += QLatin1String("\"></td>");
+        }
         for (size_t i = 0; i < cells.size(); ++i) {
             const TReportRowCell &c = cells[i];
             const int span = c.Last - c.First + 1;
-            const QString spanAttr = span > 1 ? QStringLiteral(" colspan=\"%1\"").arg(span) : QString();
             const quint8 weight = Columns[size_t(c.First)];
-            const QString widthAttr = row == 0 && weight != 0 ? QStringLiteral(" width=\"%1%\"").arg(weight) : QString();
-            if (css)
-                line += (c.Bold ? QLatin1String("    <td class=\"tabhead\" ") : QLatin1String("    <td class=\"tabdata\" ")) + widthAttr
-                    + spanAttr + QLatin1Char('>');
-            else
-                line += (c.Bold ? QLatin1String("    <th align=\"left\" valign=\"top\" ") + widthAttr + spanAttr
-                                    + QLatin1String(" bgcolor=\"#FFFFCC\">")
-                                : QLatin1String("    <td valign=\"top\" ") + widthAttr + spanAttr + QLatin1String(" bgcolor=\"#F8F8F8\">"))
-                    + QLatin1String("    <font face=\"verdana, tahoma, arial\" color=\"#000000\" size=\"2\">");
-            if (c.Cell)
-                line += QLatin1Char(' ') + c.Cell->Text;
+            const auto attributes = [&] {
+                if (row == 0 && weight != 0) {
+                    line += QLatin1String(" width=\"");
+                    number.setNum(weight);
+                    line += number;
+                    line += QLatin1String("%\"");
+                }
+                if (span > 1) {
+                    line += QLatin1String(" colspan=\"");
+                    number.setNum(span);
+                    line += number;
+                    line += QLatin1Char('"');
+                }
+            };
+            if (css) {
+                line += c.Bold ? QLatin1String("    <td class=\"tabhead\" ") : QLatin1String("    <td class=\"tabdata\" ");
+                attributes();
+                line += QLatin1Char('>');
+            } else {
+                line += c.Bold ? QLatin1String("    <th align=\"left\" valign=\"top\" ") : QLatin1String("    <td valign=\"top\" ");
+                attributes();
+                line += c.Bold ? QLatin1String(" bgcolor=\"#FFFFCC\">") : QLatin1String(" bgcolor=\"#F8F8F8\">");
+                line += QLatin1String("    <font face=\"verdana, tahoma, arial\" color=\"#000000\" size=\"2\">");
+            }
+            if (c.Cell) {
+                line += QLatin1Char(' ');
+                line += c.Cell->Text;
+            }
             if (css)
                 line += row == RowCount - 1 && i == cells.size() - 1 ? QLatin1String("   </td>") : QLatin1String("    </td>");
             else
                 line += c.Bold ? QLatin1String("    </font></th>") : QLatin1String("    </font></td>");
         }
-        entries << line + QLatin1String("  </tr>");
+        line += QLatin1String("  </tr>");
+        entries << line;
     }
     entries << QStringLiteral("</table>") << QString();
     for (const QString &e : entries)
@@ -141,7 +215,8 @@ QString THTMLDocument::EndLine(const QString &text) const { return text + QLatin
 
 QString THTMLDocument::ConvertLineBreaks(const QString &text) const
 {
-    if (!text.contains(kCrLf))
+    // Every line of a report passes here: see the RTF document.
+    if (!text.contains(QLatin1Char('\r')) || !text.contains(kCrLf))
         return text;
     QString s = text;
     s.replace(kCrLf, QLatin1String("<br> "));

@@ -17,6 +17,11 @@
 class TBRAO_HTML;
 class THTMLDocument;
 
+// A text as HTML (SysUtils.TxtToHtml): "&", "<", ">" and '"' as entities,
+// and every character windows-1250 cannot hold, the pages' code page, as a
+// character reference (a surrogate pair as one).
+QString HtmlEscape(const QString &text);
+
 class THTMLBookMark : public TBookMarks
 {
 public:

@@ -1,7 +1,8 @@
 #include "scripting/ReportRtf.h"
 
+#include <algorithm>
+
 #include <QHash>
-#include <QStringDecoder>
 
 namespace {
 
@@ -21,57 +22,57 @@ constexpr int kColours[16][3] = {
 
 } // namespace
 
-int Cp1250Byte(char16_t c)
-{
-    // Built once from the code page's own decoder: the reports ask for
-    // every character of every model text.
-    static const QHash<char16_t, uchar> table = [] {
-        QHash<char16_t, uchar> t;
-        QStringDecoder decoder("windows-1250");
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char byte = char(b);
-            const QString s = decoder.decode(QByteArrayView(&byte, 1));
-            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
-                t.insert(s[0].unicode(), uchar(b));
-        }
-        return t;
-    }();
-    if (c < 0x80)
-        return c;
-    const auto it = table.constFind(c);
-    return it == table.constEnd() ? -1 : int(*it);
-}
+namespace {
+
+// Whether a character goes into an RTF text as it is.
+inline bool rtfPlain(char16_t u) { return u >= 0x20 && u < 0x7F && u != u'\\' && u != u'{' && u != u'}'; }
+
+const char kHexDigits[] = "0123456789abcdef";
+
+} // namespace
 
 QString RtfEscape(const QString &text)
 {
+    // Most model texts (names, types) need nothing: they are handed back
+    // shared, without a copy.
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype first = 0;
+    while (first < n && rtfPlain(in[first]))
+        ++first;
+    if (first == n)
+        return text;
     QString out;
-    out.reserve(text.size() + text.size() / 8 + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
+    out.reserve(n + n / 8 + 16);
+    out.append(QStringView(in, first));
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t u = in[i];
+        if (rtfPlain(u)) {
+            out += QChar(u);
+        } else if (u == u'\\' || u == u'{' || u == u'}') {
             out += QLatin1Char('\\');
-            out += c;
+            out += QChar(u);
         } else if (u == u'\r' || u == u'\n') {
-            if (u == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            if (u == u'\r' && i + 1 < n && in[i + 1] == u'\n')
                 ++i;
             out += QLatin1String("\\line ");
         } else if (u == u'\t') {
             out += QLatin1String("\\tab ");
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (u < 0x80) {
             // Other control characters have no printed form; a reader would
             // take some of them for markup.
-        } else if (u < 0x80) {
-            out += c;
         } else {
             // "\u" takes a signed 16-bit number; the byte after it is what a
             // reader without Unicode shows (\uc1 in the header).
-            out += QLatin1String("\\u") + QString::number(qint16(u));
-            const int b = c.isSurrogate() ? -1 : Cp1250Byte(u);
-            if (b >= 0)
-                out += QStringLiteral("\\'%1").arg(b, 2, 16, QLatin1Char('0'));
-            else
+            out += QLatin1String("\\u");
+            out += QString::number(qint16(u));
+            const int b = QChar::isSurrogate(u) ? -1 : Cp1250Byte(u);
+            if (b >= 0) {
+                const char hex[4] = {'\\', '\'', kHexDigits[b >> 4], kHexDigits[b & 0xF]};
+                out += QLatin1String(hex, 4);
+            } else {
                 out += QLatin1Char('?');
+            }
         }
     }
     return out;
@@ -142,29 +143,56 @@ void TRtfTable::Render()
 
     QStringList entries;
     entries.reserve(RowCount * 2);
+    // A row's definition depends only on whether it is the first or the
+    // last row and on its cells' columns and boldness: the rows between
+    // share the one text instead of building it again.
+    QString previousD;
+    std::vector<TReportRowCell> previousCells;
+    int previousKind = -1;
+    const auto sameLayout = [](const std::vector<TReportRowCell> &a, const std::vector<TReportRowCell> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TReportRowCell &x, const TReportRowCell &y) {
+            return x.First == y.First && x.Last == y.Last && x.Bold == y.Bold;
+        });
+    };
     for (int row = 0; row < RowCount; ++row) {
-        QString d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
-        QString c;
         const QLatin1String keep(CellKeepNext || row != RowCount - 1 ? "\\keepn" : "");
-        const std::vector<TReportRowCell> cells = RowCells(row);
+        std::vector<TReportRowCell> cells = RowCells(row);
+        const int kind = (row == 0 ? 1 : 0) | (row == RowCount - 1 ? 2 : 0);
+        QString d;
+        if (kind == previousKind && sameLayout(cells, previousCells)) {
+            d = previousD;
+        } else {
+            d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
+            d.reserve(d.size() + qsizetype(cells.size() + 1) * 96);
+            if (cells.empty()) {
+                d += QLatin1String("\\clvertalc");
+                BorderWords(d, row, 0, ColumnCount - 1);
+                d += QLatin1String("\\cellx");
+                d += QString::number(width);
+            }
+            for (const TReportRowCell &cell : cells) {
+                d += QLatin1String("\\clvertalc");
+                if (r.Shading)
+                    d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
+                BorderWords(d, row, cell.First, cell.Last);
+                d += QLatin1String("\\cellx");
+                d += QString::number(edge[size_t(cell.Last)]);
+            }
+            previousD = d;
+            previousKind = kind;
+        }
         // Appended in place: a table of a large model has thousands of rows.
-        d.reserve(d.size() + qsizetype(cells.size() + 1) * 96);
+        QString c;
+        qsizetype size = 32;
+        for (const TReportRowCell &cell : cells)
+            size += (cell.Cell ? cell.Cell->Text.size() : 0) + 32;
+        c.reserve(size);
         if (cells.empty()) {
-            d += QLatin1String("\\clvertalc");
-            BorderWords(d, row, 0, ColumnCount - 1);
-            d += QLatin1String("\\cellx");
-            d += QString::number(width);
             c += QLatin1String("\\pard");
             c += keep;
             c += QLatin1String("\\intbl\\cell");
         }
         for (const TReportRowCell &cell : cells) {
-            d += QLatin1String("\\clvertalc");
-            if (r.Shading)
-                d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
-            BorderWords(d, row, cell.First, cell.Last);
-            d += QLatin1String("\\cellx");
-            d += QString::number(edge[size_t(cell.Last)]);
             c += cell.Bold ? QLatin1String("\\b") : QLatin1String("\\b0");
             if (cell.Cell) {
                 c += QLatin1Char(' ');
@@ -176,6 +204,7 @@ void TRtfTable::Render()
         }
         c += QLatin1String("\\row");
         entries << d << c;
+        previousCells = std::move(cells);
     }
     for (const QString &e : entries)
         Document->AddLine(e);
@@ -199,7 +228,9 @@ QString TRtfDocument::EndLine(const QString &text) const { return text + QLatin1
 
 QString TRtfDocument::ConvertLineBreaks(const QString &text) const
 {
-    if (!text.contains(QLatin1String("\r\n")))
+    // Every line of a report passes here; a search for one character is
+    // much cheaper than one for a pair, and most lines have neither.
+    if (!text.contains(QLatin1Char('\r')) || !text.contains(QLatin1String("\r\n")))
         return text;
     QString s = text;
     s.replace(QLatin1String("\r\n"), QLatin1String("\\par "));

@@ -9,6 +9,7 @@
 // cannot change the document's structure.
 
 #include "scripting/Report.h"
+#include "scripting/ScriptText.h"  // Cp1250Byte
 
 class TBRAO_Rtf;
 
@@ -17,9 +18,6 @@ class TBRAO_Rtf;
 // its windows-1250 byte (or "?") for readers without Unicode.  The result is
 // plain ASCII, so the file reads the same in every code page.
 QString RtfEscape(const QString &text);
-// The windows-1250 byte of a character beyond ASCII, or -1 when the code
-// page has none.
-int Cp1250Byte(char16_t c);
 
 class TRtfBookmarks : public TBookMarks
 {

@@ -3,6 +3,7 @@
 #include "model/prompt.h"
 #include "model/tools.h"
 #include "model/datetime.h"
+#include "scripting/ReportHtml.h"
 #include "scripting/ReportRtf.h"
 #include "scripting/ScriptDialogs.h"
 
@@ -336,29 +337,7 @@ void TSysUtils::RegisterMembers(TMemberRegistrar &reg)
     }));
     reg.AddFunctionTyped(QStringLiteral("UserVarToBool"), {BRST_INT}, H([](TBRAO &, TVariant &v) { v = ParamInteger(1) != 0; }));
     reg.AddFunctionTyped(QStringLiteral("UserVarToBool"), {BRST_BOOL}, H([](TBRAO &, TVariant &v) { v = ParamBoolean(1); }));
-    text1("TxtToHtml", [](const QString &s) {
-        QString r = s;
-        r.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-        r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-        r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-        r.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        // The pages are written in windows-1250: a character it cannot hold
-        // goes as a character reference instead of failing the write.
-        QString out;
-        out.reserve(r.size());
-        for (qsizetype i = 0; i < r.size(); ++i) {
-            const QChar c = r[i];
-            if (c.unicode() < 0x80 || (!c.isSurrogate() && Cp1250Byte(c.unicode()) >= 0)) {
-                out += c;
-                continue;
-            }
-            char32_t code = c.unicode();
-            if (c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate())
-                code = QChar::surrogateToUcs4(c, r[++i]);
-            out += QStringLiteral("&#%1;").arg(quint32(code));
-        }
-        return out;
-    });
+    text1("TxtToHtml", HtmlEscape);
     reg.AddFunctionTyped(QStringLiteral("FileExists"), {BRST_STRING}, H([](TBRAO &, TVariant &v) { v = QFileInfo(ParamString(1)).isFile(); }));
     reg.AddProcedureTyped(QStringLiteral("Alert"), {BRST_STRING},
                           H([](TBRAO &, TVariant &) { userPrompt().showMessage(ParamString(1), IUserPrompt::Information); }));

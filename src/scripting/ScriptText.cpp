@@ -18,7 +18,60 @@ const char *const kCodePage = "windows-1250";
 
 TTextStream &stream(TBRAO &o) { return static_cast<TTextStream &>(o); }
 TConsole &console(TBRAO &o) { return static_cast<TConsole &>(o); }
+
+// The lines, each followed by CR LF, as windows-1250 bytes in one pass
+// over a buffer sized once: reports write files of tens of megabytes, and
+// the code page's encoder costs a call per line.  False at the first
+// character the code page cannot hold; the caller then finds it for its
+// message.
+bool encodeCp1250Lines(const QStringList &lines, QByteArray &bytes)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    bytes.resize(size);
+    char *out = bytes.data();
+    for (const QString &line : lines) {
+        const char16_t *in = reinterpret_cast<const char16_t *>(line.constData());
+        const char16_t *end = in + line.size();
+        for (; in != end; ++in) {
+            const char16_t u = *in;
+            if (u < 0x80) {
+                *out++ = char(u);
+                continue;
+            }
+            const int b = QChar::isSurrogate(u) ? -1 : Cp1250Byte(u);
+            if (b < 0)
+                return false;
+            *out++ = char(b);
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return true;
+}
 } // namespace
+
+int Cp1250Byte(char16_t c)
+{
+    // Built once from the code page's own decoder: the reports and the text
+    // files ask for every character beyond ASCII.
+    static const QHash<char16_t, uchar> table = [] {
+        QHash<char16_t, uchar> t;
+        QStringDecoder decoder("windows-1250");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            const QString s = decoder.decode(QByteArrayView(&byte, 1));
+            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
+                t.insert(s[0].unicode(), uchar(b));
+        }
+        return t;
+    }();
+    if (c < 0x80)
+        return c;
+    const auto it = table.constFind(c);
+    return it == table.constEnd() ? -1 : int(*it);
+}
 
 QStringList ReadAnsiTextFile(const QString &path)
 {
@@ -34,25 +87,30 @@ QStringList ReadAnsiTextFile(const QString &path)
 
 void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool forceDirectories)
 {
-    QStringEncoder encoder(kCodePage);
     QByteArray bytes;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        bytes += encoder.encode(lines[i] + QStringLiteral("\r\n"));
-        if (encoder.hasError()) {
-            // Find the character for the message; a lost character would be
-            // a silent change of the user's text.
-            for (const QChar c : lines[i]) {
-                QStringEncoder one(kCodePage);
-                const QByteArray probe = one.encode(QString(c));
-                if (one.hasError())
-                    throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: znak „%2“ na řádku %3 nelze uložit "
-                                                        "v kódování windows-1250")
-                                             .arg(path, QString(c))
-                                             .arg(i + 1));
+    if (!encodeCp1250Lines(lines, bytes)) {
+        // The code page's own encoder line by line: it finds the line and
+        // the character for the message.
+        bytes.clear();
+        QStringEncoder encoder(kCodePage);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            bytes += encoder.encode(lines[i] + QStringLiteral("\r\n"));
+            if (encoder.hasError()) {
+                // Find the character for the message; a lost character would be
+                // a silent change of the user's text.
+                for (const QChar c : lines[i]) {
+                    QStringEncoder one(kCodePage);
+                    const QByteArray probe = one.encode(QString(c));
+                    if (one.hasError())
+                        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: znak „%2“ na řádku %3 nelze uložit "
+                                                            "v kódování windows-1250")
+                                                 .arg(path, QString(c))
+                                                 .arg(i + 1));
+                }
+                throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: řádek %2 nelze uložit v kódování windows-1250")
+                                         .arg(path)
+                                         .arg(i + 1));
             }
-            throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: řádek %2 nelze uložit v kódování windows-1250")
-                                     .arg(path)
-                                     .arg(i + 1));
         }
     }
     if (forceDirectories) {

@@ -6,7 +6,15 @@
 // changes the structure of a page.
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
-function H(s) { return TxtToHtml(String(s)); }
+// A text is escaped once: names, types and the key and null words repeat
+// in every table, and each escape is a call into the program.
+var ESCAPED = Object.create(null);
+function H(s) {
+  if (typeof s != "string") s = String(s);
+  var r = ESCAPED[s];
+  if (r === undefined) ESCAPED[s] = r = TxtToHtml(s);
+  return r;
+}
 // The model's objects grouped by their owner, read once: asking an entity
 // for its n-th attribute walks the model's whole list every time.
 function groupBy(count, item, key) {
@@ -122,7 +130,7 @@ function entitiesPage(page, entities) {
     var attrs = list(ATTRS, e.ID);
     for (var j = 0; j < attrs.length; j++) {
       var a = attrs[j];
-      var key = (a.PK ? "PK" : "") + (a.FK ? (a.PK ? ", FK" : "FK") : "");
+      var pk = a.PK, key = (pk ? "PK" : "") + (a.FK ? (pk ? ", FK" : "FK") : "");
       rows.push([H(a.ColName), H(a.Name), H(a.SQLDataType), key, a.NotNull ? "NOT NULL" : "NULL", H(a.Default), H(a.Description)]);
     }
     page.Write("<h3>Sloupce</h3>");

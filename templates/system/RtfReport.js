@@ -6,7 +6,15 @@
 // changes the structure of the document.
 var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
-function T(s) { return TxtToRtf(String(s)); }
+// A text is escaped once: names, types and the key and null words repeat
+// in every table, and each escape is a call into the program.
+var ESCAPED = Object.create(null);
+function T(s) {
+  if (typeof s != "string") s = String(s);
+  var r = ESCAPED[s];
+  if (r === undefined) ESCAPED[s] = r = TxtToRtf(s);
+  return r;
+}
 // The model's objects grouped by their owner, read once: asking an entity
 // for its n-th attribute walks the model's whole list every time.
 function groupBy(count, item, key) {
@@ -49,8 +57,19 @@ function table(head, rows, weights) {
   var t = Rtf.DefineTable(true, false);
   for (var c = 0; c < weights.length; c++) t.DefineColumn(weights[c]);
   for (c = 0; c < head.length; c++) t.DefineCell(0, c, T(head[c]));
-  for (var r = 0; r < rows.length; r++)
-    for (c = 0; c < rows[r].length; c++) t.DefineCell(r + 1, c, T(rows[r][c]));
+  // The body's cells are escaped here rather than through T: a table of a
+  // large model has tens of thousands of them.
+  var escaped = ESCAPED;
+  for (var r = 0; r < rows.length; r++) {
+    var row = rows[r];
+    for (c = 0; c < row.length; c++) {
+      var s = row[c];
+      if (typeof s != "string") s = String(s);
+      var e = escaped[s];
+      if (e === undefined) escaped[s] = e = TxtToRtf(s);
+      t.DefineCell(r + 1, c, e);
+    }
+  }
   if (rows.length > 0) t.Draw();
   Rtf.Writeln("Default", "");
 }
@@ -60,7 +79,7 @@ function attributesOf(e) {
   var attrs = list(ATTRS, e.ID);
   for (var i = 0; i < attrs.length; i++) {
     var a = attrs[i];
-    var key = (a.PK ? "PK" : "") + (a.FK ? (a.PK ? ", FK" : "FK") : "");
+    var pk = a.PK, key = (pk ? "PK" : "") + (a.FK ? (pk ? ", FK" : "FK") : "");
     rows.push([a.ColName, a.Name, a.SQLDataType, key, a.NotNull ? "NOT NULL" : "NULL", a.Default, a.Description]);
   }
   return rows;

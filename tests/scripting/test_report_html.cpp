@@ -276,4 +276,31 @@ TEST(HtmlReport, TopAndLeftMenusLinkThePagesAndBookmarks)
     EXPECT_EQ(r.exec(QStringLiteral("return HTML.Pages(1).FrameText(0).indexOf('href=\"index.htm\"') > 0;")), QStringLiteral("true"));
 }
 
+struct HtmlEscapeCase
+{
+    QString in;
+    QString out;
+};
+
+TEST(HtmlReport, EscapingKeepsModelTextsLiteral)
+{
+    const HtmlEscapeCase cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("plain ASCII 1.5 'x'"), QStringLiteral("plain ASCII 1.5 'x'")},
+        {QStringLiteral("a<b>&\"c\""), QStringLiteral("a&lt;b&gt;&amp;&quot;c&quot;")},
+        // An entity in the model text is text, not markup.
+        {QStringLiteral("&lt;"), QStringLiteral("&amp;lt;")},
+        {QStringLiteral("Žluťoučký kůň"), QStringLiteral("Žluťoučký kůň")},
+        // Outside windows-1250: a character reference, a surrogate pair as one
+        // character, a lone surrogate as its own code.
+        {QStringLiteral("čж<"), QStringLiteral("č&#1078;&lt;")},
+        {QString::fromUcs4(U"x\U0001F600y"), QStringLiteral("x&#128512;y")},
+        {QString(QChar(0xD83D)) + QLatin1Char('a'), QStringLiteral("&#55357;a")},
+        {QLatin1Char('a') + QString(QChar(0xDE00)), QStringLiteral("a&#56832;")},
+        {QString(QChar(0xD83D)), QStringLiteral("&#55357;")},
+    };
+    for (const HtmlEscapeCase &c : cases)
+        EXPECT_EQ(HtmlEscape(c.in), c.out) << c.in.toStdString();
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_trigger.h"
 #include "scripting/ReportHtml.h"
+#include "scripting/ReportRtf.h"
 #include "scripting/ReportRun.h"
 
 #include <QDirIterator>
@@ -120,6 +121,42 @@ TEST(ShippedHtmlReportMarkup, ModelTextsThatLookLikeMarkupStayText)
                                                                  QStringLiteral("string(//body)"), dir.path() + QStringLiteral("/m_kodB.htm")});
     for (const QString &s : {QStringLiteral("v<{x}>&"), QStringLiteral("select '<b>' as \"{\\x}\" from t"), QStringLiteral("p}&lt;ž")})
         EXPECT_TRUE(code.out.contains(s)) << s.toStdString() << "\nin: " << code.out.toStdString();
+}
+
+// The shipped reports escape each text once and look the result up by the
+// text: names that a script object already knows as its own properties
+// must still come out as themselves, in every table they appear in.
+TEST(ShippedReports, NamesOfScriptObjectPropertiesStayTheNames)
+{
+    TTemplate *rtfReport = PagesEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("RtfReport"));
+    TTemplate *htmlReport = PagesEnv().Store.Definitions.Templates.FindEnabledByName(QStringLiteral("HtmlModelReport"));
+    ASSERT_NE(rtfReport, nullptr);
+    ASSERT_NE(htmlReport, nullptr);
+    TDocFixture f;
+    auto model = f.NewModel();
+    const QStringList names{QStringLiteral("__proto__"), QStringLiteral("constructor"), QStringLiteral("toString"),
+                            QStringLiteral("hasOwnProperty")};
+    for (const QString &table : {QStringLiteral("valueOf"), QStringLiteral("isPrototypeOf")}) {
+        TEntity *e = build::Entity(*model, table);
+        for (const QString &n : names)
+            build::Attribute(*model, *e, n)->DESCRIPTION = n;
+    }
+    QTemporaryDir dir;
+    TBRAO_Rtf rtf;
+    ASSERT_TRUE(RunRtfReport(*rtfReport, model.get(), rtf, dir.filePath(QStringLiteral("names.rtf"))));
+    TBRAO_HTML html;
+    html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+    ASSERT_TRUE(RunHtmlReport(*htmlReport, model.get(), html, dir.filePath(QStringLiteral("names.htm"))));
+    for (const QString &file : {QStringLiteral("names.rtf"), QStringLiteral("namesB.htm")}) {
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString text = QString::fromLatin1(f.readAll());
+        // Column, attribute and description cell of both tables.
+        for (const QString &n : names)
+            EXPECT_EQ(text.count(QLatin1Char(' ') + n + QLatin1Char(file.endsWith(QLatin1String(".rtf")) ? '\\' : ' ')), 6)
+                << file.toStdString() << ": " << n.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("function"))) << file.toStdString();
+    }
 }
 
 TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)

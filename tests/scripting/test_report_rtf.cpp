@@ -141,6 +141,31 @@ TEST(RtfReport, TableRowsAreByteExact)
          "t.DefineColumn(1); t.DefineColumn(1); t.DefineColumn(1); t.DefineHeadCell(0, 2, 'z');",
          {"\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0\\clvertalc\\cellx6222\\clvertalc\\cellx9333",
           "\\b\\pard\\keepn\\intbl\\cell\\b z\\pard\\keepn\\intbl\\cell\\row"}},
+        {"rows between share their definition only while their cells lie alike", true, true, false,
+         "t.DefineColumn(1); t.DefineColumn(1); t.DefineCell(0,0,'a'); t.DefineCell(0,1,'b'); t.DefineCell(1,0,'c');"
+         " t.DefineCell(1,1,'d'); t.DefineCell(2,0,'e'); t.DefineCell(2,1,'f'); t.DefineCell(3,0,'g');"
+         " t.DefineHeadCell(4,0,'h'); t.DefineCell(4,1,'i'); t.DefineCell(5,0,'j'); t.DefineCell(5,1,'k');"
+         " t.DefineCell(6,0,'l'); t.DefineCell(6,1,'m');",
+         {"\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0"
+          "\\clvertalc\\clshdng1000\\clbrdrt\\brdrdb\\clbrdrl\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrth\\cellx4667"
+          "\\clvertalc\\clshdng1000\\clbrdrt\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b a\\pard\\keepn\\intbl\\cell\\b b\\pard\\keepn\\intbl\\cell\\row",
+          "\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0\\clvertalc\\clshdng0\\clbrdrl\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrth\\cellx4667\\clvertalc\\clshdng0\\clbrdrb\\brdrth\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b0 c\\pard\\keepn\\intbl\\cell\\b0 d\\pard\\keepn\\intbl\\cell\\row",
+          "\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0\\clvertalc\\clshdng0\\clbrdrl\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrth\\cellx4667\\clvertalc\\clshdng0\\clbrdrb\\brdrth\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b0 e\\pard\\keepn\\intbl\\cell\\b0 f\\pard\\keepn\\intbl\\cell\\row",
+          "\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0\\clvertalc\\clshdng0\\clbrdrl\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b0 g\\pard\\keepn\\intbl\\cell\\row",
+          "\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0"
+          "\\clvertalc\\clshdng1000\\clbrdrl\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrth\\cellx4667"
+          "\\clvertalc\\clshdng0\\clbrdrb\\brdrth\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b h\\pard\\keepn\\intbl\\cell\\b0 i\\pard\\keepn\\intbl\\cell\\row",
+          "\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0\\clvertalc\\clshdng0\\clbrdrl\\brdrdb\\clbrdrb\\brdrth\\clbrdrr\\brdrth\\cellx4667\\clvertalc\\clshdng0\\clbrdrb\\brdrth\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b0 j\\pard\\keepn\\intbl\\cell\\b0 k\\pard\\keepn\\intbl\\cell\\row",
+          "\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0"
+          "\\clvertalc\\clshdng0\\clbrdrl\\brdrdb\\clbrdrb\\brdrdb\\clbrdrr\\brdrth\\cellx4667"
+          "\\clvertalc\\clshdng0\\clbrdrb\\brdrdb\\clbrdrr\\brdrdb\\cellx9334",
+          "\\b0 l\\pard\\intbl\\cell\\b0 m\\pard\\intbl\\cell\\row"}},
         {"line breaks inside a cell", false, false, false,
          "t.DefineColumn(5); t.DefineCell(1, 0, 'a\\r\\nb');",
          {"\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0\\clvertalc\\cellx9334",
@@ -288,6 +313,7 @@ TEST(RtfReport, EscapingKeepsModelTextsLiteral)
         {QString::fromUcs4(U"\U0001F600"), QStringLiteral("\\u-10179?\\u-8704?")},
         {QStringLiteral("a\r\nb\nc\rd\te"), QStringLiteral("a\\line b\\line c\\line d\\tab e")},
         {QStringLiteral("x\x01y"), QStringLiteral("xy")},
+        {QStringLiteral("x\x7fy}"), QStringLiteral("xy\\}")},
     };
     for (const RtfEscapeCase &c : cases)
         EXPECT_EQ(RtfEscape(c.in), c.out) << c.in.toStdString();

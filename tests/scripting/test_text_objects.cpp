@@ -1,11 +1,13 @@
 // "TextStream" and "Log" as scripts use them.
 #include "script_fixture.h"
+#include "scripting/ScriptText.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 TEST(TextStreamObject, WhatScriptsCall)
@@ -143,4 +145,28 @@ TEST(LogObject, WithoutHandlersNothingIsWrittenButTheInterfaceBreathes)
     ASSERT_TRUE(engine.ParseScript(QStringLiteral("Log.Writeln('x'); Log.Write(1); Log.Clear(); Log.SaveToFile('/nonexistent/x');")));
     EXPECT_EQ(prompt.eventsProcessed, 4);
     EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+// The text files are written through a table of the code page rather than
+// its encoder: every character the table gives a byte must get that byte
+// from the encoder too, and a file must hold what the encoder makes of it.
+TEST(TextStreamObject, FilesAreWrittenAsTheCodePageEncodesThem)
+{
+    QStringEncoder encoder("windows-1250");
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        if (QChar::isSurrogate(u) || Cp1250Byte(char16_t(u)) < 0)
+            continue;
+        encoder.resetState();
+        const QByteArray bytes = encoder.encode(QString(QChar(u)));
+        ASSERT_FALSE(encoder.hasError()) << unsigned(u);
+        ASSERT_EQ(bytes, QByteArray(1, char(Cp1250Byte(char16_t(u))))) << unsigned(u);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mixed.txt"));
+    const QStringList lines{QStringLiteral("Žluťoučký kůň € „uvozovky“"), QString(), QStringLiteral("tab\there\x01 {x} <y>")};
+    WriteAnsiTextFile(path, lines);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    encoder.resetState();
+    EXPECT_EQ(f.readAll(), encoder.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
