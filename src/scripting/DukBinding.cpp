@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 using namespace dukb;
 
@@ -146,7 +147,10 @@ TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
     HostHandle *&handle = m_live[object];
     if (!handle) {
         const auto slot = quint32(m_handles.size());
-        handle = &m_handles.emplace_back(HostHandle{object, dynamic_cast<TScriptObjectRef *>(object), nullptr, slot});
+        // The class has no descendants: a type comparison is enough, and far
+        // cheaper than a cast that walks the hierarchy of every model object.
+        auto *ref = typeid(*object) == typeid(TScriptObjectRef) ? static_cast<TScriptObjectRef *>(object) : nullptr;
+        handle = &m_handles.emplace_back(HostHandle{object, ref, nullptr, slot});
     }
     return handle;
 }

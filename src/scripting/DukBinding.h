@@ -46,7 +46,7 @@ public:
 // the engine goes, so does the wrapper, and whoever kept it (the interface
 // storage, an interface list) hears of it through TBraoLifetime.  Calls on
 // it go back into the script: a property read, a property write or a call.
-class TScriptObjectRef : public TBRAO2
+class TScriptObjectRef final : public TBRAO2
 {
 public:
     TScriptObjectRef(TDukBinding *binding, int key);

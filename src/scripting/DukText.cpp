@@ -40,9 +40,17 @@ QByteArray toCesu8(const QString &text)
     // Plain ASCII, as most model texts are, is its own encoding.
     if (QtPrivate::isAscii(QStringView(text)))
         return text.toLatin1();
-    // Sized once and written in place: texts of whole reports pass here.
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
+    // Without surrogates the form is that of UTF-8, whose encoder copies
+    // the ASCII runs of long texts (whole pages with a few accented
+    // letters) in blocks.
+    bool surrogates = false;
+    for (qsizetype i = 0; i < n && !surrogates; ++i)
+        surrogates = (in[i] & 0xF800) == 0xD800;
+    if (!surrogates)
+        return QStringView(text).toUtf8();
+    // Sized once and written in place: texts of whole reports pass here.
     qsizetype bytes = n;
     for (qsizetype i = 0; i < n; ++i)
         bytes += in[i] < 0x80 ? 0 : in[i] < 0x800 ? 1 : 2;

@@ -211,6 +211,7 @@ TEST(ScriptBinding, TextsOfAnyLengthAndLetterCrossUnchanged)
         {"three-byte letters at the limit", QString(256, QChar(0x20AC))},
         {"a pair split by the limit", QString(255, QLatin1Char('c')) + emoji},
         {"long mixed", (czech + emoji + QStringLiteral("{}\\<&")).repeated(300)},
+        {"long without pairs", (czech + QChar(0x20AC) + QStringLiteral(" SELECT 1;\n")).repeated(300)},
         {"long ASCII", QStringLiteral("CREATE TABLE x (id int);\r\n").repeated(500)},
     };
     for (const auto &c : cases) {
