@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 using namespace dukb;
 
@@ -15,7 +16,7 @@ namespace {
 
 struct InstallOut
 {
-    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *toString;
+    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *wrappers, *toString;
     TDukBinding *binding;
 };
 
@@ -55,6 +56,9 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_push_bare_object(ctx);
     out->names = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "memberNames");
+    duk_push_array(ctx);
+    out->wrappers = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "hostWrappers");
     duk_push_c_function(ctx, hostToString, 0);
     out->toString = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "hostToString");
@@ -117,9 +121,16 @@ duk_ret_t markRef(duk_context *ctx, void *udata)
 
 TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context())
 {
+    // The engine is not touched here (an object may go while a duktape
+    // call is in progress): the wrapper is let go at the next hand-out.
     m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) {
         if (const auto it = m_live.constFind(freed); it != m_live.cend()) {
-            (*it)->object = nullptr;
+            HostHandle *h = *it;
+            h->object = nullptr;
+            h->ref = nullptr;
+            if (h->proxy)
+                m_released.push_back(h->slot);
+            h->proxy = nullptr;
             m_live.erase(it);
         }
     });
@@ -134,26 +145,31 @@ TDukBinding::~TDukBinding()
 TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
 {
     HostHandle *&handle = m_live[object];
-    if (!handle)
-        handle = &m_handles.emplace_back(HostHandle{object});
+    if (!handle) {
+        const auto slot = quint32(m_handles.size());
+        // The class has no descendants: a type comparison is enough, and far
+        // cheaper than a cast that walks the hierarchy of every model object.
+        auto *ref = typeid(*object) == typeid(TScriptObjectRef) ? static_cast<TScriptObjectRef *>(object) : nullptr;
+        handle = &m_handles.emplace_back(HostHandle{object, ref, nullptr, slot});
+    }
     return handle;
 }
 
-void TDukBinding::pushHandle(TBRAO *object)
+void TDukBinding::releaseFreedWrappers()
 {
-    duk_push_pointer(m_ctx, handleOf(object));
+    duk_push_heapptr(m_ctx, m_wrappers);
+    for (const quint32 slot : m_released)
+        duk_del_prop_index(m_ctx, -1, duk_uarridx_t(slot));
+    duk_pop(m_ctx);
+    m_released.clear();
 }
 
-TBRAO *TDukBinding::HostAt(int idx, HostKey key, bool *freed)
+TBRAO *TDukBinding::HostAt(int idx, bool *freed)
 {
     if (freed)
         *freed = false;
-    idx = duk_normalize_index(m_ctx, idx);
-    // Literal keys: duktape finds their strings without hashing the text.
-    if (key == HostKey::Target)
-        duk_get_prop_literal(m_ctx, idx, KEY_HOST);
-    else
-        duk_get_prop_literal(m_ctx, idx, KEY_OBJECT);
+    // A literal key: duktape finds its string without hashing the text.
+    duk_get_prop_literal(m_ctx, idx, KEY_HOST);
     const auto *handle = static_cast<const HostHandle *>(duk_get_pointer(m_ctx, -1));
     duk_pop(m_ctx);
     if (!handle)
@@ -161,6 +177,30 @@ TBRAO *TDukBinding::HostAt(int idx, HostKey key, bool *freed)
     if (!handle->object && freed)
         *freed = true;
     return handle->object;
+}
+
+TDukBinding::HostHandle *TDukBinding::handleAt(const std::unordered_map<const void *, HostHandle *> &made, int idx,
+                                               bool *freed)
+{
+    const auto it = made.find(duk_get_heapptr(m_ctx, idx));
+    HostHandle *handle = it == made.end() ? nullptr : it->second;
+    if (freed)
+        *freed = handle && !handle->object;
+    return handle;
+}
+
+TBRAO *TDukBinding::TargetAt(int idx, bool *freed)
+{
+    const HostHandle *handle = handleAt(m_targets, idx, freed);
+    return handle ? handle->object : nullptr;
+}
+
+TBRAO *TDukBinding::CurrentFunctionHost(bool *freed)
+{
+    duk_push_current_function(m_ctx);
+    const HostHandle *handle = handleAt(m_functions, -1, freed);
+    duk_pop(m_ctx);
+    return handle ? handle->object : nullptr;
 }
 
 int TDukBinding::FreedHost()
@@ -184,6 +224,7 @@ bool TDukBinding::Install()
     m_getTime = out.getTime;
     m_refs = out.refs;
     m_names = out.names;
+    m_wrappers = out.wrappers;
     registerBinding(m_ctx, this);
     return true;
 }
@@ -233,8 +274,7 @@ void TDukBinding::DefineGlobalMembers(TBRAO *object, const QStringList &names)
             for (duk_c_function fn : {memberGetter, memberSetter}) {
                 duk_push_c_function(m_ctx, fn, fn == memberGetter ? 0 : 1);
                 duk_set_magic(m_ctx, -1, magicOf(dispId, false));
-                pushHandle(object);
-                duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
+                m_functions[duk_get_heapptr(m_ctx, -1)] = handleOf(object);
             }
             duk_safe_call(m_ctx, defineGlobalAccessor, nullptr, 3, 1);
         } else {
@@ -258,19 +298,35 @@ void TDukBinding::PushHost(TBRAO *object)
         duk_push_null(m_ctx);
         return;
     }
+    if (!m_released.empty())
+        releaseFreedWrappers();
+    HostHandle *handle = handleOf(object);
+    // A script object of this engine goes back as itself.
+    if (handle->ref && handle->ref->Binding() == this && PushRef(handle->ref->Key()))
+        return;
+    if (handle->proxy) {
+        duk_push_heapptr(m_ctx, handle->proxy);
+        return;
+    }
     // A script object of another engine may be a function: its proxy must
     // be callable, so its target is one (the apply trap does the call).
     // The member functions a script reads are kept on the target, in a
     // cache made on the first such read: most objects handed out (a row of
     // a list) are only read from.
-    if (dynamic_cast<TScriptObjectRef *>(object))
+    if (handle->ref)
         duk_push_c_function(m_ctx, noCall, 0);
     else
         duk_push_bare_object(m_ctx);
-    pushHandle(object);
+    m_targets[duk_get_heapptr(m_ctx, -1)] = handle;
+    duk_push_pointer(m_ctx, handle);
     duk_put_prop_literal(m_ctx, -2, KEY_HOST);
     duk_push_heapptr(m_ctx, m_handler);
     duk_push_proxy(m_ctx, 0);
+    handle->proxy = duk_get_heapptr(m_ctx, -1);
+    duk_push_heapptr(m_ctx, m_wrappers);
+    duk_dup(m_ctx, -2);
+    duk_put_prop_index(m_ctx, -2, duk_uarridx_t(handle->slot));
+    duk_pop(m_ctx);
 }
 
 void TDukBinding::PushVariant(const TVariant &value)
@@ -302,14 +358,9 @@ void TDukBinding::PushVariant(const TVariant &value)
     case BRST_BOOL:
         duk_push_boolean(m_ctx, value.AsBool());
         break;
-    case BRST_DISP: {
-        TBRAO *object = value.AsObject();
-        auto *ref = dynamic_cast<TScriptObjectRef *>(object);
-        if (ref && ref->Binding() == this && PushRef(ref->Key()))
-            break;
-        PushHost(object);
+    case BRST_DISP:
+        PushHost(value.AsObject());
         break;
-    }
     }
 }
 
@@ -334,7 +385,7 @@ TVariant TDukBinding::ToVariant(int idx)
         return TVariant(dukt::getString(m_ctx, idx));
     case DUK_TYPE_OBJECT: {
         bool freed = false;
-        TBRAO *host = HostAt(idx, HostKey::Target, &freed);
+        TBRAO *host = HostAt(idx, &freed);
         if (host)
             return TVariant(host);
         if (freed)
@@ -369,8 +420,8 @@ TBRAO *TDukBinding::wrapScriptObject(int idx)
         const int key = duk_get_int(m_ctx, -1);
         duk_pop(m_ctx);
         if (marked) {
-            const auto it = m_wrappers.find(key);
-            if (it != m_wrappers.end())
+            const auto it = m_scriptObjects.find(key);
+            if (it != m_scriptObjects.end())
                 return it->second.get();
         }
     }
@@ -386,7 +437,7 @@ TBRAO *TDukBinding::wrapScriptObject(int idx)
     }
     auto wrapper = std::make_unique<TScriptObjectRef>(this, key);
     TScriptObjectRef *raw = wrapper.get();
-    m_wrappers.emplace(key, std::move(wrapper));
+    m_scriptObjects.emplace(key, std::move(wrapper));
     return raw;
 }
 
@@ -425,8 +476,7 @@ void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
 {
     duk_push_c_function(m_ctx, memberCall, DUK_VARARGS);
     duk_set_magic(m_ctx, -1, magicOf(dispId, procedure));
-    pushHandle(object);
-    duk_put_prop_literal(m_ctx, -2, KEY_OBJECT);
+    m_functions[duk_get_heapptr(m_ctx, -1)] = handleOf(object);
 }
 
 TVariantList TDukBinding::collectArgs(int first, int count)

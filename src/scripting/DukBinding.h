@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct duk_hthread;
 class TScriptEngine;
@@ -45,7 +46,7 @@ public:
 // the engine goes, so does the wrapper, and whoever kept it (the interface
 // storage, an interface list) hears of it through TBraoLifetime.  Calls on
 // it go back into the script: a property read, a property write or a call.
-class TScriptObjectRef : public TBRAO2
+class TScriptObjectRef final : public TBRAO2
 {
 public:
     TScriptObjectRef(TDukBinding *binding, int key);
@@ -95,12 +96,15 @@ public:
     // An Error value for a host failure: message, `source` and `description`.
     void PushHostError(const QString &message, const QString &source);
 
-    // The host object that the proxy target (Target) or member function
-    // (Function) at idx stands for.  Null when there is none, and also when
-    // the object has been freed since it was handed to the script; *freed
-    // then tells the two apart.
-    enum class HostKey { Target, Function };
-    TBRAO *HostAt(int idx, HostKey key, bool *freed);
+    // The host object that the value at idx stands for: any value for
+    // HostAt (a proxy of this binding gives its object), the target of a
+    // trap for TargetAt, the member function being called for
+    // CurrentFunctionHost.  Null when there is none, and also when the
+    // object has been freed since it was handed to the script; *freed then
+    // tells the two apart.
+    TBRAO *HostAt(int idx, bool *freed);
+    TBRAO *TargetAt(int idx, bool *freed);
+    TBRAO *CurrentFunctionHost(bool *freed);
     // Leaves the error for a script touching a freed object; returns -1.
     int FreedHost();
 
@@ -158,19 +162,34 @@ private:
     TBRAO *wrapScriptObject(int idx);
 
     // Every host object handed to the script has one handle for the
-    // binding's life, and its proxies and member functions carry the
-    // handle's address.  A freed object leaves the map (TBraoLifetime) and
-    // its handle forgets it, so a proxy kept by the script finds nothing,
-    // also when a new object later takes the same address (it gets a new
-    // handle).  Reading a proxy's object is then one property read.
+    // binding's life and one wrapper (a Proxy) while it lives, so that the
+    // same object is the same value to the script and a loop handing out
+    // the same rows builds nothing new.  The stash keeps the wrapper by the
+    // handle's slot.  A freed object leaves the map (TBraoLifetime): its
+    // handle forgets it and lets go of the wrapper, so a proxy kept by the
+    // script finds nothing, also when a new object later takes the same
+    // address (it gets a new handle).
+    //
+    // The traps and member functions find their handle by the address of
+    // the proxy's target or of the function, from tables written when
+    // those are made: only this binding makes them, and an address holds
+    // one object at a time, so the entry made last for an address is the
+    // one of the object living there.  No property is read per call.
     struct HostHandle
     {
         TBRAO *object;
+        TScriptObjectRef *ref;  // the object as a script object (of any engine), or null
+        void *proxy;            // the wrapper while the object lives and was handed out
+        quint32 slot;          // in the stash's wrapper array
     };
     HostHandle *handleOf(TBRAO *object);
-    void pushHandle(TBRAO *object);  // puts it on the object at the stack top
+    HostHandle *handleAt(const std::unordered_map<const void *, HostHandle *> &made, int idx, bool *freed);
+    void releaseFreedWrappers();
     std::deque<HostHandle> m_handles;
     QHash<TBRAO *, HostHandle *> m_live;
+    std::unordered_map<const void *, HostHandle *> m_targets;    // proxy target -> handle
+    std::unordered_map<const void *, HostHandle *> m_functions;  // member function -> handle
+    std::vector<quint32> m_released;       // slots whose wrappers the stash still holds
     int m_lifetimeListener = 0;
 
     TScriptEngine *m_engine;
@@ -181,6 +200,7 @@ private:
     void *m_getTime = nullptr;      // Date.prototype.getTime
     void *m_refs = nullptr;         // stash object: key -> wrapped script object
     void *m_names = nullptr;        // stash object whose keys keep the names of m_members alive
+    void *m_wrappers = nullptr;     // stash array: handle slot -> the object's proxy
     int m_nextRef = 1;
-    std::unordered_map<int, std::unique_ptr<TScriptObjectRef>> m_wrappers;
+    std::unordered_map<int, std::unique_ptr<TScriptObjectRef>> m_scriptObjects;
 };

@@ -12,7 +12,6 @@ class TDukBinding;
 // Hidden keys (never visible to scripts, and never routed through a Proxy
 // trap: duktape reads them from the proxy's target directly).
 #define KEY_HOST DUK_HIDDEN_SYMBOL("host")     // target -> the host's handle (TDukBinding::HostHandle*)
-#define KEY_OBJECT DUK_HIDDEN_SYMBOL("obj")    // member function -> the host's handle
 #define KEY_CACHE DUK_HIDDEN_SYMBOL("cache")   // target -> what names gave (out of scripts' reach)
 #define KEY_REF DUK_HIDDEN_SYMBOL("ref")       // script object -> its TScriptObjectRef key
 

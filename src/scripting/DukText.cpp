@@ -1,19 +1,22 @@
 #include "scripting/DukText.h"
 
+#include <QStringView>
+
 #include <duktape.h>
 
 namespace dukt {
 
-QByteArray toCesu8(const QString &text)
+namespace {
+
+// Short texts (names, cell values, most member results) are encoded into
+// a buffer on the stack: three bytes per UTF-16 unit at most, so no count
+// pass and no allocation.
+constexpr qsizetype kStackUnits = 256;
+
+// Writes the CESU-8 form of n UTF-16 units to out; returns the bytes written.
+size_t encodeCesu8(const char16_t *in, qsizetype n, char *out)
 {
-    // Sized once and written in place: texts of whole reports pass here.
-    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype n = text.size();
-    qsizetype bytes = n;
-    for (qsizetype i = 0; i < n; ++i)
-        bytes += in[i] < 0x80 ? 0 : in[i] < 0x800 ? 1 : 2;
-    QByteArray out(bytes, Qt::Uninitialized);
-    char *o = out.data();
+    char *o = out;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
         if (c < 0x80) {
@@ -27,11 +30,39 @@ QByteArray toCesu8(const QString &text)
             *o++ = char(0x80 | (c & 0x3F));
         }
     }
+    return size_t(o - out);
+}
+
+} // namespace
+
+QByteArray toCesu8(const QString &text)
+{
+    // Plain ASCII, as most model texts are, is its own encoding.
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLatin1();
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    // Without surrogates the form is that of UTF-8, whose encoder copies
+    // the ASCII runs of long texts (whole pages with a few accented
+    // letters) in blocks.
+    bool surrogates = false;
+    for (qsizetype i = 0; i < n && !surrogates; ++i)
+        surrogates = (in[i] & 0xF800) == 0xD800;
+    if (!surrogates)
+        return QStringView(text).toUtf8();
+    // Sized once and written in place: texts of whole reports pass here.
+    qsizetype bytes = n;
+    for (qsizetype i = 0; i < n; ++i)
+        bytes += in[i] < 0x80 ? 0 : in[i] < 0x800 ? 1 : 2;
+    QByteArray out(bytes, Qt::Uninitialized);
+    encodeCesu8(in, n, out.data());
     return out;
 }
 
 QString fromCesu8(const char *data, size_t length)
 {
+    if (QtPrivate::isAscii(QLatin1StringView(data, qsizetype(length))))
+        return QString::fromLatin1(data, qsizetype(length));
     // Never more UTF-16 units than bytes: written in place, cut to size.
     QString out(qsizetype(length), Qt::Uninitialized);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
@@ -72,6 +103,12 @@ QString fromCesu8(const char *data, size_t length)
 
 void pushString(duk_hthread *ctx, const QString &text)
 {
+    if (text.size() <= kStackUnits) {
+        char buffer[3 * kStackUnits];
+        const size_t bytes = encodeCesu8(reinterpret_cast<const char16_t *>(text.constData()), text.size(), buffer);
+        duk_push_lstring(ctx, buffer, duk_size_t(bytes));
+        return;
+    }
     const QByteArray bytes = toCesu8(text);
     duk_push_lstring(ctx, bytes.constData(), duk_size_t(bytes.size()));
 }

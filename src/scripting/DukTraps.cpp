@@ -102,7 +102,7 @@ duk_ret_t memberSetter(duk_context *ctx) { return finish(ctx, bindingOf(ctx)->Se
 duk_ret_t hostToString(duk_context *ctx)
 {
     duk_push_this(ctx);
-    TBRAO *object = duk_is_object(ctx, -1) ? bindingOf(ctx)->HostAt(-1, TDukBinding::HostKey::Target, nullptr) : nullptr;
+    TBRAO *object = duk_is_object(ctx, -1) ? bindingOf(ctx)->HostAt(-1, nullptr) : nullptr;
     duk_pop(ctx);
     if (!object) {
         duk_push_string(ctx, "[object Object]");
@@ -217,7 +217,7 @@ int TDukBinding::TrapGet()
     if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1))
         return 0;
     bool freed = false;
-    auto *object = HostAt(0, HostKey::Target, &freed);
+    auto *object = TargetAt(0, &freed);
     if (freed) {
         // A member function read before the object went is still handed
         // out (its call reports the freed object).
@@ -299,7 +299,7 @@ int TDukBinding::TrapSet()
         return 1;
     }
     bool freed = false;
-    auto *object = HostAt(0, HostKey::Target, &freed);
+    auto *object = TargetAt(0, &freed);
     if (freed)
         return FreedHost();
     MemberSlot slot{-1, 0};
@@ -330,7 +330,7 @@ int TDukBinding::TrapHas()
         return 1;
     }
     bool freed = false;
-    auto *object = HostAt(0, HostKey::Target, &freed);
+    auto *object = TargetAt(0, &freed);
     if (freed)
         return FreedHost();
     bool found = false;
@@ -350,7 +350,7 @@ int TDukBinding::TrapApply()
 {
     // [target thisArg argArray]
     bool freed = false;
-    auto *object = HostAt(0, HostKey::Target, &freed);
+    auto *object = TargetAt(0, &freed);
     if (freed)
         return FreedHost();
     if (!object)
@@ -371,7 +371,7 @@ int TDukBinding::TrapApply()
 int TDukBinding::TrapOwnKeys()
 {
     bool freed = false;
-    auto *object = HostAt(0, HostKey::Target, &freed);
+    auto *object = TargetAt(0, &freed);
     if (freed)
         return FreedHost();
     QStringList names;
@@ -405,11 +405,9 @@ struct MemberFn
 
 MemberFn currentMember(TDukBinding *binding, duk_context *ctx)
 {
-    duk_push_current_function(ctx);
     const int magic = duk_get_current_magic(ctx);
     bool freed = false;
-    TBRAO *object = binding->HostAt(-1, TDukBinding::HostKey::Function, &freed);
-    duk_pop(ctx);
+    TBRAO *object = binding->CurrentFunctionHost(&freed);
     return MemberFn{object, magic < 0 ? -magic - 1 : magic, magic < 0, freed};
 }
 } // namespace

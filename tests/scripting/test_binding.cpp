@@ -192,6 +192,39 @@ TEST(ScriptBinding, MemberNamesIgnoreLetterCaseAndPropertiesReadAndWrite)
     EXPECT_EQ(run.host.calls.last(), QStringLiteral("S:detached"));
 }
 
+// Texts cross both ways unchanged, short ones and long ones, plain ASCII
+// and with letters beyond it (two- and three-byte forms, surrogate pairs).
+TEST(ScriptBinding, TextsOfAnyLengthAndLetterCrossUnchanged)
+{
+    const QString czech = QStringLiteral("žluťoučký kůň");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct
+    {
+        const char *what;
+        QString text;
+    } cases[] = {
+        {"empty", QString()},
+        {"short ASCII", QStringLiteral("Name")},
+        {"short Czech", czech},
+        {"ASCII at the short limit", QString(256, QLatin1Char('a'))},
+        {"ASCII just past it", QString(257, QLatin1Char('b'))},
+        {"three-byte letters at the limit", QString(256, QChar(0x20AC))},
+        {"a pair split by the limit", QString(255, QLatin1Char('c')) + emoji},
+        {"long mixed", (czech + emoji + QStringLiteral("{}\\<&")).repeated(300)},
+        {"long without pairs", (czech + QChar(0x20AC) + QStringLiteral(" SELECT 1;\n")).repeated(300)},
+        {"long ASCII", QStringLiteral("CREATE TABLE x (id int);\r\n").repeated(500)},
+    };
+    for (const auto &c : cases) {
+        HostRun run;
+        run.host.text = c.text;
+        // Host -> script -> host -> script: each way twice.
+        EXPECT_EQ(run.main(QStringLiteral("function Main() { var t = Host.Text; Host.Text = t; return Host.Text === t ? t : 'changed'; }")),
+                  c.text.isEmpty() ? QStringLiteral("") : c.text)
+            << c.what;
+        EXPECT_EQ(run.host.text, c.text) << c.what;
+    }
+}
+
 TEST(ScriptBinding, HostErrorsAreCatchableWithTheMemberNameAsSource)
 {
     struct Case

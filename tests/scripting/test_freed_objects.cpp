@@ -52,4 +52,30 @@ TEST(FreedHostObjects, ObjectsOfAClearedListAreGoneForTheScript)
                     .contains(QStringLiteral("byl uvolněn")));
 }
 
+// One wrapper per living object: the same row read twice is the same value,
+// and a row made after another was freed (possibly at its address) is a new
+// one, while the old wrapper keeps reporting the freed object.
+TEST(FreedHostObjects, ALivingObjectIsOneValueAndAFreedOnesWrapperStaysFreed)
+{
+    const ScriptCase cases[] = {
+        {"return l.Objects(0) === o;", "true"},
+        {"return ObjectLists.Lists(0) === l && ObjectLists.Lists(0).Objects(0) === l.Objects(0);", "true"},
+        {"return l.Objects(0).Name === o.NAME;", "true"},
+        {"l.Clear(); l.DefineProperty('Name', 0); var p = l.New(); p.Name = 'b';"
+         " var gone; try { o.Name; gone = 'no'; } catch (e) { gone = e.description; }"
+         " return (p === o) + '|' + (l.Objects(0) === p) + '|' + l.Objects(0).Name + '|' + gone;",
+         "false|true|b|Objekt už neexistuje: byl uvolněn"},
+    };
+    for (const ScriptCase &c : cases) {
+        ScriptRun run;
+        TCustomListFactory factory;
+        run.engine->AddNamedItem(QStringLiteral("ObjectLists"), &factory);
+        EXPECT_EQ(run.run(QStringLiteral("var l = ObjectLists.New(); l.DefineProperty('Name', 0);"
+                                         " var o = l.New(); o.Name = 'a'; ")
+                          + QString::fromUtf8(c.body)),
+                  QString::fromUtf8(c.expected))
+            << c.body;
+    }
+}
+
 } // namespace
