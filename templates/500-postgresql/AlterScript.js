@@ -141,7 +141,22 @@ Facts.prototype.dictTypeText = function (dict) {
       if (attr.DictTypeId > 0 && this.dictTypes[attr.DictTypeId] === undefined) this.dictTypes[attr.DictTypeId] = attr.SQLDataType;
     }
   }
-  return this.dictTypes[dict.ID] || '';
+  return this.dictTypes[dict.ID] || dict.SQLDataType;
+};
+// The type a domain is made of: the user's own type text when there is one.
+Facts.prototype.domainType = function (dict) {
+  return blank(dict.UserDataType) ? this.dictTypeText(dict) : String(dict.UserDataType).replace(/^\s+|\s+$/g, '');
+};
+// The columns of the model that take the dictionary type.
+Facts.prototype.domainColumns = function (dict) {
+  if (this.dictColumns === undefined) {
+    this.dictColumns = {};
+    for (var a = 0; a < this.model.CountAttributes; a++) {
+      var attr = this.model.Attributes(a);
+      if (attr.DictTypeId > 0) (this.dictColumns[attr.DictTypeId] = this.dictColumns[attr.DictTypeId] || []).push(attr);
+    }
+  }
+  return this.dictColumns[dict.ID] || [];
 };
 Facts.prototype.code = function (obj) {
   var macro = ['%TRIGGERNAME%', '%PROCEDURENAME%', '%VIEWNAME%'][obj.Type];
@@ -260,7 +275,12 @@ function build() {
   // A view reads columns that the table changes may alter: every view is
   // made again when a table changes.
   var allViews = list(Changes.CountChangedViews, function (i) { return Changes.ChangedViews(i); });
-  var views = entityChanges.length > 0 ? allViews : codeChanges.views;
+  var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
+  var retyped = false;
+  for (var d = 0; d < dictChanges.length; d++)
+    if (dictChanges[d].NewObject && dictChanges[d].OldObject
+        && NEW.domainType(dictChanges[d].NewObject) != OLD.domainType(dictChanges[d].OldObject)) retyped = true;
+  var views = entityChanges.length > 0 || retyped ? allViews : codeChanges.views;
 
   function dropCode(c, kind) {
     var o = c.OldObject;
@@ -306,19 +326,33 @@ function build() {
   }
 
   // ---- 2. domains that tables will use
-  var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
+  // The check is named as the server names it when the domain is made
+  // under its own name, also when it is made under an interim one.
+  function createDomain(nd, name) {
+    var sql = 'CREATE DOMAIN ' + q(name) + ' AS ' + NEW.domainType(nd);
+    if (!blank(nd.Default)) sql += ' DEFAULT ' + nd.Default;
+    if (!blank(nd.Check))
+      sql += ' CONSTRAINT ' + q(nd.DictName + '_check') + ' CHECK (' + String(nd.Check).replace(/%(value|colname)%/gi, 'VALUE') + ')';
+    emit(sql + ';');
+  }
   for (i = 0; i < dictChanges.length; i++) {
     var dc = dictChanges[i], nd = dc.NewObject, od = dc.OldObject;
     if (nd && !od) {
-      var sql = 'CREATE DOMAIN ' + q(nd.DictName) + ' AS ' + NEW.dictTypeText(nd);
-      if (!blank(nd.Default)) sql += ' DEFAULT ' + nd.Default;
-      if (!blank(nd.Check)) sql += ' CHECK (' + String(nd.Check).replace(/%(value|colname)%/gi, 'VALUE') + ')';
-      emit(sql + ';');
+      createDomain(nd, nd.DictName);
+      if (!blank(nd.Description)) emit('COMMENT ON DOMAIN ' + q(nd.DictName) + ' IS ' + lit(nd.Description) + ';');
+    } else if (nd && od && NEW.domainType(nd) != OLD.domainType(od)) {
+      // PostgreSQL cannot change a domain's type in place: a new domain
+      // takes over the columns of the old one, which then goes.
+      var interim = nd.DictName + '_new', users = OLD.domainColumns(od);
+      createDomain(nd, interim);
+      for (j = 0; j < users.length; j++)
+        emit('ALTER TABLE ' + q(OLD.table(users[j].EntityId)) + ' ALTER COLUMN ' + q(users[j].ColName) + ' TYPE ' + q(interim)
+          + ' USING ' + q(users[j].ColName) + '::' + NEW.domainType(nd) + ';');
+      emit('DROP DOMAIN ' + q(od.DictName) + ';');
+      emit('ALTER DOMAIN ' + q(interim) + ' RENAME TO ' + q(nd.DictName) + ';');
       if (!blank(nd.Description)) emit('COMMENT ON DOMAIN ' + q(nd.DictName) + ' IS ' + lit(nd.Description) + ';');
     } else if (nd && od) {
       if (nd.DictName != od.DictName) emit('ALTER DOMAIN ' + q(od.DictName) + ' RENAME TO ' + q(nd.DictName) + ';');
-      if (NEW.dictTypeText(nd) != OLD.dictTypeText(od))
-        notes.push('-- Domain ' + nd.DictName + ' changes its type to ' + NEW.dictTypeText(nd) + ': PostgreSQL cannot change a domain\'s type in place.');
       if (nd.Default != od.Default)
         emit('ALTER DOMAIN ' + q(nd.DictName) + (blank(nd.Default) ? ' DROP DEFAULT;' : ' SET DEFAULT ' + nd.Default + ';'));
       if (nd.Check != od.Check) {
