@@ -32,7 +32,8 @@ QStringView Trimmed(QStringView text)
 // The form in which two names are the same text: trimmed, upper case.
 QString NameKey(const QString &text) { return Trimmed(text).toString().toUpper(); }
 
-bool SameText(const QString &a, const QString &b) { return NameKey(a) == NameKey(b); }
+// Equal trimmed texts need no upper-case copies, and most pairs are equal.
+bool SameText(const QString &a, const QString &b) { return Trimmed(a) == Trimmed(b) || NameKey(a) == NameKey(b); }
 bool TrimmedDiffer(const QString &a, const QString &b) { return Trimmed(a) != Trimmed(b); }
 
 QString Lines(const QStringList &lines) { return lines.join(u'\n'); }
@@ -49,9 +50,11 @@ std::optional<QString> PairingKey(const TBase &object, int mode, bool attribute)
 {
     switch (mode) {
     case cmByGuid: {
-        // The sixteen bytes themselves: no text to format per object.
-        const QByteArray bytes = object.GUID().toRfc4122();
-        return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+        // The sixteen bytes themselves, as they lie: no text to format and
+        // no byte array per object.
+        const QUuid guid = object.GUID();
+        static_assert(sizeof(QUuid) == 16);
+        return QString(reinterpret_cast<const QChar *>(&guid), 8);
     }
     case cmByName: return NameKey(attribute ? EffectiveName(&object) : object.Name());
     case cmByPhysicalName: return NameKey(object.GetCaption());

@@ -4,10 +4,13 @@
 var out = [];
 var notes = [];
 
-function q(name) { return '"' + String(name).replace(/"/g, '""') + '"'; }
+function q(name) {
+  var text = String(name);
+  return '"' + (text.indexOf('"') < 0 ? text : text.replace(/"/g, '""')) + '"';
+}
 function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
-function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
+function blank(text) { return !/\S/.test(String(text)); }
 
 // ---- what one side of the comparison says.  Its objects are read through
 // the change lists (every entity, changed or not, has its change there), so
@@ -16,40 +19,54 @@ function Facts(model, newSide) {
   this.model = model;
   this.newSide = newSide;
   this.changes = null;   // entity ID -> entity change
-  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.cache = {};       // entity ID -> {columns, pk}
   this.keyItems = null;  // alternate key ID -> attribute IDs
 }
 Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
 Facts.prototype.parts = function (entityId) {
   if (this.changes === null) {
     this.changes = {};
-    for (var i = 0; i < Changes.CountChangedEntities; i++) {
-      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
+    var all = entityChangeList();
+    for (var i = 0; i < all.length; i++) {
+      var c = all[i], o = this.sideOf(c);
       if (o) this.changes[o.ID] = c;
     }
   }
   var parts = this.cache[entityId];
   if (parts) return parts;
-  parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
+  parts = this.cache[entityId] = {columns: []};
   var change = this.changes[entityId];
   if (!change) return parts;
-  var j, x;
-  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
-  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
-  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  for (var j = 0, n = change.CountChangedAttributes, x; j < n; j++)
+    if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
   return parts;
 };
 // The child column and the parent column of each pair of the relation's key.
+// The key sources of a table's columns are read once for all its relations.
 Facts.prototype.fkPairs = function (rel) {
-  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
-  for (var c = 0; c < cols.length; c++)
-    for (var k = 0; k < cols[c].CountFk; k++)
-      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
+  var parts = this.parts(rel.ChildEntityId), id = rel.ID, pairs = [], c, k;
+  if (parts.sources === undefined) {
+    parts.sources = [];
+    for (c = 0; c < parts.columns.length; c++) {
+      var col = parts.columns[c];
+      for (var k2 = 0, n = col.CountFk; k2 < n; k2++) parts.sources.push([col.RelationFkId(k2), col.ID, col.AttrFkId(k2)]);
+    }
+  }
+  for (k = 0; k < parts.sources.length; k++)
+    if (parts.sources[k][0] == id) pairs.push([parts.sources[k][1], parts.sources[k][2]]);
   return pairs;
 };
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
+// Names by ID, each read from the model once.
+Facts.prototype.colName = function (id) {
+  var names = this.colNames || (this.colNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.attribute(id).ColName);
+};
 Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
-Facts.prototype.table = function (id) { return this.entity(id).TableName; };
+Facts.prototype.table = function (id) {
+  var names = this.tableNames || (this.tableNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.entity(id).TableName);
+};
 Facts.prototype.dict = function (id) { return this.model.GetDictType(id); };
 Facts.prototype.typeOf = function (attr) {
   return attr.DictTypeId > 0 ? q(this.dict(attr.DictTypeId).DictName) : attr.SQLDataType;
@@ -63,9 +80,13 @@ Facts.prototype.checkOf = function (attr) {
 };
 Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
 Facts.prototype.pkColumns = function (entity) {
-  var cols = this.columns(entity), names = [];
-  for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
-  return names.join(', ');
+  var parts = this.parts(entity.ID);
+  if (parts.pk === undefined) {
+    var cols = parts.columns, names = [];
+    for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
+    parts.pk = names.join(', ');
+  }
+  return parts.pk;
 };
 Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
@@ -79,7 +100,7 @@ Facts.prototype.keyColumns = function (key) {
     }
   }
   var ids = this.keyItems[key.ID] || [], names = [];
-  for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
+  for (var i = 0; i < ids.length; i++) names.push(q(this.colName(ids[i])));
   return names.join(', ');
 };
 Facts.prototype.indexSql = function (index, table) {
@@ -89,7 +110,7 @@ Facts.prototype.indexSql = function (index, table) {
     var parts = [];
     for (var i = 0; i < index.CountIndexItems; i++) {
       var item = index.IndexItems(i);
-      parts.push(q(this.attribute(item.AttributeId).ColName) + (item.Descending || index.Descending ? ' DESC' : ''));
+      parts.push(q(this.colName(item.AttributeId)) + (item.Descending || index.Descending ? ' DESC' : ''));
     }
     body = parts.join(', ');
   }
@@ -113,23 +134,24 @@ Facts.prototype.byTrigger = function (rel) {
     || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
 };
 Facts.prototype.fkName = function (rel) {
-  var pairs = this.fkPairs(rel);
-  if (!blank(rel.FKConstraint)) return rel.FKConstraint;
-  var names = [this.table(rel.ChildEntityId)];
-  for (var i = 0; i < pairs.length; i++) names.push(this.attribute(pairs[i][0]).ColName);
+  var given = rel.FKConstraint;
+  if (!blank(given)) return given;
+  var pairs = this.fkPairs(rel), names = [this.table(rel.ChildEntityId)];
+  for (var i = 0; i < pairs.length; i++) names.push(this.colName(pairs[i][0]));
   return names.join('_') + '_fkey';
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
 Facts.prototype.fkSql = function (rel) {
   var pairs = this.fkPairs(rel), child = [], parent = [];
   for (var i = 0; i < pairs.length; i++) {
-    child.push(q(this.attribute(pairs[i][0]).ColName));
-    parent.push(q(this.attribute(pairs[i][1]).ColName));
+    child.push(q(this.colName(pairs[i][0])));
+    parent.push(q(this.colName(pairs[i][1])));
   }
   var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel))
     + ' FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
-  if (ACTIONS[rel.ParentUpdateIntegrity]) sql += ' ON UPDATE ' + ACTIONS[rel.ParentUpdateIntegrity];
-  if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
+  var onUpdate = ACTIONS[rel.ParentUpdateIntegrity], onDelete = ACTIONS[rel.ParentDeleteIntegrity];
+  if (onUpdate) sql += ' ON UPDATE ' + onUpdate;
+  if (onDelete) sql += ' ON DELETE ' + onDelete;
   return sql + ';';
 };
 // The type text of a dictionary type, as an attribute of it reads it.
@@ -141,7 +163,22 @@ Facts.prototype.dictTypeText = function (dict) {
       if (attr.DictTypeId > 0 && this.dictTypes[attr.DictTypeId] === undefined) this.dictTypes[attr.DictTypeId] = attr.SQLDataType;
     }
   }
-  return this.dictTypes[dict.ID] || '';
+  return this.dictTypes[dict.ID] || dict.SQLDataType;
+};
+// The type a domain is made of: the user's own type text when there is one.
+Facts.prototype.domainType = function (dict) {
+  return blank(dict.UserDataType) ? this.dictTypeText(dict) : String(dict.UserDataType).replace(/^\s+|\s+$/g, '');
+};
+// The columns of the model that take the dictionary type.
+Facts.prototype.domainColumns = function (dict) {
+  if (this.dictColumns === undefined) {
+    this.dictColumns = {};
+    for (var a = 0; a < this.model.CountAttributes; a++) {
+      var attr = this.model.Attributes(a);
+      if (attr.DictTypeId > 0) (this.dictColumns[attr.DictTypeId] = this.dictColumns[attr.DictTypeId] || []).push(attr);
+    }
+  }
+  return this.dictColumns[dict.ID] || [];
 };
 Facts.prototype.code = function (obj) {
   var macro = ['%TRIGGERNAME%', '%PROCEDURENAME%', '%VIEWNAME%'][obj.Type];
@@ -209,6 +246,15 @@ function alterSequenceSql(s) {
 function dropSequenceSql(s) { return 'DROP SEQUENCE IF EXISTS ' + s.name + ';'; }
 
 var NEW, OLD;
+// Every entity change, read from the comparison once.
+var ENTITY_CHANGES = null;
+function entityChangeList() {
+  if (ENTITY_CHANGES === null) {
+    ENTITY_CHANGES = [];
+    for (var i = 0, n = Changes.CountChangedEntities; i < n; i++) ENTITY_CHANGES.push(Changes.ChangedEntities(i));
+  }
+  return ENTITY_CHANGES;
+}
 
 function build() {
   function list(count, item) {
@@ -223,7 +269,7 @@ function build() {
   }
 
   // ---- the table changes the script covers
-  var entityChanges = changedOnly(list(Changes.CountChangedEntities, function (i) { return Changes.ChangedEntities(i); }));
+  var entityChanges = changedOnly(entityChangeList());
   var ticked = [];
   for (var t = 0; t < entityChanges.length; t++) if (entityChanges[t].Selected) ticked.push(entityChanges[t]);
   if (ticked.length > 0) entityChanges = ticked;
@@ -237,11 +283,18 @@ function build() {
   }
 
   // Each relation change read once: the tests below look at every one twice.
+  // An unchanged relation joins the same tables on both sides, which one
+  // table change touches on both sides or on neither: its new side is read
+  // only when the script re-creates its key.
   var relationChanges = list(Changes.CountChangedRelations, function (i) {
-    var rc = Changes.ChangedRelations(i), o = rc.OldObject, n = rc.NewObject;
-    return {Name: rc.Name, Changed: rc.Changed, OldObject: o, NewObject: n,
-            oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0,
-            newParent: n ? n.ParentEntityId : 0, newChild: n ? n.ChildEntityId : 0};
+    var rc = Changes.ChangedRelations(i), o = rc.OldObject;
+    var r = {change: rc, Changed: rc.Changed, OldObject: o, NewObject: null,
+             oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0, newParent: 0, newChild: 0};
+    if (r.Changed || touchedOld[r.oldParent] || touchedOld[r.oldChild]) {
+      var n = r.NewObject = rc.NewObject;
+      if (n) { r.newParent = n.ParentEntityId; r.newChild = n.ChildEntityId; }
+    }
+    return r;
   });
   function relationDropped(rc) {
     var o = rc.OldObject;
@@ -260,7 +313,12 @@ function build() {
   // A view reads columns that the table changes may alter: every view is
   // made again when a table changes.
   var allViews = list(Changes.CountChangedViews, function (i) { return Changes.ChangedViews(i); });
-  var views = entityChanges.length > 0 ? allViews : codeChanges.views;
+  var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
+  var retyped = false;
+  for (var d = 0; d < dictChanges.length; d++)
+    if (dictChanges[d].NewObject && dictChanges[d].OldObject
+        && NEW.domainType(dictChanges[d].NewObject) != OLD.domainType(dictChanges[d].OldObject)) retyped = true;
+  var views = entityChanges.length > 0 || retyped ? allViews : codeChanges.views;
 
   function dropCode(c, kind) {
     var o = c.OldObject;
@@ -287,7 +345,7 @@ function build() {
     if (relationDropped(rc))
       emit('ALTER TABLE ' + q(OLD.table(rc.OldObject.ChildEntityId)) + ' DROP CONSTRAINT IF EXISTS ' + q(OLD.fkName(rc.OldObject)) + ';');
     else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject))))
-      notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
+      notes.push('-- Relation ' + rc.change.Name + ' is carried out by triggers: review its triggers.');
   }
 
   // ---- sequences that tables and domains take values from; dropped
@@ -306,19 +364,33 @@ function build() {
   }
 
   // ---- 2. domains that tables will use
-  var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
+  // The check is named as the server names it when the domain is made
+  // under its own name, also when it is made under an interim one.
+  function createDomain(nd, name) {
+    var sql = 'CREATE DOMAIN ' + q(name) + ' AS ' + NEW.domainType(nd);
+    if (!blank(nd.Default)) sql += ' DEFAULT ' + nd.Default;
+    if (!blank(nd.Check))
+      sql += ' CONSTRAINT ' + q(nd.DictName + '_check') + ' CHECK (' + String(nd.Check).replace(/%(value|colname)%/gi, 'VALUE') + ')';
+    emit(sql + ';');
+  }
   for (i = 0; i < dictChanges.length; i++) {
     var dc = dictChanges[i], nd = dc.NewObject, od = dc.OldObject;
     if (nd && !od) {
-      var sql = 'CREATE DOMAIN ' + q(nd.DictName) + ' AS ' + NEW.dictTypeText(nd);
-      if (!blank(nd.Default)) sql += ' DEFAULT ' + nd.Default;
-      if (!blank(nd.Check)) sql += ' CHECK (' + String(nd.Check).replace(/%(value|colname)%/gi, 'VALUE') + ')';
-      emit(sql + ';');
+      createDomain(nd, nd.DictName);
+      if (!blank(nd.Description)) emit('COMMENT ON DOMAIN ' + q(nd.DictName) + ' IS ' + lit(nd.Description) + ';');
+    } else if (nd && od && NEW.domainType(nd) != OLD.domainType(od)) {
+      // PostgreSQL cannot change a domain's type in place: a new domain
+      // takes over the columns of the old one, which then goes.
+      var interim = nd.DictName + '_new', users = OLD.domainColumns(od);
+      createDomain(nd, interim);
+      for (j = 0; j < users.length; j++)
+        emit('ALTER TABLE ' + q(OLD.table(users[j].EntityId)) + ' ALTER COLUMN ' + q(users[j].ColName) + ' TYPE ' + q(interim)
+          + ' USING ' + q(users[j].ColName) + '::' + NEW.domainType(nd) + ';');
+      emit('DROP DOMAIN ' + q(od.DictName) + ';');
+      emit('ALTER DOMAIN ' + q(interim) + ' RENAME TO ' + q(nd.DictName) + ';');
       if (!blank(nd.Description)) emit('COMMENT ON DOMAIN ' + q(nd.DictName) + ' IS ' + lit(nd.Description) + ';');
     } else if (nd && od) {
       if (nd.DictName != od.DictName) emit('ALTER DOMAIN ' + q(od.DictName) + ' RENAME TO ' + q(nd.DictName) + ';');
-      if (NEW.dictTypeText(nd) != OLD.dictTypeText(od))
-        notes.push('-- Domain ' + nd.DictName + ' changes its type to ' + NEW.dictTypeText(nd) + ': PostgreSQL cannot change a domain\'s type in place.');
       if (nd.Default != od.Default)
         emit('ALTER DOMAIN ' + q(nd.DictName) + (blank(nd.Default) ? ' DROP DEFAULT;' : ' SET DEFAULT ' + nd.Default + ';'));
       if (nd.Check != od.Check) {
@@ -368,23 +440,27 @@ function build() {
     var table = ne.TableName;
     // keys and indexes that go before their columns change
     var pkChanged = NEW.pkColumns(ne) != OLD.pkColumns(oe) || NEW.pkName(ne) != OLD.pkName(oe);
-    for (j = 0; j < ch.CountChangedIndexes; j++) {
+    var count, oi, ni;
+    for (j = 0, count = ch.CountChangedIndexes; j < count; j++) {
       var ic = ch.ChangedIndexes(j);
-      if (ic.Changed && ic.OldObject) emit('DROP INDEX IF EXISTS ' + q(ic.OldObject.Name) + ';');
-      if (ic.Changed && ic.NewObject) later.push(NEW.indexSql(ic.NewObject, table));
+      if (!ic.Changed) continue;
+      if ((oi = ic.OldObject)) emit('DROP INDEX IF EXISTS ' + q(oi.Name) + ';');
+      if ((ni = ic.NewObject)) later.push(NEW.indexSql(ni, table));
     }
-    for (j = 0; j < ch.CountChangedAlterKeys; j++) {
+    for (j = 0, count = ch.CountChangedAlterKeys; j < count; j++) {
       var kc = ch.ChangedAlterKeys(j);
-      if (kc.Changed && kc.OldObject)
-        emit('ALTER TABLE ' + q(oe.TableName) + ' DROP CONSTRAINT IF EXISTS ' + q(kc.OldObject.AlterKeyName) + ';');
-      if (kc.Changed && kc.NewObject)
-        later.push('ALTER TABLE ' + q(table) + ' ADD CONSTRAINT ' + q(kc.NewObject.AlterKeyName) + ' UNIQUE (' + NEW.keyColumns(kc.NewObject) + ');');
+      if (!kc.Changed) continue;
+      if ((oi = kc.OldObject))
+        emit('ALTER TABLE ' + q(oe.TableName) + ' DROP CONSTRAINT IF EXISTS ' + q(oi.AlterKeyName) + ';');
+      if ((ni = kc.NewObject))
+        later.push('ALTER TABLE ' + q(table) + ' ADD CONSTRAINT ' + q(ni.AlterKeyName) + ' UNIQUE (' + NEW.keyColumns(ni) + ');');
     }
     if (pkChanged && OLD.pkColumns(oe)) emit('ALTER TABLE ' + q(oe.TableName) + ' DROP CONSTRAINT IF EXISTS ' + q(OLD.pkName(oe)) + ';');
     if (oe.TableName != ne.TableName) emit('ALTER TABLE ' + q(oe.TableName) + ' RENAME TO ' + q(table) + ';');
-    for (j = 0; j < ch.CountChangedAttributes; j++) {
-      var ac = ch.ChangedAttributes(j), na = ac.NewObject, oa = ac.OldObject;
+    for (j = 0, count = ch.CountChangedAttributes; j < count; j++) {
+      var ac = ch.ChangedAttributes(j);
       if (!ac.Changed) continue;
+      var na = ac.NewObject, oa = ac.OldObject;
       if (!na) { emit('ALTER TABLE ' + q(table) + ' DROP COLUMN ' + q(oa.ColName) + ';'); continue; }
       if (!oa) {
         emit('ALTER TABLE ' + q(table) + ' ADD COLUMN ' + NEW.columnSql(na, table) + ';');

@@ -494,6 +494,66 @@ const TAlterCase kSequenceCases[] = {
     {"ChangeSequence", ChangeSequence, false, AddSequence, true},
 };
 
+// Domains: a dictionary type becomes one on the servers that have them.
+// The pairs go through the dictionary type as its editor changes it: the
+// type, its default, check and description, and the columns that use it.
+TDictType &AmountDomain(TAlterModel &b)
+{
+    if (!b.m.GetDomainSupp())
+        throw std::runtime_error("the definition has no domains");
+    for (TDictType *d : b.m.DictTypes)
+        if (d->Name() == u"Amount")
+            return *d;
+    throw std::runtime_error("no dictionary type Amount");
+}
+void UseDomain(TAlterModel &b, TAttribute &a)
+{
+    const TDictType &d = AmountDomain(b);
+    a.DICTTYPEID = d.ID();
+    a.DATATYPEID = d.DATATYPEID;
+    a.LENGTH = d.LENGTH;
+    a.DECIMAL = d.DECIMAL;
+}
+void AddDomain(TAlterModel &b, TExampleServer)
+{
+    auto *d = b.m.DictTypes.AddNewItem();
+    d->SetName(QStringLiteral("Amount"));
+    d->DICTNAME = QStringLiteral("d_amount");
+    d->DATATYPEID = b.Type("DECIMAL").ID();
+    d->LENGTH = 10;
+    d->DECIMAL = 2;
+    d->DEFAULT = QStringLiteral("0");
+    d->CHECK = QStringLiteral("%value% >= 0");
+    d->DESCRIPTION = QStringLiteral("Částka v korunách");
+    UseDomain(b, *b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2));
+}
+void ChangeDomain(TAlterModel &b, TExampleServer)
+{
+    TDictType &d = AmountDomain(b);
+    d.DICTNAME = QStringLiteral("d_money");
+    d.DEFAULT = QStringLiteral("1");
+    d.CHECK = QStringLiteral("%value% > -100");
+    d.DESCRIPTION = QStringLiteral("Částka");
+}
+void ChangeDomainType(TAlterModel &b, TExampleServer)
+{
+    TDictType &d = AmountDomain(b);
+    d.LENGTH = 14;
+    d.DECIMAL = 3;
+    for (TAttribute *a : b.m.Attributes)
+        if (a->DICTTYPEID == d.ID())
+            UseDomain(b, *a);
+}
+void ColumnToDomain(TAlterModel &b, TExampleServer) { UseDomain(b, *b.Attr(QStringLiteral("orders"), QStringLiteral("total"))); }
+
+const TAlterCase kDomainCases[] = {
+    {"AddDomain", AddDomain},
+    {"DropDomain", AddDomain, true},
+    {"ChangeDomain", ChangeDomain, false, AddDomain},
+    {"ChangeDomainType", ChangeDomainType, false, AddDomain},
+    {"ColumnToDomain", ColumnToDomain, false, AddDomain},
+};
+
 const TAlterCase kAlterCases[] = {
     {"AddTable", AddTable},
     {"DropTable", DropTable},
@@ -711,6 +771,13 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
                                                               TExampleServer::Firebird),
                                             ::testing::ValuesIn(kSequenceCases)),
+                         AlterParamName);
+
+// MariaDB and SQLite have no domains: their definitions lack the
+// capability, and a dictionary type is written out on its columns.
+INSTANTIATE_TEST_SUITE_P(Domains, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::Firebird),
+                                            ::testing::ValuesIn(kDomainCases)),
                          AlterParamName);
 
 } // namespace
