@@ -380,6 +380,7 @@ private:
     void RebuildPaintIndex();
     // False when a change needs the whole index rebuilt.
     bool RefreshPaintIndex();
+    TGrRect IndexedArea(TGrBase &shape) const;
     void PlaceInPaintIndex(TGrBase *shape, qint64 order);
     void MouseDownPointer(TGrBase *hit, TGrBase *previous, TShiftState shift, int x, int y);
     void MouseMovePointer(TShiftState shift, int x, int y);

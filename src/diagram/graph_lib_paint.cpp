@@ -295,9 +295,15 @@ tgraphcontext::TPaintIndexKey tgraphcontext::CurrentPaintIndexKey() const
     return key;
 }
 
+// A hidden shape paints nowhere; it reports when it shows again.
+TGrRect tgraphcontext::IndexedArea(TGrBase &shape) const
+{
+    return shape.Visible() ? ToPrintRect(shape.PaintArea()) : TGrRect{};
+}
+
 void tgraphcontext::PlaceInPaintIndex(TGrBase *shape, qint64 order)
 {
-    m_paintIndex->Place(shape, order, ToPrintRect(shape->PaintArea()));
+    m_paintIndex->Place(shape, order, IndexedArea(*shape));
 }
 
 void tgraphcontext::RebuildPaintIndex()
@@ -366,7 +372,7 @@ bool tgraphcontext::RefreshPaintIndex()
     // in the painting order.
     for (TGrBase *s : shapes) {
         RouteForPaint(*s);
-        m_paintIndex->Move(s, ToPrintRect(s->PaintArea()));
+        m_paintIndex->Move(s, IndexedArea(*s));
     }
     // What routing reported here has been taken.
     m_areaChanged.clear();
