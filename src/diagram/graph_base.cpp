@@ -38,6 +38,8 @@ bool TGrBase::ClampedMoveTo(int x, int y)
     const bool changed = nx != m_x || ny != m_y;
     m_x = nx;
     m_y = ny;
+    if (changed)
+        AreaChanged();
     return changed;
 }
 
@@ -87,6 +89,7 @@ QPoint TGrBase::GetCenter() const
 
 void TGrBase::CalcSize()
 {
+    AreaChanged();
     m_context->ApplyMapping();
 }
 
@@ -97,6 +100,8 @@ QString TGrBase::GetHint(int, int) const
 
 TGrRect TGrBase::GetBounds()
 {
+    if (m_width < 0 || m_height < 0)
+        AreaChanged();
     if (m_width <= 0) {
         m_x += m_width;
         m_width = -m_width;
@@ -108,8 +113,20 @@ TGrRect TGrBase::GetBounds()
     return {m_x, m_y, m_x + m_width, m_y + m_height};
 }
 
+void TGrBase::AreaChanged()
+{
+    m_context->NoteAreaChanged(this);
+}
+
+TGrRect TGrBase::PaintArea()
+{
+    constexpr int Far = 1 << 28;
+    return {-Far, -Far, Far, Far};
+}
+
 void TGrBase::Invalidate()
 {
+    AreaChanged();
     // Room for the shadow below and to the right.
     m_context->Updates().AddRect({m_x, m_y, m_x + m_width + 4, m_y + m_height + 4});
 }
@@ -144,6 +161,7 @@ void TGrBase::Assign(const TGrBase &source)
     m_visible = source.m_visible;
     m_dirty = source.m_dirty;
     m_fixedSize = source.m_fixedSize;
+    AreaChanged();
 }
 
 void TGrBase::MoveLabelTo(int, int) {}
@@ -153,6 +171,8 @@ void TGrBase::Resize(int w, int h)
     const int nw = std::max(w, 10);
     const int nh = std::max(h, 10);
     const bool changed = nw != m_width || nh != m_height || !m_fixedSize;
+    if (nw != m_width || nh != m_height)
+        AreaChanged();
     m_width = nw;
     m_height = nh;
     m_fixedSize = true;
@@ -169,11 +189,15 @@ void TGrBase::SetBounds(int left, int top, int right, int bottom)
     m_y = top;
     m_width = right - left;
     m_height = bottom - top;
+    AreaChanged();
 }
 
 void TGrBase::Snap()
 {
+    const QPoint before(m_x, m_y);
     m_context->SnapPoint(m_x, m_y);
+    if (before != QPoint(m_x, m_y))
+        AreaChanged();
 }
 
 void TGrBase::BringToFront()

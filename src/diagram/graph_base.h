@@ -53,7 +53,11 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     bool Visible() const { return m_visible; }
-    void SetVisible(bool visible) { m_visible = visible; }
+    void SetVisible(bool visible)
+    {
+        m_visible = visible;
+        AreaChanged();
+    }
     bool Dirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
     // The size was set by the user; the automatic size computation keeps it.
@@ -96,6 +100,10 @@ public:
     virtual QString GetHint(int px, int py) const;
     // Normalises a negative width or height in place, then the rectangle.
     virtual TGrRect GetBounds();
+    // The area the shape's painting can reach, as its paint tests it
+    // against the painter's clip (a line's as last routed); a shape without
+    // such a test reaches everywhere.
+    virtual TGrRect PaintArea();
     // Adds the shape's area, with room for the shadow, to the update list.
     virtual void Invalidate();
     void InvalidateIfDirty();
@@ -133,6 +141,9 @@ protected:
 
     // Takes (x, y) clamped to the canvas; true when the position changed.
     bool ClampedMoveTo(int x, int y);
+    // What the shape paints may now reach another area: the context looks
+    // again before its next paint.
+    void AreaChanged();
 
     tgraphcontext *m_context;
     int m_x = 0;
@@ -180,7 +191,11 @@ public:
 
     const Route &RoutePoints() const { return m_route; }
     QPoint RoutePoint(int index) const { return m_route.at(size_t(index)); }
-    void SetRoutePoints(const Route &route) { m_route = route; }
+    void SetRoutePoints(const Route &route)
+    {
+        m_route = route;
+        AreaChanged();
+    }
 
     const std::vector<QPoint> &BendPoints() const { return m_bendPoints; }
     int BendPointCount() const { return int(m_bendPoints.size()); }
@@ -206,8 +221,16 @@ public:
     void MoveBendPoint(int index, QPoint point);
 
     // Loading: replace the bend points without writing them back.
-    void ClearBendPoints() { m_bendPoints.clear(); }
-    void SetBendPoints(const std::vector<QPoint> &points) { m_bendPoints = points; }
+    void ClearBendPoints()
+    {
+        m_bendPoints.clear();
+        AreaChanged();
+    }
+    void SetBendPoints(const std::vector<QPoint> &points)
+    {
+        m_bendPoints = points;
+        AreaChanged();
+    }
 
 protected:
     // Stores the whole bend list in the model object (placement, relation

@@ -185,7 +185,13 @@ bool TGrDataFlow::Route()
         InvalidateRoute(m_route);
     m_route = r;
     m_routed = true;
+    AreaChanged();
     return true;
+}
+
+TGrRect TGrDataFlow::PaintArea()
+{
+    return TGrRect::Union(GetBounds().Inflated(25), GetLabelRect());
 }
 
 void TGrDataFlow::Paint()
@@ -196,7 +202,7 @@ void TGrDataFlow::Paint()
     QPainter *p = c.Canvas();
     const TDataFlow *f = Flow();
     const TDataFlow *original = OriginalFlow();
-    if (!p || !f || !original || GrOutsidePaintClip(c, TGrRect::Union(GetBounds().Inflated(25), GetLabelRect())))
+    if (!p || !f || !original || GrOutsidePaintClip(c, PaintArea()))
         return;
     const bool noColor = c.PrintMode() && !m_source->Colors().PrintColor;
     const QColor color = noColor ? QColor(Qt::black) : GrColor(quint32(f->Color));
@@ -353,6 +359,7 @@ TGrRect TGrDataFlow::GetBounds()
 
 void TGrDataFlow::Invalidate()
 {
+    AreaChanged();
     if (m_routed)
         InvalidateRoute(m_route);
 }

@@ -164,7 +164,7 @@ void TGrDataStore::Paint()
     TGrShapeDFD::Paint();
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
-    if (!p || !Object() || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
+    if (!p || !Object() || GrOutsidePaintClip(c, PaintArea()))
         return;
     const QColor fill = FillColor();
     const QColor savedFont = c.FontColor();
@@ -209,7 +209,7 @@ void TGrTerminator::Paint()
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
     const TDfdObject *o = Object();
-    if (!p || !o || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
+    if (!p || !o || GrOutsidePaintClip(c, PaintArea()))
         return;
     const QColor line = o->ParentId != 0 ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black);
     const QColor fill = FillColor();
@@ -310,7 +310,7 @@ void TGrProcess::Paint()
     TGrShapeDFD::Paint();
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
-    if (!p || !Object() || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
+    if (!p || !Object() || GrOutsidePaintClip(c, PaintArea()))
         return;
     const QColor savedFont = c.FontColor();
     if (!IsOriginal()) {

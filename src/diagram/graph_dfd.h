@@ -25,6 +25,7 @@ public:
     // The kind a flow end names: 1 process, 2 terminator, 3 data store.
     virtual int DfdKind() const = 0;
     void MoveTo(int x, int y) override;
+    TGrRect PaintArea() override { return {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}; }
     QString GetHint(int px, int py) const override;
     void ForgetShape(const TGrBase *shape) override;
 
@@ -108,8 +109,13 @@ public:
     void MoveLabelTo(int x, int y) override;
     int SegmentIndexAt(int px, int py) const override;
     TGrRect GetBounds() override;
+    TGrRect PaintArea() override;
     TGrRect GetLabelRect() const override;
-    void SetLabelOffset(QPoint offset) override { m_labelOffset = offset; }
+    void SetLabelOffset(QPoint offset) override
+    {
+        m_labelOffset = offset;
+        AreaChanged();
+    }
     QPoint GetLabelOffset() const override { return m_labelOffset; }
     void ForgetShape(const TGrBase *shape) override;
 

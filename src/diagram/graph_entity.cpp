@@ -230,7 +230,7 @@ void TGREntity::Paint()
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
     const TEntity *entity = Entity();
-    if (!p || !entity || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 5, m_y + m_height + 5}))
+    if (!p || !entity || GrOutsidePaintClip(c, PaintArea()))
         return;
     const TDiagramViewOptions &view = m_source->ViewOptions();
     const TDiagramColors &colors = m_source->Colors();

@@ -65,6 +65,8 @@ public:
 
     int Kind() const override { return gkEntity; }
     void Paint() override;
+    // Room for the shadow.
+    TGrRect PaintArea() override { return {m_x, m_y, m_x + m_width + 5, m_y + m_height + 5}; }
     void CalcSize() override;
     QString GetHint(int px, int py) const override;
     void ForgetShape(const TGrBase *shape) override;

@@ -3,6 +3,7 @@
 #include "diagram/diagram_settings.h"
 #include "diagram/graph_base.h"
 #include "diagram/graph_feedback.h"
+#include "diagram/graph_paint_index.h"
 #include "diagram/text_metrics.h"
 
 #include <QPainter>
@@ -356,7 +357,15 @@ TGrBase *tgraphcontext::ObjectAt(int x, int y) const
 
 void tgraphcontext::BringToFront(TGrBase *shape)
 {
+    // A click brings its shape to the front: the index follows the new
+    // order instead of being built again.
+    const quint64 before = m_objects.Changes();
+    const bool following = m_paintIndexValid && m_paintIndex && m_paintIndexKey.ObjectChanges == before;
     m_objects.MoveToEnd(shape);
+    if (following && m_objects.Changes() != before) {
+        m_paintIndex->MoveToEnd(shape);
+        m_paintIndexKey.ObjectChanges = m_objects.Changes();
+    }
 }
 
 void tgraphcontext::ClearAll()
@@ -483,6 +492,9 @@ void tgraphcontext::RepaintArea(const TGrRect &area)
 
 void tgraphcontext::RepaintAll()
 {
+    // Whatever asked for the whole canvas may have changed what the index
+    // cannot see (texts of the model, view options).
+    ForgetPaintIndex();
     if (m_view)
         m_view->RepaintAll();
 }

@@ -37,6 +37,7 @@ class ITextMetrics;
 class TFontTextMetrics;
 class TGrBase;
 class TGrOutline;
+class TGrPaintIndex;
 class TGraph_DoubleLine;
 class TGrRelationAbs;
 class tgraph_line;
@@ -259,6 +260,8 @@ public:
     {
         m_routesDirty = dirty;
         m_movedShapes.clear();
+        if (dirty)
+            ForgetPaintIndex();
     }
     // A shape moved and kept its size: the next paint reroutes the lines
     // around it (unless everything is to be routed anyway).
@@ -268,6 +271,18 @@ public:
     // when the painter does not clip.  Outside a pass of PaintDiagram it is
     // worked out on every call.
     bool LogicalPaintClip(QRectF &clip) const;
+    // The visible shapes a paint clipped to `clip` (in the units of the
+    // mapping, as LogicalPaintClip gives it) draws, in painting order: the
+    // ones whose paint areas meet the clip.  Found through an index of the
+    // areas, which takes the shapes whose areas may have changed since the
+    // last paint (lines routed first, as their paint would), or every
+    // shape when the lists, the mapping or the font changed.
+    std::vector<TGrBase *> ShapesToPaint(const QRectF &clip);
+    // A shape's paint area may have changed: the next paint looks again.
+    void NoteAreaChanged(TGrBase *shape);
+    // The next paint looks at every shape again (a change the index cannot
+    // follow shape by shape).
+    void ForgetPaintIndex();
     // Some routing waits for the next paint, whole or around moved shapes.
     bool RoutesDirty() const { return m_routesDirty || !m_movedShapes.empty(); }
     bool PrintMode() const { return m_printMode; }
@@ -349,6 +364,24 @@ protected:
 private:
     void PaintPageGrid();
     void PaintPageLabels();
+    // What the paint index depends on beyond the shapes themselves.
+    struct TPaintIndexKey
+    {
+        quint64 LineChanges = 0;
+        quint64 ObjectChanges = 0;
+        TGrMappingMode Mode = mmAnisotropic;
+        int FirstColumn = 0, FirstRow = 0, PageWidth = 0, PageHeight = 0;
+        int CanvasWidth = 0, CanvasHeight = 0;
+        const ITextMetrics *Metrics = nullptr;
+        QFont Font;
+        bool operator==(const TPaintIndexKey &) const = default;
+    };
+    TPaintIndexKey CurrentPaintIndexKey() const;
+    void RebuildPaintIndex();
+    // False when a change needs the whole index rebuilt.
+    bool RefreshPaintIndex();
+    TGrRect IndexedArea(TGrBase &shape) const;
+    void PlaceInPaintIndex(TGrBase *shape, qint64 order);
     void MouseDownPointer(TGrBase *hit, TGrBase *previous, TShiftState shift, int x, int y);
     void MouseMovePointer(TShiftState shift, int x, int y);
     void ForgetEverywhere(const TGrBase *shape);
@@ -384,6 +417,12 @@ private:
     // Shapes moved since the last routing; may name shapes freed since,
     // which RouteAround never reads without finding them in a list.
     std::vector<TGrBase *> m_movedShapes;
+    std::unique_ptr<TGrPaintIndex> m_paintIndex;
+    bool m_paintIndexValid = false;
+    TPaintIndexKey m_paintIndexKey;
+    // Shapes whose areas may have changed since the index took them; may
+    // name shapes freed since, which a change of the lists tells.
+    std::vector<TGrBase *> m_areaChanged;
     int m_tool = toolPointer;
     int m_lastX = 0;
     int m_lastY = 0;

@@ -5,7 +5,11 @@
 #include "diagram/graph_base.h"
 #include "diagram/graph_clip.h"
 #include "diagram/graph_feedback.h"
+#include "diagram/graph_dfd.h"
+#include "diagram/graph_entity.h"
 #include "diagram/graph_lib.h"
+#include "diagram/graph_paint_index.h"
+#include "diagram/graph_relation.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -214,13 +218,181 @@ void tgraphcontext::PaintDiagram(bool reload)
         m_movedShapes.clear();
         RouteAround(moved);
     }
-    m_lines.DrawAll();
-    m_objects.DrawAll();
+    QRectF clip;
+    if (LogicalPaintClip(clip)) {
+        // A paint of part of the canvas (the window) draws what reaches it.
+        for (TGrBase *s : ShapesToPaint(clip))
+            s->Draw();
+    } else {
+        // Printing and image export draw everything.
+        m_lines.DrawAll();
+        m_objects.DrawAll();
+    }
     // Lines that took a new route while painting added their old and new
     // areas; hand them on now, or the old route would stay on the screen
     // until the next gesture.
     if (m_updates.Count() > 0)
         FlushUpdates();
+}
+
+// ---- The paint index ------------------------------------------------------------
+
+namespace {
+
+// Lines get their routes when they are painted: the index routes them the
+// same way before it takes their areas.
+void RouteForPaint(TGrBase &shape)
+{
+    if (!shape.Visible())
+        return;
+    if (shape.Kind() == gkRelation)
+        static_cast<TGrRelation &>(shape).Route();
+    else if (shape.Kind() == gkDataFlow)
+        static_cast<TGrDataFlow &>(shape).Route();
+}
+
+// Painting order: the lines first, then the objects, each list in order.
+constexpr qint64 ObjectOrder = qint64(1) << 32;
+
+// More changed shapes than this between two paints are looked at all
+// together.
+constexpr size_t MaxAreaChanges = 1024;
+
+} // namespace
+
+void tgraphcontext::NoteAreaChanged(TGrBase *shape)
+{
+    if (!m_paintIndexValid)
+        return;
+    if (m_areaChanged.size() >= MaxAreaChanges) {
+        ForgetPaintIndex();
+        return;
+    }
+    m_areaChanged.push_back(shape);
+}
+
+void tgraphcontext::ForgetPaintIndex()
+{
+    m_paintIndexValid = false;
+    m_areaChanged.clear();
+    m_areaChanged.shrink_to_fit();
+}
+
+tgraphcontext::TPaintIndexKey tgraphcontext::CurrentPaintIndexKey() const
+{
+    TPaintIndexKey key;
+    key.LineChanges = m_lines.Changes();
+    key.ObjectChanges = m_objects.Changes();
+    key.Mode = m_mappingMode;
+    key.FirstColumn = m_firstPageColumn;
+    key.FirstRow = m_firstPageRow;
+    key.PageWidth = m_pageWidth;
+    key.PageHeight = m_pageHeight;
+    key.CanvasWidth = m_canvasWidth;
+    key.CanvasHeight = m_canvasHeight;
+    key.Metrics = m_metrics;
+    key.Font = m_font;
+    return key;
+}
+
+// A hidden shape paints nowhere; it reports when it shows again.
+TGrRect tgraphcontext::IndexedArea(TGrBase &shape) const
+{
+    return shape.Visible() ? ToPrintRect(shape.PaintArea()) : TGrRect{};
+}
+
+void tgraphcontext::PlaceInPaintIndex(TGrBase *shape, qint64 order)
+{
+    m_paintIndex->Place(shape, order, IndexedArea(*shape));
+}
+
+void tgraphcontext::RebuildPaintIndex()
+{
+    if (!m_paintIndex)
+        m_paintIndex = std::make_unique<TGrPaintIndex>();
+    const TGrRect canvas = ToPrintRect({0, 0, m_canvasWidth, m_canvasHeight});
+    m_paintIndex->Reset(std::max(std::abs(canvas.Left), std::abs(canvas.Right)),
+                        std::max(std::abs(canvas.Top), std::abs(canvas.Bottom)));
+    for (int i = 0; i < m_lines.Count(); ++i) {
+        TGrBase *s = m_lines.Item(i);
+        RouteForPaint(*s);
+        PlaceInPaintIndex(s, i);
+    }
+    for (int i = 0; i < m_objects.Count(); ++i)
+        PlaceInPaintIndex(m_objects.Item(i), ObjectOrder + i);
+}
+
+bool tgraphcontext::RefreshPaintIndex()
+{
+    std::vector<TGrBase *> changed = std::move(m_areaChanged);
+    m_areaChanged.clear();
+    // Only shapes the index holds are looked at: the lists have not changed
+    // since it took them, so they are all alive.  (Shapes outside the
+    // lists, such as the drag feedback, report changes too.)
+    TGrRect held;
+    std::vector<TGrBase *> shapes;
+    auto take = [&](TGrBase *s) {
+        if (s && m_paintIndex->AreaOf(s, held))
+            shapes.push_back(s);
+    };
+    for (TGrBase *s : changed) {
+        if (!m_paintIndex->AreaOf(s, held))
+            continue;
+        const int kind = s->Kind();
+        if (kind == gkProcess || kind == gkDataStore || kind == gkTerminator) {
+            // A box's flows are ordered over the whole diagram.
+            return false;
+        }
+        take(s);
+        if (kind != gkEntity)
+            continue;
+        // An entity that moved or changed size moves the ends of its
+        // relations; a move also sorts the sides of the entities at their
+        // other ends again, which moves the ends of their relations.
+        const auto &entity = static_cast<const TGREntity &>(*s);
+        for (int side = 0; side < 4; ++side) {
+            for (TGrBase *line : entity.SideList(side)) {
+                take(line);
+                if (line->Kind() != gkRelation)
+                    continue;
+                const auto *relation = static_cast<const TGrRelation *>(line);
+                for (const TGREntity *end : {relation->ParentShape(), relation->ChildShape()}) {
+                    if (!end || end == s || !m_paintIndex->AreaOf(end, held))
+                        continue;
+                    for (int endSide = 0; endSide < 4; ++endSide)
+                        for (TGrBase *other : end->SideList(endSide))
+                            take(other);
+                }
+            }
+        }
+    }
+    std::sort(shapes.begin(), shapes.end());
+    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+    // The lists are as the index took them: every shape keeps its place
+    // in the painting order.
+    for (TGrBase *s : shapes) {
+        RouteForPaint(*s);
+        m_paintIndex->Move(s, IndexedArea(*s));
+    }
+    // What routing reported here has been taken.
+    m_areaChanged.clear();
+    return true;
+}
+
+std::vector<TGrBase *> tgraphcontext::ShapesToPaint(const QRectF &clip)
+{
+    const TPaintIndexKey key = CurrentPaintIndexKey();
+    if (!m_paintIndexValid || !m_paintIndex || !(key == m_paintIndexKey) || !RefreshPaintIndex()) {
+        RebuildPaintIndex();
+        m_paintIndexKey = key;
+    }
+    m_areaChanged.clear();
+    m_paintIndexValid = true;
+    std::vector<TGrBase *> shapes;
+    m_paintIndex->Query(clip, shapes);
+    shapes.erase(std::remove_if(shapes.begin(), shapes.end(), [](const TGrBase *s) { return !s->Visible(); }),
+                 shapes.end());
+    return shapes;
 }
 
 void tgraphcontext::PaintPageGrid()

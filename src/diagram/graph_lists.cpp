@@ -21,8 +21,10 @@ int tlistbase::IndexOf(const TGrBase *shape) const
 
 void tlistbase::Add(std::unique_ptr<TGrBase> shape)
 {
-    if (shape)
+    if (shape) {
         m_items.push_back(std::move(shape));
+        ++m_changes;
+    }
 }
 
 std::unique_ptr<TGrBase> tlistbase::Take(const TGrBase *shape)
@@ -32,6 +34,7 @@ std::unique_ptr<TGrBase> tlistbase::Take(const TGrBase *shape)
         return nullptr;
     std::unique_ptr<TGrBase> taken = std::move(m_items[size_t(i)]);
     m_items.erase(m_items.begin() + i);
+    ++m_changes;
     return taken;
 }
 
@@ -41,6 +44,7 @@ void tlistbase::MoveToEnd(const TGrBase *shape)
     if (i < 0)
         return;
     std::rotate(m_items.begin() + i, m_items.begin() + i + 1, m_items.end());
+    ++m_changes;
 }
 
 void tlistbase::Clear()
@@ -48,6 +52,7 @@ void tlistbase::Clear()
     // Freed from the last to the first, the way they were stacked.
     while (!m_items.empty())
         m_items.pop_back();
+    ++m_changes;
 }
 
 TGrBase *tlistbase::ObjectAt(int x, int y) const

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<TGrBase> Take(const TGrBase *shape);
     void MoveToEnd(const TGrBase *shape);
     void Clear();
+    // Counts every change of membership or order.
+    quint64 Changes() const { return m_changes; }
 
     // The last shape (the topmost) hit at the point by its body, label,
     // resize grip or line end; none otherwise.
@@ -40,6 +42,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TGrBase>> m_items;
+    quint64 m_changes = 0;
 };
 
 // The selection: the object clicked last ("single") and a list for a

@@ -193,10 +193,19 @@ bool TGrRelation::Route()
     InvalidateRoute(r);
     m_route = r;
     m_routed = true;
+    AreaChanged();
     return true;
 }
 
 // ---- Painting ------------------------------------------------------------------
+
+TGrRect TGrRelation::PaintArea()
+{
+    // End marks reach 20 units beyond the route, the cardinality and the
+    // label may lie farther.
+    const TGrRect area = TGrRect::Union(GetBounds().Inflated(25), GetLabelRectOf(m_route));
+    return TGrRect::Union(area, GetCardinalityRect(GetCardinalityPos(m_childSide), m_childSide).Inflated(20));
+}
 
 void TGrRelation::Paint()
 {
@@ -207,11 +216,7 @@ void TGrRelation::Paint()
     const TRelace *relation = Relation();
     if (!p || !relation || !IsRoutable())
         return;
-    // End marks reach 20 units beyond the route, the cardinality and the
-    // label may lie farther.
-    TGrRect area = TGrRect::Union(GetBounds().Inflated(25), GetLabelRectOf(m_route));
-    area = TGrRect::Union(area, GetCardinalityRect(GetCardinalityPos(m_childSide), m_childSide).Inflated(20));
-    if (GrOutsidePaintClip(c, area))
+    if (GrOutsidePaintClip(c, PaintArea()))
         return;
     const TDiagramViewOptions &view = m_source->ViewOptions();
     const bool noColor = c.PrintMode() && !m_source->Colors().PrintColor;
@@ -436,6 +441,7 @@ QString TGrRelation::GetHint(int, int) const
 
 void TGrRelation::Invalidate()
 {
+    AreaChanged();
     if (m_routed)
         InvalidateRoute(m_route);
 }

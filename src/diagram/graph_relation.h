@@ -42,8 +42,13 @@ public:
     int SegmentIndexAt(int px, int py) const override;
     bool BendPointsDisabled() const override;
     TGrRect GetBounds() override;
+    TGrRect PaintArea() override;
     TGrRect GetLabelRect() const override;
-    void SetLabelOffset(QPoint offset) override { m_labelOffset = offset; }
+    void SetLabelOffset(QPoint offset) override
+    {
+        m_labelOffset = offset;
+        AreaChanged();
+    }
     QPoint GetLabelOffset() const override { return m_labelOffset; }
     void ForgetShape(const TGrBase *shape) override;
 

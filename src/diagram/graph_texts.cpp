@@ -122,7 +122,7 @@ void TGrTitle::Paint()
     tgraph_razitko_abs::Paint();
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
-    if (!p || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 5, m_y + m_height + 5}))
+    if (!p || GrOutsidePaintClip(c, PaintArea()))
         return;
     const int x = m_x, y = m_y, w = m_width, h = m_height;
     const QColor savedFont = c.FontColor();
@@ -216,7 +216,7 @@ void TGrNote::Paint()
     tgraphcontext &c = Context();
     QPainter *p = c.Canvas();
     const TFreetext *note = Note();
-    if (!p || !note || GrOutsidePaintClip(c, {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}))
+    if (!p || !note || GrOutsidePaintClip(c, PaintArea()))
         return;
     const QColor savedFont = c.FontColor();
     const Tsubmod_item *placement = Placement();

@@ -22,6 +22,8 @@ public:
 
     int Kind() const override { return gkTitle; }
     void Paint() override;
+    // Room for the shadow.
+    TGrRect PaintArea() override { return {m_x, m_y, m_x + m_width + 5, m_y + m_height + 5}; }
     void CalcSize() override;
     QString GetHint(int px, int py) const override;
 
@@ -52,6 +54,7 @@ public:
 
     int Kind() const override { return gkNote; }
     void Paint() override;
+    TGrRect PaintArea() override { return {m_x, m_y, m_x + m_width + 1, m_y + m_height + 1}; }
     void CalcSize() override;
 
     qint32 PlacementId() const { return m_placementId; }

@@ -110,6 +110,8 @@ public:
     void RebuildDiagram() override;
     void RefreshDiagram();
     void InvalidateCanvas() override;
+    // The repaint of the visible canvas after a press or release.
+    void RepaintCanvasAfterGesture();
     // A script changed a view option of the submodel shown (the submodel
     // holds the new value already): the diagram follows at once.
     void ApplyViewOption(TViewOption option, qint32 value);

@@ -76,7 +76,7 @@ void tf_design::CanvasMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers ke
     if (m_context->CanvasMouseDown(grButton(button), shiftState(keys, QApplication::mouseButtons() | button),
                                    logical.x(), logical.y()))
         ToolUsed();
-    InvalidateCanvas();
+    RepaintCanvasAfterGesture();
 }
 
 void tf_design::CanvasMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint pos)
@@ -104,7 +104,7 @@ void tf_design::CanvasMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers keys
 {
     m_context->MouseUp(grButton(button), shiftState(keys, QApplication::mouseButtons()), pos.x(), pos.y());
     m_context->FlushUpdates();
-    InvalidateCanvas();
+    RepaintCanvasAfterGesture();
 
     const TMouseUpAction action = MouseUpAction(m_tool, button == Qt::RightButton);
     if (action.ClearSticky)

@@ -185,6 +185,16 @@ void tf_design::ApplyPageMetrics()
 
 void tf_design::InvalidateCanvas()
 {
+    // Whatever changed may have changed what the shapes paint (texts,
+    // options) without telling the shapes.
+    m_context->ForgetPaintIndex();
+    m_panel->update();
+}
+
+void tf_design::RepaintCanvasAfterGesture()
+{
+    // A press or release changes shapes only through the shapes, which
+    // report what they changed.
     m_panel->update();
 }
 

@@ -109,7 +109,12 @@ void tgraphcontext2::FreeShape(TGrBase *shape)
     RemoveShape(shape);
 }
 
-void tgraphcontext2::RouteAll() { RouteDiagram(*this); }
+void tgraphcontext2::RouteAll()
+{
+    // Sides and slots change all over the diagram.
+    ForgetPaintIndex();
+    RouteDiagram(*this);
+}
 
 void tgraphcontext2::RouteAround(const std::vector<TGrBase *> &moved) { RouteDiagramAround(*this, moved); }
 
