@@ -390,11 +390,17 @@ function build() {
       emit('ALTER DOMAIN ' + q(interim) + ' RENAME TO ' + q(nd.DictName) + ';');
       if (!blank(nd.Description)) emit('COMMENT ON DOMAIN ' + q(nd.DictName) + ' IS ' + lit(nd.Description) + ';');
     } else if (nd && od) {
-      if (nd.DictName != od.DictName) emit('ALTER DOMAIN ' + q(od.DictName) + ' RENAME TO ' + q(nd.DictName) + ';');
+      if (nd.DictName != od.DictName) {
+        emit('ALTER DOMAIN ' + q(od.DictName) + ' RENAME TO ' + q(nd.DictName) + ';');
+        // The check keeps the name the server gave it under the old name;
+        // a later script looks for it under the new one.
+        if (!blank(od.Check))
+          emit('ALTER DOMAIN ' + q(nd.DictName) + ' RENAME CONSTRAINT ' + q(od.DictName + '_check') + ' TO ' + q(nd.DictName + '_check') + ';');
+      }
       if (nd.Default != od.Default)
         emit('ALTER DOMAIN ' + q(nd.DictName) + (blank(nd.Default) ? ' DROP DEFAULT;' : ' SET DEFAULT ' + nd.Default + ';'));
       if (nd.Check != od.Check) {
-        emit('ALTER DOMAIN ' + q(nd.DictName) + ' DROP CONSTRAINT IF EXISTS ' + q(od.DictName + '_check') + ';');
+        emit('ALTER DOMAIN ' + q(nd.DictName) + ' DROP CONSTRAINT IF EXISTS ' + q(nd.DictName + '_check') + ';');
         if (!blank(nd.Check))
           emit('ALTER DOMAIN ' + q(nd.DictName) + ' ADD CONSTRAINT ' + q(nd.DictName + '_check') + ' CHECK ('
             + String(nd.Check).replace(/%(value|colname)%/gi, 'VALUE') + ');');

@@ -65,6 +65,8 @@ TCatalogFacts ReadCatalogDetail(const TScratchDatabase &db);
 //   view V <definition as the server keeps it>
 //   routine R <kind>
 //   domain D <type> default <expression> check <clause>
+//                        (PostgreSQL: each check as <name> <clause>, since a
+//                        later script finds a domain's check by its name)
 //   sequence S start <n> increment <n> min <n> max <n> cycle <t/f, 1/0>
 //                        (Firebird keeps only the start and the increment)
 //   identity T.C <a/d>   (PostgreSQL: always or by default)

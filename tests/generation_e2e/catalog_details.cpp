@@ -28,7 +28,7 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
                                              " JOIN pg_namespace ns ON ns.oid = p.pronamespace WHERE ns.nspname = 'public';")},
             {"domain %1 %2 default %3 check %4",
              QStringLiteral("SELECT t.typname, format_type(t.typbasetype, t.typtypmod), coalesce(t.typdefault, ''),"
-                            " coalesce((SELECT string_agg(pg_get_constraintdef(con.oid), ' ' ORDER BY con.conname)"
+                            " coalesce((SELECT string_agg(con.conname || ' ' || pg_get_constraintdef(con.oid), ' ' ORDER BY con.conname)"
                             " FROM pg_constraint con WHERE con.contypid = t.oid), '')"
                             " FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace"
                             " WHERE ns.nspname = 'public' AND t.typtype = 'd';")},

@@ -535,6 +535,8 @@ void ChangeDomain(TAlterModel &b, TExampleServer)
     d.CHECK = QStringLiteral("%value% > -100");
     d.DESCRIPTION = QStringLiteral("Částka");
 }
+// Only the name: the check the domain had must follow it.
+void RenameDomain(TAlterModel &b, TExampleServer) { AmountDomain(b).DICTNAME = QStringLiteral("d_money"); }
 void ChangeDomainType(TAlterModel &b, TExampleServer)
 {
     TDictType &d = AmountDomain(b);
@@ -550,6 +552,7 @@ const TAlterCase kDomainCases[] = {
     {"AddDomain", AddDomain},
     {"DropDomain", AddDomain, true},
     {"ChangeDomain", ChangeDomain, false, AddDomain},
+    {"RenameDomain", RenameDomain, false, AddDomain},
     {"ChangeDomainType", ChangeDomainType, false, AddDomain},
     {"ColumnToDomain", ColumnToDomain, false, AddDomain},
 };
