@@ -162,14 +162,8 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
 
 std::shared_ptr<const TGenerator::TScannedLine> TGenerator::scanned(const QString &line)
 {
-    auto it = m_lines.constFind(line);
-    if (it != m_lines.constEnd())
-        return *it;
-    // Lines built from model data (VARIABLE) are as many as the model's
-    // objects: past this many the kept ones are dropped and collected again.
-    constexpr qsizetype MaxKeptLines = 4096;
-    if (m_lines.size() >= MaxKeptLines)
-        m_lines.clear();
+    if (const auto *kept = m_lines.find(line))
+        return *kept;
     auto scan = std::make_shared<TScannedLine>();
     ScanTemplateLine(
         line, [&](TLinePart part, const QString &text, qsizetype column) { scan->parts.push_back({part, text, column}); },

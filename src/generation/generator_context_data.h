@@ -5,6 +5,7 @@
 
 #include "generator_context.h"
 #include "generator_lists.h"
+#include "text_cache.h"
 
 #include <QHash>
 #include <QString>
@@ -125,6 +126,10 @@ struct TValue
 struct TGeneratorContext::TData
 {
     TModel *model = nullptr;
+    // What each name a template reads stands for among the fixed names
+    // (VariableNames; -1: none), kept by the name's text: the table is
+    // fixed, so a kept answer never goes stale.
+    TTextCache<int> fixedNames{4096};
     // The definition's constraint-name limit, read on first use.
     mutable std::optional<int> constraintLength;
     TGeneratorLists lists;
