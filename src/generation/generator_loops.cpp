@@ -25,6 +25,7 @@
 #include "model/struct_users.h"
 #include "model/tools.h"
 
+#include <array>
 #include <functional>
 
 using namespace gen;
@@ -55,6 +56,19 @@ bool declarative(quint8 choice, bool byDefault)
 bool byTrigger(quint8 choice, bool byDefault)
 {
     return choice == RC::GenerateTrigger || (choice == RC::GenerateAsModel && !byDefault);
+}
+
+// QString::number for the sizes of every column: the common ones are made
+// once.
+QString numberText(qint32 value)
+{
+    static const std::array<QString, 256> small = [] {
+        std::array<QString, 256> texts;
+        for (int i = 0; i < int(texts.size()); ++i)
+            texts[size_t(i)] = QString::number(i);
+        return texts;
+    }();
+    return value >= 0 && value < qint32(small.size()) ? small[size_t(value)] : QString::number(value);
 }
 
 const TEntity *findEntity(const TModel *model, qint32 id)
@@ -209,23 +223,28 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
     setS(vTYPE, type.TypeName);
     setS(vTYPSQL, type.TypeText);
-    setS(vLENGTH, QString::number(type.Length));
-    setS(vDECIMAL, QString::number(type.Decimal));
+    setS(vLENGTH, numberText(type.Length));
+    setS(vDECIMAL, numberText(type.Decimal));
 
-    const QList<std::pair<QString, QString>> names{{QStringLiteral("%tablename%"), s(vTABLENAME)},
-                                                   {QStringLiteral("%colname%"), a->COLNAME}};
-    setS(vDEFAULTVALUE, ReplaceTextPairs(type.Default, names));
-    setS(vCHECK, ReplaceTextPairs(type.Check, names));
+    // Most of these texts are empty: the pairs are built for one there is.
+    auto withNames = [&](const QString &text) {
+        if (text.isEmpty())
+            return text;
+        return ReplaceTextPairs(text, {{QStringLiteral("%tablename%"), s(vTABLENAME)},
+                                       {QStringLiteral("%colname%"), a->COLNAME}});
+    };
+    setS(vDEFAULTVALUE, withNames(type.Default));
+    setS(vCHECK, withNames(type.Check));
     setS(vDEFVALUE, a->DEF);
     setS(vDEF2VALUE, a->DEF2);
     setB(vDEFAULTEXIST, !IsBlank(s(vDEFAULTVALUE)));
     setB(vCHECKEXIST, !IsBlank(s(vCHECK)));
     setB(vDEFEXIST, !IsBlank(a->DEF));
     setB(vDEF2EXIST, !IsBlank(a->DEF2));
-    setS(vCONSTRAINT, validConstraintName(ReplaceTextPairs(a->CHECKCONSTRAINT, names)));
+    setS(vCONSTRAINT, validConstraintName(withNames(a->CHECKCONSTRAINT)));
     setB(vCONSTRAINTEXIST, !IsBlank(s(vCONSTRAINT)));
-    setS(vCONSTRAINTDEFAULT, validConstraintName(ReplaceTextPairs(a->DEFAULTCONSTRAINT, names)));
-    setS(vCONSTRAINTATRUNIQUE, validConstraintName(ReplaceTextPairs(a->UNIQUECONSTRAINT, names)));
+    setS(vCONSTRAINTDEFAULT, validConstraintName(withNames(a->DEFAULTCONSTRAINT)));
+    setS(vCONSTRAINTATRUNIQUE, validConstraintName(withNames(a->UNIQUECONSTRAINT)));
     // The pairs are built only for a check there is: most columns have none.
     setS(vEVALCHECK, s(vCHECK).isEmpty() ? s(vCHECK)
                                          : ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), a->COLNAME},
