@@ -32,6 +32,12 @@ QChar stringTermOf(const TModel *model)
     return u'\'';
 }
 
+// Text without inserts, macros or conditions: a line of it is itself.
+bool isPlainText(const QString &line)
+{
+    return std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; });
+}
+
 } // namespace
 
 TGenerator::TGenerator(TModel *model)
@@ -66,7 +72,16 @@ void TGenerator::LoadModelLists() { m_context->LoadModelLists(); }
 
 QString TGenerator::Evaluate(const QString &expression) { return m_evaluator->EvaluateText(expression); }
 
-QString TGenerator::EvaluateText(const QString &expression) { return m_evaluator->EvaluateText(expression); }
+// The loops evaluate their first, separator and last arguments at every
+// item, and most of them are literals of plain text ('', ', '): they stand
+// for themselves, as OnString would leave them.
+QString TGenerator::EvaluateText(const QString &expression)
+{
+    QString literal;
+    if (m_evaluator->LiteralOnly(expression, literal) && isPlainText(literal))
+        return literal;
+    return m_evaluator->EvaluateText(expression);
+}
 
 bool TGenerator::EvaluateBoolean(const QString &expression) { return m_evaluator->EvaluateBoolean(expression); }
 
@@ -128,7 +143,7 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
     if (skip)
         return QString();
     // Most literals and many lines are plain text: nothing to scan.
-    if (std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; }))
+    if (isPlainText(line))
         return line;
 
     // Held while the parts run: a part may expand further lines, which may

@@ -225,12 +225,19 @@ void TGeneratorContext::RefreshModelValues()
 {
     if (!d->model)
         return;
+    // Called before every command, while these texts hardly ever change:
+    // a text that is the one held already is not assigned again.
+    auto refresh = [this](TSlot slot, const QString &value) {
+        const QString &held = d->s(slot);
+        if (held.constData() != value.constData() || held.size() != value.size())
+            d->setS(slot, value);
+    };
     const TRazitko &title = d->model->TitleBlock;
-    d->setS(vPROJECTNAME, title.Project);
-    d->setS(vMODELNAME, title.ModelName);
-    d->setS(vAUTHORNAME, title.Author);
-    d->setS(vVERSION, title.Version);
-    d->setS(vCOMPANY, title.Company);
+    refresh(vPROJECTNAME, title.Project);
+    refresh(vMODELNAME, title.ModelName);
+    refresh(vAUTHORNAME, title.Author);
+    refresh(vVERSION, title.Version);
+    refresh(vCOMPANY, title.Company);
     // Formatting a local date costs a look at the time-zone files: do it
     // only when the title block's dates have changed.
     if (!d->datesKnown || title.Created != d->createdValue) {
@@ -242,5 +249,5 @@ void TGeneratorContext::RefreshModelValues()
         d->setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
     }
     d->datesKnown = true;
-    d->setS(vDATABASETYPE, d->model->Definition ? d->model->Definition->Name() : QString());
+    refresh(vDATABASETYPE, d->model->Definition ? d->model->Definition->Name() : QString());
 }

@@ -123,6 +123,16 @@ TVariant tsablona::EvaluateVariant(const QString &expression)
     return TVariant();
 }
 
+bool tsablona::LiteralOnly(const QString &expression, QString &literal)
+{
+    const std::shared_ptr<const TCalcProgram> program = compiled(expression);
+    const std::vector<TCalcStep> &steps = program->Steps();
+    if (steps.size() != 1 || steps.front().kind != TCalcStep::Literal)
+        return false;
+    literal = steps.front().text;
+    return true;
+}
+
 QString tsablona::SplitCommand(const QString &call, QChar term, QStringList &args)
 {
     args.clear();

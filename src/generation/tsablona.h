@@ -57,6 +57,10 @@ public:
     bool EvaluateBoolean(const QString &expression);
     // The result in its own kind: double, string, bool or object.
     TVariant EvaluateVariant(const QString &expression);
+    // True when expression is one string literal and nothing else, its text
+    // (before OnString) in literal: a host whose rewrite leaves that text as
+    // it is may take it without an evaluation.
+    bool LiteralOnly(const QString &expression, QString &literal);
 
     // Splits a command call text "NAME(a, b)" into the name and the argument
     // texts as written between the separators (spaces kept).  A terminator
