@@ -58,6 +58,7 @@ TGenerator::TGenerator(TModel *model)
         bool skip = false;
         value = expandLine(value, skip, false);
     };
+    m_evaluator->LeavesLiteral = [](const QString &value) { return isPlainText(value); };
     m_evaluator->OnMessage = [this](TCalc &sender, const QString &text) {
         if (OnMessage)
             OnMessage(sender, text);
@@ -72,16 +73,7 @@ void TGenerator::LoadModelLists() { m_context->LoadModelLists(); }
 
 QString TGenerator::Evaluate(const QString &expression) { return m_evaluator->EvaluateText(expression); }
 
-// The loops evaluate their first, separator and last arguments at every
-// item, and most of them are literals of plain text ('', ', '): they stand
-// for themselves, as OnString would leave them.
-QString TGenerator::EvaluateText(const QString &expression)
-{
-    QString literal;
-    if (m_evaluator->LiteralOnly(expression, literal) && isPlainText(literal))
-        return literal;
-    return m_evaluator->EvaluateText(expression);
-}
+QString TGenerator::EvaluateText(const QString &expression) { return m_evaluator->EvaluateText(expression); }
 
 bool TGenerator::EvaluateBoolean(const QString &expression) { return m_evaluator->EvaluateBoolean(expression); }
 

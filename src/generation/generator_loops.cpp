@@ -470,19 +470,14 @@ bool TGeneratorContext::TData::loopNeedMet(const TLoopRule &rule) const
     return false;
 }
 
-bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name, const QStringList &args,
-                                       QString &result)
+void TGeneratorContext::TData::runLoop(IGeneratorHost &host, const TLoopRule &rule, const QString &name,
+                                       const QStringList &args, QString &result)
 {
-    const auto it = loopRules().constFind(name);
-    if (it == loopRules().cend())
-        return false;
-    const TLoopRule &rule = *it;
     if (rule.needBeforeArgs && !loopNeedMet(rule))
-        return true;
+        return;
     checkArgs(host, name, args, rule.argCount);
     if (loopNeedMet(rule))
         (this->*rule.run)(host, args, result, rule);
-    return true;
 }
 
 void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result,

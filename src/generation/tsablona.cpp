@@ -69,10 +69,10 @@ public:
     TDepth(const TDepth &) = delete;
     TDepth &operator=(const TDepth &) = delete;
 
-    TCalc &Run(const QString &expression)
+    TCalc &Run(std::shared_ptr<const TCalcProgram> program)
     {
         m_calc->StringTerm = m_owner.m_stringTerm;
-        m_calc->Evaluate(m_owner.compiled(expression));
+        m_calc->Evaluate(std::move(program));
         return *m_calc;
     }
 
@@ -83,8 +83,18 @@ private:
 
 void tsablona::Evaluate(const QString &expression, QString &text, bool &boolean)
 {
+    std::shared_ptr<const TCalcProgram> program = compiled(expression);
+    // The loops read their first, separator and last arguments at every
+    // item, and most of them are literals of plain text ('', ', ').
+    const std::vector<TCalcStep> &steps = program->Steps();
+    if (steps.size() == 1 && steps.front().kind == TCalcStep::Literal && LeavesLiteral
+        && LeavesLiteral(steps.front().text)) {
+        text = steps.front().text;
+        boolean = false;
+        return;
+    }
     TDepth depth(*this);
-    TCalc &calc = depth.Run(expression);
+    TCalc &calc = depth.Run(std::move(program));
     // Taken, not shared: the caller appends to it in place.
     text = calc.ResultKind() == ckString ? calc.TakeResultString() : QString();
     boolean = calc.ResultKind() == ckBoolean && calc.ResultBoolean();
@@ -113,7 +123,7 @@ bool tsablona::EvaluateBoolean(const QString &expression)
 TVariant tsablona::EvaluateVariant(const QString &expression)
 {
     TDepth depth(*this);
-    TCalc &calc = depth.Run(expression);
+    TCalc &calc = depth.Run(compiled(expression));
     switch (calc.ResultKind()) {
     case ckReal: return TVariant(calc.ResultReal());
     case ckString: return TVariant(calc.TakeResultString());
@@ -121,16 +131,6 @@ TVariant tsablona::EvaluateVariant(const QString &expression)
     case ckDispatch: return TVariant(calc.ResultDispatch());
     }
     return TVariant();
-}
-
-bool tsablona::LiteralOnly(const QString &expression, QString &literal)
-{
-    const std::shared_ptr<const TCalcProgram> program = compiled(expression);
-    const std::vector<TCalcStep> &steps = program->Steps();
-    if (steps.size() != 1 || steps.front().kind != TCalcStep::Literal)
-        return false;
-    literal = steps.front().text;
-    return true;
 }
 
 QString tsablona::SplitCommand(const QString &call, QChar term, QStringList &args)

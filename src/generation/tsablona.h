@@ -44,6 +44,10 @@ public:
     std::function<void(QString &value)> OnString;
     // Receives SHOWMESSAGE texts.
     std::function<void(TCalc &sender, const QString &text)> OnMessage;
+    // True when OnString would leave the literal value as it is: a text or
+    // boolean reading of an expression that is one such literal and nothing
+    // else is then that text, without running a calculator.
+    std::function<bool(const QString &value)> LeavesLiteral;
 
     // The generator's output lines; callers fill and save them.
     QStringList Lines;
@@ -57,10 +61,6 @@ public:
     bool EvaluateBoolean(const QString &expression);
     // The result in its own kind: double, string, bool or object.
     TVariant EvaluateVariant(const QString &expression);
-    // True when expression is one string literal and nothing else, its text
-    // (before OnString) in literal: a host whose rewrite leaves that text as
-    // it is may take it without an evaluation.
-    bool LiteralOnly(const QString &expression, QString &literal);
 
     // Splits a command call text "NAME(a, b)" into the name and the argument
     // texts as written between the separators (spaces kept).  A terminator

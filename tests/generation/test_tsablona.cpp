@@ -138,6 +138,33 @@ TEST(Evaluator, LiteralsAreRewrittenByTheHandlerAndTheTerminatorCanChange)
     EXPECT_THROW(t.EvaluateText(QStringLiteral("'ab' + 'c'")), ECalcError);
 }
 
+// A host may say which literals its rewrite leaves as they are; an
+// expression that is one such literal alone is its own text, and everything
+// else still goes through the rewrite.
+TEST(Evaluator, OnlyALoneLiteralTheHostLeavesAloneSkipsTheRewrite)
+{
+    struct Case
+    {
+        const char *expression;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"'ab'", "ab"},          // left alone: not rewritten
+        {" 'ab' ", "ab"},        // blanks around a lone literal
+        {"'a%b'", "A%B"},        // the host wants this one
+        {"'a' + 'b'", "AB"},     // not a lone literal: each part rewritten
+        {"'ab' = 'ab'", ""},     // a boolean, no text
+    };
+    tsablona t;
+    t.LeavesLiteral = [](const QString &v) { return !v.contains(u'%'); };
+    t.OnString = [](QString &v) { v = v.toUpper(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(t.EvaluateText(QString::fromUtf8(c.expression)), QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(t.EvaluateBoolean(QStringLiteral("'ab' = 'ab'")));
+}
+
 TEST(Evaluator, ACommandMayEvaluateFurtherExpressionsWhileItsOwnIsRunning)
 {
     tsablona t;
