@@ -204,6 +204,10 @@ QString TrimTrailingBlanks(const QString &text)
 
 QString CollapseCharRuns(const QString &text, const QString &set, const QString &replacement)
 {
+    // Generation makes every constraint name valid this way, and nearly all
+    // of them are valid already.
+    if (std::none_of(text.cbegin(), text.cend(), [&set](QChar c) { return set.contains(c); }))
+        return text;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && set.contains(text.at(i)))
