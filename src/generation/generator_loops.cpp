@@ -146,9 +146,12 @@ void TGeneratorContext::TData::setEntity(TEntity *e)
     entity = e;
     setS(vTABLENAME, e->TABLENAME);
     setS(vENTNAME, e->Name());
-    setS(vCONSTRAINTPKNAME, validConstraintName(e->ExpandNameMacros(e->PKCONSTRAINT)));
-    setS(vUSERTRIGGER, e->ExpandNameMacros(LinesToText(e->USERTRIGGER)));
-    setS(vTABLESTORAGE, e->ExpandNameMacros(LinesToText(e->STORAGE)));
+    // The name pairs are built only for a text there is: most tables have
+    // no trigger text and no storage clause.
+    auto expand = [e](const QString &text) { return text.isEmpty() ? text : e->ExpandNameMacros(text); };
+    setS(vCONSTRAINTPKNAME, validConstraintName(expand(e->PKCONSTRAINT)));
+    setS(vUSERTRIGGER, expand(LinesToText(e->USERTRIGGER)));
+    setS(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
     setS(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
     setB(vEXISTPK, lists.HasPrimaryKey(e->ID()));
 }
