@@ -189,15 +189,9 @@ void TCalc::applyAdd()
         pushReal(m_stack.PopReal() + b);
         break;
     }
-    case ckString: {
-        const QString b = m_stack.PopString();
-        QString a = m_stack.PopString();
-        // In place: a chain of "+" grows one text instead of copying it at
-        // every step.
-        a += b;
-        m_stack.PushString(std::move(a));
+    case ckString:
+        m_stack.JoinStrings();
         break;
-    }
     default:
         throw ECalcError(QStringLiteral("chybny typ, mel byt real nebo string"));
     }
