@@ -189,15 +189,9 @@ void TCalc::applyAdd()
         pushReal(m_stack.PopReal() + b);
         break;
     }
-    case ckString: {
-        const QString b = m_stack.PopString();
-        QString a = m_stack.PopString();
-        // In place: a chain of "+" grows one text instead of copying it at
-        // every step.
-        a += b;
-        m_stack.PushString(std::move(a));
+    case ckString:
+        m_stack.JoinStrings();
         break;
-    }
     default:
         throw ECalcError(QStringLiteral("chybny typ, mel byt real nebo string"));
     }
@@ -272,13 +266,16 @@ void TCalc::InitFunctions()
 
 void TCalc::ResolveVariable(const QString &name)
 {
-    if (name == QLatin1String("TRUE")) {
+    // Nearly every name is the host's: the four of the calculator's own are
+    // told apart by their length first.
+    const qsizetype n = name.size();
+    if (n == 4 && name == QLatin1String("TRUE")) {
         m_stack.PushBoolean(true);
-    } else if (name == QLatin1String("FALSE")) {
+    } else if (n == 5 && name == QLatin1String("FALSE")) {
         m_stack.PushBoolean(false);
-    } else if (name == QLatin1String("CR")) {
+    } else if (n == 2 && name == QLatin1String("CR")) {
         m_stack.PushString(QStringLiteral("\r"));
-    } else if (name == QLatin1String("TB")) {
+    } else if (n == 2 && name == QLatin1String("TB")) {
         m_stack.PushString(QStringLiteral("\t"));
     } else {
         bool accept = false;

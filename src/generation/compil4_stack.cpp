@@ -91,6 +91,22 @@ QString TZasobnik::PopString()
     return v;
 }
 
+void TZasobnik::JoinStrings()
+{
+    const QString right = PopString();
+    tpromenna &left = top();
+    if (left.kind != ckString && !left.dual)
+        wrongKind("string");
+    // A chain of "+" grows one text where it lies instead of moving it off
+    // the stack and back at every step.
+    left.string += right;
+    left.kind = ckString;
+    left.dual = false;
+    left.boolean = false;
+    left.real = 0.0;
+    left.dispatch = nullptr;
+}
+
 bool TZasobnik::PopBoolean()
 {
     const tpromenna &c = top();

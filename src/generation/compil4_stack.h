@@ -51,6 +51,11 @@ public:
     bool PopBoolean();       // a boolean cell or any dual cell
     TBRAO *PopDispatch();    // an object cell, or any dual cell (gives nullptr)
 
+    // "+" of two texts: pops the top text and appends it to the text below,
+    // in that cell, which becomes a plain string cell.  Raises as the two
+    // PopString calls of the same would.
+    void JoinStrings();
+
     // The whole top cell, whatever its kind, and its way back.
     tpromenna PopCell();
     void PushCell(tpromenna cell);

@@ -32,6 +32,12 @@ QChar stringTermOf(const TModel *model)
     return u'\'';
 }
 
+// Text without inserts, macros or conditions: a line of it is itself.
+bool isPlainText(const QString &line)
+{
+    return std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; });
+}
+
 } // namespace
 
 TGenerator::TGenerator(TModel *model)
@@ -52,6 +58,7 @@ TGenerator::TGenerator(TModel *model)
         bool skip = false;
         value = expandLine(value, skip, false);
     };
+    m_evaluator->LeavesLiteral = [](const QString &value) { return isPlainText(value); };
     m_evaluator->OnMessage = [this](TCalc &sender, const QString &text) {
         if (OnMessage)
             OnMessage(sender, text);
@@ -128,7 +135,7 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
     if (skip)
         return QString();
     // Most literals and many lines are plain text: nothing to scan.
-    if (std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; }))
+    if (isPlainText(line))
         return line;
 
     // Held while the parts run: a part may expand further lines, which may
@@ -162,14 +169,8 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
 
 std::shared_ptr<const TGenerator::TScannedLine> TGenerator::scanned(const QString &line)
 {
-    auto it = m_lines.constFind(line);
-    if (it != m_lines.constEnd())
-        return *it;
-    // Lines built from model data (VARIABLE) are as many as the model's
-    // objects: past this many the kept ones are dropped and collected again.
-    constexpr qsizetype MaxKeptLines = 4096;
-    if (m_lines.size() >= MaxKeptLines)
-        m_lines.clear();
+    if (const auto *kept = m_lines.find(line))
+        return *kept;
     auto scan = std::make_shared<TScannedLine>();
     ScanTemplateLine(
         line, [&](TLinePart part, const QString &text, qsizetype column) { scan->parts.push_back({part, text, column}); },

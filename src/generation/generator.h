@@ -13,6 +13,7 @@
 //   QString ddl = g.Evaluate(QStringLiteral("template(createdatabase)"));
 
 #include "generation/generator_context.h"
+#include "generation/text_cache.h"
 
 #include <QHash>
 #include <QString>
@@ -124,7 +125,10 @@ private:
     std::unique_ptr<tsablona> m_evaluator;
     std::unique_ptr<TGeneratorContext> m_context;
     std::unique_ptr<TBRAO> m_log;
-    QHash<QString, std::shared_ptr<const TScannedLine>> m_lines;
+    // Lines built from model data (VARIABLE) are as many as the model's
+    // objects: past this many the kept ones are dropped and collected again.
+    static constexpr qsizetype MaxKeptLines = 4096;
+    TTextCache<std::shared_ptr<const TScannedLine>> m_lines{MaxKeptLines};
     bool m_stop = false;
     QString m_templateName;
     int m_templateLevel = 0;

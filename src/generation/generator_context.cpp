@@ -100,11 +100,25 @@ void TGeneratorContext::SetHtmlFile(const QString &fileName)
 bool TGeneratorContext::ExecuteCommand(IGeneratorHost &host, const QString &name, const QStringList &args,
                                        QString &result)
 {
-    if (d->runLoop(host, name, args, result))
+    const TData::TCommandRef *ref = d->commandNames.find(name);
+    if (!ref) {
+        TData::TCommandRef found;
+        const auto &loops = TData::loopRules();
+        if (const auto loop = loops.constFind(name); loop != loops.cend())
+            found.loop = &*loop;
+        else if (const auto command = Commands().constFind(name); command != Commands().cend())
+            found.command = *command;
+        ref = &d->commandNames.insert(name, found);
+    }
+    // A copy: the command may run further commands, which may add names.
+    const TData::TCommandRef command = *ref;
+    if (command.loop) {
+        d->runLoop(host, *command.loop, name, args, result);
         return true;
-    if (!Commands().contains(name))
+    }
+    if (command.command < 0)
         return false;
-    return d->execute(host, name, args, result);
+    return d->execute(host, command.command, name, args, result);
 }
 
 QString TGeneratorContext::TData::validConstraintName(const QString &name) const
@@ -127,13 +141,10 @@ void TGeneratorContext::TData::checkArgs(IGeneratorHost &host, const QString &na
                          + QStringLiteral("V makru %1 je %2 parametru, ma byt %3").arg(name).arg(args.size()).arg(expected));
 }
 
-bool TGeneratorContext::TData::execute(IGeneratorHost &host, const QString &name, const QStringList &args,
+bool TGeneratorContext::TData::execute(IGeneratorHost &host, int code, const QString &name, const QStringList &args,
                                        QString &result)
 {
-    const auto found = Commands().constFind(name);
-    if (found == Commands().cend())
-        return false;
-    const TCommand command = *found;
+    const TCommand command = TCommand(code);
     switch (command) {
     case cmdIff:
         checkArgs(host, name, args, 3);

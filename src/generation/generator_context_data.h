@@ -5,6 +5,7 @@
 
 #include "generator_context.h"
 #include "generator_lists.h"
+#include "text_cache.h"
 
 #include <QHash>
 #include <QString>
@@ -125,6 +126,10 @@ struct TValue
 struct TGeneratorContext::TData
 {
     TModel *model = nullptr;
+    // What each name a template reads stands for among the fixed names
+    // (VariableNames; -1: none), kept by the name's text: the table is
+    // fixed, so a kept answer never goes stale.
+    TTextCache<int> fixedNames{4096};
     // The definition's constraint-name limit, read on first use.
     mutable std::optional<int> constraintLength;
     TGeneratorLists lists;
@@ -185,14 +190,25 @@ struct TGeneratorContext::TData
     bool memberVariable(const QString &name, TZasobnik &stack);
 
     // Commands (generator_context.cpp, generator_loops.cpp).
-    bool execute(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
+    // command: the code of one of the commands that are not loops.
+    bool execute(IGeneratorHost &host, int command, const QString &name, const QStringList &args, QString &result);
     void checkArgs(IGeneratorHost &host, const QString &name, const QStringList &args, int expected) const;
-    // A FOR command; false when name is none of them.
-    bool runLoop(IGeneratorHost &host, const QString &name, const QStringList &args, QString &result);
-
     // The FOR commands: a table from name to handler (generator_loops.cpp).
     struct TLoopRule;
     static const QHash<QString, TLoopRule> &loopRules();
+    // Runs the FOR command of rule (name as called).
+    void runLoop(IGeneratorHost &host, const TLoopRule &rule, const QString &name, const QStringList &args,
+                 QString &result);
+
+    // What a command name stands for: a FOR command, another command of the
+    // context (its code) or neither.  Kept by the name's text: the tables
+    // are fixed, so a kept answer never goes stale.
+    struct TCommandRef
+    {
+        const TLoopRule *loop = nullptr;
+        int command = -1;
+    };
+    TTextCache<TCommandRef> commandNames{4096};
     bool loopNeedMet(const TLoopRule &rule) const;
     void loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);
     void loopTables(IGeneratorHost &host, const QStringList &args, QString &result, const TLoopRule &rule);

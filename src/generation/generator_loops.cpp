@@ -25,6 +25,7 @@
 #include "model/struct_users.h"
 #include "model/tools.h"
 
+#include <array>
 #include <functional>
 
 using namespace gen;
@@ -55,6 +56,19 @@ bool declarative(quint8 choice, bool byDefault)
 bool byTrigger(quint8 choice, bool byDefault)
 {
     return choice == RC::GenerateTrigger || (choice == RC::GenerateAsModel && !byDefault);
+}
+
+// QString::number for the sizes of every column: the common ones are made
+// once.
+QString numberText(qint32 value)
+{
+    static const std::array<QString, 256> small = [] {
+        std::array<QString, 256> texts;
+        for (int i = 0; i < int(texts.size()); ++i)
+            texts[size_t(i)] = QString::number(i);
+        return texts;
+    }();
+    return value >= 0 && value < qint32(small.size()) ? small[size_t(value)] : QString::number(value);
 }
 
 const TEntity *findEntity(const TModel *model, qint32 id)
@@ -132,9 +146,12 @@ void TGeneratorContext::TData::setEntity(TEntity *e)
     entity = e;
     setS(vTABLENAME, e->TABLENAME);
     setS(vENTNAME, e->Name());
-    setS(vCONSTRAINTPKNAME, validConstraintName(e->ExpandNameMacros(e->PKCONSTRAINT)));
-    setS(vUSERTRIGGER, e->ExpandNameMacros(LinesToText(e->USERTRIGGER)));
-    setS(vTABLESTORAGE, e->ExpandNameMacros(LinesToText(e->STORAGE)));
+    // The name pairs are built only for a text there is: most tables have
+    // no trigger text and no storage clause.
+    auto expand = [e](const QString &text) { return text.isEmpty() ? text : e->ExpandNameMacros(text); };
+    setS(vCONSTRAINTPKNAME, validConstraintName(expand(e->PKCONSTRAINT)));
+    setS(vUSERTRIGGER, expand(LinesToText(e->USERTRIGGER)));
+    setS(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
     setS(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
     setB(vEXISTPK, lists.HasPrimaryKey(e->ID()));
 }
@@ -209,23 +226,28 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
     setS(vTYPE, type.TypeName);
     setS(vTYPSQL, type.TypeText);
-    setS(vLENGTH, QString::number(type.Length));
-    setS(vDECIMAL, QString::number(type.Decimal));
+    setS(vLENGTH, numberText(type.Length));
+    setS(vDECIMAL, numberText(type.Decimal));
 
-    const QList<std::pair<QString, QString>> names{{QStringLiteral("%tablename%"), s(vTABLENAME)},
-                                                   {QStringLiteral("%colname%"), a->COLNAME}};
-    setS(vDEFAULTVALUE, ReplaceTextPairs(type.Default, names));
-    setS(vCHECK, ReplaceTextPairs(type.Check, names));
+    // Most of these texts are empty: the pairs are built for one there is.
+    auto withNames = [&](const QString &text) {
+        if (text.isEmpty())
+            return text;
+        return ReplaceTextPairs(text, {{QStringLiteral("%tablename%"), s(vTABLENAME)},
+                                       {QStringLiteral("%colname%"), a->COLNAME}});
+    };
+    setS(vDEFAULTVALUE, withNames(type.Default));
+    setS(vCHECK, withNames(type.Check));
     setS(vDEFVALUE, a->DEF);
     setS(vDEF2VALUE, a->DEF2);
     setB(vDEFAULTEXIST, !IsBlank(s(vDEFAULTVALUE)));
     setB(vCHECKEXIST, !IsBlank(s(vCHECK)));
     setB(vDEFEXIST, !IsBlank(a->DEF));
     setB(vDEF2EXIST, !IsBlank(a->DEF2));
-    setS(vCONSTRAINT, validConstraintName(ReplaceTextPairs(a->CHECKCONSTRAINT, names)));
+    setS(vCONSTRAINT, validConstraintName(withNames(a->CHECKCONSTRAINT)));
     setB(vCONSTRAINTEXIST, !IsBlank(s(vCONSTRAINT)));
-    setS(vCONSTRAINTDEFAULT, validConstraintName(ReplaceTextPairs(a->DEFAULTCONSTRAINT, names)));
-    setS(vCONSTRAINTATRUNIQUE, validConstraintName(ReplaceTextPairs(a->UNIQUECONSTRAINT, names)));
+    setS(vCONSTRAINTDEFAULT, validConstraintName(withNames(a->DEFAULTCONSTRAINT)));
+    setS(vCONSTRAINTATRUNIQUE, validConstraintName(withNames(a->UNIQUECONSTRAINT)));
     // The pairs are built only for a check there is: most columns have none.
     setS(vEVALCHECK, s(vCHECK).isEmpty() ? s(vCHECK)
                                          : ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), a->COLNAME},
@@ -451,19 +473,14 @@ bool TGeneratorContext::TData::loopNeedMet(const TLoopRule &rule) const
     return false;
 }
 
-bool TGeneratorContext::TData::runLoop(IGeneratorHost &host, const QString &name, const QStringList &args,
-                                       QString &result)
+void TGeneratorContext::TData::runLoop(IGeneratorHost &host, const TLoopRule &rule, const QString &name,
+                                       const QStringList &args, QString &result)
 {
-    const auto it = loopRules().constFind(name);
-    if (it == loopRules().cend())
-        return false;
-    const TLoopRule &rule = *it;
     if (rule.needBeforeArgs && !loopNeedMet(rule))
-        return true;
+        return;
     checkArgs(host, name, args, rule.argCount);
     if (loopNeedMet(rule))
         (this->*rule.run)(host, args, result, rule);
-    return true;
 }
 
 void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result,

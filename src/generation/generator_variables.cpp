@@ -104,6 +104,10 @@ bool pushUserVariable(TListVars &vars, const QString &name, TZasobnik &stack)
     }
 }
 
+// A variable reference as one number for the kept name lookups.
+int encodeRef(TVarRef ref) { return ref.index * 4 + int(ref.group); }
+TVarRef decodeRef(int code) { return TVarRef{TVarRef::Group(code % 4), code / 4}; }
+
 } // namespace
 
 bool TGeneratorContext::SetSwitch(const QString &name, bool value)
@@ -124,15 +128,21 @@ bool TGeneratorContext::SetSwitch(const QString &name, bool value)
 
 bool TGeneratorContext::GetVariable(const QString &name, TZasobnik &stack)
 {
-    // Member access has exactly one dot.
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0 && name.indexOf(u'.', dot + 1) < 0 && d->memberVariable(name, stack))
-        return true;
-
-    const auto &names = VariableNames();
-    auto it = names.constFind(name);
-    if (it != names.constEnd()) {
-        const TVarRef ref = *it;
+    // The fixed names hold no dot, so one of them is never member access:
+    // looked up first, they spare the search for a dot of nearly every name.
+    const int *code = d->fixedNames.find(name);
+    if (!code) {
+        const auto &names = VariableNames();
+        const auto it = names.constFind(name);
+        code = &d->fixedNames.insert(name, it == names.constEnd() ? -1 : encodeRef(*it));
+    }
+    if (*code < 0) {
+        // Member access has exactly one dot.
+        const qsizetype dot = name.indexOf(u'.');
+        if (dot >= 0 && name.indexOf(u'.', dot + 1) < 0 && d->memberVariable(name, stack))
+            return true;
+    } else {
+        const TVarRef ref = decodeRef(*code);
         switch (ref.group) {
         case TVarRef::Slot: {
             const TValue &v = d->values[size_t(ref.index)];
@@ -215,12 +225,19 @@ void TGeneratorContext::RefreshModelValues()
 {
     if (!d->model)
         return;
+    // Called before every command, while these texts hardly ever change:
+    // a text that is the one held already is not assigned again.
+    auto refresh = [this](TSlot slot, const QString &value) {
+        const QString &held = d->s(slot);
+        if (held.constData() != value.constData() || held.size() != value.size())
+            d->setS(slot, value);
+    };
     const TRazitko &title = d->model->TitleBlock;
-    d->setS(vPROJECTNAME, title.Project);
-    d->setS(vMODELNAME, title.ModelName);
-    d->setS(vAUTHORNAME, title.Author);
-    d->setS(vVERSION, title.Version);
-    d->setS(vCOMPANY, title.Company);
+    refresh(vPROJECTNAME, title.Project);
+    refresh(vMODELNAME, title.ModelName);
+    refresh(vAUTHORNAME, title.Author);
+    refresh(vVERSION, title.Version);
+    refresh(vCOMPANY, title.Company);
     // Formatting a local date costs a look at the time-zone files: do it
     // only when the title block's dates have changed.
     if (!d->datesKnown || title.Created != d->createdValue) {
@@ -232,5 +249,5 @@ void TGeneratorContext::RefreshModelValues()
         d->setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
     }
     d->datesKnown = true;
-    d->setS(vDATABASETYPE, d->model->Definition ? d->model->Definition->Name() : QString());
+    refresh(vDATABASETYPE, d->model->Definition ? d->model->Definition->Name() : QString());
 }

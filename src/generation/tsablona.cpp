@@ -6,13 +6,6 @@
 #include "generation/compil4.h"
 #include "generation/compil4_program.h"
 
-namespace {
-// Templates hold a bounded set of expression texts, but commands such as
-// VARIABLE evaluate texts built from model data; past this many distinct
-// texts the kept forms are dropped and collected again.
-constexpr qsizetype MaxKeptPrograms = 4096;
-} // namespace
-
 tsablona::tsablona() = default;
 tsablona::~tsablona() = default;
 
@@ -27,22 +20,18 @@ void tsablona::SetStringTerm(QChar term)
 
 std::shared_ptr<const TCalcProgram> tsablona::compiled(const QString &expression)
 {
-    auto it = m_programs.constFind(expression);
-    if (it != m_programs.constEnd())
-        return it.value();
-    if (m_programs.size() >= MaxKeptPrograms)
-        m_programs.clear();
-    auto program = TCalcProgram::Compile(expression, m_stringTerm);
-    m_programs.insert(expression, program);
-    return program;
+    if (const auto *kept = m_programs.find(expression))
+        return *kept;
+    return m_programs.insert(expression, TCalcProgram::Compile(expression, m_stringTerm));
 }
 
 void tsablona::wire(TCalc &calc)
 {
     calc.RaiseError = true;
     calc.OnUserVar = [this](TCalc &sender, const QString &name, TZasobnik &stack, bool &accept) {
+        // The compiled step holds the name upper-cased already.
         if (OnVariable)
-            OnVariable(sender, UpperCasedName(name), stack, accept);
+            OnVariable(sender, name, stack, accept);
     };
     calc.Onusermacro = [this](TCalc &, const QString &call, QString &result) {
         // A copy: the command may evaluate further calls, which may drop
@@ -80,10 +69,10 @@ public:
     TDepth(const TDepth &) = delete;
     TDepth &operator=(const TDepth &) = delete;
 
-    TCalc &Run(const QString &expression)
+    TCalc &Run(std::shared_ptr<const TCalcProgram> program)
     {
         m_calc->StringTerm = m_owner.m_stringTerm;
-        m_calc->Evaluate(m_owner.compiled(expression));
+        m_calc->Evaluate(std::move(program));
         return *m_calc;
     }
 
@@ -94,8 +83,18 @@ private:
 
 void tsablona::Evaluate(const QString &expression, QString &text, bool &boolean)
 {
+    std::shared_ptr<const TCalcProgram> program = compiled(expression);
+    // The loops read their first, separator and last arguments at every
+    // item, and most of them are literals of plain text ('', ', ').
+    const std::vector<TCalcStep> &steps = program->Steps();
+    if (steps.size() == 1 && steps.front().kind == TCalcStep::Literal && LeavesLiteral
+        && LeavesLiteral(steps.front().text)) {
+        text = steps.front().text;
+        boolean = false;
+        return;
+    }
     TDepth depth(*this);
-    TCalc &calc = depth.Run(expression);
+    TCalc &calc = depth.Run(std::move(program));
     // Taken, not shared: the caller appends to it in place.
     text = calc.ResultKind() == ckString ? calc.TakeResultString() : QString();
     boolean = calc.ResultKind() == ckBoolean && calc.ResultBoolean();
@@ -124,7 +123,7 @@ bool tsablona::EvaluateBoolean(const QString &expression)
 TVariant tsablona::EvaluateVariant(const QString &expression)
 {
     TDepth depth(*this);
-    TCalc &calc = depth.Run(expression);
+    TCalc &calc = depth.Run(compiled(expression));
     switch (calc.ResultKind()) {
     case ckReal: return TVariant(calc.ResultReal());
     case ckString: return TVariant(calc.TakeResultString());
@@ -168,14 +167,11 @@ QString tsablona::SplitCommand(const QString &call, QChar term, QStringList &arg
 
 const tsablona::TSplitCall &tsablona::split(const QString &call)
 {
-    auto it = m_calls.constFind(call);
-    if (it != m_calls.constEnd())
-        return *it;
-    if (m_calls.size() >= MaxKeptPrograms)
-        m_calls.clear();
+    if (const TSplitCall *kept = m_calls.find(call))
+        return *kept;
     TSplitCall parts;
     parts.name = SplitCommand(call, m_stringTerm, parts.args);
-    return *m_calls.insert(call, std::move(parts));
+    return m_calls.insert(call, std::move(parts));
 }
 
 QString UpperCasedName(const QString &text)

@@ -8,6 +8,7 @@
 // The compiled form of each expression text is kept (per evaluator), so a
 // template line evaluated for every column is read only once.
 
+#include "generation/text_cache.h"
 #include "model/variant.h"
 
 #include <QChar>
@@ -43,6 +44,10 @@ public:
     std::function<void(QString &value)> OnString;
     // Receives SHOWMESSAGE texts.
     std::function<void(TCalc &sender, const QString &text)> OnMessage;
+    // True when OnString would leave the literal value as it is: a text or
+    // boolean reading of an expression that is one such literal and nothing
+    // else is then that text, without running a calculator.
+    std::function<bool(const QString &value)> LeavesLiteral;
 
     // The generator's output lines; callers fill and save them.
     QStringList Lines;
@@ -78,8 +83,12 @@ private:
     std::shared_ptr<const TCalcProgram> compiled(const QString &expression);
 
     QChar m_stringTerm = u'\'';
-    QHash<QString, std::shared_ptr<const TCalcProgram>> m_programs;
-    QHash<QString, TSplitCall> m_calls;
+    // Templates hold a bounded set of expression texts, but commands such
+    // as VARIABLE evaluate texts built from model data: past this many
+    // distinct texts the kept forms are dropped and collected again.
+    static constexpr qsizetype MaxKeptPrograms = 4096;
+    TTextCache<std::shared_ptr<const TCalcProgram>> m_programs{MaxKeptPrograms};
+    TTextCache<TSplitCall> m_calls{MaxKeptPrograms};
     std::vector<std::unique_ptr<TCalc>> m_calcs;
     size_t m_depth = 0;
 };

@@ -4,20 +4,47 @@
 #include "model/struct_todo.h"
 #include "model/tools.h"
 
+#include <iterator>
+
 namespace {
 
 TDictType &Dict(TBase &b) { return static_cast<TDictType &>(b); }
 
 // "NAME(length,decimal)" with the parts the type's flags ask for.
+// Generation formats the type of every column: one text, grown once.
 QString FormatType(const TDataType &t, const QString &name, qint32 length, qint32 decimal)
 {
-    QString text = name;
+    if (!t.LLENGTH && !t.LDECIMAL)
+        return name;
+    QString text;
+    text.reserve(name.size() + 24);
+    text += name;
+    auto appendNumber = [&text](qint32 value) {
+        char16_t digits[12];
+        char16_t *end = digits + std::size(digits);
+        char16_t *p = end;
+        qint64 rest = value;
+        const bool negative = rest < 0;
+        if (negative)
+            rest = -rest;
+        do {
+            *--p = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (negative)
+            *--p = u'-';
+        text.append(reinterpret_cast<const QChar *>(p), end - p);
+    };
+    if (t.LLENGTH) {
+        text += u'(';
+        appendNumber(length);
+    }
+    if (t.LDECIMAL) {
+        text += u',';
+        appendNumber(decimal);
+    }
     if (t.LLENGTH)
-        text += QLatin1Char('(') + QString::number(length);
-    if (t.LDECIMAL)
-        text += QLatin1Char(',') + QString::number(decimal);
-    if (t.LLENGTH)
-        text += QLatin1Char(')');
+        text += u')';
     return text;
 }
 

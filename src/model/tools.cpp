@@ -204,6 +204,10 @@ QString TrimTrailingBlanks(const QString &text)
 
 QString CollapseCharRuns(const QString &text, const QString &set, const QString &replacement)
 {
+    // Generation makes every constraint name valid this way, and nearly all
+    // of them are valid already.
+    if (std::none_of(text.cbegin(), text.cend(), [&set](QChar c) { return set.contains(c); }))
+        return text;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && set.contains(text.at(i)))
@@ -230,16 +234,28 @@ QString IndentLines(const QString &text, int count)
 {
     if (count <= 0)
         return text;
+    // A generator indents every line of a macro's output: copied a line at
+    // a time, not a character at a time.
+    const QStringView source(text);
+    const qsizetype n = source.size();
+    qsizetype breaks = 0;
+    for (QChar c : source)
+        breaks += c == u'\n' || c == u'\r';
+    if (breaks == 0)
+        return text;
     const QString spaces = MakeSpaces(count);
     QString result;
-    result.reserve(text.size() + spaces.size() * 4);
-    const qsizetype n = text.size();
+    result.reserve(n + breaks * spaces.size());
+    qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        result += c;
-        if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text.at(i + 1) != u'\n')))
+        const QChar c = source[i];
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= n || source[i + 1] != u'\n'))) {
+            result += source.mid(copied, i + 1 - copied);
             result += spaces;
+            copied = i + 1;
+        }
     }
+    result += source.mid(copied);
     return result;
 }
 

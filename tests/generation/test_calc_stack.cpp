@@ -47,6 +47,47 @@ TEST(ValueStack, PopsTakeOnlyTheirKindAndLeaveTheStackOnError)
     EXPECT_EQ(popError(s, 1), QStringLiteral("chybny typ, mel byt string"));
 }
 
+TEST(ValueStack, JoinStringsAppendsInTheCellBelowAndLeavesAPlainText)
+{
+    TZasobnik s;
+    // A text someone else holds (a variable's value) stays as it was.
+    const QString held = QStringLiteral("ab");
+    s.PushString(held);
+    s.PushString(QStringLiteral("c"));
+    s.JoinStrings();
+    EXPECT_EQ(s.Count(), 1);
+    EXPECT_EQ(held, QStringLiteral("ab"));
+    EXPECT_EQ(s.PopString(), QStringLiteral("abc"));
+
+    // A dual boolean joins with its text reading and loses the other one.
+    s.PushDualBoolean(true);
+    s.PushString(QStringLiteral("x"));
+    s.JoinStrings();
+    EXPECT_EQ(s.TopKind(), ckString);
+    EXPECT_EQ(popError(s, 2), QStringLiteral("chybny typ, mel byt boolean"));
+    EXPECT_EQ(s.PopString(), QStringLiteral("1x"));
+
+    // The errors of the two pops it stands for.
+    auto joinError = [&s] {
+        try {
+            s.JoinStrings();
+        } catch (const ECalcError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    s.PushReal(1);
+    s.PushString(QStringLiteral("x"));
+    EXPECT_EQ(joinError(), QStringLiteral("chybny typ, mel byt string"));
+    s.Clear();
+    s.PushString(QStringLiteral("x"));
+    s.PushReal(1);
+    EXPECT_EQ(joinError(), QStringLiteral("chybny typ, mel byt string"));
+    s.Clear();
+    s.PushString(QStringLiteral("x"));
+    EXPECT_EQ(joinError(), QStringLiteral("prazdny zasobnik"));
+}
+
 TEST(ValueStack, LastInFirstOutWithEveryKind)
 {
     int a = 0;

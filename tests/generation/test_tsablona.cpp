@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -137,6 +138,33 @@ TEST(Evaluator, LiteralsAreRewrittenByTheHandlerAndTheTerminatorCanChange)
     EXPECT_THROW(t.EvaluateText(QStringLiteral("'ab' + 'c'")), ECalcError);
 }
 
+// A host may say which literals its rewrite leaves as they are; an
+// expression that is one such literal alone is its own text, and everything
+// else still goes through the rewrite.
+TEST(Evaluator, OnlyALoneLiteralTheHostLeavesAloneSkipsTheRewrite)
+{
+    struct Case
+    {
+        const char *expression;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"'ab'", "ab"},          // left alone: not rewritten
+        {" 'ab' ", "ab"},        // blanks around a lone literal
+        {"'a%b'", "A%B"},        // the host wants this one
+        {"'a' + 'b'", "AB"},     // not a lone literal: each part rewritten
+        {"'ab' = 'ab'", ""},     // a boolean, no text
+    };
+    tsablona t;
+    t.LeavesLiteral = [](const QString &v) { return !v.contains(u'%'); };
+    t.OnString = [](QString &v) { v = v.toUpper(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(t.EvaluateText(QString::fromUtf8(c.expression)), QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(t.EvaluateBoolean(QStringLiteral("'ab' = 'ab'")));
+}
+
 TEST(Evaluator, ACommandMayEvaluateFurtherExpressionsWhileItsOwnIsRunning)
 {
     tsablona t;
@@ -145,6 +173,69 @@ TEST(Evaluator, ACommandMayEvaluateFurtherExpressionsWhileItsOwnIsRunning)
     };
     EXPECT_EQ(t.EvaluateText(QStringLiteral("MACRO2('a' + MACRO2('b'))")), QStringLiteral("abbabb"));
 }
+
+// The evaluator keeps what it read of a text (its compiled form, the split
+// of a command call) and finds it again by the text's buffer.  A text whose
+// characters change in the same place must be read again, never be served
+// what its old characters said.
+struct RewrittenCase
+{
+    const char *name;
+    bool foreignMemory;  // QString::fromRawData over memory its owner rewrites
+    const char16_t *before;
+    const char16_t *after;  // as long as before
+    const char *expectedBefore;
+    const char *expectedAfter;
+};
+
+class RewrittenText : public ::testing::TestWithParam<RewrittenCase>
+{
+};
+
+TEST_P(RewrittenText, IsReadAgain)
+{
+    const RewrittenCase &c = GetParam();
+    tsablona t;
+    t.OnMacro = [](const QString &name, const QStringList &args, QString &result) {
+        result = name + u':' + args.join(u'|');
+    };
+    auto outcome = [&t](const QString &text) { return t.EvaluateVariant(text).AsString().toStdString(); };
+
+    const qsizetype n = std::char_traits<char16_t>::length(c.before);
+    ASSERT_EQ(std::char_traits<char16_t>::length(c.after), size_t(n));
+    std::u16string memory(c.before);
+    QString text;
+    if (c.foreignMemory) {
+        text = QString::fromRawData(reinterpret_cast<const QChar *>(memory.data()), n);
+    } else {
+        text = QString::fromStdU16String(memory);
+    }
+    const QChar *const where = text.constData();
+    // The same characters in a buffer of their own come first: the text is
+    // then found by its characters and kept by its buffer.
+    EXPECT_EQ(outcome(QString::fromUtf16(c.before)), c.expectedBefore);
+    EXPECT_EQ(outcome(text), c.expectedBefore);
+    if (c.foreignMemory) {
+        memory.assign(c.after);
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            text[i] = QChar(c.after[i]);
+    }
+    // Foreign memory stays where it was; an owned text may have moved away
+    // from the buffer the evaluator keeps.
+    if (c.foreignMemory)
+        EXPECT_EQ(text.constData(), where);
+    EXPECT_EQ(outcome(text), c.expectedAfter);
+    EXPECT_EQ(outcome(QString::fromUtf16(c.before)), c.expectedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RewrittenText,
+    ::testing::Values(RewrittenCase{"OwnedExpression", false, u"'a'+'b'", u"'a'+'c'", "ab", "ac"},
+                      RewrittenCase{"ForeignExpression", true, u"'a'+'b'", u"'a'+'c'", "ab", "ac"},
+                      RewrittenCase{"OwnedCommand", false, u"IFF(1, 2)", u"IFF(1, 3)", "IFF:1| 2", "IFF:1| 3"},
+                      RewrittenCase{"ForeignCommand", true, u"IFF(1, 2)", u"IFF(3, 2)", "IFF:1| 2", "IFF:3| 2"}),
+    [](const ::testing::TestParamInfo<RewrittenCase> &info) { return std::string(info.param.name); });
 
 TEST(Evaluator, MessagesReachTheHandler)
 {
