@@ -199,7 +199,7 @@ TBase *ReadItem(TListCleared &list, const TXmlElement &element)
     std::unique_ptr<TBase> item(list.NewItem(list.Model));
     item->ReadXmlFields(element);
     TBase *added = item.get();
-    list.AddLoaded(item.release());
+    list.AddLoadedXml(item.release(), element);
     return added;
 }
 
@@ -546,7 +546,7 @@ void TModel::ReadXmlSubmodel(const TXmlElement &submodels)
             submodel->ReadXmlFields(*properties);
         if (const TXmlElement *items = s.FindChild(u"SUBMODELITEMS"))
             ReadXmlSubmodelItems(*items);
-        Submodels.AddLoaded(submodel.release());
+        Submodels.AddLoadedXml(submodel.release(), s);
     });
 }
 
@@ -692,20 +692,27 @@ void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
     // The bytes are read as they are, element by element: the document is
     // held neither as a second, decoded copy nor as a tree.
     const TPullInput input = PullInputOf(std::move(bytes));
+    TXmlPullReader reader(input.View(), input.Form);
     try {
-        TXmlPullReader reader(input.View(), input.Form);
-        reader.Check();
-        bool found = false;
-        while (reader.NextElement()) {
-            if (found || reader.Name() != QLatin1StringView("MODEL")) {
-                reader.SkipElement();
-                continue;
+        try {
+            bool found = false;
+            while (reader.NextElement()) {
+                if (found || reader.Name() != QLatin1StringView("MODEL")) {
+                    reader.SkipElement();
+                    continue;
+                }
+                found = true;
+                ReadXmlModelPulled(*this, reader);
             }
-            found = true;
-            ReadXmlModelPulled(*this, reader);
+            reader.RaiseEarlierFault();  // the input ending inside an element
+            if (!found)
+                throw EXmlParserError(QStringLiteral("chybí element MODEL"));
+        } catch (...) {
+            // Bad markup further on, or nesting that does not fit, is
+            // what the file is refused for, before any value read so far.
+            reader.RaiseEarlierFault();
+            throw;
         }
-        if (!found)
-            throw EXmlParserError(QStringLiteral("chybí element MODEL"));
     } catch (const EXmlParserError &e) {
         throw EFileError(DamagedXmlModelFile(fileName, e.line(), e.message()));
     } catch (const EStreamError &e) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,9 @@ qsizetype FindAscii(QByteArrayView data, const char *text, qsizetype from)
     return data.indexOf(QByteArrayView(text), from);
 }
 
+qsizetype CountNewlines(QStringView data) { return std::count(data.begin(), data.end(), u'\n'); }
+qsizetype CountNewlines(QByteArrayView data) { return std::count(data.begin(), data.end(), '\n'); }
+
 template <class View> int LineAt(View data, qsizetype offset)
 {
     const qsizetype end = qMin(offset, data.size());
@@ -99,6 +103,18 @@ public:
 
     qsizetype position() const { return m_pos; }
 
+    // The line of offset, counted on from the offset asked before: the
+    // nodes ask in document order, so the input is counted through once.
+    int lineOf(qsizetype offset)
+    {
+        if (offset < m_lineAt)
+            return LineAt(m_data, offset);
+        const qsizetype end = qMin(offset, m_data.size());
+        m_line += int(CountNewlines(m_data.sliced(m_lineAt, end - m_lineAt)));
+        m_lineAt = end;
+        return m_line;
+    }
+
     [[noreturn]] void fail(const QString &message, qsizetype at) const
     {
         throw EXmlParserError(message, LineAt(m_data, at));
@@ -107,6 +123,8 @@ public:
 private:
     View m_data;
     qsizetype m_pos = 0;
+    qsizetype m_lineAt = 0; // newlines before this are in m_line
+    int m_line = 1;
 
     void skipBlanks()
     {
@@ -191,57 +209,6 @@ private:
     }
 };
 
-// The nodes of one element's content, from after its start tag through its
-// end tag (open holds the element and stand-ins for its ancestors; the
-// ones up to until are not closed here), as Parse() builds them.  The
-// input is bytes, their text made by decode.
-void BuildContent(Lexer<QByteArrayView> &lexer, QByteArrayView data, QString (*decode)(QByteArrayView),
-                  std::vector<TXmlElement *> &open, size_t until, QHash<QByteArrayView, QString> &names)
-{
-    auto nameOf = [&](const Token &tag) -> const QString & {
-        const QByteArrayView name = data.sliced(tag.start, tag.length);
-        auto it = names.find(name);
-        if (it == names.end())
-            it = names.insert(name, QString::fromLatin1(name));
-        return it.value();
-    };
-    Token t;
-    while (open.size() > until && lexer.next(t)) {
-        TXmlElement *parent = open.back();
-        switch (t.kind) {
-        case TokenKind::StartTag: {
-            if (int(open.size()) > TXmlParser::MaxDepth)
-                lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth),
-                           t.offset);
-            auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
-            element->Name = nameOf(t);
-            open.push_back(element.get());
-            parent->Children.push_back(std::move(element));
-            break;
-        }
-        case TokenKind::Text:
-        case TokenKind::CData: {
-            const bool text = t.kind == TokenKind::Text;
-            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
-            const QString raw = decode(data.sliced(t.start, t.length));
-            value->Value = text ? UnescapeXmlText(raw) : raw;
-            parent->Children.push_back(std::move(value));
-            break;
-        }
-        case TokenKind::EmptyTag:
-        case TokenKind::Instruction:
-            break;
-        case TokenKind::EndTag: {
-            const QLatin1StringView name(data.sliced(t.start, t.length));
-            if (open.size() == 1 || name != parent->Name)
-                lexer.fail(QStringLiteral("Spatna koncovka, je %1, ma byt %2").arg(name, parent->Name), t.offset);
-            open.pop_back();
-            break;
-        }
-        }
-    }
-}
-
 QString DecodeCp1250View(QByteArrayView bytes) { return DecodeCp1250(bytes.data(), bytes.size()); }
 QString DecodeUtf8View(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
 
@@ -259,70 +226,120 @@ struct TXmlPullReader::TState
     QByteArrayView data;
     Lexer<QByteArrayView> lexer;
     QString (*decode)(QByteArrayView);
-    int depth = 0;  // elements the reader is in
+    std::vector<QByteArrayView> open;      // names of the elements the reader is in
     QHash<QByteArrayView, QString> names;  // views into the input
+    bool markupFailed = false;             // the lexer refused the input
+    bool nestingFailed = false;            // a tag did not fit the open elements
+
+    bool next(Token &t)
+    {
+        try {
+            return lexer.next(t);
+        } catch (const EXmlParserError &) {
+            markupFailed = true;
+            throw;
+        }
+    }
+
+    // The start tag t opens an element inside the open ones.
+    void enter(const Token &t)
+    {
+        if (int(open.size()) + 1 > TXmlParser::MaxDepth)
+            nestingFault(DepthMessage(), t.offset);
+        open.push_back(data.sliced(t.start, t.length));
+    }
+
+    // The end tag t closes the innermost open element.
+    void leave(const Token &t)
+    {
+        const QByteArrayView name = data.sliced(t.start, t.length);
+        if (open.empty() || name != open.back())
+            nestingFault(EndTagMessage(name), t.offset);
+        open.pop_back();
+    }
+
+    QString DepthMessage() const
+    {
+        return QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth);
+    }
+
+    QString EndTagMessage(QByteArrayView name) const
+    {
+        return QStringLiteral("Spatna koncovka, je %1, ma byt %2")
+            .arg(QLatin1StringView(name), open.empty() ? QString() : QString::fromLatin1(open.back()));
+    }
+
+    [[noreturn]] void nestingFault(const QString &message, qsizetype at)
+    {
+        nestingFailed = true;
+        lexer.fail(message, at);
+    }
+
+    const QString &nameOf(const Token &tag) { return nameOf(data.sliced(tag.start, tag.length)); }
+    const QString &nameOf(QByteArrayView name)
+    {
+        auto it = names.find(name);
+        if (it == names.end())
+            it = names.insert(name, QString::fromLatin1(name));
+        return it.value();
+    }
 };
 
 TXmlPullReader::TXmlPullReader(QByteArrayView data, TForm form) : m_state(std::make_unique<TState>(data, form)) {}
 
 TXmlPullReader::~TXmlPullReader() = default;
 
-void TXmlPullReader::Check()
+void TXmlPullReader::RaiseEarlierFault()
 {
-    const QByteArrayView data = m_state->data;
-    Token t;
-    // Markup and nesting in one pass; an error of the markup anywhere goes
-    // before one of the nesting, as in Parse(), which reads the markup of
-    // the whole input before it builds anything.
-    Lexer lexer(data);
-    std::vector<QByteArrayView> open;
+    TState &s = *m_state;
+    if (s.markupFailed)
+        return;
+    // The rest of the input: a fault of the markup anywhere goes before one
+    // of the nesting, as in Parse(), which reads the markup of the whole
+    // input before it builds anything.
+    const bool checkNesting = !s.nestingFailed;
     QString nestingError;
     qsizetype nestingAt = -1;
-    while (lexer.next(t)) {
-        if (nestingAt >= 0)
+    Token t;
+    while (s.next(t)) {
+        if (!checkNesting || nestingAt >= 0)
             continue;
-        switch (t.kind) {
-        case TokenKind::StartTag:
-            if (int(open.size()) + 1 > TXmlParser::MaxDepth) {
-                nestingError = QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(TXmlParser::MaxDepth);
+        if (t.kind == TokenKind::StartTag) {
+            if (int(s.open.size()) + 1 > TXmlParser::MaxDepth) {
+                nestingError = s.DepthMessage();
                 nestingAt = t.offset;
-                break;
+                continue;
             }
-            open.push_back(data.sliced(t.start, t.length));
-            break;
-        case TokenKind::EndTag: {
-            const QByteArrayView name = data.sliced(t.start, t.length);
-            if (open.empty() || name != open.back()) {
-                nestingError = QStringLiteral("Spatna koncovka, je %1, ma byt %2")
-                                   .arg(QLatin1StringView(name), open.empty() ? QString() : QString::fromLatin1(open.back()));
+            s.open.push_back(s.data.sliced(t.start, t.length));
+        } else if (t.kind == TokenKind::EndTag) {
+            const QByteArrayView name = s.data.sliced(t.start, t.length);
+            if (s.open.empty() || name != s.open.back()) {
+                nestingError = s.EndTagMessage(name);
                 nestingAt = t.offset;
-                break;
+                continue;
             }
-            open.pop_back();
-            break;
-        }
-        default:
-            break;
+            s.open.pop_back();
         }
     }
     if (nestingAt >= 0)
-        lexer.fail(nestingError, nestingAt);
-    if (!open.empty())
-        lexer.fail(QString::fromUtf8(kPrematureEnd), data.size());
+        s.nestingFault(nestingError, nestingAt);
+    if (checkNesting && !s.open.empty())
+        s.lexer.fail(QString::fromUtf8(kPrematureEnd), s.data.size());
 }
 
 bool TXmlPullReader::NextElement()
 {
     TState &s = *m_state;
     Token t;
-    while (s.lexer.next(t)) {
+    while (s.next(t)) {
         if (t.kind == TokenKind::StartTag) {
-            m_name = QLatin1StringView(s.data.sliced(t.start, t.length));
-            ++s.depth;
+            s.enter(t);
+            m_name = QLatin1StringView(s.open.back());
+            m_line = s.lexer.lineOf(t.offset);
             return true;
         }
         if (t.kind == TokenKind::EndTag) {
-            --s.depth;
+            s.leave(t);
             return false;
         }
     }
@@ -332,28 +349,57 @@ bool TXmlPullReader::NextElement()
 std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement()
 {
     TState &s = *m_state;
-    auto root = std::make_unique<TXmlElement>(TXmlElement::xkRoot);
     auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
-    element->Name = QString(m_name);
-    // Depth counts from the document's top: the open list stands in for the
-    // elements around this one, so the limit is the one Parse() applies.
-    std::vector<TXmlElement *> open(size_t(s.depth), root.get());
-    open.push_back(element.get());
-    BuildContent(s.lexer, s.data, s.decode, open, size_t(s.depth), s.names);
-    --s.depth;
+    element->Name = s.nameOf(s.open.back());
+    element->Line = m_line;
+    // The nodes of the element's content, through its end tag, as Parse()
+    // builds them; only texts and CDATA sections are decoded.
+    std::vector<TXmlElement *> nodes{element.get()};
+    Token t;
+    while (!nodes.empty() && s.next(t)) {
+        TXmlElement *parent = nodes.back();
+        switch (t.kind) {
+        case TokenKind::StartTag: {
+            s.enter(t);
+            auto child = std::make_unique<TXmlElement>(TXmlElement::xkElement);
+            child->Name = s.nameOf(t);
+            child->Line = s.lexer.lineOf(t.offset);
+            nodes.push_back(child.get());
+            parent->Children.push_back(std::move(child));
+            break;
+        }
+        case TokenKind::Text:
+        case TokenKind::CData: {
+            const bool text = t.kind == TokenKind::Text;
+            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
+            // Most texts hold no entity: their decoded text is the value.
+            QString raw = s.decode(s.data.sliced(t.start, t.length));
+            value->Value = text && raw.contains(u'&') ? UnescapeXmlText(raw) : std::move(raw);
+            parent->Children.push_back(std::move(value));
+            break;
+        }
+        case TokenKind::EmptyTag:
+        case TokenKind::Instruction:
+            break;
+        case TokenKind::EndTag:
+            s.leave(t);
+            nodes.pop_back();
+            break;
+        }
+    }
     return element;
 }
 
 void TXmlPullReader::SkipElement()
 {
     TState &s = *m_state;
-    const int depth = s.depth;
+    const size_t depth = s.open.size();
     Token t;
-    while (s.depth >= depth && s.lexer.next(t)) {
+    while (s.open.size() >= depth && s.next(t)) {
         if (t.kind == TokenKind::StartTag)
-            ++s.depth;
+            s.enter(t);
         else if (t.kind == TokenKind::EndTag)
-            --s.depth;
+            s.leave(t);
     }
 }
 
@@ -407,7 +453,7 @@ qint32 TXmlElement::AsInteger() const
         result = value.toInt(&ok, 10);
     }
     if (!ok)
-        throw EXmlParserError(QStringLiteral("'%1' není platné celé číslo").arg(text->Value));
+        throw EXmlParserError(QStringLiteral("'%1' není platné celé číslo").arg(text->Value), Line);
     return result;
 }
 
@@ -453,6 +499,7 @@ void TXmlParser::Parse()
                 lexer.fail(QStringLiteral("Příliš hluboké vnoření elementů (nejvíce %1 úrovní)").arg(MaxDepth), t.offset);
             auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
             element->Name = nameOf(t);
+            element->Line = lexer.lineOf(t.offset);
             open.push_back(element.get());
             parent->Children.push_back(std::move(element));
             break;

@@ -41,6 +41,7 @@ public:
     virtual ~TXmlElement() = default;
 
     quint8 Kind;
+    int Line = 0;   // of the start tag (1-based); 0 for the other kinds
     QString Name;   // element name; empty for the other kinds
     QString Value;  // text of a text or CDATA node (already unescaped)
     std::vector<std::unique_ptr<TXmlElement>> Children;  // owned, in document order
@@ -69,10 +70,11 @@ public:
 // Reads a document element by element instead of as one tree: a reader of
 // a large file walks the outer elements itself and builds a tree only for
 // each small element it hands on (an object with its fields), so the whole
-// document is never held as nodes.  Check() first reads the input through
-// once and raises what Parse() would (markup, nesting, depth, the input
-// ending early), so the walk afterwards meets no bad markup and a damaged
-// file is refused before anything of it is used.
+// document is never held as nodes.  The input is read through once: the
+// walk checks markup, nesting and depth as it goes, and when reading stops
+// at a fault, RaiseEarlierFault() reads the rest and raises what Parse()
+// would have raised first for the whole input, so a damaged file gets the
+// same message whatever part of it was read.
 //
 // It reads the file's bytes as they are, not a decoded copy: markup is
 // ASCII, so a single-byte (windows-1250) or UTF-8 document is split at the
@@ -88,14 +90,21 @@ public:
     TXmlPullReader(const TXmlPullReader &) = delete;
     TXmlPullReader &operator=(const TXmlPullReader &) = delete;
 
-    // EXmlParserError, with its line, when Parse() would refuse the input.
-    void Check();
+    // Reads the rest of the input and raises EXmlParserError, with its line,
+    // for the fault that Parse() would raise before any other: one of the
+    // markup anywhere, then the first of the nesting, then the input ending
+    // inside an element.  Returns when the input has none of these: then a
+    // fault met while reading (a value, say) is the one to report.  Called
+    // after the walk ends, and after it stops at a fault of its own.
+    void RaiseEarlierFault();
     // Moves into the next child element of the element the reader is in
     // (at first: the top level) and returns true; false, past its end tag,
     // when that element has no more.  Text between elements is passed over.
     bool NextElement();
     // The name of the element NextElement() moved into.
     QLatin1StringView Name() const { return m_name; }
+    // The line (1-based) of that element's start tag.
+    int ElementLine() const { return m_line; }
     // The element NextElement() moved into, built as Parse() builds it,
     // through its end tag; the reader is then in its parent again.
     std::unique_ptr<TXmlElement> ReadElement();
@@ -108,6 +117,7 @@ private:
     struct TState;
     std::unique_ptr<TState> m_state;
     QLatin1StringView m_name;
+    int m_line = 0;
 };
 
 class TXmlParser

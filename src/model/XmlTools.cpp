@@ -5,6 +5,7 @@
 #include "fontdata.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -152,9 +153,34 @@ QString FormatXmlElement(QStringView name, QStringView value)
     return out;
 }
 
-QString FormatXmlElementEscaped(QStringView name, QStringView text) { return FormatXmlElement(name, EscapeXmlText(text)); }
+QString FormatXmlElementEscaped(QStringView name, QStringView text)
+{
+    // Most texts need no escape: they go into the element as they are,
+    // without a copy made first.
+    const auto &plain = [](QChar c) {
+        return c != u'&' && c != u'<' && c != u'>' && IsCp1250Char(c.unicode());
+    };
+    if (std::all_of(text.begin(), text.end(), plain) && !std::all_of(text.begin(), text.end(), IsXmlBlank))
+        return FormatXmlElement(name, text);
+    return FormatXmlElement(name, EscapeXmlText(text));
+}
 
-QString FormatXmlInteger(QStringView name, qint32 value) { return FormatXmlElement(name, QString::number(value)); }
+QString FormatXmlInteger(QStringView name, qint32 value)
+{
+    // The digits are written in place: an integer field is the commonest
+    // line of a model file.
+    char16_t digits[12];
+    char16_t *end = digits + std::size(digits);
+    char16_t *at = end;
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = u'-';
+    return FormatXmlElement(name, QStringView(at, end));
+}
 
 QString FormatXmlBoolean(QStringView name, bool value) { return FormatXmlElement(name, value ? u"1" : u"0"); }
 

@@ -158,7 +158,9 @@ QString FieldXmlLine(const TFieldDesc &f, TBRAO &o)
     return QString();
 }
 
-void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
+namespace {
+
+void ReadFieldXmlValue(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
 {
     if (f.ReadXmlFn) {
         f.ReadXmlFn(o, e);
@@ -182,7 +184,7 @@ void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
         bool ok = false;
         const double v = e.AsString().trimmed().toDouble(&ok);
         if (!ok)
-            throw EXmlParserError(QStringLiteral("'%1' není platné číslo").arg(e.AsString()));
+            throw EXmlParserError(QStringLiteral("'%1' není platné číslo").arg(e.AsString()), e.Line);
         f.Ref<double>(o) = v;
         return;
     }
@@ -190,7 +192,7 @@ void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
     case ftGuid: {
         QUuid g;
         if (!StringToGuid(e.AsString(), g))
-            throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(e.AsString()));
+            throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(e.AsString()), e.Line);
         f.Ref<QUuid>(o) = g;
         return;
     }
@@ -198,6 +200,25 @@ void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
     case ftUserVars: f.Ref<TListVars>(o).SetLines(TextToLines(e.AsString())); return;
     case ftWord: f.Ref<quint16>(o) = quint16(XmlIntegerInRange(e, 0, 0xFFFF)); return;
     case ftCustom: return;
+    }
+}
+
+} // namespace
+
+void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
+{
+    // A value refused without a place in the file is placed at its
+    // element, so that the message names the line to look at.
+    try {
+        ReadFieldXmlValue(f, o, e);
+    } catch (const EXmlParserError &error) {
+        if (error.line() != 0 || e.Line == 0)
+            throw;
+        throw EXmlParserError(error.message(), e.Line);
+    } catch (const EStreamError &error) {
+        if (e.Line == 0)
+            throw;
+        throw EXmlParserError(error.message(), e.Line);
     }
 }
 

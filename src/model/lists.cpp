@@ -188,6 +188,17 @@ void TListCleared::AddLoaded(TBase *item)
     Add(item);
 }
 
+void TListCleared::AddLoadedXml(TBase *item, const TXmlElement &element)
+{
+    try {
+        AddLoaded(item);
+    } catch (const EStreamError &e) {
+        if (element.Line == 0)
+            throw;
+        throw EXmlParserError(e.message(), element.Line);
+    }
+}
+
 void TListCleared::Clear()
 {
     std::vector<TObject *> items;
@@ -403,7 +414,7 @@ void TListCleared::ReadXmlItems(const TXmlElement &element)
             continue;
         std::unique_ptr<TBase> item(NewItem(Model));
         item->ReadXmlFields(*child);
-        AddLoaded(item.release());
+        AddLoadedXml(item.release(), *child);
     }
 }
 

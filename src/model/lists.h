@@ -54,6 +54,9 @@ public:
     // means the file is damaged (EStreamError); the object is then freed,
     // unless the list repairs such IDs after loading.
     void AddLoaded(TBase *item);
+    // The same for an object read from an XML element: the refusal
+    // (EXmlParserError) names the element's line.
+    void AddLoadedXml(TBase *item, const TXmlElement &element);
     virtual bool RepairsDuplicateIdsAfterLoad() const { return false; }
 
     qint32 NextId();
@@ -97,8 +100,8 @@ public:
 
     // ---- XML form
     virtual QString GetXmlTag() const { return QString(); }
-    QString XmlOpenTag() const { return QStringLiteral("<%1>").arg(GetXmlTag()); }
-    QString XmlCloseTag() const { return QStringLiteral("</%1>").arg(GetXmlTag()); }
+    QString XmlOpenTag() const { return XmlTagText(u"<", GetXmlTag()); }
+    QString XmlCloseTag() const { return XmlTagText(u"</", GetXmlTag()); }
     // The list element with every item's element.
     void WriteXml(QStringList &lines);
     // Lists with their own element readers and writers override these.

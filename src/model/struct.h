@@ -24,6 +24,18 @@ class TListCleared;
 class TLargeMemoryStream;
 class TXmlElement;
 
+// "<tag>" or "</tag>" (start "<" or "</"), built without a format string:
+// every object of a model file writes two.
+inline QString XmlTagText(QStringView start, const QString &tag)
+{
+    QString text;
+    text.reserve(start.size() + tag.size() + 1);
+    text += start;
+    text += tag;
+    text += u'>';
+    return text;
+}
+
 class TBase : public TBRAO
 {
 public:
@@ -98,8 +110,8 @@ public:
 
     // ---- XML element
     void WriteXml(QStringList &lines);
-    QString XmlOpenTag() const { return QStringLiteral("<%1>").arg(GetXmlTag()); }
-    QString XmlCloseTag() const { return QStringLiteral("</%1>").arg(GetXmlTag()); }
+    QString XmlOpenTag() const { return XmlTagText(u"<", GetXmlTag()); }
+    QString XmlCloseTag() const { return XmlTagText(u"</", GetXmlTag()); }
 
     // ---- user variables and editors
     void LoadUserVariables() { UserVars.LoadFromLines(); }

@@ -367,11 +367,13 @@ void TAttribute::WriteXmlFields(QStringList &lines)
     // The groups are written also when empty.
     for (const TFkGroup &g : kFkGroups) {
         const QString group = QLatin1String(g.Group);
-        const QString entry = QLatin1String(g.Entry);
-        lines << QStringLiteral("<%1>").arg(group);
-        for (qint32 id : this->*g.List)
-            lines << FormatXmlInteger(entry, id);
-        lines << QStringLiteral("</%1>").arg(group);
+        lines << XmlTagText(u"<", group);
+        if (!(this->*g.List).isEmpty()) {
+            const QString entry = QLatin1String(g.Entry);
+            for (qint32 id : this->*g.List)
+                lines << FormatXmlInteger(entry, id);
+        }
+        lines << XmlTagText(u"</", group);
     }
 }
 

@@ -332,6 +332,14 @@ TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
         EXPECT_TRUE(text.contains(QLatin1String(from))) << from;
         return EncodeCp1250(text.replace(QString::fromUtf8(from), QString::fromUtf8(to)));
     };
+    // A bad value early in the file and a fault of the markup further on:
+    // the file is refused for the markup, wherever the reading stopped.
+    auto badZoomAnd = [&](const char *from, const char *to) {
+        QString text = good;
+        text.replace(QStringLiteral("<ZOOM>80</ZOOM>"), QStringLiteral("<ZOOM>osmdesát</ZOOM>"));
+        return EncodeCp1250(text.replace(QString::fromUtf8(from), QString::fromUtf8(to)));
+    };
+    const QByteArray badZoom = badZoomAnd("</ERD>", "</ERD>");
     struct Case
     {
         const char *what;
@@ -344,10 +352,17 @@ TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
         {"cut before the end", EncodeCp1250(good.left(good.indexOf(QLatin1String("</ERD>")))), "Předčasně ukončené"},
         {"no MODEL element", "<?xml version=\"1.0\"?>\r\n<SERVERS></SERVERS>\r\n", "chybí element MODEL"},
         {"empty file", QByteArray(), "chybí element MODEL"},
-        {"an integer that is none", replaced("<ZOOM>80</ZOOM>", "<ZOOM>osmdesát</ZOOM>"), "není platné celé číslo"},
-        {"zoom a byte cannot hold", replaced("<ZOOM>80</ZOOM>", "<ZOOM>300</ZOOM>"), "mimo rozsah 0..255"},
-        {"two entities of one ID", replaced("<FUTURELIST>", "<ENTITIES><ENTITY><ID>1</ID></ENTITY></ENTITIES><X>"),
-         "poškozen"},
+        {"an integer that is none", replaced("<ZOOM>80</ZOOM>", "<ZOOM>osmdesát</ZOOM>"),
+         "řádek 7: 'osmdesát' není platné celé číslo"},
+        {"zoom a byte cannot hold", replaced("<ZOOM>80</ZOOM>", "<ZOOM>300</ZOOM>"), "řádek 7: Hodnota 300 položky ZOOM je mimo rozsah 0..255"},
+        {"a field of an attribute inside its entity", replaced("<PK>1</PK>", "<PK>ano</PK>"),
+         "řádek 23: 'ano' není platné celé číslo"},
+        {"two entities of one ID", replaced("<FUTURELIST>", "<ENTITIES><ENTITY><ID>1</ID></ENTITY></ENTITIES><FUTURELIST>"),
+         "řádek 34: Soubor je poškozený"},
+        {"a bad value, then a tag without its >", badZoomAnd("<RELATIONS>", "<RELATIONS"), "řádek 26: Chybí >"},
+        {"a bad value, then an end tag of another element", badZoomAnd("</ATTRIBUTES>", "</ATTRIBUTE>"),
+         "řádek 24: Spatna koncovka"},
+        {"a bad value, then the end cut off", badZoom.left(badZoom.indexOf("</ERD>")), "Předčasně ukončené"},
         {"a definition nobody has", replaced("<DATABASEID>7<", "<DATABASEID>8<"), "8"},
         {"unknown encoding", replaced("windows-1250", "x-unknown-9"), "x-unknown-9"},
     };
