@@ -44,6 +44,16 @@ public:
         if (b.count++ == 0)
             b.only = item;
     }
+    // Adds the item unless its key is taken already; false when taken.
+    bool addIfNew(TBase *item)
+    {
+        Bucket &b = m_map[m_keyOf(*item)];
+        if (b.count > 0)
+            return false;
+        b.count = 1;
+        b.only = item;
+        return true;
+    }
     void remove(TBase *item, const K &key)
     {
         if (!kept())
@@ -125,10 +135,11 @@ TListCleared::TListCleared(IModelOwner *model) : Model(model), m_indexes(std::ma
 
 TListCleared::~TListCleared() { TListCleared::Clear(); }
 
-void TListCleared::indexAdd(TBase *item)
+void TListCleared::indexAdd(TBase *item, bool idAdded)
 {
     item->m_ownerList = this;
-    m_indexes->ById.add(item);
+    if (!idAdded)
+        m_indexes->ById.add(item);
     m_indexes->ByName.add(item);
     m_indexes->ByNameKey.add(item);
     m_indexes->ByGuid.add(item);
@@ -213,12 +224,19 @@ void TListCleared::Insert(int index, TBase *item)
 
 void TListCleared::AddLoaded(TBase *item)
 {
-    if (!RepairsDuplicateIdsAfterLoad() && FindById(item->ID())) {
+    if (RepairsDuplicateIdsAfterLoad()) {
+        Add(item);
+        return;
+    }
+    // The ID lookup is asked once: whether the ID is taken, and if not, it
+    // takes the item.
+    if (!m_indexes->ById.addIfNew(item)) {
         const qint32 id = item->ID();
         delete item;
         throw EStreamError(QStringLiteral("Soubor je poškozený: seznam %1 obsahuje ID %2 dvakrát.").arg(ClassName()).arg(id));
     }
-    Add(item);
+    m_items.push_back(item);
+    indexAdd(item, true);
 }
 
 void TListCleared::Clear()
