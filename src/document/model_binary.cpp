@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <array>
 #include <cstdio>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ constexpr quint16 KindEnd = 1;
 constexpr quint16 KindHeader = 2;
 constexpr quint16 KindTitleBlock = 3;
 constexpr quint16 FirstPropertyTag = 499;
+constexpr quint16 MaxListKind = 137;
 
 std::function<void(TModelSaveStep)> &saveFaultHook()
 {
@@ -88,21 +90,20 @@ void TModel::ReadHeaderTag(TLargeMemoryStream &s, quint16 tag)
 
 void TModel::LoadFromStream(TLargeMemoryStream &s)
 {
-    const auto lists = listsInFileOrder(*this);
-    auto listOf = [&](quint16 kind) -> TListCleared * {
-        for (const auto &[k, list] : lists)
-            if (k == kind)
-                return list;
-        return nullptr;
-    };
+    // Kind code to list as a flat table: every field of the file asks.
+    std::array<TListCleared *, MaxListKind + 1> byKind{};
+    for (const auto &[k, list] : listsInFileOrder(*this))
+        byKind[k] = list;
+    auto listOf = [&](quint16 kind) -> TListCleared * { return kind <= MaxListKind ? byKind[kind] : nullptr; };
     quint16 kind = 0;
+    TListCleared *current = nullptr;  // the list of kind
     auto dispatch = [&](quint16 tag) {
-        if (kind == KindHeader)
+        if (current)
+            current->ReadSstField(s, tag);
+        else if (kind == KindHeader)
             ReadHeaderTag(s, tag);
         else if (kind == KindTitleBlock)
             TitleBlock.ReadSstField(s, tag);
-        else if (TListCleared *list = listOf(kind))
-            list->ReadSstField(s, tag);
         else if (kind != 0)
             ReportUnknownSstTag(*this, kind);
     };
@@ -126,6 +127,7 @@ void TModel::LoadFromStream(TLargeMemoryStream &s)
         else if (tag != KindHeader && tag != KindTitleBlock)
             ReportUnknownSstTag(*this, tag);
         kind = tag;
+        current = list;
         dispatch(ReadSstTag(s));
     }
     SetDatabaseId(DATABASEID);

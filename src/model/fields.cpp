@@ -176,16 +176,14 @@ static const TLayoutIndex &IndexOf(const TClassLayout &layout)
             const auto xml = OrderedFields(*l, false);
             index->ChainXml.insert(index->ChainXml.end(), xml.begin(), xml.end());
         }
+        layout.TagTable = index->ByTag.data();
+        layout.TagCount = index->ByTag.size();
         layout.Cache = std::move(index);
     }
     return *layout.Cache;
 }
 
-const TFieldDesc *TClassLayout::FieldByTag(quint16 tag) const
-{
-    const auto &byTag = IndexOf(*this).ByTag;
-    return tag < byTag.size() ? byTag[tag] : nullptr;
-}
+void TClassLayout::BuildIndex() const { IndexOf(*this); }
 
 const TFieldDesc *TClassLayout::FieldByXml(const QString &key) const { return IndexOf(*this).ByXml.value(key); }
 

@@ -240,8 +240,14 @@ struct TClassLayout
     // True when this layout is other or descends from it.
     bool IsA(const TClassLayout &other) const;
 
-    // Lookups over this layout and its ancestors, built on first use.
-    const TFieldDesc *FieldByTag(quint16 tag) const;
+    // Lookups over this layout and its ancestors, built on first use.  By
+    // tag inline: a file asks once for every field of every object.
+    const TFieldDesc *FieldByTag(quint16 tag) const
+    {
+        if (!Cache)
+            BuildIndex();
+        return tag < TagCount ? TagTable[tag] : nullptr;
+    }
     const TFieldDesc *FieldByXml(const QString &key) const;  // also older keys
     const TFieldDesc *FieldByScript(const QString &name) const;
 
@@ -260,6 +266,9 @@ struct TClassLayout
 
     // Built on first use; not part of the description.
     mutable std::shared_ptr<TLayoutIndex> Cache;
+    mutable const TFieldDesc *const *TagTable = nullptr;  // Cache's tag table
+    mutable size_t TagCount = 0;
+    void BuildIndex() const;
 };
 
 // The class tables spell their keys and names as Latin-1 literals.

@@ -20,21 +20,44 @@ QString NameKey(const QString &name) { return TrimBlanks(name).toUpper(); }
 // One hashed lookup.  Keys are unique almost always; where several items
 // share one, the first in list order is found by a scan of the list, so the
 // answer stays right whatever order the list was sorted into.
+//
+// A lookup made on first use (the names and GUIDs: reading a file asks for
+// none of them, and hashing every name of a large model was a fifth of
+// opening it) is built from the list when first asked and kept in step from
+// then on; until then additions, removals and renames leave it alone.
 template <class K>
 class TItemIndex
 {
 public:
     using KeyOf = K (*)(const TBase &);
-    explicit TItemIndex(KeyOf keyOf) : m_keyOf(keyOf) {}
+    enum TWhen { Always, OnFirstUse };
+    explicit TItemIndex(KeyOf keyOf, TWhen when = Always) : m_keyOf(keyOf), m_onFirstUse(when == OnFirstUse) {}
+
+    // False while a lookup made on first use has not been asked yet.
+    bool kept() const { return m_built || !m_onFirstUse; }
 
     void add(TBase *item)
     {
+        if (!kept())
+            return;
         Bucket &b = m_map[m_keyOf(*item)];
         if (b.count++ == 0)
             b.only = item;
     }
+    // Adds the item unless its key is taken already; false when taken.
+    bool addIfNew(TBase *item)
+    {
+        Bucket &b = m_map[m_keyOf(*item)];
+        if (b.count > 0)
+            return false;
+        b.count = 1;
+        b.only = item;
+        return true;
+    }
     void remove(TBase *item, const K &key)
     {
+        if (!kept())
+            return;
         auto it = m_map.find(key);
         if (it == m_map.end())
             return;
@@ -45,6 +68,8 @@ public:
     }
     TBase *find(const K &key, const std::vector<TObject *> &items) const
     {
+        if (!kept())
+            const_cast<TItemIndex *>(this)->build(items);
         const auto it = m_map.constFind(key);
         if (it == m_map.cend())
             return nullptr;
@@ -67,7 +92,11 @@ public:
                 return true;
         return false;
     }
-    void clear() { m_map.clear(); }
+    void clear()
+    {
+        m_map.clear();
+        m_built = false;
+    }
 
 private:
     struct Bucket
@@ -76,7 +105,18 @@ private:
         int count = 0;
     };
     KeyOf m_keyOf;
+    bool m_onFirstUse = false;
+    bool m_built = false;
     QHash<K, Bucket> m_map;
+
+    void build(const std::vector<TObject *> &items)
+    {
+        m_built = true;
+        m_map.clear();
+        m_map.reserve(qsizetype(items.size()));
+        for (TObject *o : items)
+            add(static_cast<TBase *>(o));
+    }
 };
 
 } // namespace
@@ -84,9 +124,9 @@ private:
 struct TListIndexes
 {
     TItemIndex<qint32> ById{[](const TBase &b) { return b.ID(); }};
-    TItemIndex<QString> ByName{[](const TBase &b) { return b.Name(); }};
-    TItemIndex<QString> ByNameKey{[](const TBase &b) { return NameKey(b.Name()); }};
-    TItemIndex<QUuid> ByGuid{[](const TBase &b) { return b.GUID(); }};
+    TItemIndex<QString> ByName{[](const TBase &b) { return b.Name(); }, TItemIndex<QString>::OnFirstUse};
+    TItemIndex<QString> ByNameKey{[](const TBase &b) { return NameKey(b.Name()); }, TItemIndex<QString>::OnFirstUse};
+    TItemIndex<QUuid> ByGuid{[](const TBase &b) { return b.GUID(); }, TItemIndex<QUuid>::OnFirstUse};
     // Where each item stood when last asked; checked before it is trusted.
     mutable QHash<const TBase *, int> Position;
 };
@@ -95,10 +135,11 @@ TListCleared::TListCleared(IModelOwner *model) : Model(model), m_indexes(std::ma
 
 TListCleared::~TListCleared() { TListCleared::Clear(); }
 
-void TListCleared::indexAdd(TBase *item)
+void TListCleared::indexAdd(TBase *item, bool idAdded)
 {
     item->m_ownerList = this;
-    m_indexes->ById.add(item);
+    if (!idAdded)
+        m_indexes->ById.add(item);
     m_indexes->ByName.add(item);
     m_indexes->ByNameKey.add(item);
     m_indexes->ByGuid.add(item);
@@ -109,7 +150,8 @@ void TListCleared::indexRemove(TBase *item)
     item->m_ownerList = nullptr;
     m_indexes->ById.remove(item, item->ID());
     m_indexes->ByName.remove(item, item->Name());
-    m_indexes->ByNameKey.remove(item, NameKey(item->Name()));
+    if (m_indexes->ByNameKey.kept())
+        m_indexes->ByNameKey.remove(item, NameKey(item->Name()));
     m_indexes->ByGuid.remove(item, item->GUID());
     m_indexes->Position.remove(item);
 }
@@ -123,10 +165,12 @@ void TListCleared::ItemIdentityChanged(TBase *item, qint32 oldId, const QString 
     if (oldName != item->Name()) {
         m_indexes->ByName.remove(item, oldName);
         m_indexes->ByName.add(item);
-        const QString oldKey = NameKey(oldName);
-        if (oldKey != NameKey(item->Name())) {
-            m_indexes->ByNameKey.remove(item, oldKey);
-            m_indexes->ByNameKey.add(item);
+        if (m_indexes->ByNameKey.kept()) {
+            const QString oldKey = NameKey(oldName);
+            if (oldKey != NameKey(item->Name())) {
+                m_indexes->ByNameKey.remove(item, oldKey);
+                m_indexes->ByNameKey.add(item);
+            }
         }
     }
     if (oldGuid != item->GUID()) {
@@ -180,12 +224,19 @@ void TListCleared::Insert(int index, TBase *item)
 
 void TListCleared::AddLoaded(TBase *item)
 {
-    if (!RepairsDuplicateIdsAfterLoad() && FindById(item->ID())) {
+    if (RepairsDuplicateIdsAfterLoad()) {
+        Add(item);
+        return;
+    }
+    // The ID lookup is asked once: whether the ID is taken, and if not, it
+    // takes the item.
+    if (!m_indexes->ById.addIfNew(item)) {
         const qint32 id = item->ID();
         delete item;
         throw EStreamError(QStringLiteral("Soubor je poškozený: seznam %1 obsahuje ID %2 dvakrát.").arg(ClassName()).arg(id));
     }
-    Add(item);
+    m_items.push_back(item);
+    indexAdd(item, true);
 }
 
 void TListCleared::AddLoadedXml(TBase *item, const TXmlElement &element)

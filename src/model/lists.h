@@ -121,7 +121,8 @@ public:
     void Insert(int, TObject *) = delete;
 
 private:
-    void indexAdd(TBase *item);
+    // idAdded: the ID lookup holds the item already.
+    void indexAdd(TBase *item, bool idAdded = false);
     void indexRemove(TBase *item);
 
     qint32 m_nextId = 0;

@@ -113,30 +113,29 @@ namespace {
 
 [[noreturn]] void Damaged(const QString &detail) { throw EStreamError(QStringLiteral("Soubor je poškozený: %1.").arg(detail)); }
 
+} // namespace
+
+void StreamDetail::ItemCutOff(const TLargeMemoryStream &stream, qint64 n, const char *what)
+{
+    Damaged(QStringLiteral("%1 na pozici %2 přesahuje konec dat (chybí %3 B)")
+                .arg(QString::fromUtf8(what))
+                .arg(stream.position())
+                .arg(n - stream.bytesLeft()));
+}
+
+namespace {
+
 // Copies exactly n bytes of an item, or reports the item as cut off.
 void Take(TLargeMemoryStream &stream, void *target, qint64 n, const char *what)
 {
-    if (stream.bytesLeft() < n)
-        Damaged(QStringLiteral("%1 na pozici %2 přesahuje konec dat (chybí %3 B)")
-                    .arg(QString::fromUtf8(what))
-                    .arg(stream.position())
-                    .arg(n - stream.bytesLeft()));
-    stream.read(target, n);
+    const char *at = stream.take(n);
+    if (!at)
+        StreamDetail::ItemCutOff(stream, n, what);
+    std::memcpy(target, at, size_t(n));
 }
 
-template <typename T> void WriteLE(TLargeMemoryStream &stream, T value)
-{
-    unsigned char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    stream.write(bytes, sizeof(T));
-}
-
-template <typename T> T ReadLE(TLargeMemoryStream &stream, const char *what)
-{
-    unsigned char bytes[sizeof(T)];
-    Take(stream, bytes, sizeof(T), what);
-    return qFromLittleEndian<T>(bytes);
-}
+using StreamDetail::ReadLE;
+using StreamDetail::WriteLE;
 
 // Reads a count of items of at least itemSize bytes each and checks that so
 // many can follow: a damaged count must not make the reader reserve memory
@@ -160,13 +159,28 @@ qint32 TakeCount(TLargeMemoryStream &stream, qint64 itemSize, const char *what)
 // ---------------------------------------------------------------------------
 // Primitives
 
-void WriteStreamInteger(TLargeMemoryStream &stream, qint32 value) { WriteLE(stream, value); }
-qint32 ReadStreamInteger(TLargeMemoryStream &stream) { return ReadLE<qint32>(stream, "celé číslo"); }
 
 void WriteStreamString(TLargeMemoryStream &stream, const QString &text)
 {
-    // A NUL ends a text in the file, so nothing after it is stored.
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    // Most texts are plain ASCII, whose windows-1250 bytes are the
+    // characters themselves: they are narrowed straight into the stream in
+    // one pass, count and NUL around them.
+    const qsizetype length = text.size();
+    const ushort *chars = text.utf16();
+    char *out = stream.room(length + 5);
+    qsizetype i = 0;
+    while (i < length && chars[i] != 0 && chars[i] < 0x80) {
+        out[4 + i] = char(chars[i]);
+        ++i;
+    }
+    if (i == length || chars[i] == 0) {
+        // A NUL ends a text in the file, so nothing after it is stored.
+        qToLittleEndian(qint32(i + 1), out);
+        out[4 + i] = 0;
+        stream.wrote(i + 5);
+        return;
+    }
+    const qsizetype nul = text.indexOf(QChar(u'\0'), i);
     const QByteArray bytes = EncodeCp1250(nul < 0 ? QStringView(text) : QStringView(text).left(nul));
     // Every length keeps its terminating NUL: older files cut texts at 10000
     // characters, which lost data without a word.
@@ -178,27 +192,18 @@ QString ReadStreamString(TLargeMemoryStream &stream)
 {
     const qint32 n = TakeCount(stream, 1, "délka textu");
     const char *bytes = stream.current();
-    const void *nul = std::memchr(bytes, 0, size_t(n));
-    const qsizetype length = nul ? static_cast<const char *>(nul) - bytes : n;
-    QString text = DecodeCp1250(bytes, length);
     stream.setPosition(stream.position() + n);
-    return text;
+    // ASCII up to the NUL (the common case) is read as it stands, in one
+    // pass; anything else goes through the code page.
+    qsizetype i = 0;
+    while (i < n && bytes[i] != 0 && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    if (i == n || bytes[i] == 0)
+        return QString::fromLatin1(bytes, i);
+    const void *nul = std::memchr(bytes + i, 0, size_t(n - i));
+    const qsizetype length = nul ? static_cast<const char *>(nul) - bytes : n;
+    return DecodeCp1250(bytes, length);
 }
-
-void WriteStreamBoolean(TLargeMemoryStream &stream, bool value) { WriteStreamByte(stream, value ? 1 : 0); }
-bool ReadStreamBoolean(TLargeMemoryStream &stream) { return ReadLE<quint8>(stream, "logická hodnota") != 0; }
-
-void WriteStreamByte(TLargeMemoryStream &stream, quint8 value) { stream.write(&value, 1); }
-quint8 ReadStreamByte(TLargeMemoryStream &stream) { return ReadLE<quint8>(stream, "bajt"); }
-
-void WriteStreamWord(TLargeMemoryStream &stream, quint16 value) { WriteLE(stream, value); }
-quint16 ReadStreamWord(TLargeMemoryStream &stream) { return ReadLE<quint16>(stream, "značka"); }
-
-void WriteStreamDouble(TLargeMemoryStream &stream, double value) { WriteLE(stream, value); }
-double ReadStreamDouble(TLargeMemoryStream &stream) { return ReadLE<double>(stream, "reálné číslo"); }
-
-void WriteStreamDateTime(TLargeMemoryStream &stream, TDateTime value) { WriteLE(stream, value); }
-TDateTime ReadStreamDateTime(TLargeMemoryStream &stream) { return ReadLE<double>(stream, "datum a čas"); }
 
 void WriteStreamStrings(TLargeMemoryStream &stream, const QStringList &lines)
 {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QtEndian>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,32 @@ public:
     // The bytes from the position on, for readers that decode in place
     // (at most bytesLeft() of them are valid).
     const char *current() const { return m_data.constData() + m_pos; }
+    // The next n bytes, with the position moved past them, or null (and the
+    // position kept) when fewer are left: the readers' common case inline.
+    const char *take(qint64 n)
+    {
+        if (n > m_size - m_pos)
+            return nullptr;
+        const char *at = m_data.constData() + m_pos;
+        m_pos += n;
+        return at;
+    }
+    // Room for up to n bytes at the position, for writers that encode in
+    // place; wrote(k) then keeps the first k of them.  Nothing counts as
+    // written until then.
+    char *room(qint64 n)
+    {
+        const qint64 end = m_pos + n;
+        if (end > m_data.size())
+            grow(end);
+        return m_data.data() + m_pos;
+    }
+    void wrote(qint64 n)
+    {
+        m_pos += n;
+        if (m_pos > m_size)
+            m_size = m_pos;
+    }
 
     // The whole content.
     const QByteArray &data() const;
@@ -85,9 +112,35 @@ private:
 };
 
 // Primitives.  Each reader consumes exactly the bytes of its item.
+//
+// The fixed-size ones are inline: a file is very many small items, and the
+// call and the check around each one weighed more than the copy.
 
-void WriteStreamInteger(TLargeMemoryStream &stream, qint32 value);
-qint32 ReadStreamInteger(TLargeMemoryStream &stream);
+namespace StreamDetail {
+// Raises the error of an item of n bytes that runs past the end.
+[[noreturn]] void ItemCutOff(const TLargeMemoryStream &stream, qint64 n, const char *what);
+
+template <typename T> inline void WriteLE(TLargeMemoryStream &stream, T value)
+{
+    unsigned char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    stream.write(bytes, sizeof(T));
+}
+
+template <typename T> inline T ReadLE(TLargeMemoryStream &stream, const char *what)
+{
+    const char *at = stream.take(sizeof(T));
+    if (!at)
+        ItemCutOff(stream, sizeof(T), what);
+    return qFromLittleEndian<T>(at);
+}
+} // namespace StreamDetail
+
+inline void WriteStreamInteger(TLargeMemoryStream &stream, qint32 value) { StreamDetail::WriteLE(stream, value); }
+inline qint32 ReadStreamInteger(TLargeMemoryStream &stream)
+{
+    return StreamDetail::ReadLE<qint32>(stream, "celé číslo");
+}
 
 // Text item: a 32-bit count N, then N windows-1250 bytes ending in a NUL
 // (N = length + 1).  A NUL inside the text ends it.  The writer raises
@@ -99,22 +152,31 @@ void WriteStreamString(TLargeMemoryStream &stream, const QString &text);
 QString ReadStreamString(TLargeMemoryStream &stream);
 
 // One byte: 0 false, 1 true; any nonzero byte reads as true.
-void WriteStreamBoolean(TLargeMemoryStream &stream, bool value);
-bool ReadStreamBoolean(TLargeMemoryStream &stream);
+inline void WriteStreamByte(TLargeMemoryStream &stream, quint8 value) { stream.write(&value, 1); }
+inline quint8 ReadStreamByte(TLargeMemoryStream &stream) { return StreamDetail::ReadLE<quint8>(stream, "bajt"); }
 
-void WriteStreamByte(TLargeMemoryStream &stream, quint8 value);
-quint8 ReadStreamByte(TLargeMemoryStream &stream);
+inline void WriteStreamBoolean(TLargeMemoryStream &stream, bool value) { WriteStreamByte(stream, value ? 1 : 0); }
+inline bool ReadStreamBoolean(TLargeMemoryStream &stream)
+{
+    return StreamDetail::ReadLE<quint8>(stream, "logická hodnota") != 0;
+}
 
 // 16-bit unsigned: tags and kind codes.
-void WriteStreamWord(TLargeMemoryStream &stream, quint16 value);
-quint16 ReadStreamWord(TLargeMemoryStream &stream);
+inline void WriteStreamWord(TLargeMemoryStream &stream, quint16 value) { StreamDetail::WriteLE(stream, value); }
+inline quint16 ReadStreamWord(TLargeMemoryStream &stream) { return StreamDetail::ReadLE<quint16>(stream, "značka"); }
 
 // 8-byte IEEE 754 double.
-void WriteStreamDouble(TLargeMemoryStream &stream, double value);
-double ReadStreamDouble(TLargeMemoryStream &stream);
+inline void WriteStreamDouble(TLargeMemoryStream &stream, double value) { StreamDetail::WriteLE(stream, value); }
+inline double ReadStreamDouble(TLargeMemoryStream &stream)
+{
+    return StreamDetail::ReadLE<double>(stream, "reálné číslo");
+}
 
-void WriteStreamDateTime(TLargeMemoryStream &stream, TDateTime value);
-TDateTime ReadStreamDateTime(TLargeMemoryStream &stream);
+inline void WriteStreamDateTime(TLargeMemoryStream &stream, TDateTime value) { StreamDetail::WriteLE(stream, value); }
+inline TDateTime ReadStreamDateTime(TLargeMemoryStream &stream)
+{
+    return StreamDetail::ReadLE<double>(stream, "datum a čas");
+}
 
 // A 32-bit count, then every line as a text item.  The reader empties the
 // list first.

@@ -79,18 +79,25 @@ template <QString TAttribute::*Text> void SetPlain(TBase &b, TVariant &)
 
 QString JoinIds(const QList<qint32> &ids)
 {
-    QStringList parts;
-    for (qint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
+    // Made for every attribute at every save; most have no IDs at all.
+    QString text;
+    for (qint32 id : ids) {
+        if (!text.isEmpty())
+            text += u',';
+        text += QString::number(id);
+    }
+    return text;
 }
 
 // The parts of a comma text; runs of commas and blank parts are skipped.
 QList<qint32> SplitIds(const TAttribute &a, const QString &text)
 {
+    // Read in place: every attribute of a file read comes through here.
     QList<qint32> ids;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString p = part.trimmed();
+    if (text.isEmpty())
+        return ids;
+    for (const QStringView part : QStringView(text).tokenize(u',', Qt::SkipEmptyParts)) {
+        const QStringView p = part.trimmed();
         if (p.isEmpty())
             continue;
         bool ok = false;
@@ -98,7 +105,7 @@ QList<qint32> SplitIds(const TAttribute &a, const QString &text)
         if (!ok)
             throw EStreamError(QStringLiteral("Soubor je poškozený: '%1' není celé číslo (zdroje cizího klíče "
                                               "atributu %2)")
-                                   .arg(p, a.COLNAME));
+                                   .arg(p.toString(), a.COLNAME));
         ids << id;
     }
     return ids;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <climits>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -386,7 +387,29 @@ qint32 ContrastTextColor(qint32 colour) { return ContrastColor(colour); }
 
 // ------------------------------------------------ GUIDs, files, documents
 
-QUuid GenerateGuid() { return QUuid::createUuid(); }
+QUuid GenerateGuid()
+{
+    // A random (version 4) GUID as QUuid::createUuid makes it, from the
+    // system's random source, fetched for many at a time: every object of a
+    // model read from a file is made with one, and asking the system for 16
+    // bytes each time was a tenth of the read.
+    constexpr int kPerFetch = 64;
+    struct TPool
+    {
+        quint32 Words[4 * kPerFetch];
+        int Next = kPerFetch;
+    };
+    thread_local TPool pool;
+    if (pool.Next == kPerFetch) {
+        QRandomGenerator::system()->fillRange(pool.Words);
+        pool.Next = 0;
+    }
+    uchar bytes[16];
+    std::memcpy(bytes, pool.Words + 4 * pool.Next++, sizeof bytes);
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);  // version 4: random
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);  // the variant of RFC 4122
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), sizeof bytes));
+}
 
 bool SameGuid(const QUuid &a, const QUuid &b) { return a == b; }
 

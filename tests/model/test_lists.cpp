@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Feeds a list the records of a stream, as the model file reader does.
@@ -117,6 +120,82 @@ TEST(Lists, LookupsFollowRenamesAndDeletions)
     delete list.FindById(20);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.FindByName(QStringLiteral("Přejmenováno")), nullptr);
+}
+
+TEST(Lists, FirstLookupAfterEditsSeesThem)
+{
+    // The name and GUID lookups are made when first asked: whatever happened
+    // to the list before that must show in the first answer and the later ones.
+    struct Case
+    {
+        const char *what;
+        std::function<void(TWidgetList &, TBase *a, TBase *b)> edit;
+        const char *nameOfA;  // nullptr: a is gone
+        const char *nameOfB;
+        const char *gone;     // a name no item has any more (nullptr: none)
+    };
+    const Case cases[] = {
+        {"nothing", [](auto &, auto *, auto *) {}, "Sklad", "Zboží", nullptr},
+        {"renamed", [](auto &, auto *a, auto *) { a->SetName(QStringLiteral("Sklad2")); }, "Sklad2", "Zboží", "Sklad"},
+        {"names swapped",
+         [](auto &, auto *a, auto *b) {
+             a->SetName(QStringLiteral("x"));
+             b->SetName(QStringLiteral("Sklad"));
+             a->SetName(QStringLiteral("Zboží"));
+         },
+         "Zboží", "Sklad", "x"},
+        {"deleted", [](auto &list, auto *a, auto *) { list.RemoveById(a->ID()); }, nullptr, "Zboží", "Sklad"},
+        {"freed behind the list's back", [](auto &, auto *a, auto *) { delete a; }, nullptr, "Zboží", "Sklad"},
+        {"new GUID", [](auto &, auto *a, auto *) { a->NewGuid(); }, "Sklad", "Zboží", nullptr},
+    };
+    for (const Case &c : cases) {
+        for (bool askedBefore : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (askedBefore ? ", asked before" : ""));
+            TFakeModel model;
+            TWidgetList list(&model);
+            TBase *a = list.AddNew();
+            a->SetName(QStringLiteral("Sklad"));
+            TBase *b = list.AddNew();
+            b->SetName(QStringLiteral("Zboží"));
+            const QUuid oldGuidA = a->GUID();
+            if (askedBefore) {
+                EXPECT_EQ(list.FindByName(QStringLiteral("Sklad")), a);
+                EXPECT_EQ(list.FindByNameCI(QStringLiteral("sklad")), a);
+                EXPECT_EQ(list.FindByGuid(oldGuidA), a);
+            }
+            const qint32 idA = a->ID();
+            c.edit(list, a, b);
+            if (!c.nameOfA)
+                a = nullptr;
+            for (const auto &[item, name] : {std::pair{a, c.nameOfA}, std::pair{b, c.nameOfB}}) {
+                if (!item)
+                    continue;
+                const QString n = QString::fromUtf8(name);
+                EXPECT_EQ(list.FindByName(n), item) << name;
+                EXPECT_EQ(list.FindByNameCI(QStringLiteral(" ") + n.toLower()), item) << name;
+                EXPECT_EQ(list.FindByGuid(item->GUID()), item) << name;
+            }
+            if (!a) {
+                EXPECT_EQ(list.FindById(idA), nullptr);
+                EXPECT_EQ(list.FindByGuid(oldGuidA), nullptr);
+            } else if (a->GUID() != oldGuidA) {
+                EXPECT_EQ(list.FindByGuid(oldGuidA), nullptr);
+            }
+            if (c.gone) {
+                EXPECT_EQ(list.FindByName(QString::fromUtf8(c.gone)), nullptr);
+                EXPECT_EQ(list.FindByNameCI(QString::fromUtf8(c.gone).toUpper()), nullptr);
+            }
+            // Kept in step after the first lookup as well.
+            b->SetName(QStringLiteral("Nový"));
+            EXPECT_EQ(list.FindByNameCI(QStringLiteral("nový")), b);
+            EXPECT_EQ(list.FindByName(QString::fromUtf8(c.nameOfB)), nullptr);
+            list.Clear();
+            EXPECT_EQ(list.FindByName(QStringLiteral("Nový")), nullptr);
+            TBase *c2 = list.AddNew();
+            c2->SetName(QStringLiteral("Nový"));
+            EXPECT_EQ(list.FindByNameCI(QStringLiteral("NOVÝ")), c2);
+        }
+    }
 }
 
 TEST(Lists, SharedNamesAnswerTheFirstInListOrder)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,9 @@ TEST(Streamy, FixedLayouts)
         {"text with its NUL", [](auto &s) { WriteStreamString(s, QStringLiteral("Ab")); }, "03000000416200"},
         {"Czech letters as windows-1250", [](auto &s) { WriteStreamString(s, QStringLiteral("ěš€")); }, "04000000ec9a8000"},
         {"a NUL ends the text", [](auto &s) { WriteStreamString(s, QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")); }, "03000000616200"},
+        {"a NUL after a Czech letter ends the text",
+         [](auto &s) { WriteStreamString(s, QStringLiteral("abž") + QChar(0) + QStringLiteral("š")); }, "0400000061629e00"},
+        {"a Czech letter after plain letters", [](auto &s) { WriteStreamString(s, QStringLiteral("Abcč")); }, "050000004162" "63e800"},
         {"integer", [](auto &s) { WriteStreamInteger(s, -2); }, "feffffff"},
         {"word", [](auto &s) { WriteStreamWord(s, 501); }, "f501"},
         {"byte", [](auto &s) { WriteStreamByte(s, 0xAB); }, "ab"},
@@ -103,9 +107,15 @@ TEST(Streamy, OlderTextOfTenThousandWithoutNul)
 
 TEST(Streamy, TextBytesAfterTheNulCarryNoMeaning)
 {
-    TLargeMemoryStream s = StreamOf(Hex("05000000" "6100ffff41" "2a000000"));
-    EXPECT_EQ(ReadStreamString(s), QStringLiteral("a"));
-    EXPECT_EQ(ReadStreamInteger(s), 42);
+    const std::pair<const char *, QString> cases[] = {
+        {"05000000" "6100ffff41" "2a000000", QStringLiteral("a")},
+        {"06000000" "619e00ff41e8" "2a000000", QStringLiteral("až")},
+    };
+    for (const auto &[hex, text] : cases) {
+        TLargeMemoryStream s = StreamOf(Hex(hex));
+        EXPECT_EQ(ReadStreamString(s), text) << hex;
+        EXPECT_EQ(ReadStreamInteger(s), 42) << hex;
+    }
 }
 
 TEST(Streamy, PrimitivesRoundTrip)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -199,6 +200,16 @@ TEST(ToolsFiles, GuidsAreNewAndCompareByValue)
     EXPECT_FALSE(a.isNull());
     EXPECT_FALSE(SameGuid(a, b));
     EXPECT_TRUE(SameGuid(a, QUuid(a.toString(QUuid::WithBraces).toLower())));
+    // Random ones of the standard layout, never one twice, however many are
+    // made in a row.
+    QSet<QUuid> seen{a, b};
+    for (int i = 0; i < 1000; ++i) {
+        const QUuid g = GenerateGuid();
+        ASSERT_EQ(g.version(), QUuid::Random) << g.toString().toStdString();
+        ASSERT_EQ(g.variant(), QUuid::DCE) << g.toString().toStdString();
+        ASSERT_FALSE(seen.contains(g)) << g.toString().toStdString();
+        seen.insert(g);
+    }
 }
 
 TEST(ToolsFiles, ShellExecuteTextGoesThroughTheInstalledHandler)
