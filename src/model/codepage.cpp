@@ -5,29 +5,30 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <bitset>
+#include <array>
 
 namespace {
 
 const char *const kCodePage = "windows-1250";
 
-// Which UTF-16 units the code page holds: every character that one of its
-// 256 bytes decodes to.
-const std::bitset<65536> &Cp1250Units()
+// The byte of every UTF-16 unit the code page holds, 0 for the units it
+// does not hold (only U+0000 itself is byte 0): the table is read from the
+// decoder of the 256 bytes.
+const std::array<uchar, 65536> &Cp1250Bytes()
 {
-    static const std::bitset<65536> units = [] {
-        std::bitset<65536> set;
+    static const std::array<uchar, 65536> bytes = [] {
+        std::array<uchar, 65536> table{};
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
         QStringDecoder decoder(kCodePage);
         const QString text = decoder.decode(all);
-        Q_ASSERT_X(decoder.isValid() && text.size() == 256, "Cp1250Units", "windows-1250 converter missing");
-        for (QChar c : text)
-            set.set(c.unicode());
-        return set;
+        Q_ASSERT_X(decoder.isValid() && text.size() == 256, "Cp1250Bytes", "windows-1250 converter missing");
+        for (int i = 0; i < text.size(); ++i)
+            table[text[i].unicode()] = uchar(i);
+        return table;
     }();
-    return units;
+    return bytes;
 }
 
 bool IsAscii(const char *data, qsizetype size)
@@ -62,13 +63,20 @@ QString DescribeChar(QStringView text, qsizetype at)
 
 } // namespace
 
-bool IsCp1250Char(char16_t unit) { return Cp1250Units().test(unit); }
+bool IsCp1250Char(char16_t unit) { return unit == 0 || Cp1250Bytes()[unit] != 0; }
+
+int Cp1250Byte(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit;
+    const uchar byte = Cp1250Bytes()[unit];
+    return byte ? int(byte) : -1;
+}
 
 qsizetype FindNonCp1250Char(QStringView text)
 {
-    const auto &units = Cp1250Units();
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (!units.test(text[i].unicode()))
+        if (!IsCp1250Char(text[i].unicode()))
             return i;
     return -1;
 }

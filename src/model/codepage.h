@@ -16,6 +16,10 @@
 // (characters outside the Basic Multilingual Plane) never have one.
 bool IsCp1250Char(char16_t unit);
 
+// The windows-1250 byte of a UTF-16 unit (the unit itself below 0x80), or
+// -1 when the code page has none.
+int Cp1250Byte(char16_t unit);
+
 // Position of the first code unit that windows-1250 cannot hold, or -1.
 qsizetype FindNonCp1250Char(QStringView text);
 

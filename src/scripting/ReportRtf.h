@@ -9,7 +9,8 @@
 // cannot change the document's structure.
 
 #include "scripting/Report.h"
-#include "scripting/ScriptText.h"  // Cp1250Byte
+#include "model/codepage.h"  // Cp1250Byte
+#include "scripting/ScriptText.h"
 
 class TBRAO_Rtf;
 

@@ -1,5 +1,6 @@
 #include "scripting/ScriptText.h"
 
+#include "model/codepage.h"
 #include "model/prompt.h"
 #include "model/tools.h"
 #include "model/datetime.h"
@@ -51,27 +52,6 @@ bool encodeCp1250Lines(const QStringList &lines, QByteArray &bytes)
     return true;
 }
 } // namespace
-
-int Cp1250Byte(char16_t c)
-{
-    // Built once from the code page's own decoder: the reports and the text
-    // files ask for every character beyond ASCII.
-    static const QHash<char16_t, uchar> table = [] {
-        QHash<char16_t, uchar> t;
-        QStringDecoder decoder("windows-1250");
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char byte = char(b);
-            const QString s = decoder.decode(QByteArrayView(&byte, 1));
-            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
-                t.insert(s[0].unicode(), uchar(b));
-        }
-        return t;
-    }();
-    if (c < 0x80)
-        return c;
-    const auto it = table.constFind(c);
-    return it == table.constEnd() ? -1 : int(*it);
-}
 
 QStringList ReadAnsiTextFile(const QString &path)
 {

@@ -21,9 +21,6 @@ class QDateTime;
 // character that windows-1250 cannot hold rather than dropping it.
 QStringList ReadAnsiTextFile(const QString &path);
 void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool forceDirectories = false);
-// The windows-1250 byte of a character, the character itself below 0x80,
-// or -1 when the code page has none.
-int Cp1250Byte(char16_t c);
 
 class TTextStream : public TScriptObject
 {

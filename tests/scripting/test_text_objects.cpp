@@ -1,5 +1,6 @@
 // "TextStream" and "Log" as scripts use them.
 #include "script_fixture.h"
+#include "model/codepage.h"
 #include "scripting/ScriptText.h"
 
 #include <gtest/gtest.h>
