@@ -1,6 +1,8 @@
 // Saving and opening the large model as a binary (".dm2") and an XML
 // (".dmx") file through the model's own entry points, at 2,000, 4,000 and
-// 8,000 entities: the times should grow in step with the model.
+// 8,000 entities: the times should grow in step with the model.  BM_Open*
+// time the open alone: freeing the opened model again (closing it) is left
+// out of the timing.
 //
 // Counters: the file's size in bytes, the resident memory when the
 // benchmark started (the shared model and its definitions) and the peak
@@ -125,6 +127,10 @@ void OpenModel(benchmark::State &state, const char *extension)
         if (!model)
             state.SkipWithError("the model file did not open");
         benchmark::DoNotOptimize(model.get());
+        // Freeing the model is closing it, not opening: not timed.
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
     }
     Report(state, path, start);
 }

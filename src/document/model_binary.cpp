@@ -28,7 +28,6 @@ namespace {
 constexpr quint16 KindEnd = 1;
 constexpr quint16 KindHeader = 2;
 constexpr quint16 KindTitleBlock = 3;
-constexpr quint16 FirstPropertyTag = 499;
 constexpr quint16 MaxListKind = 137;
 
 std::function<void(TModelSaveStep)> &saveFaultHook()
@@ -109,10 +108,17 @@ void TModel::LoadFromStream(TLargeMemoryStream &s)
     };
     // Every word is read through the checked reader, so a stream that ends
     // before the end word raises instead of giving the last value again.
+    // A list's record is read by the list in one run up to the next kind
+    // code, which the list hands back.
+    quint16 tag = ReadSstTag(s);
     for (;;) {
-        const quint16 tag = ReadSstTag(s);
-        if (tag >= FirstPropertyTag) {
-            dispatch(tag);
+        if (tag >= SstFirstFieldTag) {
+            if (current) {
+                tag = current->ReadSstFields(s, tag);
+            } else {
+                dispatch(tag);
+                tag = ReadSstTag(s);
+            }
             continue;
         }
         if (tag == KindEnd)
@@ -128,7 +134,13 @@ void TModel::LoadFromStream(TLargeMemoryStream &s)
             ReportUnknownSstTag(*this, tag);
         kind = tag;
         current = list;
-        dispatch(ReadSstTag(s));
+        // The word after a kind code is a field, whatever its value.
+        if (current) {
+            tag = current->ReadSstFields(s, ReadSstTag(s));
+        } else {
+            dispatch(ReadSstTag(s));
+            tag = ReadSstTag(s);
+        }
     }
     SetDatabaseId(DATABASEID);
     UserVars.LoadFromLines();
@@ -261,9 +273,10 @@ bool TModel::SaveModelToFile(const QString &fileName)
     TLargeMemoryStream stream;
     QByteArray xmlBytes;
     const bool xml = IsXmlModelFileName(fileName);
-    PrepareAttributesForSave();
     if (xml) {
-        // The XML form: no before-save event and no modified stamp.
+        // The XML form: no before-save event and no modified stamp.  (The
+        // binary record prepares each attribute as it writes it.)
+        PrepareAttributesForSave();
         xmlBytes = XmlDocumentBytes();
     } else {
         const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;

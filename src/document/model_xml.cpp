@@ -13,6 +13,7 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "model/XmlParser.h"
+#include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
 #include "model/struct_alterkey.h"
@@ -114,16 +115,14 @@ private:
     QHash<qint32, std::vector<TBase *>> m_groups;
 };
 
-// While XmlDocumentBytes runs, the lines written so far go to its encoder
+// While XmlDocumentBytes runs, the lines written so far go to its output
 // after every entity and the other large parts, so the document is never
-// held as one list of lines besides its bytes.  Null otherwise: WriteXml
-// called by itself keeps every line.
-thread_local std::function<void(QStringList &)> *tXmlLinesSink = nullptr;
-
+// held as one list of lines besides its bytes.  Without an output (WriteXml
+// called by itself) every line is kept.
 void FlushXmlLines(QStringList &lines)
 {
-    if (tXmlLinesSink && !lines.isEmpty())
-        (*tXmlLinesSink)(lines);
+    if (TXmlOutput *out = CurrentXmlOutput())
+        out->TakeLines(lines);
 }
 
 template <class T> const T &As(const TBase &o) { return static_cast<const T &>(o); }
@@ -251,8 +250,14 @@ public:
     void Append(QStringView text, QByteArray &bytes)
     {
         switch (m_form) {
-        case Utf8: bytes += text.toUtf8(); return;
-        case Cp1250: bytes += EncodeCp1250(text); return;
+        case Utf8:
+            if (!AppendAscii(text, bytes))
+                bytes += text.toUtf8();
+            return;
+        case Cp1250:
+            if (!AppendAscii(text, bytes))
+                bytes += EncodeCp1250(text);
+            return;
         case Other:
             bytes += QByteArray(m_encoder.encode(text));
             if (m_encoder.hasError())
@@ -265,6 +270,33 @@ public:
 
 private:
     enum { Utf8, Cp1250, Other } m_form = Utf8;
+
+    // A text of ASCII only is the same bytes in both forms: it is copied
+    // straight to the end of bytes while it is checked.  False, with bytes
+    // as they were, for any other text.
+    static bool AppendAscii(QStringView text, QByteArray &bytes)
+    {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + text.size());
+        char *out = bytes.data() + at;
+        const char16_t *in = text.utf16();
+        // A block is checked, then copied: two simple loops the compiler
+        // turns into vector instructions.
+        constexpr qsizetype Block = 4096;
+        for (qsizetype done = 0; done < text.size(); done += Block) {
+            const qsizetype n = qMin(Block, text.size() - done);
+            char16_t any = 0;
+            for (qsizetype i = 0; i < n; ++i)
+                any |= in[done + i];
+            if (any >= 0x80) {
+                bytes.resize(at);
+                return false;
+            }
+            for (qsizetype i = 0; i < n; ++i)
+                out[done + i] = char(in[done + i]);
+        }
+        return true;
+    }
     QString m_name;
     QStringEncoder m_encoder;
 };
@@ -425,42 +457,73 @@ void TModel::WriteXmlDfd(QStringList &lines)
     lines << QStringLiteral("</DFD>");
 }
 
-QByteArray TModel::XmlDocumentBytes()
+namespace {
+
+// The document's text, encoded a piece of about a megabyte at a time.
+class TXmlDocumentOutput : public TXmlOutput
 {
-    static const QString lineEnd = QStringLiteral("\r\n");
-    QByteArray bytes;
-    std::optional<TXmlDocumentEncoder> encoder;
-    // Lines go to the encoder in pieces of about a megabyte.
-    constexpr qsizetype Piece = 1 << 20;
-    QString piece;
-    piece.reserve(Piece + 4096);
-    std::function<void(QStringList &)> sink = [&](QStringList &lines) {
-        if (!encoder)
-            encoder.emplace(lines.value(0));  // the declaration names the encoding
+public:
+    static constexpr qsizetype Piece = 1 << 20;
+
+    TXmlDocumentOutput() { Text.reserve(Piece + Piece / 4); }
+
+    void TakeLines(QStringList &lines) override
+    {
+        if (lines.isEmpty())
+            return;
+        if (!m_encoder)
+            m_encoder.emplace(lines.value(0));  // the declaration names the encoding
         for (const QString &l : std::as_const(lines)) {
-            piece += l;
-            piece += lineEnd;
-            if (piece.size() >= Piece) {
-                if (bytes.capacity() - bytes.size() < piece.size() + piece.size() / 16)
-                    bytes.reserve(qMax(bytes.capacity() * 2, bytes.size() + 2 * Piece));
-                encoder->Append(piece, bytes);
-                piece.resize(0);  // keeps its capacity
-            }
+            Text += l;
+            Text += u"\r\n";
         }
         lines.clear();
-    };
-    struct TSinkScope
+        Written();
+    }
+
+    void Written() override
     {
-        explicit TSinkScope(std::function<void(QStringList &)> *sink) { tXmlLinesSink = sink; }
-        ~TSinkScope() { tXmlLinesSink = nullptr; }
-    } scope(&sink);
+        if (Text.size() >= Piece)
+            Encode();
+    }
+
+    // The bytes of the whole document, once every line was given.
+    QByteArray Finish()
+    {
+        Encode();
+        return std::move(m_bytes);
+    }
+
+private:
+    std::optional<TXmlDocumentEncoder> m_encoder;
+    QByteArray m_bytes;
+
+    void Encode()
+    {
+        if (!m_encoder)
+            m_encoder.emplace(QString());
+        if (m_bytes.capacity() - m_bytes.size() < Text.size() + Text.size() / 16)
+            m_bytes.reserve(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece));
+        m_encoder->Append(Text, m_bytes);
+        Text.resize(0);  // keeps its capacity
+    }
+};
+
+}  // namespace
+
+QByteArray TModel::XmlDocumentBytes()
+{
+    TXmlDocumentOutput output;
+    struct TOutputScope
+    {
+        explicit TOutputScope(TXmlOutput *output) : m_before(CurrentXmlOutput()) { CurrentXmlOutput() = output; }
+        ~TOutputScope() { CurrentXmlOutput() = m_before; }
+        TXmlOutput *m_before;
+    } scope(&output);
     QStringList lines;
     WriteXml(lines);
-    sink(lines);
-    if (!encoder)
-        encoder.emplace(QString());
-    encoder->Append(piece, bytes);
-    return bytes;
+    output.TakeLines(lines);
+    return output.Finish();
 }
 
 // ================================================================ reading
@@ -536,17 +599,26 @@ void TModel::ReadXmlEntity(const TXmlElement &entity)
     });
 }
 
+namespace {
+
+// One SUBMODEL element: the submodel's fields and its placements.
+void ReadSubmodel(TModel &m, const TXmlElement &s)
+{
+    std::unique_ptr<TBase> submodel(m.Submodels.NewItem(m.Submodels.Model));
+    if (const TXmlElement *properties = s.FindChild(u"PROPERTIES"))
+        submodel->ReadXmlFields(*properties);
+    if (const TXmlElement *items = s.FindChild(u"SUBMODELITEMS"))
+        m.ReadXmlSubmodelItems(*items);
+    m.Submodels.AddLoadedXml(submodel.release(), s);
+}
+
+}  // namespace
+
 void TModel::ReadXmlSubmodel(const TXmlElement &submodels)
 {
     ForEachElement(submodels, [&](const TXmlElement &s) {
-        if (s.Name != u"SUBMODEL")
-            return;
-        std::unique_ptr<TBase> submodel(Submodels.NewItem(Submodels.Model));
-        if (const TXmlElement *properties = s.FindChild(u"PROPERTIES"))
-            submodel->ReadXmlFields(*properties);
-        if (const TXmlElement *items = s.FindChild(u"SUBMODELITEMS"))
-            ReadXmlSubmodelItems(*items);
-        Submodels.AddLoadedXml(submodel.release(), s);
+        if (s.Name == u"SUBMODEL")
+            ReadSubmodel(*this, s);
     });
 }
 
@@ -571,8 +643,112 @@ void TModel::ReadXmlDfd(const TXmlElement &element)
 
 namespace {
 
-// The model element read as ReadXml reads its tree, element by element: an
-// entity, a submodel or a list is built as a tree of its own, used and let
+// Adds an object read from the element of the line, as AddLoadedXml.
+void AddLoadedAt(TListCleared &list, std::unique_ptr<TBase> item, int line)
+{
+    try {
+        list.AddLoaded(item.get());
+        item.release();
+    } catch (const EStreamError &e) {
+        item.release();  // AddLoaded took it, as AddLoadedXml's caller lets it
+        if (line == 0)
+            throw;
+        throw EXmlParserError(e.message(), line);
+    }
+}
+
+// A new object of the list read from the element the reader has just
+// moved into; other reads the child elements that are not its fields.
+void ReadPulledItem(TListCleared &list, TXmlPullReader &reader,
+                    const std::function<bool(TXmlPullReader &)> &other = {})
+{
+    const int line = reader.ElementLine();
+    std::unique_ptr<TBase> item(list.NewItem(list.Model));
+    if (other)
+        item->ReadXmlFieldsPulled(reader, other);
+    else
+        item->ReadXmlPulled(reader);
+    AddLoadedAt(list, std::move(item), line);
+}
+
+// The list's objects from the list element the reader has just moved
+// into: every child element of the class's tag, as ReadXmlItems reads them.
+void ReadPulledItems(TListCleared &list, TXmlPullReader &reader)
+{
+    const QString tag = std::unique_ptr<TBase>(list.NewItem(list.Model))->GetXmlTag();
+    while (reader.NextElement()) {
+        if (reader.NameString() == tag)
+            ReadPulledItem(list, reader);
+        else
+            reader.SkipElement();
+    }
+}
+
+// An alter key or an index with its items nested in its element.
+void ReadPulledOwnerWithItems(TListCleared &owners, TListCleared &items, TXmlPullReader &reader)
+{
+    const QString tag = std::unique_ptr<TBase>(items.NewItem(items.Model))->GetXmlTag();
+    ReadPulledItem(owners, reader, [&](TXmlPullReader &r) {
+        if (r.NameString() != tag)
+            return false;
+        ReadPulledItem(items, r);
+        return true;
+    });
+}
+
+// One ENTITY element, read as ReadXmlEntity reads its tree, except that
+// an object goes into its list once its element ends: the entity after
+// its attributes, a key or an index after its items.
+void ReadPulledEntity(TModel &m, TXmlPullReader &reader)
+{
+    ReadPulledItem(m.Entities, reader, [&m](TXmlPullReader &r) {
+        const QLatin1StringView name = r.Name();
+        if (name == QLatin1StringView("ATTRIBUTES"))
+            ReadPulledItems(m.Attributes, r);
+        else if (name == QLatin1StringView("TRIGGERS"))
+            ReadPulledItems(m.Triggers, r);
+        else if (name == QLatin1StringView("RELATIONS"))
+            ReadPulledItems(m.Relations, r);
+        else if (name == QLatin1StringView("ALTERKEY"))
+            ReadPulledOwnerWithItems(m.AlterKeys, m.AlterKeyItems, r);
+        else if (name == QLatin1StringView("INDEXES")) {
+            while (r.NextElement()) {
+                if (r.Name() == QLatin1StringView("INDEX"))
+                    ReadPulledOwnerWithItems(m.Indexes, m.IndexItems, r);
+                else
+                    r.SkipElement();
+            }
+        } else
+            return false;
+        return true;
+    });
+}
+
+// A SUBMODEL element as ReadSubmodel reads it: the first PROPERTIES and
+// the first SUBMODELITEMS.
+void ReadPulledSubmodel(TModel &m, TXmlPullReader &reader)
+{
+    const int line = reader.ElementLine();
+    std::unique_ptr<TBase> submodel(m.Submodels.NewItem(m.Submodels.Model));
+    bool properties = false, items = false;
+    while (reader.NextElement()) {
+        const QLatin1StringView name = reader.Name();
+        if (!properties && name == QLatin1StringView("PROPERTIES")) {
+            properties = true;
+            submodel->ReadXmlPulled(reader);
+        } else if (!items && name == QLatin1StringView("SUBMODELITEMS")) {
+            items = true;
+            ReadPulledItems(m.SubmodelItems, reader);
+        } else {
+            reader.SkipElement();
+        }
+    }
+    AddLoadedAt(m.Submodels, std::move(submodel), line);
+}
+
+// The model element read as ReadXml reads its tree, element by element:
+// the entities and submodels object by object, field by field, without a
+// tree; the smaller parts are built as a tree of their own, used and let
 // go, so a large model is never held as one tree of nodes.
 void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
 {
@@ -602,33 +778,30 @@ void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
     while (reader.NextElement()) {
         const QLatin1StringView part = reader.Name();
         if (part == QLatin1StringView("PROPERTIES")) {
-            m.ReadXmlProperties(*reader.ReadElement());
+            m.ReadXmlProperties(reader.ReadElementReused());
         } else if (part == QLatin1StringView("DFD")) {
-            m.ReadXmlDfd(*reader.ReadElement());
+            m.ReadXmlDfd(reader.ReadElementReused());
         } else if (part == QLatin1StringView("ERD")) {
             while (reader.NextElement()) {
                 const QLatin1StringView name = reader.Name();
                 if (name == QLatin1StringView("ENTITIES")) {
                     while (reader.NextElement()) {
                         if (reader.Name() == QLatin1StringView("ENTITY"))
-                            m.ReadXmlEntity(*reader.ReadElement());
+                            ReadPulledEntity(m, reader);
                         else
                             reader.SkipElement();
                     }
                 } else if (name == QLatin1StringView("SUBMODELS")) {
-                    // One submodel at a time, each under a list element of
-                    // its own as ReadXmlSubmodel takes it.
+                    // One submodel at a time.
                     while (reader.NextElement()) {
                         if (reader.Name() != QLatin1StringView("SUBMODEL")) {
                             reader.SkipElement();
                             continue;
                         }
-                        TXmlElement submodels(TXmlElement::xkElement);
-                        submodels.Children.push_back(reader.ReadElement());
-                        m.ReadXmlSubmodel(submodels);
+                        ReadPulledSubmodel(m, reader);
                     }
                 } else if (TListCleared *list = erdLists.value(QString(name))) {
-                    list->ReadXmlItems(*reader.ReadElement());
+                    list->ReadXmlItems(reader.ReadElementReused());
                 } else {
                     // Anything else (LISTTRIGGERS, which repeats the
                     // triggers, or an element of a later program).
@@ -705,8 +878,9 @@ void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
                 ReadXmlModelPulled(*this, reader);
             }
             reader.RaiseEarlierFault();  // the input ending inside an element
-            if (!found)
-                throw EXmlParserError(QStringLiteral("chybí element MODEL"));
+            if (!found)  // placed at the last element there is, or at the end
+                throw EXmlParserError(QStringLiteral("chybí element MODEL"),
+                                      reader.ElementLine() > 0 ? reader.ElementLine() : reader.Line());
         } catch (...) {
             // Bad markup further on, or nesting that does not fit, is
             // what the file is refused for, before any value read so far.
@@ -714,9 +888,11 @@ void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
             throw;
         }
     } catch (const EXmlParserError &e) {
-        throw EFileError(DamagedXmlModelFile(fileName, e.line(), e.message()));
+        // A fault found without a place in the file (a list that takes no
+        // items, say) is placed at the element being read.
+        throw EFileError(DamagedXmlModelFile(fileName, e.line() > 0 ? e.line() : reader.ElementLine(), e.message()));
     } catch (const EStreamError &e) {
-        throw EFileError(DamagedXmlModelFile(fileName, 0, e.message()));
+        throw EFileError(DamagedXmlModelFile(fileName, reader.ElementLine(), e.message()));
     }
     SetDatabaseId(DATABASEID);
     UserVars.LoadFromLines();

@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -28,6 +30,14 @@ struct Token
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c); }
+
+// Names and their end tags are compared on every element: inline, without
+// the general comparison's call.
+bool SameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
 
 // The lexer reads text (QStringView) or the bytes of a single-byte or UTF-8
 // document (QByteArrayView): markup is ASCII in both, and a byte of a
@@ -35,6 +45,8 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // markup, so both give the same tokens at the same places.
 char16_t UnitAt(QStringView data, qsizetype i) { return data[i].unicode(); }
 char16_t UnitAt(QByteArrayView data, qsizetype i) { return char16_t(uchar(data[i])); }
+char16_t UnitOf(QChar c) { return c.unicode(); }
+char16_t UnitOf(char c) { return char16_t(uchar(c)); }
 
 qsizetype FindUnit(QStringView data, char16_t c, qsizetype from) { return data.indexOf(QChar(c), from); }
 qsizetype FindUnit(QByteArrayView data, char16_t c, qsizetype from)
@@ -102,6 +114,10 @@ public:
     }
 
     qsizetype position() const { return m_pos; }
+
+    // The name of the element an end tag most likely closes, set by the
+    // caller before next(); empty: no guess.
+    QByteArrayView ExpectedEnd;
 
     // The line of offset, counted on from the offset asked before: the
     // nodes ask in document order, so the input is counted through once.
@@ -193,8 +209,18 @@ private:
         if (!IsLetter(peekRequired()))
             fail(QStringLiteral("Chybný název elementu"), m_pos);
         const qsizetype nameStart = m_pos;
-        while (m_pos < m_data.size() && (IsLetter(UnitAt(m_data, m_pos)) || IsDigit(UnitAt(m_data, m_pos))))
-            ++m_pos;
+        const qsizetype size = m_data.size();
+        // An end tag nearly always closes the element the caller expects:
+        // its name is compared as a whole instead of read letter by letter.
+        const qsizetype expected = kind == TokenKind::EndTag ? ExpectedEnd.size() : 0;
+        if (expected > 0 && m_pos + expected < size && ExpectedEnd.data()
+            && std::equal(ExpectedEnd.begin(), ExpectedEnd.end(), m_data.begin() + m_pos,
+                          [](auto a, auto b) { return char16_t(uchar(a)) == UnitOf(b); })
+            && !IsNameChar(UnitAt(m_data, m_pos + expected)))
+            m_pos += expected;
+        else
+            while (m_pos < size && IsNameChar(UnitAt(m_data, m_pos)))
+                ++m_pos;
         token.start = nameStart;
         token.length = m_pos - nameStart;
         skipBlanks();
@@ -208,6 +234,56 @@ private:
         token.kind = kind;
     }
 };
+
+template <class Char> bool DecimalDigitsOf(const Char *text, qsizetype size, qint32 &value);
+
+// A decimal integer of at most nine digits, with an optional minus sign:
+// what the program writes for every integer field, read without the
+// general conversion.  False for anything else, which that conversion then
+// takes or refuses.
+bool DecimalDigits(QStringView text, qint32 &value)
+{
+    return DecimalDigitsOf(text.utf16(), text.size(), value);
+}
+
+template <class Char> bool DecimalDigitsOf(const Char *text, qsizetype size, qint32 &value)
+{
+    const bool negative = size > 0 && text[0] == Char('-');
+    const qsizetype from = negative ? 1 : 0;
+    if (size - from < 1 || size - from > 9)
+        return false;
+    qint32 magnitude = 0;
+    for (qsizetype i = from; i < size; ++i) {
+        const auto c = text[i];
+        if (c < Char('0') || c > Char('9'))
+            return false;
+        magnitude = magnitude * 10 + int(c - Char('0'));
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// TXmlElement::AsInteger of a text child whose value is text.
+qint32 XmlIntegerOf(const QString &text, int line)
+{
+    const QStringView value = QStringView(text).trimmed();
+    bool ok = false;
+    qint32 result = 0;
+    if (value.startsWith(u'$') || value.startsWith(u"0x", Qt::CaseInsensitive)) {
+        // Hexadecimal takes all 32 bits: $FFFFFFFF is -1.
+        const QStringView digits = value.mid(value.startsWith(u'$') ? 1 : 2);
+        const bool signedForm = digits.startsWith(u'-') || digits.startsWith(u'+');
+        const quint32 bits = signedForm ? 0 : digits.toUInt(&ok, 16);
+        result = qint32(bits);
+    } else if (!DecimalDigits(value, result)) {
+        result = value.toInt(&ok, 10);
+    } else {
+        ok = true;
+    }
+    if (!ok)
+        throw EXmlParserError(QStringLiteral("'%1' není platné celé číslo").arg(text), line);
+    return result;
+}
 
 QString DecodeCp1250View(QByteArrayView bytes) { return DecodeCp1250(bytes.data(), bytes.size()); }
 QString DecodeUtf8View(QByteArrayView bytes) { return QString::fromUtf8(bytes); }
@@ -227,12 +303,27 @@ struct TXmlPullReader::TState
     Lexer<QByteArrayView> lexer;
     QString (*decode)(QByteArrayView);
     std::vector<QByteArrayView> open;      // names of the elements the reader is in
-    QHash<QByteArrayView, QString> names;  // views into the input
+    struct TName
+    {
+        QString name;
+        int id = 0;
+    };
+    QHash<QByteArrayView, TName> names;  // views into the input
+    quint64 serial = NextSerial();
+
+    static quint64 NextSerial()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+    std::unique_ptr<TXmlElement> lent;     // the element ReadElementReused() built last
+    std::vector<std::unique_ptr<TXmlElement>> spare;  // nodes to build the next one from
     bool markupFailed = false;             // the lexer refused the input
     bool nestingFailed = false;            // a tag did not fit the open elements
 
     bool next(Token &t)
     {
+        lexer.ExpectedEnd = open.empty() ? QByteArrayView() : open.back();
         try {
             return lexer.next(t);
         } catch (const EXmlParserError &) {
@@ -253,7 +344,7 @@ struct TXmlPullReader::TState
     void leave(const Token &t)
     {
         const QByteArrayView name = data.sliced(t.start, t.length);
-        if (open.empty() || name != open.back())
+        if (open.empty() || !SameBytes(name, open.back()))
             nestingFault(EndTagMessage(name), t.offset);
         open.pop_back();
     }
@@ -275,14 +366,105 @@ struct TXmlPullReader::TState
         lexer.fail(message, at);
     }
 
-    const QString &nameOf(const Token &tag) { return nameOf(data.sliced(tag.start, tag.length)); }
-    const QString &nameOf(QByteArrayView name)
+    // A node of the kind, taken from the spare ones when there are any.
+    std::unique_ptr<TXmlElement> node(quint8 kind)
     {
+        if (spare.empty())
+            return std::make_unique<TXmlElement>(kind);
+        std::unique_ptr<TXmlElement> n = std::move(spare.back());
+        spare.pop_back();
+        n->Kind = kind;
+        return n;
+    }
+
+    // The node and everything below it to the spare ones, emptied.
+    void recycle(std::unique_ptr<TXmlElement> n)
+    {
+        for (auto &child : n->Children)
+            recycle(std::move(child));
+        n->Children.clear();  // keeps its room
+        n->Line = 0;
+        n->Name = QString();
+        n->Value = QString();
+        // An object of the model has a few hundred nodes; a list element
+        // read once (the placements of a submodel) may have many more,
+        // which are freed rather than kept for the rest of the reading.
+        if (spare.size() < MaxSpare)
+            spare.push_back(std::move(n));
+    }
+    static constexpr size_t MaxSpare = 1 << 14;
+
+    // The content of the element the reader has just moved into, through
+    // its end tag, as Parse() builds it; only texts and CDATA sections are
+    // decoded.
+    std::unique_ptr<TXmlElement> build(int line)
+    {
+        std::unique_ptr<TXmlElement> element = node(TXmlElement::xkElement);
+        element->Name = nameOf(open.back());
+        element->Line = line;
+        std::vector<TXmlElement *> nodes{element.get()};
+        Token t;
+        while (!nodes.empty() && next(t)) {
+            TXmlElement *parent = nodes.back();
+            switch (t.kind) {
+            case TokenKind::StartTag: {
+                enter(t);
+                std::unique_ptr<TXmlElement> child = node(TXmlElement::xkElement);
+                child->Name = nameOf(t);
+                child->Line = lexer.lineOf(t.offset);
+                nodes.push_back(child.get());
+                parent->Children.push_back(std::move(child));
+                break;
+            }
+            case TokenKind::Text:
+            case TokenKind::CData: {
+                const bool text = t.kind == TokenKind::Text;
+                std::unique_ptr<TXmlElement> value = node(text ? TXmlElement::xkText : TXmlElement::xkCData);
+                // Most texts hold no entity: their decoded text is the value.
+                QString raw = decode(data.sliced(t.start, t.length));
+                value->Value = text && raw.contains(u'&') ? UnescapeXmlText(raw) : std::move(raw);
+                parent->Children.push_back(std::move(value));
+                break;
+            }
+            case TokenKind::EmptyTag:
+            case TokenKind::Instruction:
+                break;
+            case TokenKind::EndTag:
+                leave(t);
+                nodes.pop_back();
+                break;
+            }
+        }
+        return element;
+    }
+
+    const QString &nameOf(const Token &tag) { return nameOf(data.sliced(tag.start, tag.length)); }
+    // The few names of a file come back on every line: the last ones are
+    // found by a glance at a slot chosen by their length and letters before
+    // the table of all names is asked.
+    struct TRecentName
+    {
+        QByteArrayView key;
+        QString name;
+        int id = 0;
+    };
+    std::array<TRecentName, 256> recent;
+
+    const TRecentName &nameSlot(QByteArrayView name)
+    {
+        // A tag's name is never empty: it starts with a letter.
+        const size_t n = size_t(name.size());
+        TRecentName &slot = recent[(n * 7 + uchar(name.front()) * 3 + uchar(name.back()) * 5 + uchar(name[n / 2]) * 11)
+                                   % recent.size()];
+        if (!slot.key.isNull() && SameBytes(slot.key, name))
+            return slot;
         auto it = names.find(name);
         if (it == names.end())
-            it = names.insert(name, QString::fromLatin1(name));
-        return it.value();
+            it = names.insert(name, TName{QString::fromLatin1(name), int(names.size())});
+        slot = {name, it->name, it->id};
+        return slot;
     }
+    const QString &nameOf(QByteArrayView name) { return nameSlot(name).name; }
 };
 
 TXmlPullReader::TXmlPullReader(QByteArrayView data, TForm form) : m_state(std::make_unique<TState>(data, form)) {}
@@ -313,7 +495,7 @@ void TXmlPullReader::RaiseEarlierFault()
             s.open.push_back(s.data.sliced(t.start, t.length));
         } else if (t.kind == TokenKind::EndTag) {
             const QByteArrayView name = s.data.sliced(t.start, t.length);
-            if (s.open.empty() || name != s.open.back()) {
+            if (s.open.empty() || !SameBytes(name, s.open.back())) {
                 nestingError = s.EndTagMessage(name);
                 nestingAt = t.offset;
                 continue;
@@ -346,48 +528,15 @@ bool TXmlPullReader::NextElement()
     return false;
 }
 
-std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement()
+std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement() { return m_state->build(m_line); }
+
+const TXmlElement &TXmlPullReader::ReadElementReused()
 {
     TState &s = *m_state;
-    auto element = std::make_unique<TXmlElement>(TXmlElement::xkElement);
-    element->Name = s.nameOf(s.open.back());
-    element->Line = m_line;
-    // The nodes of the element's content, through its end tag, as Parse()
-    // builds them; only texts and CDATA sections are decoded.
-    std::vector<TXmlElement *> nodes{element.get()};
-    Token t;
-    while (!nodes.empty() && s.next(t)) {
-        TXmlElement *parent = nodes.back();
-        switch (t.kind) {
-        case TokenKind::StartTag: {
-            s.enter(t);
-            auto child = std::make_unique<TXmlElement>(TXmlElement::xkElement);
-            child->Name = s.nameOf(t);
-            child->Line = s.lexer.lineOf(t.offset);
-            nodes.push_back(child.get());
-            parent->Children.push_back(std::move(child));
-            break;
-        }
-        case TokenKind::Text:
-        case TokenKind::CData: {
-            const bool text = t.kind == TokenKind::Text;
-            auto value = std::make_unique<TXmlElement>(text ? TXmlElement::xkText : TXmlElement::xkCData);
-            // Most texts hold no entity: their decoded text is the value.
-            QString raw = s.decode(s.data.sliced(t.start, t.length));
-            value->Value = text && raw.contains(u'&') ? UnescapeXmlText(raw) : std::move(raw);
-            parent->Children.push_back(std::move(value));
-            break;
-        }
-        case TokenKind::EmptyTag:
-        case TokenKind::Instruction:
-            break;
-        case TokenKind::EndTag:
-            s.leave(t);
-            nodes.pop_back();
-            break;
-        }
-    }
-    return element;
+    if (s.lent)
+        s.recycle(std::move(s.lent));
+    s.lent = s.build(m_line);
+    return *s.lent;
 }
 
 void TXmlPullReader::SkipElement()
@@ -401,6 +550,58 @@ void TXmlPullReader::SkipElement()
         else if (t.kind == TokenKind::EndTag)
             s.leave(t);
     }
+}
+
+const QString &TXmlPullReader::NameString() const { return m_state->nameOf(m_state->open.back()); }
+
+int TXmlPullReader::NameId() const { return m_state->nameSlot(m_state->open.back()).id; }
+
+quint64 TXmlPullReader::Serial() const { return m_state->serial; }
+
+TXmlRawValue TXmlPullReader::ReadValue()
+{
+    TState &s = *m_state;
+    TXmlRawValue value;
+    value.Line = m_line;
+    const size_t depth = s.open.size();
+    Token t;
+    while (s.open.size() >= depth && s.next(t)) {
+        switch (t.kind) {
+        case TokenKind::StartTag: s.enter(t); break;
+        case TokenKind::EndTag: s.leave(t); break;
+        case TokenKind::Text:
+        case TokenKind::CData:
+            if (value.Kind == 0 && s.open.size() == depth) {
+                value.Raw = s.data.sliced(t.start, t.length);
+                value.Kind = t.kind == TokenKind::Text ? TXmlElement::xkText : TXmlElement::xkCData;
+            }
+            break;
+        case TokenKind::EmptyTag:
+        case TokenKind::Instruction: break;
+        }
+    }
+    return value;
+}
+
+QString TXmlPullReader::ValueString(const TXmlRawValue &value) const
+{
+    if (value.Kind == 0)
+        return QString();
+    // Decoded as build() decodes a text or CDATA node.
+    QString raw = m_state->decode(value.Raw);
+    return value.Kind == TXmlElement::xkText && raw.contains(u'&') ? UnescapeXmlText(raw) : raw;
+}
+
+qint32 TXmlPullReader::ValueInteger(const TXmlRawValue &value) const
+{
+    if (value.Kind == 0)
+        return 0;
+    // The digits the program writes are read from the input as they are;
+    // anything else goes the general way, through the decoded text.
+    qint32 result = 0;
+    if (DecimalDigitsOf(value.Raw.data(), value.Raw.size(), result))
+        return result;
+    return XmlIntegerOf(ValueString(value), value.Line);
 }
 
 int TXmlPullReader::Line() const { return LineAt(m_state->data, m_state->lexer.position()); }
@@ -438,23 +639,7 @@ QString TXmlElement::AsString() const
 qint32 TXmlElement::AsInteger() const
 {
     const TXmlElement *text = FirstTextChild();
-    if (!text)
-        return 0;
-    const QStringView value = QStringView(text->Value).trimmed();
-    bool ok = false;
-    qint32 result = 0;
-    if (value.startsWith(u'$') || value.startsWith(u"0x", Qt::CaseInsensitive)) {
-        // Hexadecimal takes all 32 bits: $FFFFFFFF is -1.
-        const QStringView digits = value.mid(value.startsWith(u'$') ? 1 : 2);
-        const bool signedForm = digits.startsWith(u'-') || digits.startsWith(u'+');
-        const quint32 bits = signedForm ? 0 : digits.toUInt(&ok, 16);
-        result = qint32(bits);
-    } else {
-        result = value.toInt(&ok, 10);
-    }
-    if (!ok)
-        throw EXmlParserError(QStringLiteral("'%1' není platné celé číslo").arg(text->Value), Line);
-    return result;
+    return text ? XmlIntegerOf(text->Value, Line) : 0;
 }
 
 bool TXmlElement::AsBoolean() const { return FirstTextChild() ? AsInteger() != 0 : false; }

@@ -80,6 +80,15 @@ public:
 // ASCII, so a single-byte (windows-1250) or UTF-8 document is split at the
 // same places as its text; only texts and CDATA sections are decoded, as
 // they become nodes.  The bytes must outlive the reader.
+// The first text or CDATA child of a simple element (what AsString reads)
+// as it stands in the input: not decoded yet.
+struct TXmlRawValue
+{
+    QByteArrayView Raw;
+    quint8 Kind = 0;  // TXmlElement::xkText or xkCData; 0: the element has none
+    int Line = 0;     // of the element's start tag
+};
+
 class TXmlPullReader
 {
 public:
@@ -103,13 +112,34 @@ public:
     bool NextElement();
     // The name of the element NextElement() moved into.
     QLatin1StringView Name() const { return m_name; }
+    // The same name as a string, shared by every element of that name.
+    const QString &NameString() const;
+    // The same as a small number: the first name the reader met is 0, the
+    // next new one 1, and so on.  A table kept by it belongs to this reader
+    // alone: another reader (Serial() tells them apart) numbers its names
+    // afresh.
+    int NameId() const;
+    quint64 Serial() const;
     // The line (1-based) of that element's start tag.
     int ElementLine() const { return m_line; }
     // The element NextElement() moved into, built as Parse() builds it,
     // through its end tag; the reader is then in its parent again.
     std::unique_ptr<TXmlElement> ReadElement();
+    // The same element built from nodes the reader keeps and uses again:
+    // valid until the next call, when its nodes go to build that element.
+    // Reading a large file object by object then allocates no node after
+    // the first few objects.
+    const TXmlElement &ReadElementReused();
     // Passes over the rest of that element, through its end tag.
     void SkipElement();
+    // Reads that element through its end tag and keeps only its first text
+    // or CDATA child; child elements are passed over.  A field of an
+    // object is read this way without a node being built.
+    TXmlRawValue ReadValue();
+    // What TXmlElement::AsString and AsInteger give for the element the
+    // value was read from.
+    QString ValueString(const TXmlRawValue &value) const;
+    qint32 ValueInteger(const TXmlRawValue &value) const;
     // The line (1-based) the reader has reached.
     int Line() const;
 

@@ -139,28 +139,169 @@ QString UnescapeXmlText(QStringView text)
     return out;
 }
 
+TXmlOutput *&CurrentXmlOutput()
+{
+    thread_local TXmlOutput *output = nullptr;
+    return output;
+}
+
+namespace {
+
+// The characters a text may keep as they are inside an element.
+bool IsPlainXmlText(QStringView text)
+{
+    const auto &plain = [](QChar c) {
+        return c != u'&' && c != u'<' && c != u'>' && IsCp1250Char(c.unicode());
+    };
+    return std::all_of(text.begin(), text.end(), plain) && !std::all_of(text.begin(), text.end(), IsXmlBlank);
+}
+
+// The decimal digits of value, written backwards from end; returns where
+// they start.
+char16_t *DecimalText(qint32 value, char16_t *end)
+{
+    char16_t *at = end;
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = u'-';
+    return at;
+}
+
+} // namespace
+
+namespace {
+
+// Room for n more characters at the end of out, which the caller fills:
+// one call for a whole element instead of one per piece of it.
+char16_t *AppendRoom(QString &out, qsizetype n)
+{
+    const qsizetype at = out.size();
+    if (out.capacity() - at < n)
+        out.reserve(qMax(out.capacity() * 2, at + n));
+    out.resize(at + n);
+    return reinterpret_cast<char16_t *>(out.data()) + at;
+}
+
+char16_t *Put(char16_t *at, QStringView text)
+{
+    std::copy_n(text.utf16(), text.size(), at);
+    return at + text.size();
+}
+
+char16_t *PutOpenTag(char16_t *at, QStringView name)
+{
+    *at++ = u'<';
+    at = Put(at, name);
+    *at++ = u'>';
+    return at;
+}
+
+char16_t *PutCloseTag(char16_t *at, QStringView name)
+{
+    *at++ = u'<';
+    *at++ = u'/';
+    at = Put(at, name);
+    *at++ = u'>';
+    return at;
+}
+
+// "<name>" and "</name>" around value, plus the room asked for.
+constexpr qsizetype TagsSize(QStringView name) { return 2 * name.size() + 5; }
+
+} // namespace
+
+void AppendXmlLineEnd(QString &out)
+{
+    char16_t *at = AppendRoom(out, 2);
+    at[0] = u'\r';
+    at[1] = u'\n';
+}
+
+void AppendXmlElement(QString &out, QStringView name, QStringView value)
+{
+    char16_t *at = AppendRoom(out, TagsSize(name) + value.size());
+    at = PutOpenTag(at, name);
+    at = Put(at, value);
+    PutCloseTag(at, name);
+}
+
+void AppendXmlElementEscaped(QString &out, QStringView name, QStringView text)
+{
+    // Most texts need no escape: they are copied and checked in one pass,
+    // and only a text that needs one is written again, escaped.
+    const qsizetype before = out.size();
+    char16_t *at = PutOpenTag(AppendRoom(out, TagsSize(name) + text.size()), name);
+    bool plain = true, blank = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'>' || !IsCp1250Char(u)) {
+            plain = false;
+            break;
+        }
+        blank = blank && IsXmlBlank(c);
+        *at++ = u;
+    }
+    if (plain && !blank) {
+        PutCloseTag(at, name);
+        return;
+    }
+    out.resize(before);
+    AppendXmlElement(out, name, EscapeXmlText(text));
+}
+
+void AppendXmlInteger(QString &out, QStringView name, qint32 value)
+{
+    char16_t digits[12];
+    char16_t *end = digits + std::size(digits);
+    AppendXmlElement(out, name, QStringView(DecimalText(value, end), end));
+}
+
+void AppendXmlCData(QString &out, QStringView name, QStringView text)
+{
+    // The text is copied while it is checked: "]]>" or a character
+    // windows-1250 cannot hold sends it the escaped way instead.
+    static constexpr QStringView open = u"<![CDATA[", close = u"]]>";
+    const qsizetype before = out.size();
+    char16_t *at = Put(PutOpenTag(AppendRoom(out, TagsSize(name) + open.size() + text.size() + close.size()), name), open);
+    const char16_t *from = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = from[i];
+        if (!IsCp1250Char(u) || (u == u'>' && i >= 2 && from[i - 1] == u']' && from[i - 2] == u']')) {
+            out.resize(before);
+            AppendXmlElement(out, name, EscapeXmlText(text));
+            return;
+        }
+        *at++ = u;
+    }
+    PutCloseTag(Put(at, close), name);
+}
+
+void AppendXmlPoint(QString &out, QStringView name, QPoint point)
+{
+    char16_t x[12], y[12];
+    const QStringView xs(DecimalText(point.x(), x + 12), x + 12), ys(DecimalText(point.y(), y + 12), y + 12);
+    char16_t *at = AppendRoom(out, TagsSize(name) + xs.size() + ys.size() + 2 * TagsSize(u"X"));
+    at = PutOpenTag(at, name);
+    at = PutCloseTag(Put(PutOpenTag(at, u"X"), xs), u"X");
+    at = PutCloseTag(Put(PutOpenTag(at, u"Y"), ys), u"Y");
+    PutCloseTag(at, name);
+}
+
 QString FormatXmlElement(QStringView name, QStringView value)
 {
     QString out;
     out.reserve(2 * name.size() + value.size() + 5);
-    out += u'<';
-    out += name;
-    out += u'>';
-    out += value;
-    out += u"</";
-    out += name;
-    out += u'>';
+    AppendXmlElement(out, name, value);
     return out;
 }
 
 QString FormatXmlElementEscaped(QStringView name, QStringView text)
 {
-    // Most texts need no escape: they go into the element as they are,
-    // without a copy made first.
-    const auto &plain = [](QChar c) {
-        return c != u'&' && c != u'<' && c != u'>' && IsCp1250Char(c.unicode());
-    };
-    if (std::all_of(text.begin(), text.end(), plain) && !std::all_of(text.begin(), text.end(), IsXmlBlank))
+    if (IsPlainXmlText(text))
         return FormatXmlElement(name, text);
     return FormatXmlElement(name, EscapeXmlText(text));
 }
@@ -171,15 +312,7 @@ QString FormatXmlInteger(QStringView name, qint32 value)
     // line of a model file.
     char16_t digits[12];
     char16_t *end = digits + std::size(digits);
-    char16_t *at = end;
-    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
-    do {
-        *--at = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--at = u'-';
-    return FormatXmlElement(name, QStringView(at, end));
+    return FormatXmlElement(name, QStringView(DecimalText(value, end), end));
 }
 
 QString FormatXmlBoolean(QStringView name, bool value) { return FormatXmlElement(name, value ? u"1" : u"0"); }
@@ -198,7 +331,9 @@ QString FormatXmlCData(QStringView text)
 
 QString FormatXmlPoint(QStringView name, QPoint point)
 {
-    return FormatXmlElement(name, FormatXmlInteger(u"X", point.x()) + FormatXmlInteger(u"Y", point.y()));
+    QString out;
+    AppendXmlPoint(out, name, point);
+    return out;
 }
 
 QString FormatXmlFont(const TFont &font)

@@ -16,11 +16,40 @@
 #include "datetime.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 
 class TXmlElement;
 struct TFont;
+
+// While a document is written (TModel::XmlDocumentBytes), its text goes to
+// one buffer instead of a list of lines: a writer that has this output
+// hands it the lines it holds so far (TakeLines keeps the order), then
+// appends its own lines to Text, each ended by CR LF, and calls Written().
+// Null otherwise: the writers then give their lines, as they always do.
+class TXmlOutput
+{
+public:
+    virtual ~TXmlOutput() = default;
+    // The lines given earlier go to the text, in order; lines is emptied.
+    virtual void TakeLines(QStringList &lines) = 0;
+    // After appending to Text: a large text is encoded and emptied.
+    virtual void Written() = 0;
+    QString Text;
+};
+// The output of this thread, or null.
+TXmlOutput *&CurrentXmlOutput();
+
+// The Append forms add to out what the Format forms return.
+void AppendXmlElement(QString &out, QStringView name, QStringView value);
+void AppendXmlElementEscaped(QString &out, QStringView name, QStringView text);
+void AppendXmlInteger(QString &out, QStringView name, qint32 value);
+// CR LF, which ends every line of a document.
+void AppendXmlLineEnd(QString &out);
+// FormatXmlElement(name, FormatXmlCData(text)) appended.
+void AppendXmlCData(QString &out, QStringView name, QStringView text);
+void AppendXmlPoint(QString &out, QStringView name, QPoint point);
 
 // "<name>value</name>" with the value as it is: for values that are already
 // element text (CDATA sections, nested elements, numbers).

@@ -30,13 +30,19 @@ QString FontElement(const QString &key, const TFont &font)
 // The owner lookups of the lists must see an owner key written raw.  An
 // object that no list holds yet (a working copy, a record being read) is
 // in no group, so its keys may change without making every group stale.
-void NoteKeyWrite(const TFieldDesc &f, TBRAO &o)
+void NoteOwnerKeyWrite(TBRAO &o)
 {
-    if (!(f.Flags & ffOwnerKey))
-        return;
     const auto *b = dynamic_cast<const TBase *>(&o);
     if (!b || b->OwnerList())
         NoteOwnerKeyChanged();
+}
+
+// Asked for every whole number a file or a copy sets: the flag is looked at
+// here, the rest only for owner keys.
+inline void NoteKeyWrite(const TFieldDesc &f, TBRAO &o)
+{
+    if (f.Flags & ffOwnerKey)
+        NoteOwnerKeyWrite(o);
 }
 
 // A whole number read as 0 where the table gives another meaning to it.
@@ -63,6 +69,9 @@ QString ByteRangeMessage(const TFieldDesc &f, qint64 value)
     return QStringLiteral("Hodnota %1 položky %2 je mimo rozsah 0..255").arg(value).arg(what);
 }
 
+// Both run for every field of every object of a file: the field's address
+// is asked for once (a call through the table), and the value goes through
+// the inline primitives.
 void WriteFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
 {
     WriteStreamWord(s, f.Tag);
@@ -70,69 +79,95 @@ void WriteFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
         f.WriteBinFn(o, s);
         return;
     }
+    if (f.Type == ftCustom)
+        return;
+    void *const at = f.Addr(o);
     const TFieldType bin = BinaryType(f);
     switch (f.Type) {
     case ftInt32:
         if (bin == ftWord)
-            WriteStreamWord(s, quint16(f.Ref<qint32>(o)));
+            WriteStreamWord(s, quint16(*static_cast<qint32 *>(at)));
         else
-            WriteStreamInteger(s, f.Ref<qint32>(o));
+            WriteStreamInteger(s, *static_cast<qint32 *>(at));
         return;
     case ftByte:
         if (bin == ftInt32)
-            WriteStreamInteger(s, f.Ref<quint8>(o));
+            WriteStreamInteger(s, *static_cast<quint8 *>(at));
         else
-            WriteStreamByte(s, f.Ref<quint8>(o));
+            WriteStreamByte(s, *static_cast<quint8 *>(at));
         return;
-    case ftBool: WriteStreamBoolean(s, f.Ref<bool>(o)); return;
-    case ftString: WriteStreamString(s, f.Ref<QString>(o)); return;
-    case ftLines: WriteStreamStrings(s, f.Ref<QStringList>(o)); return;
-    case ftPoint: WriteStreamPoint(s, f.Ref<QPoint>(o)); return;
-    case ftDouble: WriteStreamDouble(s, f.Ref<double>(o)); return;
-    case ftDateTime: WriteStreamDateTime(s, f.Ref<double>(o)); return;
-    case ftGuid: WriteStreamGuid(s, f.Ref<QUuid>(o)); return;
-    case ftFont: WriteStreamFont(s, f.Ref<TFont>(o)); return;
-    case ftUserVars: WriteStreamStrings(s, f.Ref<TListVars>(o).GetLines()); return;
-    case ftWord: WriteStreamWord(s, f.Ref<quint16>(o)); return;
+    case ftBool: WriteStreamBoolean(s, *static_cast<bool *>(at)); return;
+    case ftString: WriteStreamString(s, *static_cast<QString *>(at)); return;
+    case ftLines: WriteStreamStrings(s, *static_cast<QStringList *>(at)); return;
+    case ftPoint: WriteStreamPoint(s, *static_cast<QPoint *>(at)); return;
+    case ftDouble: WriteStreamDouble(s, *static_cast<double *>(at)); return;
+    case ftDateTime: WriteStreamDateTime(s, *static_cast<double *>(at)); return;
+    case ftGuid: WriteStreamGuid(s, *static_cast<QUuid *>(at)); return;
+    case ftFont: WriteStreamFont(s, *static_cast<TFont *>(at)); return;
+    case ftUserVars: WriteStreamStrings(s, static_cast<TListVars *>(at)->GetLines()); return;
+    case ftWord: WriteStreamWord(s, *static_cast<quint16 *>(at)); return;
     case ftCustom: return;
     }
 }
 
-void ReadFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
+namespace {
+
+// Unlisted: the object is a record being read, which no list holds yet, so
+// an owner key it reads moves no group (NoteOwnerKeyWrite would find that
+// out through a cast for every such key).
+template <bool Unlisted> inline void ReadFieldSstAs(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s)
 {
     if (f.ReadBinFn) {
         f.ReadBinFn(o, s);
         return;
     }
+    if (f.Type == ftCustom)
+        return;
+    void *const at = f.Addr(o);
     const TFieldType bin = BinaryType(f);
     switch (f.Type) {
-    case ftInt32:
-        f.Ref<qint32>(o) = bin == ftWord ? qint32(ReadStreamWord(s)) : ReadStreamInteger(s);
-        ApplyZero(f, f.Ref<qint32>(o));
-        NoteKeyWrite(f, o);
+    case ftInt32: {
+        qint32 &value = *static_cast<qint32 *>(at);
+        value = bin == ftWord ? qint32(ReadStreamWord(s)) : ReadStreamInteger(s);
+        ApplyZero(f, value);
+        if constexpr (!Unlisted)
+            NoteKeyWrite(f, o);
         return;
-    case ftByte:
+    }
+    case ftByte: {
         // A byte stored as 32 bits must fit a byte.
-        f.Ref<quint8>(o) = bin == ftInt32 ? CheckedByte<EStreamError>(f, ReadStreamInteger(s)) : ReadStreamByte(s);
-        ApplyZero(f, f.Ref<quint8>(o));
+        quint8 &value = *static_cast<quint8 *>(at);
+        value = bin == ftInt32 ? CheckedByte<EStreamError>(f, ReadStreamInteger(s)) : ReadStreamByte(s);
+        ApplyZero(f, value);
         return;
-    case ftBool: f.Ref<bool>(o) = ReadStreamBoolean(s); return;
-    case ftString: f.Ref<QString>(o) = ReadStreamString(s); return;
-    case ftLines: ReadStreamStrings(s, f.Ref<QStringList>(o)); return;
-    case ftPoint: f.Ref<QPoint>(o) = ReadStreamPoint(s); return;
-    case ftDouble: f.Ref<double>(o) = ReadStreamDouble(s); return;
-    case ftDateTime: f.Ref<double>(o) = ReadStreamDateTime(s); return;
-    case ftGuid: f.Ref<QUuid>(o) = ReadStreamGuid(s); return;
-    case ftFont: ReadStreamFont(s, f.Ref<TFont>(o)); return;
+    }
+    case ftBool: *static_cast<bool *>(at) = ReadStreamBoolean(s); return;
+    case ftString: *static_cast<QString *>(at) = ReadStreamString(s); return;
+    case ftLines: ReadStreamStrings(s, *static_cast<QStringList *>(at)); return;
+    case ftPoint: *static_cast<QPoint *>(at) = ReadStreamPoint(s); return;
+    case ftDouble: *static_cast<double *>(at) = ReadStreamDouble(s); return;
+    case ftDateTime: *static_cast<double *>(at) = ReadStreamDateTime(s); return;
+    case ftGuid: *static_cast<QUuid *>(at) = ReadStreamGuid(s); return;
+    case ftFont: ReadStreamFont(s, *static_cast<TFont *>(at)); return;
     case ftUserVars: {
         QStringList lines;
         ReadStreamStrings(s, lines);
-        f.Ref<TListVars>(o).SetLines(lines);
+        static_cast<TListVars *>(at)->SetLines(lines);
         return;
     }
-    case ftWord: f.Ref<quint16>(o) = ReadStreamWord(s); return;
+    case ftWord: *static_cast<quint16 *>(at) = ReadStreamWord(s); return;
     case ftCustom: return;
     }
+}
+
+} // namespace
+
+void ReadFieldSst(const TFieldDesc &f, TBRAO &o, TLargeMemoryStream &s) { ReadFieldSstAs<false>(f, o, s); }
+
+void ReadUnlistedFieldSst(const TFieldDesc &f, TBase &o, TLargeMemoryStream &s)
+{
+    Q_ASSERT(!o.OwnerList());
+    ReadFieldSstAs<true>(f, o, s);
 }
 
 QString FieldXmlLine(const TFieldDesc &f, TBRAO &o)
@@ -156,6 +191,65 @@ QString FieldXmlLine(const TFieldDesc &f, TBRAO &o)
     case ftCustom: return QString();
     }
     return QString();
+}
+
+namespace {
+
+// The text GuidToString gives, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in
+// capitals, written into text without a temporary string.
+constexpr qsizetype GuidTextSize = 38;
+
+QStringView GuidText(const QUuid &guid, char16_t (&text)[GuidTextSize])
+{
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    char16_t *at = text;
+    auto put = [&at](quint64 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *at++ = hex[(value >> shift) & 0xF];
+    };
+    *at++ = u'{';
+    put(guid.data1, 8);
+    *at++ = u'-';
+    put(guid.data2, 4);
+    *at++ = u'-';
+    put(guid.data3, 4);
+    *at++ = u'-';
+    put(guid.data4[0], 2);
+    put(guid.data4[1], 2);
+    *at++ = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(guid.data4[i], 2);
+    *at++ = u'}';
+    return QStringView(text, GuidTextSize);
+}
+
+} // namespace
+
+void AppendFieldXml(const TFieldDesc &f, TBRAO &o, QString &out)
+{
+    if (!f.WriteXmlFn) {
+        switch (f.Type) {
+        case ftInt32: AppendXmlInteger(out, f.Xml, f.Ref<qint32>(o)); return;
+        case ftByte: AppendXmlInteger(out, f.Xml, f.Ref<quint8>(o)); return;
+        case ftWord: AppendXmlInteger(out, f.Xml, f.Ref<quint16>(o)); return;
+        case ftBool: AppendXmlElement(out, f.Xml, f.Ref<bool>(o) ? u"1" : u"0"); return;
+        case ftString:
+            if (f.Flags & ffCData)
+                AppendXmlCData(out, f.Xml, f.Ref<QString>(o));
+            else
+                AppendXmlElementEscaped(out, f.Xml, f.Ref<QString>(o));
+            return;
+        case ftLines: AppendXmlCData(out, f.Xml, LinesToText(f.Ref<QStringList>(o))); return;
+        case ftPoint: AppendXmlPoint(out, f.Xml, f.Ref<QPoint>(o)); return;
+        case ftGuid: {
+            char16_t text[GuidTextSize];
+            AppendXmlElement(out, f.Xml, GuidText(f.Ref<QUuid>(o), text));
+            return;
+        }
+        default: break;
+        }
+    }
+    out += FieldXmlLine(f, o);
 }
 
 namespace {
@@ -219,6 +313,105 @@ void ReadFieldXml(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
         if (e.Line == 0)
             throw;
         throw EXmlParserError(error.message(), e.Line);
+    }
+}
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" exactly, as the program writes
+// it; false for anything else, which StringToGuid then takes or refuses.
+bool GuidOfWrittenText(QByteArrayView text, QUuid &guid)
+{
+    if (text.size() != GuidTextSize || text[0] != '{' || text[37] != '}')
+        return false;
+    uchar bytes[16];
+    int n = 0;
+    for (qsizetype i = 1; i < 37;) {
+        if (i == 9 || i == 14 || i == 19 || i == 24) {
+            if (text[i] != '-')
+                return false;
+            ++i;
+            continue;
+        }
+        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[n++] = uchar(high << 4 | low);
+        i += 2;
+    }
+    guid = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
+    return true;
+}
+
+// The simple fields are read from their text as the reader finds it;
+// the others are built as an element and read as from the tree.
+void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader, const TXmlRawValue &v)
+{
+    switch (f.Type) {
+    case ftInt32:
+        f.Ref<qint32>(o) = reader.ValueInteger(v);
+        ApplyZero(f, f.Ref<qint32>(o));
+        NoteKeyWrite(f, o);
+        return;
+    case ftByte:
+        f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, reader.ValueInteger(v));
+        ApplyZero(f, f.Ref<quint8>(o));
+        return;
+    case ftBool: f.Ref<bool>(o) = v.Kind != 0 && reader.ValueInteger(v) != 0; return;
+    case ftString: f.Ref<QString>(o) = reader.ValueString(v); return;
+    case ftLines: f.Ref<QStringList>(o) = TextToLines(reader.ValueString(v)); return;
+    case ftGuid: {
+        QUuid g;
+        if (v.Kind == 0 || v.Raw.contains('&') || !GuidOfWrittenText(v.Raw, g)) {
+            const QString text = reader.ValueString(v);
+            if (!StringToGuid(text, g))
+                throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(text), v.Line);
+        }
+        f.Ref<QUuid>(o) = g;
+        return;
+    }
+    case ftUserVars: f.Ref<TListVars>(o).SetLines(TextToLines(reader.ValueString(v))); return;
+    default: return;
+    }
+}
+
+} // namespace
+
+void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
+{
+    switch (f.ReadXmlFn ? ftCustom : f.Type) {
+    case ftInt32:
+    case ftByte:
+    case ftBool:
+    case ftString:
+    case ftLines:
+    case ftGuid:
+    case ftUserVars: break;
+    default: ReadFieldXml(f, o, reader.ReadElementReused()); return;
+    }
+    const TXmlRawValue v = reader.ReadValue();
+    // As ReadFieldXml: a value refused without a place is placed at its element.
+    try {
+        ReadFieldValuePulled(f, o, reader, v);
+    } catch (const EXmlParserError &error) {
+        if (error.line() != 0 || v.Line == 0)
+            throw;
+        throw EXmlParserError(error.message(), v.Line);
+    } catch (const EStreamError &error) {
+        if (v.Line == 0)
+            throw;
+        throw EXmlParserError(error.message(), v.Line);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "model/streamy.h"
 #include "model/struct.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -294,28 +297,63 @@ QString TrimBlanks(const QString &text)
 
 QString LinesToText(const QStringList &lines)
 {
-    QString text;
+    // Sized once and appended in place: a report's text is tens of
+    // thousands of lines.
+    qsizetype size = 0;
     for (const QString &l : lines)
-        text += l + QStringLiteral("\r\n");
+        size += l.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString &l : lines) {
+        text += l;
+        text += u"\r\n";
+    }
     return text;
 }
+
+namespace {
+
+// The first CR or LF from p on, or end.  Four characters are tested at once
+// for one below 14 (CR is 13): the texts split here reach tens of megabytes
+// and line ends are a small part of them.
+const char16_t *nextLineEnd(const char16_t *p, const char16_t *end)
+{
+    constexpr quint64 lanes = 0x0001000100010001ULL;
+    constexpr quint64 high = 0x8000800080008000ULL;
+    for (; end - p >= 4; p += 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        // A lane below 14 sets its high bit here; a borrow can also mark a
+        // lane after it, and a tab is below 14 too: the four are then
+        // looked at one by one.
+        if (((word - 14 * lanes) & ~word & high) != 0)
+            for (int k = 0; k < 4; ++k)
+                if (p[k] == u'\r' || p[k] == u'\n')
+                    return p + k;
+    }
+    for (; p != end; ++p)
+        if (*p == u'\r' || *p == u'\n')
+            return p;
+    return end;
+}
+
+} // namespace
 
 QStringList TextToLines(const QString &text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << text.mid(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    const char16_t *start = begin;
+    while (start != end) {
+        const char16_t *brk = nextLineEnd(start, end);
+        lines << text.mid(start - begin, brk - start);
+        if (brk == end)
+            break;
+        start = brk + 1;
+        if (*brk == u'\r' && start != end && *start == u'\n')
+            ++start;
     }
-    if (start < n)
-        lines << text.mid(start);
     return lines;
 }
 

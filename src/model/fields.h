@@ -55,6 +55,7 @@ class TBRAO;
 class TListVars;
 class TLargeMemoryStream;
 class TXmlElement;
+class TXmlPullReader;
 struct TFont;
 
 enum TFieldType : quint8 {
@@ -291,8 +292,15 @@ bool StringToGuid(const QString &text, QUuid &guid);
 // setters by the caller's guard, so the owning list stays in step.
 void WriteFieldSst(const TFieldDesc &field, TBRAO &object, TLargeMemoryStream &stream);
 void ReadFieldSst(const TFieldDesc &field, TBRAO &object, TLargeMemoryStream &stream);
+// ReadFieldSst for a record being read, which no list holds yet.
+void ReadUnlistedFieldSst(const TFieldDesc &field, TBase &object, TLargeMemoryStream &stream);
 QString FieldXmlLine(const TFieldDesc &field, TBRAO &object);
+// Appends FieldXmlLine to out, most fields without a line of their own.
+void AppendFieldXml(const TFieldDesc &field, TBRAO &object, QString &out);
 void ReadFieldXml(const TFieldDesc &field, TBRAO &object, const TXmlElement &element);
+// The same from the element the reader has just moved into, through its
+// end tag.
+void ReadFieldXmlPulled(const TFieldDesc &field, TBRAO &object, TXmlPullReader &reader);
 void CopyField(const TFieldDesc &field, TBRAO &target, TBRAO &source);
 bool FieldsEqual(const TFieldDesc &field, TBRAO &a, TBRAO &b);
 // The value type of the field's script property (BRST_*); BRST_EMPTY when

@@ -3,13 +3,17 @@
 #include "model/XmlParser.h"
 #include "model/group_index.h"
 #include "model/prompt.h"
+#include "model/record_guid.h"
 #include "model/sst.h"
 #include "model/streamy.h"
+#include "model/tools.h"
 
 #include <QHash>
 #include <algorithm>
 #include <QSet>
 #include <functional>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -402,10 +406,113 @@ void TListCleared::LoadUserVariables()
 
 // ------------------------------------------------------------ binary form
 
+namespace {
+
+// How a record's field is read when its list reads through the item's
+// table: the plain kinds straight into the member, at its place in the
+// object; the rest (own readers, owner kinds of value the generic reader
+// handles, a zero that reads as another value) through ReadUnlistedFieldSst.
+enum class TRecordFieldOp : quint8 { Generic, Int32, Int32FromWord, Byte, Bool, String, Double, DateTime, Word };
+
+struct TRecordField
+{
+    const TFieldDesc *Field = nullptr;  // null: a tag the table does not know
+    TRecordFieldOp Op = TRecordFieldOp::Generic;
+    quint32 Offset = 0;  // of the member from the start of the TBase
+};
+
+// The fields of one class by tag, decided once per class and thread.  A
+// member's place in the object is the same for every object of one class,
+// so it is taken from the first record read.
+struct TRecordTable
+{
+    const TClassLayout *Layout = nullptr;
+    const std::type_info *Class = nullptr;
+    std::vector<TRecordField> ByTag;
+};
+
+TRecordFieldOp RecordFieldOp(const TFieldDesc &f)
+{
+    if (f.ReadBinFn || f.ZeroReadsAs != 0)
+        return TRecordFieldOp::Generic;
+    const TFieldType bin = f.BinType == ftCustom ? f.Type : f.BinType;
+    switch (f.Type) {
+    case ftInt32:
+        return bin == ftWord ? TRecordFieldOp::Int32FromWord : bin == ftInt32 ? TRecordFieldOp::Int32 : TRecordFieldOp::Generic;
+    case ftByte: return bin == ftByte ? TRecordFieldOp::Byte : TRecordFieldOp::Generic;
+    case ftBool: return TRecordFieldOp::Bool;
+    case ftString: return TRecordFieldOp::String;
+    case ftDouble: return TRecordFieldOp::Double;
+    case ftDateTime: return TRecordFieldOp::DateTime;
+    case ftWord: return TRecordFieldOp::Word;
+    default: return TRecordFieldOp::Generic;
+    }
+}
+
+const TRecordTable &RecordTableOf(const TClassLayout &layout, TBase &sample)
+{
+    const std::type_info &type = typeid(sample);
+    thread_local const TRecordTable *last = nullptr;
+    if (last && last->Layout == &layout && *last->Class == type)
+        return *last;
+    thread_local std::unordered_map<const TClassLayout *, std::vector<std::unique_ptr<TRecordTable>>> tables;
+    auto &ofLayout = tables[&layout];
+    for (const auto &table : ofLayout)
+        if (*table->Class == type)
+            return *(last = table.get());
+    auto table = std::make_unique<TRecordTable>();
+    table->Layout = &layout;
+    table->Class = &type;
+    const char *const start = reinterpret_cast<const char *>(&sample);
+    for (quint16 tag = 0;; ++tag) {
+        const TFieldDesc *f = layout.FieldByTag(tag);
+        if (!f && tag >= layout.TagCount)
+            break;
+        TRecordField entry;
+        if (f) {
+            entry.Field = f;
+            entry.Op = f->Type == ftCustom ? TRecordFieldOp::Generic : RecordFieldOp(*f);
+            if (entry.Op != TRecordFieldOp::Generic)
+                entry.Offset = quint32(static_cast<const char *>(f->Addr(sample)) - start);
+        }
+        table->ByTag.push_back(entry);
+    }
+    last = table.get();
+    ofLayout.push_back(std::move(table));
+    return *last;
+}
+
+template <class T> T &MemberAt(char *start, quint32 offset) { return *reinterpret_cast<T *>(start + offset); }
+
+} // namespace
+
+
 void TListCleared::WriteSst(TLargeMemoryStream &stream)
 {
     for (TObject *o : m_items)
         static_cast<TBase *>(o)->WriteSst(stream);
+}
+
+namespace {
+
+thread_local bool t_skipNextGuid = false;
+// The record being read (of a list reading by table) that was made without
+// a GUID and whose GUID tag has not come yet.
+thread_local const TBase *t_guidless = nullptr;
+
+} // namespace
+
+RecordGuid::TSkipNext::TSkipNext() { t_skipNextGuid = true; }
+
+// Also when nothing was made (a list that refuses items throws first).
+RecordGuid::TSkipNext::~TSkipNext() { t_skipNextGuid = false; }
+
+bool RecordGuid::TakeSkip()
+{
+    if (!t_skipNextGuid)
+        return false;
+    t_skipNextGuid = false;
+    return true;
 }
 
 void TListCleared::BeginSstItem()
@@ -414,7 +521,19 @@ void TListCleared::BeginSstItem()
         ShowErrorMessage(QStringLiteral("Chyba, SSTwrk je jiz naplnen %1").arg(ClassName()));
         m_pending.reset();
     }
-    m_pending.reset(NewItem(Model));
+    // Only where the list reads the fields itself does it know when the
+    // GUID comes; a class with its own reader is made with one.
+    if (ItemsReadSstByTable()) {
+        {
+            RecordGuid::TSkipNext skip;
+            m_pending.reset(NewItem(Model));
+        }
+        m_pendingTable = &m_pending->Layout();
+        t_guidless = m_pending.get();
+    } else {
+        m_pending.reset(NewItem(Model));
+        m_pendingTable = nullptr;
+    }
 }
 
 void TListCleared::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
@@ -426,7 +545,12 @@ void TListCleared::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
         return;
     }
     try {
-        m_pending->ReadSstField(stream, tag);
+        if (m_pendingTable) {
+            m_pending->ReadSstTableField(*m_pendingTable, stream, tag);
+            if (tag == SstTagGuid && t_guidless == m_pending.get())
+                t_guidless = nullptr;
+        } else
+            m_pending->ReadSstField(stream, tag);
     } catch (...) {
         // A record that cannot be read completely is not added.
         m_pending.reset();
@@ -434,10 +558,78 @@ void TListCleared::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
     }
 }
 
+quint16 TListCleared::ReadSstFields(TLargeMemoryStream &stream, quint16 tag)
+{
+    if (!m_pendingTable || !m_pending) {
+        for (;;) {
+            ReadSstField(stream, tag);
+            tag = ReadSstTag(stream);
+            if (tag < SstFirstFieldTag)
+                return tag;
+        }
+    }
+    // Through the item's table: every field of the file comes here, so the
+    // field is found and read without a call through the item, and the
+    // record is known to belong to no list yet.  What the table does not
+    // know (an older tag, damage) goes the item's own way.
+    const TClassLayout &table = *m_pendingTable;
+    TBase &item = *m_pending;
+    const TRecordTable &fields = RecordTableOf(table, item);
+    char *const start = reinterpret_cast<char *>(&item);
+    try {
+        for (;;) {
+            if (tag == SstTagEnd)
+                break;
+            const TRecordField *field = tag < fields.ByTag.size() ? &fields.ByTag[tag] : nullptr;
+            if (!field || !field->Field) {
+                item.ReadSstTableField(table, stream, tag);
+            } else {
+                const quint32 at = field->Offset;
+                switch (field->Op) {
+                case TRecordFieldOp::Int32: MemberAt<qint32>(start, at) = ReadStreamInteger(stream); break;
+                case TRecordFieldOp::Int32FromWord: MemberAt<qint32>(start, at) = ReadStreamWord(stream); break;
+                case TRecordFieldOp::Byte: MemberAt<quint8>(start, at) = ReadStreamByte(stream); break;
+                case TRecordFieldOp::Bool: MemberAt<bool>(start, at) = ReadStreamBoolean(stream); break;
+                case TRecordFieldOp::String: MemberAt<QString>(start, at) = ReadStreamString(stream); break;
+                case TRecordFieldOp::Double: MemberAt<double>(start, at) = ReadStreamDouble(stream); break;
+                case TRecordFieldOp::DateTime: MemberAt<double>(start, at) = ReadStreamDateTime(stream); break;
+                case TRecordFieldOp::Word: MemberAt<quint16>(start, at) = ReadStreamWord(stream); break;
+                case TRecordFieldOp::Generic:
+                    ReadUnlistedFieldSst(*field->Field, item, stream);
+                    if (tag == SstTagGuid && t_guidless == &item)
+                        t_guidless = nullptr;
+                    break;
+                }
+            }
+            tag = ReadStreamWord(stream);
+            if (tag < SstFirstFieldTag)
+                return tag;
+        }
+    } catch (...) {
+        // A record that cannot be read completely is not added.
+        m_pending.reset();
+        throw;
+    }
+    EndSstItem();
+    // The list's next record, if any, is the next kind code's business.
+    for (;;) {
+        tag = ReadSstTag(stream);
+        if (tag < SstFirstFieldTag)
+            return tag;
+        ReadSstField(stream, tag);
+    }
+}
+
 void TListCleared::EndSstItem()
 {
-    if (m_pending)
-        AddLoaded(m_pending.release());
+    if (!m_pending)
+        return;
+    // A record without a GUID (an older file's) gets a new one, as an
+    // object made otherwise does.
+    if (t_guidless == m_pending.get())
+        m_pending->m_guid = GenerateGuid();
+    t_guidless = nullptr;
+    AddLoaded(m_pending.release());
 }
 
 // --------------------------------------------------------------- XML form

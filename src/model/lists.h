@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 class IModelOwner;
 class TLargeMemoryStream;
@@ -58,6 +59,11 @@ public:
     // (EXmlParserError) names the element's line.
     void AddLoadedXml(TBase *item, const TXmlElement &element);
     virtual bool RepairsDuplicateIdsAfterLoad() const { return false; }
+    // True when every item the list makes reads its binary record through
+    // its field table alone (TBase::ReadSstField): the list then reads the
+    // fields without a call through the item for each.  A list answers
+    // with ReadsSstByTableOnly<its item class>(), next to its NewItem.
+    virtual bool ItemsReadSstByTable() const { return false; }
 
     qint32 NextId();
     void ResetNextId();  // the counter := the largest ID (0 for an empty list)
@@ -95,6 +101,10 @@ public:
     void BeginSstItem();
     // Tag 501 adds the pending object; any other tag goes to it.
     virtual void ReadSstField(TLargeMemoryStream &stream, quint16 tag);
+    // ReadSstField for tag, which is a field whatever its value, and for
+    // every following tag up to the next kind code (below
+    // SstFirstFieldTag), which it returns unread.
+    quint16 ReadSstFields(TLargeMemoryStream &stream, quint16 tag);
     void EndSstItem();
     TBase *PendingItem() const { return m_pending.get(); }
 
@@ -127,6 +137,7 @@ private:
 
     qint32 m_nextId = 0;
     std::unique_ptr<TBase> m_pending;
+    const TClassLayout *m_pendingTable = nullptr;  // m_pending's layout, when it reads by table
     std::unique_ptr<TListIndexes> m_indexes;
 };
 
@@ -187,6 +198,13 @@ public:
     const_iterator begin() const { return const_iterator(TNewList::begin()); }
     const_iterator end() const { return const_iterator(TNewList::end()); }
 };
+
+// True while the class has no ReadSstField of its own (nor has an ancestor
+// between it and TBase): the name then finds TBase's.
+template <class T> constexpr bool ReadsSstByTableOnly()
+{
+    return std::is_same_v<decltype(&T::ReadSstField), void (TBase::*)(TLargeMemoryStream &, quint16)>;
+}
 
 // The hierarchical number of a process ("1.2.3"): its own number, then its
 // parents' in front, walking up while the parent is known.  parentOf gives,

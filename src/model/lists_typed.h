@@ -46,7 +46,8 @@ class TTextObjectType;
 public:                                                                                                                \
     using TTypedList::TTypedList;                                                                                      \
     QString ClassName() const override { return QStringLiteral(#List); }                                              \
-    TBase *NewItem(IModelOwner *model) const override;
+    TBase *NewItem(IModelOwner *model) const override;                                                                 \
+    bool ItemsReadSstByTable() const override;
 
 class TList_typ : public TTypedList<TDataType>
 {

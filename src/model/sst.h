@@ -18,6 +18,9 @@ constexpr quint16 SstTagId = 600;    // 32-bit integer
 constexpr quint16 SstTagName = 601;  // text item
 constexpr quint16 SstTagGuid = 602;  // GUID
 constexpr quint16 SstFirstClassTag = 1000;
+// Words below this one are kind codes that open a record; from it on they
+// are field tags of the record being read.
+constexpr quint16 SstFirstFieldTag = 499;
 
 // The kind code that opens a record.
 void WriteSstKind(TLargeMemoryStream &stream, quint16 kind);

@@ -137,20 +137,24 @@ void Take(TLargeMemoryStream &stream, void *target, qint64 n, const char *what)
 using StreamDetail::ReadLE;
 using StreamDetail::WriteLE;
 
+[[noreturn]] void CountOutOfRange(const TLargeMemoryStream &stream, qint32 count, qint64 itemSize, const char *what)
+{
+    Damaged(QStringLiteral("%1 %2 na pozici %3 je mimo rozsah 0..%4")
+                .arg(QString::fromUtf8(what))
+                .arg(count)
+                .arg(stream.position() - 4)
+                .arg(stream.bytesLeft() / itemSize));
+}
+
 // Reads a count of items of at least itemSize bytes each and checks that so
 // many can follow: a damaged count must not make the reader reserve memory
-// or loop for items that are not there.
-qint32 TakeCount(TLargeMemoryStream &stream, qint64 itemSize, const char *what)
+// or loop for items that are not there.  Every text of a file comes through
+// here, so the check multiplies instead of dividing.
+inline qint32 TakeCount(TLargeMemoryStream &stream, qint64 itemSize, const char *what)
 {
-    const qint64 at = stream.position();
     const qint32 count = ReadLE<qint32>(stream, what);
-    const qint64 most = stream.bytesLeft() / itemSize;
-    if (count < 0 || count > most)
-        Damaged(QStringLiteral("%1 %2 na pozici %3 je mimo rozsah 0..%4")
-                    .arg(QString::fromUtf8(what))
-                    .arg(count)
-                    .arg(at)
-                    .arg(most));
+    if (count < 0 || qint64(count) * itemSize > stream.bytesLeft())
+        CountOutOfRange(stream, count, itemSize, what);
     return count;
 }
 
@@ -166,14 +170,15 @@ void WriteStreamString(TLargeMemoryStream &stream, const QString &text)
     // characters themselves: they are narrowed straight into the stream in
     // one pass, count and NUL around them.
     const qsizetype length = text.size();
-    const ushort *chars = text.utf16();
+    // constData: utf16() would copy a text held as static data for its NUL.
+    const QChar *chars = text.constData();
     char *out = stream.room(length + 5);
     qsizetype i = 0;
-    while (i < length && chars[i] != 0 && chars[i] < 0x80) {
-        out[4 + i] = char(chars[i]);
+    while (i < length && chars[i].unicode() != 0 && chars[i].unicode() < 0x80) {
+        out[4 + i] = char(chars[i].unicode());
         ++i;
     }
-    if (i == length || chars[i] == 0) {
+    if (i == length || chars[i].unicode() == 0) {
         // A NUL ends a text in the file, so nothing after it is stored.
         qToLittleEndian(qint32(i + 1), out);
         out[4 + i] = 0;
@@ -191,15 +196,43 @@ void WriteStreamString(TLargeMemoryStream &stream, const QString &text)
 QString ReadStreamString(TLargeMemoryStream &stream)
 {
     const qint32 n = TakeCount(stream, 1, "délka textu");
-    const char *bytes = stream.current();
-    stream.setPosition(stream.position() + n);
-    // ASCII up to the NUL (the common case) is read as it stands, in one
-    // pass; anything else goes through the code page.
+    const char *bytes = stream.take(n);  // there, as TakeCount checked
+    // Most texts of a file are empty: one shared empty text, made once
+    // (empty, not null, as the text read from the bytes would be).
+    static const QString empty = QString::fromLatin1("", 0);
+    if (n == 0 || bytes[0] == 0)
+        return empty;
+    // ASCII up to the NUL that ends the item (the common case) is read as
+    // it stands: widened as it is scanned, into a text of the length it
+    // has unless a NUL comes earlier.  Anything else goes through the code
+    // page.
+    const qsizetype whole = bytes[n - 1] == 0 ? n - 1 : n;
+    QString text(whole, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     qsizetype i = 0;
-    while (i < n && bytes[i] != 0 && static_cast<unsigned char>(bytes[i]) < 0x80)
-        ++i;
-    if (i == n || bytes[i] == 0)
-        return QString::fromLatin1(bytes, i);
+    // Eight bytes at a time while none of them is a NUL or above ASCII; the
+    // bytes where that ends are looked at one by one below.
+    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; i + 8 <= whole; i += 8) {
+        quint64 w;
+        std::memcpy(&w, bytes + i, sizeof w);
+        if (((w | ((w - ones) & ~w)) & highs) != 0)
+            break;
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = static_cast<unsigned char>(bytes[i + k]);
+    }
+    for (; i < whole; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0 || c >= 0x80)
+            break;
+        out[i] = c;
+    }
+    if (i == whole)
+        return text;
+    if (bytes[i] == 0) {
+        text.truncate(i);
+        return text;
+    }
     const void *nul = std::memchr(bytes + i, 0, size_t(n - i));
     const qsizetype length = nul ? static_cast<const char *>(nul) - bytes : n;
     return DecodeCp1250(bytes, length);

@@ -120,11 +120,12 @@ namespace StreamDetail {
 // Raises the error of an item of n bytes that runs past the end.
 [[noreturn]] void ItemCutOff(const TLargeMemoryStream &stream, qint64 n, const char *what);
 
+// Encoded straight into the stream's room: a copy of a size the compiler
+// knows, where write() would call memcpy for every item.
 template <typename T> inline void WriteLE(TLargeMemoryStream &stream, T value)
 {
-    unsigned char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    stream.write(bytes, sizeof(T));
+    qToLittleEndian(value, stream.room(sizeof(T)));
+    stream.wrote(sizeof(T));
 }
 
 template <typename T> inline T ReadLE(TLargeMemoryStream &stream, const char *what)
@@ -152,7 +153,7 @@ void WriteStreamString(TLargeMemoryStream &stream, const QString &text);
 QString ReadStreamString(TLargeMemoryStream &stream);
 
 // One byte: 0 false, 1 true; any nonzero byte reads as true.
-inline void WriteStreamByte(TLargeMemoryStream &stream, quint8 value) { stream.write(&value, 1); }
+inline void WriteStreamByte(TLargeMemoryStream &stream, quint8 value) { StreamDetail::WriteLE(stream, value); }
 inline quint8 ReadStreamByte(TLargeMemoryStream &stream) { return StreamDetail::ReadLE<quint8>(stream, "bajt"); }
 
 inline void WriteStreamBoolean(TLargeMemoryStream &stream, bool value) { WriteStreamByte(stream, value ? 1 : 0); }

@@ -1,12 +1,16 @@
 #include "struct.h"
 
 #include "model/XmlParser.h"
+#include "model/XmlTools.h"
 #include "model/lists.h"
 #include "model/modelowner.h"
 #include "model/prompt.h"
+#include "model/record_guid.h"
 #include "model/sst.h"
 #include "model/streamy.h"
 #include "model/tools.h"
+
+#include <unordered_map>
 
 // Keeps the owning list's lookups in step with whatever an operation does to
 // the object's ID, name or GUID: it notes them before and reports changes
@@ -263,7 +267,11 @@ const TClassLayout &TBase::StaticLayout()
 
 // -------------------------------------------------------------- construction
 
-TBase::TBase(IModelOwner *model) : Model(model), m_guid(GenerateGuid()) {}
+TBase::TBase(IModelOwner *model) : Model(model)
+{
+    if (!RecordGuid::TakeSkip())
+        m_guid = GenerateGuid();
+}
 
 TBase::~TBase()
 {
@@ -351,15 +359,21 @@ void TBase::WriteSst(TLargeMemoryStream &stream)
     }
 }
 
-void TBase::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
+void TBase::ReadSstField(TLargeMemoryStream &stream, quint16 tag) { ReadSstTableField(Layout(), stream, tag); }
+
+void TBase::ReadSstTableField(const TClassLayout &layout, TLargeMemoryStream &stream, quint16 tag)
 {
-    const TFieldDesc *f = Layout().FieldByTag(tag);
-    if (!f)
+    Q_ASSERT(&layout == &Layout());
+    const TFieldDesc *f = layout.FieldByTag(tag);
+    if (!f) {
+        if (ReadOlderSstField(stream, tag))
+            return;
         ReportUnknownSstTag(*this, tag);
+    }
     // A record being read belongs to no list yet: no index to keep in step,
     // and no copy of the identity for every field of the file.
     if (!m_ownerList) {
-        ReadFieldSst(*f, *this, stream);
+        ReadUnlistedFieldSst(*f, *this, stream);
         return;
     }
     TIdentityGuard guard(*this);
@@ -380,11 +394,33 @@ void TBase::ReadBinaryLegacy(TLargeMemoryStream &stream)
     userPrompt().showMessage(QStringLiteral("zastarale"), IUserPrompt::Warning);
 }
 
-void TBase::WriteXmlFields(QStringList &lines)
+void TBase::WriteXmlFields(QStringList &lines) { WriteXmlFieldLines(lines, false); }
+
+void TBase::WriteXmlFieldLines(QStringList &lines, bool dropEmpty)
 {
-    for (const TFieldDesc *f : Layout().ChainXmlFields())
-        if (f->IsWritten(*this))
-            lines << FieldXmlLine(*f, *this);
+    TXmlOutput *out = CurrentXmlOutput();
+    if (!out) {
+        for (const TFieldDesc *f : Layout().ChainXmlFields()) {
+            if (!f->IsWritten(*this))
+                continue;
+            QString line = FieldXmlLine(*f, *this);
+            if (!dropEmpty || !line.isEmpty())
+                lines << std::move(line);
+        }
+        return;
+    }
+    // Straight into the document's text, after what came before.
+    out->TakeLines(lines);
+    QString &text = out->Text;
+    for (const TFieldDesc *f : Layout().ChainXmlFields()) {
+        if (!f->IsWritten(*this))
+            continue;
+        const qsizetype before = text.size();
+        AppendFieldXml(*f, *this, text);
+        if (!dropEmpty || text.size() != before)
+            AppendXmlLineEnd(text);
+    }
+    out->Written();
 }
 
 void TBase::ReadXmlFields(const TXmlElement &element)
@@ -399,11 +435,69 @@ void TBase::ReadXmlFields(const TXmlElement &element)
     }
 }
 
+namespace {
+
+// The field of each element name for each class, found by the name's
+// number in the reader: a large file asks the class's table of keys once
+// per name instead of once per element.  Kept for one reader at a time.
+const TFieldDesc *PulledField(const TClassLayout &layout, TXmlPullReader &reader,
+                              std::vector<const TFieldDesc *> *&fields)
+{
+    static const TFieldDesc unknown;  // not looked up yet
+    thread_local quint64 serial = 0;
+    // Node-based: a class's table stays where it is while nested objects
+    // add the tables of theirs.
+    thread_local std::unordered_map<const TClassLayout *, std::vector<const TFieldDesc *>> tables;
+    if (serial != reader.Serial()) {
+        tables.clear();
+        serial = reader.Serial();
+        fields = nullptr;
+    }
+    if (!fields)
+        fields = &tables[&layout];
+    const size_t id = size_t(reader.NameId());
+    if (id >= fields->size())
+        fields->resize(id + 1, &unknown);
+    const TFieldDesc *&f = (*fields)[id];
+    if (f == &unknown)
+        f = layout.FieldByXml(reader.NameString());
+    return f;
+}
+
+} // namespace
+
+void TBase::ReadXmlFieldsPulled(TXmlPullReader &reader, const std::function<bool(TXmlPullReader &)> &other)
+{
+    const TClassLayout &layout = Layout();
+    TIdentityGuard guard(*this);
+    std::vector<const TFieldDesc *> *fields = nullptr;
+    while (reader.NextElement()) {
+        if (const TFieldDesc *f = PulledField(layout, reader, fields))
+            ReadFieldXmlPulled(*f, *this, reader);
+        else if (!other || !other(reader))
+            reader.SkipElement();
+    }
+}
+
 void TBase::WriteXml(QStringList &lines)
 {
     // A class without an element of its own writes its open and close lines
     // among its fields.
-    const bool tagged = !GetXmlTag().isEmpty();
+    const QString tag = GetXmlTag();
+    if (TXmlOutput *out = CurrentXmlOutput(); out && !tag.isEmpty()) {
+        out->TakeLines(lines);
+        out->Text += u'<';
+        out->Text += tag;
+        out->Text += u">\r\n";
+        WriteXmlFields(lines);
+        out->TakeLines(lines);
+        out->Text += u"</";
+        out->Text += tag;
+        out->Text += u">\r\n";
+        out->Written();
+        return;
+    }
+    const bool tagged = !tag.isEmpty();
     if (tagged)
         lines << XmlOpenTag();
     WriteXmlFields(lines);

@@ -17,12 +17,14 @@
 #include "model/fields.h"
 
 #include <QStringList>
+#include <functional>
 #include <QUuid>
 
 class IModelOwner;
 class TListCleared;
 class TLargeMemoryStream;
 class TXmlElement;
+class TXmlPullReader;
 
 // "<tag>" or "</tag>" (start "<" or "</"), built without a format string:
 // every object of a model file writes two.
@@ -94,9 +96,23 @@ public:
     virtual void WriteSstKind(TLargeMemoryStream &stream);
     // Reads the value of one tag; an unknown tag is reported and ends the load.
     virtual void ReadSstField(TLargeMemoryStream &stream, quint16 tag);
+    // For a tag the tables do not know: true when the class reads it anyway
+    // (a tag of older records that it drops); false has it reported.
+    virtual bool ReadOlderSstField(TLargeMemoryStream &, quint16) { return false; }
+    // What TBase::ReadSstField does, with the object's layout given: a list
+    // reading many fields of one object asks for the layout once.
+    void ReadSstTableField(const TClassLayout &layout, TLargeMemoryStream &stream, quint16 tag);
     virtual bool IsEqualTo(const TBase &other) const;
     virtual void WriteXmlFields(QStringList &lines);
     virtual void ReadXmlFields(const TXmlElement &element);
+    // The same from the element the reader has just moved into, read
+    // through its end tag without a tree being built.  A class that reads
+    // more than its fields from the tree reads it here too.
+    virtual void ReadXmlPulled(TXmlPullReader &reader) { ReadXmlFieldsPulled(reader, {}); }
+    // What ReadXmlPulled does for the fields; a child element that is no
+    // field goes to other (when given), which reads it and returns true, or
+    // leaves it to be passed over.
+    void ReadXmlFieldsPulled(TXmlPullReader &reader, const std::function<bool(TXmlPullReader &)> &other);
     virtual QString GetDisplayName() const { return m_name; }
     virtual QString GetCaption() const { return GetDisplayName(); }
     virtual void AfterLoad() {}
@@ -110,6 +126,9 @@ public:
 
     // ---- XML element
     void WriteXml(QStringList &lines);
+    // The fields' lines (WriteXmlFields); with dropEmpty, a field that
+    // gives an empty line gives none.
+    void WriteXmlFieldLines(QStringList &lines, bool dropEmpty);
     QString XmlOpenTag() const { return XmlTagText(u"<", GetXmlTag()); }
     QString XmlCloseTag() const { return XmlTagText(u"</", GetXmlTag()); }
 

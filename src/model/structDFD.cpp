@@ -345,6 +345,11 @@ void TDataFlow::ReadXmlFields(const TXmlElement &element)
     ReadXmlPointList(element, Points);
 }
 
+void TDataFlow::ReadXmlPulled(TXmlPullReader &reader)
+{
+    ReadXmlFieldsPulled(reader, [this](TXmlPullReader &r) { return ReadXmlPointListPulled(r, Points); });
+}
+
 // ------------------------------------------------------------------- lists
 
 namespace {
@@ -361,15 +366,19 @@ template <class L> typename L::ItemType *AddNamed(L &list, const char *pattern)
 } // namespace
 
 TBase *TList_DataStore::NewItem(IModelOwner *model) const { return new TDataStore(model); }
+bool TList_DataStore::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TDataStore>(); }
 TBase *TList_DataStore::AddNew() { return AddNamed(*this, "DataStore%1"); }
 
 TBase *TList_Terminator::NewItem(IModelOwner *model) const { return new TTerminator(model); }
+bool TList_Terminator::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TTerminator>(); }
 TBase *TList_Terminator::AddNew() { return AddNamed(*this, "Terminator%1"); }
 
 TBase *TList_DataFlow::NewItem(IModelOwner *model) const { return new TDataFlow(model); }
+bool TList_DataFlow::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TDataFlow>(); }
 TBase *TList_DataFlow::AddNew() { return AddNamed(*this, "Flow%1"); }
 
 TBase *TList_Proces::NewItem(IModelOwner *model) const { return new TProcess(model); }
+bool TList_Proces::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TProcess>(); }
 
 TBase *TList_Proces::AddNew()
 {

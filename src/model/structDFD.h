@@ -148,6 +148,7 @@ public:
 
     void WriteXmlFields(QStringList &lines) override;
     void ReadXmlFields(const TXmlElement &element) override;
+    void ReadXmlPulled(TXmlPullReader &reader) override;
 
 protected:
     void RegisterOwnMembers(TMemberRegistrar &reg) override;

@@ -124,6 +124,7 @@ const TClassLayout &TAlterKeyItem::StaticLayout()
 // ------------------------------------------------------------------ the lists
 
 TBase *TList_AlterKeys::NewItem(IModelOwner *model) const { return new TAlterKey(model); }
+bool TList_AlterKeys::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TAlterKey>(); }
 
 TBase *TList_AlterKeys::CreateItem()
 {
@@ -160,6 +161,7 @@ void TList_AlterKeys::CopyEntityAlterKeys(qint32 entityId, TNewList &target) con
 }
 
 TBase *TList_AlterKeyItems::NewItem(IModelOwner *model) const { return new TAlterKeyItem(model); }
+bool TList_AlterKeyItems::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TAlterKeyItem>(); }
 
 TAlterKeyItem *TList_AlterKeyItems::FindByAttribute(qint32 attributeId) const
 {

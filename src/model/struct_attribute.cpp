@@ -358,20 +358,41 @@ void TAttribute::WriteSst(TLargeMemoryStream &stream)
     TBase::WriteSst(stream);
 }
 
-void TAttribute::ReadSstField(TLargeMemoryStream &stream, quint16 tag)
+bool TAttribute::ReadOlderSstField(TLargeMemoryStream &stream, quint16 tag)
 {
     // Older records carried two 32-bit values that nothing uses any more.
-    if (tag == 1007 || tag == 1008) {
-        ReadStreamInteger(stream);
-        return;
-    }
-    TBase::ReadSstField(stream, tag);
+    if (tag != 1007 && tag != 1008)
+        return false;
+    ReadStreamInteger(stream);
+    return true;
 }
 
 void TAttribute::WriteXmlFields(QStringList &lines)
 {
     TBase::WriteXmlFields(lines);
     // The groups are written also when empty.
+    if (TXmlOutput *out = CurrentXmlOutput()) {
+        out->TakeLines(lines);
+        QString &text = out->Text;
+        for (const TFkGroup &g : kFkGroups) {
+            const QLatin1StringView group(g.Group);
+            text += u'<';
+            text += group;
+            text += u">\r\n";
+            if (!(this->*g.List).isEmpty()) {
+                const QString entry = QLatin1String(g.Entry);
+                for (qint32 id : this->*g.List) {
+                    AppendXmlInteger(text, entry, id);
+                    AppendXmlLineEnd(text);
+                }
+            }
+            text += u"</";
+            text += group;
+            text += u">\r\n";
+        }
+        out->Written();
+        return;
+    }
     for (const TFkGroup &g : kFkGroups) {
         const QString group = QLatin1String(g.Group);
         lines << XmlTagText(u"<", group);
@@ -399,6 +420,26 @@ void TAttribute::ReadXmlFields(const TXmlElement &element)
                     found[g] << entry->AsInteger();
         }
     }
+    addExtraFkSources(found[2], found[0], found[1]);
+}
+
+void TAttribute::ReadXmlPulled(TXmlPullReader &reader)
+{
+    QList<qint32> found[std::size(kFkGroups)];
+    ReadXmlFieldsPulled(reader, [&](TXmlPullReader &r) {
+        for (size_t g = 0; g < std::size(kFkGroups); ++g) {
+            if (r.Name() != QLatin1StringView(kFkGroups[g].Group))
+                continue;
+            while (r.NextElement()) {
+                if (r.Name() == QLatin1StringView(kFkGroups[g].Entry))
+                    found[g] << r.ValueInteger(r.ReadValue());
+                else
+                    r.SkipElement();
+            }
+            return true;
+        }
+        return false;
+    });
     addExtraFkSources(found[2], found[0], found[1]);
 }
 

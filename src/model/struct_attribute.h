@@ -132,10 +132,11 @@ public:
     void AfterLoad() override;
     // Builds the comma texts first, so the record always carries the lists.
     void WriteSst(TLargeMemoryStream &stream) override;
-    // Also the older tags 1007 and 1008 (read and dropped).
-    void ReadSstField(TLargeMemoryStream &stream, quint16 tag) override;
+    // The older tags 1007 and 1008 (read and dropped).
+    bool ReadOlderSstField(TLargeMemoryStream &stream, quint16 tag) override;
     void WriteXmlFields(QStringList &lines) override;
     void ReadXmlFields(const TXmlElement &element) override;
+    void ReadXmlPulled(TXmlPullReader &reader) override;
     TVariant CountUserEditors() override;
     TVariant GetUserEditor(int index) override;
 

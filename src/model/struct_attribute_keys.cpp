@@ -194,6 +194,7 @@ void TAttribute::InitUserVariables()
 // ------------------------------------------------------------------- the list
 
 TBase *TList_atrib::NewItem(IModelOwner *model) const { return new TAttribute(model); }
+bool TList_atrib::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TAttribute>(); }
 
 namespace {
 

@@ -213,6 +213,7 @@ TAttribute *TEntity::AddAttribute()
 // ------------------------------------------------------------------- the list
 
 TBase *TList_entity::NewItem(IModelOwner *model) const { return new TEntity(model); }
+bool TList_entity::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TEntity>(); }
 
 TBase *TList_entity::AddNew()
 {

@@ -210,6 +210,7 @@ const TClassLayout &TIndex_item::StaticLayout()
 // ------------------------------------------------------------------ the lists
 
 TBase *TList_index::NewItem(IModelOwner *model) const { return new TIndex(model); }
+bool TList_index::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TIndex>(); }
 
 TBase *TList_index::CreateItem()
 {
@@ -240,6 +241,7 @@ void TList_index::CopyEntityIndexes(qint32 entityId, TNewList &target) const
 int TList_index::CountEntityIndexes(qint32 entityId) const { return m_byEntity.Count(*this, entityId); }
 
 TBase *TList_indexitems::NewItem(IModelOwner *model) const { return new TIndex_item(model); }
+bool TList_indexitems::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TIndex_item>(); }
 
 void TList_indexitems::RemoveByIndex(qint32 indexId)
 {

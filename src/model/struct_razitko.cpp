@@ -113,5 +113,7 @@ const TClassLayout &TFreetext::StaticLayout()
 // ------------------------------------------------------------------- lists
 
 TBase *TList_razitka::NewItem(IModelOwner *model) const { return new TRazitko_item(model); }
+bool TList_razitka::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TRazitko_item>(); }
 
 TBase *TList_freetexts::NewItem(IModelOwner *model) const { return new TFreetext(model); }
+bool TList_freetexts::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TFreetext>(); }

@@ -230,13 +230,8 @@ void TRelace::InitUserVariables() { InitUserVariablesOfLevel(*this, UserEditorLe
 
 void TRelace::WriteXmlFields(QStringList &lines)
 {
-    const qsizetype start = lines.size();
-    TBase::WriteXmlFields(lines);
-    // A relation without bend points writes no POINTS group.  Only the
-    // relation's own lines are looked at: the list may hold a whole file.
-    for (qsizetype i = lines.size() - 1; i >= start; --i)
-        if (lines.at(i).isEmpty())
-            lines.removeAt(i);
+    // A relation without bend points writes no POINTS group.
+    WriteXmlFieldLines(lines, true);
 }
 
 TVariant TRelace::CountUserEditors() { return TVariant(CountUserEditorsOfLevel(UserEditorLevelSet)); }
@@ -268,6 +263,7 @@ void InitUserVariablesOfLevel(TBase &object, quint32 levelSet)
 // ---------------------------------------------------------------- the list
 
 TBase *TList_relace::NewItem(IModelOwner *model) const { return new TRelace(model); }
+bool TList_relace::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TRelace>(); }
 
 TBase *TList_relace::CreateItem()
 {

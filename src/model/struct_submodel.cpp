@@ -401,6 +401,27 @@ void Tsubmod_item::ReadXmlFields(const TXmlElement &element)
     ReadXmlPointList(element, Points);
 }
 
+void Tsubmod_item::ReadXmlPulled(TXmlPullReader &reader)
+{
+    ReadXmlFieldsPulled(reader, [this](TXmlPullReader &r) { return ReadXmlPointListPulled(r, Points); });
+}
+
+bool ReadXmlPointListPulled(TXmlPullReader &reader, QList<QPoint> &points)
+{
+    if (reader.Name() != QLatin1StringView("POINTS"))
+        return false;
+    while (reader.NextElement()) {
+        if (reader.Name() != QLatin1StringView("POINT")) {
+            reader.SkipElement();
+            continue;
+        }
+        QPoint point;
+        ReadXmlPoint(reader.ReadElementReused(), point);
+        points << point;
+    }
+    return true;
+}
+
 void WriteXmlPointList(QStringList &lines, const QList<QPoint> &points)
 {
     if (points.isEmpty())
@@ -429,6 +450,7 @@ void ReadXmlPointList(const TXmlElement &element, QList<QPoint> &points)
 // ------------------------------------------------------------------- lists
 
 TBase *TList_submodels::NewItem(IModelOwner *model) const { return new TSubmodel(model); }
+bool TList_submodels::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TSubmodel>(); }
 
 TBase *TList_submodels::CreateItem()
 {
@@ -438,6 +460,7 @@ TBase *TList_submodels::CreateItem()
 }
 
 TBase *Tlist_submod_items::NewItem(IModelOwner *model) const { return new Tsubmod_item(model); }
+bool Tlist_submod_items::ItemsReadSstByTable() const { return ReadsSstByTableOnly<Tsubmod_item>(); }
 
 Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) const
 {

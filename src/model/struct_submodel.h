@@ -138,6 +138,7 @@ public:
     void Assign(const TBase &source) override;
     void WriteXmlFields(QStringList &lines) override;
     void ReadXmlFields(const TXmlElement &element) override;
+    void ReadXmlPulled(TXmlPullReader &reader) override;
 };
 
 // The bend points of a placement or a flow: "POINTS" with one "POINT" point
@@ -145,3 +146,6 @@ public:
 void WriteXmlPointList(QStringList &lines, const QList<QPoint> &points);
 // Appends the point of every "POINT" child of every "POINTS" child.
 void ReadXmlPointList(const TXmlElement &element, QList<QPoint> &points);
+// The same for the element the reader has just moved into, when it is
+// "POINTS" (true); false leaves any other element to the caller.
+bool ReadXmlPointListPulled(TXmlPullReader &reader, QList<QPoint> &points);

@@ -315,10 +315,13 @@ TTemplateVariable *TTemplateVariableList::Item(int index) const
 // ------------------------------------------------------------------- lists
 
 TBase *TList_DefaultDict::NewItem(IModelOwner *model) const { return new TDefaultDict(model); }
+bool TList_DefaultDict::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TDefaultDict>(); }
 
 TBase *TList_CheckDict::NewItem(IModelOwner *model) const { return new TCheckDict(model); }
+bool TList_CheckDict::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TCheckDict>(); }
 
 TBase *TList_UserEdit::NewItem(IModelOwner *model) const { return new TUserEdit(model); }
+bool TList_UserEdit::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TUserEdit>(); }
 
 int TList_UserEdit::CountMarked() const
 {
@@ -345,6 +348,7 @@ void TList_UserEdit::ReadXmlItems(const TXmlElement &element)
 }
 
 TBase *TList_Packages::NewItem(IModelOwner *model) const { return new TPackage(model); }
+bool TList_Packages::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TPackage>(); }
 
 void TList_Packages::ReadXmlItems(const TXmlElement &element)
 {

@@ -192,6 +192,7 @@ TVariant ObjectUserEditor(const TBase &object, quint32 levelSet, int index)
 // ------------------------------------------------------------------ lists
 
 TBase *TList_ToDo::NewItem(IModelOwner *model) const { return new TToDoItem(model); }
+bool TList_ToDo::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TToDoItem>(); }
 
 int TList_ToDo::CountForObject(int objectType, qint32 objectId) const
 {
@@ -204,6 +205,7 @@ int TList_ToDo::CountForObject(int objectType, qint32 objectId) const
 }
 
 TBase *TList_TextObjects::NewItem(IModelOwner *model) const { return new TTextObject(model); }
+bool TList_TextObjects::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TTextObject>(); }
 
 int TList_TextObjects::CountEnabled(qint32 typeId) const
 {
@@ -216,3 +218,4 @@ int TList_TextObjects::CountEnabled(qint32 typeId) const
 }
 
 TBase *TList_TextObjectTypes::NewItem(IModelOwner *model) const { return new TTextObjectType(model); }
+bool TList_TextObjectTypes::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TTextObjectType>(); }

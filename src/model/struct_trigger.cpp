@@ -55,6 +55,7 @@ QString TTrigger::ExpandDateMacros(const QString &text)
 // ------------------------------------------------------------------ list
 
 TBase *TList_Triggry::NewItem(IModelOwner *model) const { return new TTrigger(model); }
+bool TList_Triggry::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TTrigger>(); }
 
 int TList_Triggry::CountByType(int kind, bool all) const
 {

@@ -264,6 +264,7 @@ void TDictType::ConvertDataType(const TDataType &oldType, const TDataType &newTy
 // ------------------------------------------------------------------ lists
 
 TBase *TList_typ::NewItem(IModelOwner *model) const { return new TDataType(model); }
+bool TList_typ::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TDataType>(); }
 
 bool TList_typ::ValidateSize(qint32 typeId, qint32 length, qint32 decimal, QString &message) const
 {
@@ -317,6 +318,7 @@ TDataType *TList_typ::AddType(qint32 id, const QString &name, bool lengthExists,
 }
 
 TBase *TList_dict::NewItem(IModelOwner *model) const { return new TDictType(model); }
+bool TList_dict::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TDictType>(); }
 
 TDictType *TList_dict::AddDictType(const QString &name, qint32 dataTypeId, qint32 length, qint32 decimal)
 {

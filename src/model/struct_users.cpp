@@ -231,9 +231,16 @@ void TUserPermiss::ReadXmlFields(const TXmlElement &element)
     MaskRights();
 }
 
+void TUserPermiss::ReadXmlPulled(TXmlPullReader &reader)
+{
+    ReadXmlFieldsPulled(reader, {});
+    MaskRights();
+}
+
 // ------------------------------------------------------------------ lists
 
 TBase *TList_UserRole::NewItem(IModelOwner *model) const { return new TUserRole(model); }
+bool TList_UserRole::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TUserRole>(); }
 
 TBase *TList_UserRole::CreateItem()
 {
@@ -243,6 +250,7 @@ TBase *TList_UserRole::CreateItem()
 }
 
 TBase *TList_Users::NewItem(IModelOwner *model) const { return new TUser(model); }
+bool TList_Users::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TUser>(); }
 
 TBase *TList_Users::CreateItem()
 {
@@ -252,6 +260,7 @@ TBase *TList_Users::CreateItem()
 }
 
 TBase *TList_UserRoleUsers::NewItem(IModelOwner *model) const { return new TUserRoleUser(model); }
+bool TList_UserRoleUsers::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TUserRoleUser>(); }
 
 TUserRoleUser *TList_UserRoleUsers::FindMembership(qint32 userId, qint32 roleId) const
 {
@@ -263,6 +272,7 @@ TUserRoleUser *TList_UserRoleUsers::FindMembership(qint32 userId, qint32 roleId)
 }
 
 TBase *TList_UserPermiss::NewItem(IModelOwner *model) const { return new TUserPermiss(model); }
+bool TList_UserPermiss::ItemsReadSstByTable() const { return ReadsSstByTableOnly<TUserPermiss>(); }
 
 void TList_UserPermiss::RemoveObjectPermissions(int objectType, qint32 objectId)
 {

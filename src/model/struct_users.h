@@ -110,4 +110,5 @@ public:
     // Rights and type may come in any order; each read masks again.
     void ReadSstField(TLargeMemoryStream &stream, quint16 tag) override;
     void ReadXmlFields(const TXmlElement &element) override;
+    void ReadXmlPulled(TXmlPullReader &reader) override;
 };

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -34,13 +35,23 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// QChar::toUpper, with ASCII done here: a replacement tests every position
+// of the text, and nearly all of them are ASCII.
+inline QChar upperChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return QChar(char16_t(u >= u'a' && u <= u'z' ? u - 32 : u));
+    return c.toUpper();
+}
+
 // Compares one character at a time in upper case, so that positions in the
 // text and in the pattern stay aligned (a whole-string upper case may change
 // the length of some texts).
 bool matchesAt(const QString &text, qsizetype pos, const QString &pattern)
 {
     for (qsizetype k = 0; k < pattern.size(); ++k) {
-        if (text.at(pos + k).toUpper() != pattern.at(k).toUpper())
+        if (upperChar(text.at(pos + k)) != upperChar(pattern.at(k)))
             return false;
     }
     return true;
@@ -258,6 +269,36 @@ QString IndentLines(const QString &text, int count)
     }
     result += source.mid(copied);
     return result;
+}
+
+void IndentLinesFrom(QString &text, qsizetype from, int count)
+{
+    const qsizetype n = text.size();
+    if (count <= 0 || from >= n)
+        return;
+    // A break is "\n", or "\r" not followed by "\n"; the spaces go after it.
+    std::vector<qsizetype> lineStarts;
+    {
+        const QChar *s = text.constData();
+        for (qsizetype i = from; i < n; ++i)
+            if (s[i] == u'\n' || (s[i] == u'\r' && (i + 1 >= n || s[i + 1] != u'\n')))
+                lineStarts.push_back(i + 1);
+    }
+    if (lineStarts.empty())
+        return;
+    text.resize(n + qsizetype(lineStarts.size()) * count);
+    // The lines move toward the end, the last one first, so that none is
+    // overwritten before it has moved: line k moves by the spaces of the
+    // k + 1 breaks before it.
+    QChar *d = text.data();
+    qsizetype end = n;
+    for (size_t k = lineStarts.size(); k-- > 0;) {
+        const qsizetype start = lineStarts[k];
+        const qsizetype shift = qsizetype(k + 1) * count;
+        std::memmove(static_cast<void *>(d + start + shift), d + start, size_t(end - start) * sizeof(QChar));
+        std::fill(d + start + shift - count, d + start + shift, QChar(u' '));
+        end = start;
+    }
 }
 
 void SplitUpperList(const QString &text, QStringList &list)

@@ -45,6 +45,9 @@ QString CollapseCharRuns(const QString &text, const QString &set, const QString 
 // so that the lines after the first start at column count.  The first line
 // is left alone: the caller has already placed it at that column.
 QString IndentLines(const QString &text, int count);
+// IndentLines on the end of text from position from, in place: a generator
+// indents a macro's output where it has just appended it.
+void IndentLinesFrom(QString &text, qsizetype from, int count);
 
 // Empties the list, then adds the pieces of the trimmed text split at ";",
 // each trimmed and in upper case; empty pieces are skipped.

@@ -207,6 +207,15 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
         WriteStreamWord(s, 1);
         return s.data();
     };
+    // Words after the last list record, then the end word.
+    auto withWords = [&](std::initializer_list<quint16> words) {
+        TLargeMemoryStream s;
+        s.write(good.constData(), good.size() - 2);
+        for (quint16 word : words)
+            WriteStreamWord(s, word);
+        WriteStreamWord(s, 1);
+        return s.data();
+    };
     // A foreign key whose further sources are kept as a comma text.
     auto withSourceText = [&](const char *text) {
         auto fk = SampleModel(f);
@@ -230,6 +239,9 @@ TEST(ModelBinaryFile, DamagedFilesOpenNoModelAndSayWhy)
         {"unknown kind 50", withKind(50), "SST je chyba u polozky cislo 50"},
         {"unknown kind 111", withKind(111), "SST je chyba u polozky cislo 111"},
         {"note record", withKind(114), "poškozený"},
+        {"unknown tag in an entity record", withWords({103, 999}), "TEntity SST je chyba u polozky cislo 999"},
+        {"unknown tag in a relation record", withWords({107, 1999}), "SST je chyba u polozky cislo 1999"},
+        {"a field after an entity record's end", withWords({103, SstTagEnd, SstTagName}), "mimo záznam"},
     };
     QTemporaryDir dir;
     const int registered = f.OpenModels.Count();

@@ -143,6 +143,25 @@ TEST(ModelXmlFile, NewModelReadsBackAsCurrentVersionWithItsCounters)
 
 // ------------------------------------------------------- the element tree
 
+// Saving writes the document straight into its bytes, while WriteXml gives
+// it as lines: both must give the same document.
+TEST(ModelXmlFile, DocumentBytesAreItsLinesEncoded)
+{
+    for (const char *header : {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>",
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
+        SCOPED_TRACE(header);
+        TDocFixture f;
+        f.Settings.Values.XmlHeader = QString::fromLatin1(header);
+        auto m = RichModel(f, TRichTexts{.Wide = true});
+        QStringList lines;
+        m->WriteXml(lines);
+        QString text;
+        for (const QString &line : std::as_const(lines))
+            text += line + QStringLiteral("\r\n");
+        EXPECT_EQ(m->XmlDocumentBytes(), EncodeXmlDocument(text));
+    }
+}
+
 TEST(ModelXmlFile, ObjectsStandInsideWhatOwnsThem)
 {
     TDocFixture f;
@@ -350,8 +369,8 @@ TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
         {"end tag of another element", replaced("</ATTRIBUTES>", "</ATTRIBUTE>"), "řádek 24: Spatna koncovka"},
         {"tag without its >", replaced("<RELATIONS>", "<RELATIONS"), "řádek 26: Chybí >"},
         {"cut before the end", EncodeCp1250(good.left(good.indexOf(QLatin1String("</ERD>")))), "Předčasně ukončené"},
-        {"no MODEL element", "<?xml version=\"1.0\"?>\r\n<SERVERS></SERVERS>\r\n", "chybí element MODEL"},
-        {"empty file", QByteArray(), "chybí element MODEL"},
+        {"no MODEL element", "<?xml version=\"1.0\"?>\r\n<SERVERS></SERVERS>\r\n", "řádek 2: chybí element MODEL"},
+        {"empty file", QByteArray(), "řádek 1: chybí element MODEL"},
         {"an integer that is none", replaced("<ZOOM>80</ZOOM>", "<ZOOM>osmdesát</ZOOM>"),
          "řádek 7: 'osmdesát' není platné celé číslo"},
         {"zoom a byte cannot hold", replaced("<ZOOM>80</ZOOM>", "<ZOOM>300</ZOOM>"), "řádek 7: Hodnota 300 položky ZOOM je mimo rozsah 0..255"},

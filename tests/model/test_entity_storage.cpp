@@ -336,6 +336,18 @@ TEST(EntityStorage, OlderBinaryTags)
         WriteStreamWord(s, 501);
         ReadRecord(s.data(), a);
         EXPECT_EQ(a.LENGTH, 25) << older;
+
+        // The list reads the record as a model file does: through the
+        // attribute's table, up to the next kind code (here the end word).
+        TLargeMemoryStream file;
+        file.write(s.data().constData() + 2, s.size() - 2);
+        WriteStreamWord(file, 1);
+        file.setPosition(0);
+        TList_atrib list(&model);
+        list.BeginSstItem();
+        EXPECT_EQ(list.ReadSstFields(file, ReadSstTag(file)), 1) << older;
+        ASSERT_EQ(list.Count(), 1) << older;
+        EXPECT_EQ(list.Item(0)->LENGTH, 25) << older;
     }
 
     // Any other unknown tag is reported with the class and ends the load.
@@ -359,6 +371,61 @@ TEST(EntityStorage, OlderBinaryTags)
         EXPECT_THROW(u.object->ReadSstField(s, u.tag), ESilentAbort);
         EXPECT_EQ(prompt.messages, QStringList{QString::fromUtf8(u.message)});
     }
+    // Also when the list reads the attribute's fields itself; the record
+    // is not added.
+    ScriptedPrompt prompt;
+    TLargeMemoryStream s;
+    WriteStreamInteger(s, 1);
+    s.setPosition(0);
+    TList_atrib list(&model);
+    list.BeginSstItem();
+    EXPECT_THROW(list.ReadSstField(s, 1040), ESilentAbort);
+    EXPECT_EQ(prompt.messages, QStringList{QStringLiteral("V TAttribute SST je chyba u polozky cislo 1040")});
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.PendingItem(), nullptr);
+}
+
+// The list makes a record's object without a GUID and reads the file's
+// into it: a record with one keeps it (a null one too), a record without
+// one gets a new one of its own, and so does an object made afterwards.
+TEST(EntityStorage, RecordGuidComesFromTheFileOrIsNew)
+{
+    TFakeModel model;
+    const QUuid given = QUuid::fromString(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}"));
+    TLargeMemoryStream file;
+    auto record = [&](qint32 id, const QUuid *guid) {
+        WriteStreamWord(file, 103);
+        WriteStreamWord(file, SstTagId);
+        WriteStreamInteger(file, id);
+        if (guid) {
+            WriteStreamWord(file, SstTagGuid);
+            WriteStreamGuid(file, *guid);
+        }
+        WriteSstEnd(file);
+    };
+    const QUuid null;
+    record(1, &given);
+    record(2, nullptr);
+    record(3, &null);
+    record(4, nullptr);
+    WriteStreamWord(file, 1);
+    file.setPosition(0);
+
+    TList_entity list(&model);
+    for (quint16 kind = ReadSstTag(file); kind != 1;) {
+        ASSERT_EQ(kind, 103);
+        list.BeginSstItem();
+        kind = list.ReadSstFields(file, ReadSstTag(file));
+    }
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.FindById(1)->GUID(), given);
+    EXPECT_TRUE(list.FindById(3)->GUID().isNull());
+    const QUuid second = list.FindById(2)->GUID(), fourth = list.FindById(4)->GUID();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_FALSE(fourth.isNull());
+    EXPECT_NE(second, fourth);
+    EXPECT_EQ(list.FindByGuid(second), list.FindById(2));
+    EXPECT_FALSE(TEntity(&model).GUID().isNull());
 }
 
 TEST(EntityStorage, AttributeElementOfAnOlderWriter)

@@ -5,6 +5,8 @@
 #include "misc_fixture.h"
 #include "model/XmlTools.h"
 #include "model/sst.h"
+#include "model/struct_attribute.h"
+#include "model/struct_users.h"
 #include "model/streamy.h"
 #include "model/structDFD.h"
 #include "model/struct_razitko.h"
@@ -415,4 +417,90 @@ TEST(MiscStorage, XmlDetails)
     u.WriteXml(lines);
     EXPECT_EQ(lines.first(), QStringLiteral("<USEREDIT>"));
     EXPECT_EQ(lines.last(), QStringLiteral("</USEREDIT>"));
+}
+
+// A file is read object by object from the reader, without the element
+// tree: every object must come out as from the tree, refused values
+// included (the same message and line).
+TEST(MiscStorage, ObjectsReadFromTheReaderAsFromTheTree)
+{
+    struct Case
+    {
+        const char *name;
+        Factory make;
+        const char *xml;
+    } cases[] = {
+        {"attribute with key sources", Make<TAttribute>(),
+         "<ATTRIBUTE><ID>7</ID><NAME>a &amp; b</NAME><COLNAME><![CDATA[c]]></COLNAME>\r\n"
+         "<RELATIONFKIDS><RELATIONFKID>3</RELATIONFKID><X>9</X><RELATIONFKID> 4 </RELATIONFKID></RELATIONFKIDS>"
+         "<ENTITYFKIDS></ENTITYFKIDS><ATTRFKIDS><ATTRFKID>$10</ATTRFKID></ATTRFKIDS><LENGTH>0x20</LENGTH></ATTRIBUTE>"},
+        {"key source that is no number", Make<TAttribute>(),
+         "<ATTRIBUTE>\r\n<ATTRFKIDS>\r\n<ATTRFKID>x</ATTRFKID></ATTRFKIDS></ATTRIBUTE>"},
+        {"GUID as written", Make<TAttribute>(), "<ATTRIBUTE><GUID>{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}</GUID></ATTRIBUTE>"},
+        {"GUID in small letters with blanks", Make<TAttribute>(),
+         "<ATTRIBUTE><GUID> {0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\r\n</GUID></ATTRIBUTE>"},
+        {"GUID with a reference", Make<TAttribute>(),
+         "<ATTRIBUTE><GUID>&#123;0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}</GUID></ATTRIBUTE>"},
+        {"GUID without braces", Make<TAttribute>(), "<ATTRIBUTE><GUID>0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9</GUID></ATTRIBUTE>"},
+        {"GUID with a letter too many", Make<TAttribute>(),
+         "<ATTRIBUTE>\r\n<GUID>{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8FG}</GUID></ATTRIBUTE>"},
+        {"empty GUID", Make<TAttribute>(), "<ATTRIBUTE><GUID></GUID></ATTRIBUTE>"},
+        {"integers of every form", Make<TAttribute>(),
+         "<ATTRIBUTE><ID>&#49;2</ID><LENGTH>+7</LENGTH><DECIMAL> -5 </DECIMAL><ENTITYID><![CDATA[12]]></ENTITYID></ATTRIBUTE>"},
+        {"integer too large", Make<TAttribute>(), "<ATTRIBUTE>\r\n\r\n<LENGTH>2147483648</LENGTH></ATTRIBUTE>"},
+        {"integer of an empty CDATA section", Make<TAttribute>(), "<ATTRIBUTE><LENGTH><![CDATA[]]></LENGTH></ATTRIBUTE>"},
+        {"booleans with and without a value", Make<TAttribute>(),
+         "<ATTRIBUTE><NOTNULL>2</NOTNULL><PK></PK><UNIQUE><N>1</N></UNIQUE></ATTRIBUTE>"},
+        {"texts split by elements and sections", Make<TAttribute>(),
+         "<ATTRIBUTE><NAME>first<N>inner</N>second</NAME><COLNAME><![CDATA[x]]>y</COLNAME>"
+         "<DESCRIPTION><![CDATA[line 1\r\nline 2]]></DESCRIPTION><ROLENAME>&lt;&gt;&quot;</ROLENAME></ATTRIBUTE>"},
+        {"placement with bend points", Make<Tsubmod_item>(),
+         "<SUBMODELITEM><OBJECTTYPE>3</OBJECTTYPE><POINTS><POINT><X>1</X><Y>2</Y></POINT><Q/>"
+         "<POINT><Y>5</Y></POINT></POINTS><POINTS><POINT><X>-4</X></POINT></POINTS></SUBMODELITEM>"},
+        {"flow with a bad point", Make<TDataFlow>(),
+         "<DATAFLOW><POINTS>\r\n<POINT><X>a</X></POINT></POINTS></DATAFLOW>"},
+        {"byte out of range", Make<TDataFlow>(), "<DATAFLOW>\r\n<FROMOBJTYPE>-3</FROMOBJTYPE></DATAFLOW>"},
+        {"permission rights masked", Make<TUserPermiss>(),
+         "<USERPERMISS><OBJECTTYPE>1</OBJECTTYPE><SELECT>1</SELECT><EXECUTE>1</EXECUTE></USERPERMISS>"},
+        {"grid and zoom of a submodel", Make<TSubmodel>(),
+         "<SUBMODEL><ZOOM>255</ZOOM><GRIDSIZEX>65535</GRIDSIZEX><NAME>s</NAME></SUBMODEL>"},
+        {"grid step too large", Make<TSubmodel>(), "<SUBMODEL>\r\n<GRIDSIZEX>65536</GRIDSIZEX></SUBMODEL>"},
+    };
+    TFakeModel model;
+    for (const Case &c : cases) {
+        const QString xml = QString::fromUtf8(c.xml);
+        // The object's lines, or the message and line it was refused with;
+        // a new object's GUID is its own unless the file gives one.
+        const auto outcome = [&xml](TBase &object, const std::function<void()> &read) {
+            try {
+                read();
+            } catch (const EXmlParserError &e) {
+                return QStringLiteral("%1 @%2").arg(e.message()).arg(e.line());
+            }
+            QStringList lines;
+            object.WriteXmlFields(lines);
+            if (!xml.contains(u"<GUID>"))
+                lines.removeIf([](const QString &l) { return l.startsWith(u"<GUID>"); });
+            return lines.join(u'\n');
+        };
+        std::unique_ptr<TBase> fromTree(c.make(&model)), pulled(c.make(&model));
+        const QString expected = outcome(*fromTree, [&] {
+            TXmlParser parser;
+            parser.Data = xml;
+            parser.Parse();
+            fromTree->ReadXmlFields(*parser.Root()->GetChild(0));
+        });
+        for (const auto form : {TXmlPullReader::Utf8, TXmlPullReader::Cp1250}) {
+            const QByteArray bytes = xml.toUtf8();
+            TXmlPullReader reader(bytes, form);
+            pulled.reset(c.make(&model));
+            EXPECT_EQ(outcome(*pulled, [&] {
+                          ASSERT_TRUE(reader.NextElement());
+                          pulled->ReadXmlPulled(reader);
+                          reader.RaiseEarlierFault();
+                      }),
+                      expected)
+                << c.name;
+        }
+    }
 }

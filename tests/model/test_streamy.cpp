@@ -96,6 +96,30 @@ TEST(Streamy, LongTextsKeepEveryCharacter)
     }
 }
 
+// ASCII is read several bytes at a time: a Czech letter or a NUL at any
+// place around those steps, and a text without its NUL, still read right.
+TEST(Streamy, TextReadWhereverItsAsciiRunEnds)
+{
+    for (int at = 0; at <= 17; ++at) {
+        const QString head = Repeated(u'a', at);
+        const QString czech = head + QStringLiteral("žluťoučký kůň");
+        TLargeMemoryStream s = StreamOf(Written([&](auto &w) { WriteStreamString(w, czech); }));
+        EXPECT_EQ(ReadStreamString(s), czech) << at;
+
+        QByteArray bytes = head.toLatin1() + QByteArray("\0bcdefghij", 11) + QByteArray(1, '\0');
+        auto counted = [](const QByteArray &b) {
+            return Written([&](auto &w) { WriteStreamInteger(w, qint32(b.size())); }) + b;
+        };
+        s = StreamOf(counted(bytes));
+        EXPECT_EQ(ReadStreamString(s), head) << at;
+
+        bytes = (head + QStringLiteral("xyz")).toLatin1();  // no NUL at all
+        s = StreamOf(counted(bytes));
+        EXPECT_EQ(ReadStreamString(s), head + QStringLiteral("xyz")) << at;
+        EXPECT_TRUE(s.atEnd()) << at;
+    }
+}
+
 TEST(Streamy, OlderTextOfTenThousandWithoutNul)
 {
     // Older files stored a text of 10000 characters as N = 10000 and no NUL.

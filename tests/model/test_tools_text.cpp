@@ -98,7 +98,9 @@ TEST(ToolsText, CollapseCharRuns)
 }
 
 // Lines after the first start at the column: the spaces go behind the whole
-// line break, also behind CR LF, and behind a break that ends the text.
+// line break, also behind CR LF, and behind a break that ends the text.  In
+// place, only the end from the given position is indented, as if it stood
+// alone: text before it (here one that ends in CR) stays as it is.
 TEST(ToolsText, IndentLinesPutsLaterLinesAtTheColumn)
 {
     const struct { QString text; int count; QString expected; } cases[] = {
@@ -109,10 +111,15 @@ TEST(ToolsText, IndentLinesPutsLaterLinesAtTheColumn)
         {S(u"a\r\n"), 2, S(u"a\r\n  ")},
         {S(u"abc"), 4, S(u"abc")},
         {S(u"a\r\nb"), 0, S(u"a\r\nb")},
+        {S(u"\nb\r\r\n"), 2, S(u"\n  b\r  \r\n  ")},
+        {S(u""), 2, S(u"")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(IndentLines(c.text, c.count), c.expected);
+        QString inPlace = S(u"x\r") + c.text;
+        IndentLinesFrom(inPlace, 2, c.count);
+        EXPECT_EQ(inPlace, S(u"x\r") + c.expected);
     }
 }
 

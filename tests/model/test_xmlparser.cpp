@@ -25,6 +25,18 @@ QString Nested(int depth)
     return xml;
 }
 
+// The same node: kind, name, line, value and children alike.
+void ExpectSameTree(const TXmlElement &a, const TXmlElement &b)
+{
+    EXPECT_EQ(a.Kind, b.Kind);
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Line, b.Line) << a.Name.toStdString();
+    EXPECT_EQ(a.Value, b.Value);
+    ASSERT_EQ(a.ChildCount(), b.ChildCount()) << a.Name.toStdString();
+    for (int i = 0; i < a.ChildCount(); ++i)
+        ExpectSameTree(*a.GetChild(i), *b.GetChild(i));
+}
+
 } // namespace
 
 TEST(XmlParser, ElementsTextsAndCData)
@@ -141,6 +153,14 @@ TEST(XmlParser, Integers)
         {"<I>$FF</I>", true, 255},
         {"<I>0x10</I>", true, 16},
         {"<I>$FFFFFFFF</I>", true, -1},
+        {"<I>007</I>", true, 7},
+        {"<I>-0</I>", true, 0},
+        {"<I>999999999</I>", true, 999999999},
+        {"<I>-1000000000</I>", true, -1000000000},
+        {"<I>-</I>", false, 0},
+        {"<I>--1</I>", false, 0},
+        {"<I>-12a</I>", false, 0},
+        {"<I>-2147483649</I>", false, 0},
         {"<I>2147483648</I>", false, 0},
         {"<I>$100000000</I>", false, 0},
         {"<I>12a</I>", false, 0},
@@ -247,4 +267,35 @@ TEST(XmlParser, ParseAgainReplacesTheTree)
     parser.Parse();
     ASSERT_EQ(parser.Root()->ChildCount(), 2);
     EXPECT_EQ(parser.Root()->GetChild(1)->Name, QStringLiteral("D"));
+}
+
+// The pull reader builds each element from the nodes of the one before:
+// nothing of an earlier element (a text, a child, a name of the same
+// length and letters at its ends) may stay in a later one.
+TEST(XmlParser, PullReaderGivesEachElementAsParseDoes)
+{
+    const QString xml = QStringLiteral("<?xml version=\"1.0\"?>\r\n<ROOT>\r\n"
+                                       "<E><ACB>one &amp; two</ACB><P><X>1</X><Y>2</Y></P><C><![CDATA[a\r\nb]]></C></E>\r\n"
+                                       "<E><AXB></AXB><P><X>3</X></P><C>plain</C><ACB/></E>\r\n"
+                                       "<F>text<G>inner</G>more</F>\r\n"
+                                       "<E></E>\r\n"
+                                       "</ROOT>\r\n");
+    auto whole = ParseText(xml);
+    const TXmlElement *root = whole->Root()->GetChild(0);
+    ASSERT_NE(root, nullptr);
+    const QByteArray bytes = xml.toUtf8();
+    TXmlPullReader reader(bytes, TXmlPullReader::Utf8);
+    ASSERT_TRUE(reader.NextElement());
+    EXPECT_EQ(reader.Name(), QLatin1StringView("ROOT"));
+    int index = 0;
+    while (reader.NextElement()) {
+        SCOPED_TRACE(index);
+        ASSERT_LT(index, root->ChildCount());
+        EXPECT_EQ(reader.ElementLine(), root->GetChild(index)->Line);
+        ExpectSameTree(reader.ReadElementReused(), *root->GetChild(index));
+        ++index;
+    }
+    EXPECT_EQ(index, root->ChildCount());
+    EXPECT_FALSE(reader.NextElement());
+    reader.RaiseEarlierFault();
 }
