@@ -449,8 +449,13 @@ TEST(ModelLoad, DamagedExamplesAreReportedOrOpenWhole)
         // The XML form is the example as this program writes it.
         QByteArray xml;
         {
+            // Opened from a copy: a model holds its file locked, and other
+            // test programs read the shipped examples at the same time.
+            const QString copy = dir.filePath(QStringLiteral("example.dm2"));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(examples.filePath(name), copy)) << name.toStdString();
             ScriptedPrompt quiet;
-            auto example = OpenModelFile(examples.filePath(name), &env.Models, &env.Settings);
+            auto example = OpenModelFile(copy, &env.Models, &env.Settings);
             ASSERT_NE(example, nullptr) << name.toStdString();
             xml = example->XmlDocumentBytes();
         }
