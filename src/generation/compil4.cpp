@@ -4,6 +4,7 @@
 #include "compil4_program.h"
 #include "matfce.h"
 
+#include <algorithm>
 #include <cmath>
 
 TCalc::TCalc() : m_table(seznam_funkci::Standard()) {}
@@ -37,6 +38,22 @@ void TCalc::Evaluate(std::shared_ptr<const TCalcProgram> program)
 
 void TCalc::evaluateProgram(const TCalcProgram &program)
 {
+    evaluateSteps([&] { run(program); });
+}
+
+void TCalc::EvaluateVariable(const QString &name)
+{
+    evaluateSteps([&] { ResolveVariable(name); });
+}
+
+void TCalc::EvaluateSteps(const TCalcProgram &program, size_t first, size_t last)
+{
+    evaluateSteps([&] { runSteps(program, first, last); });
+}
+
+template<typename Steps>
+void TCalc::evaluateSteps(Steps &&steps)
+{
     // The value stack and the result belong to one evaluation at a time; a
     // host that needs a nested evaluation creates another calculator.
     if (m_running)
@@ -49,7 +66,7 @@ void TCalc::evaluateProgram(const TCalcProgram &program)
     clearResult();
     m_running = true;
     try {
-        run(program);
+        steps();
         takeResult();
     } catch (...) {
         m_running = false;
@@ -66,9 +83,12 @@ void TCalc::evaluateProgram(const TCalcProgram &program)
     m_stack.Clear();
 }
 
-void TCalc::run(const TCalcProgram &program)
+void TCalc::runSteps(const TCalcProgram &program, size_t first, size_t last)
 {
-    for (const TCalcStep &step : program.Steps()) {
+    const std::vector<TCalcStep> &steps = program.Steps();
+    last = std::min(last, steps.size());
+    for (size_t i = first; i < last; ++i) {
+        const TCalcStep &step = steps[i];
         switch (step.kind) {
         case TCalcStep::Number:
             m_stack.PushReal(step.number);
@@ -269,13 +289,15 @@ void TCalc::ResolveVariable(const QString &name)
     // Nearly every name is the host's: the four of the calculator's own are
     // told apart by their length first.
     const qsizetype n = name.size();
-    if (n == 4 && name == QLatin1String("TRUE")) {
+    const QChar *c = name.constData();
+    auto is = [&](QStringView own) { return std::equal(own.begin(), own.end(), c); };
+    if (n == 4 && is(u"TRUE")) {
         m_stack.PushBoolean(true);
-    } else if (n == 5 && name == QLatin1String("FALSE")) {
+    } else if (n == 5 && is(u"FALSE")) {
         m_stack.PushBoolean(false);
-    } else if (n == 2 && name == QLatin1String("CR")) {
+    } else if (n == 2 && is(u"CR")) {
         m_stack.PushString(QStringLiteral("\r"));
-    } else if (n == 2 && name == QLatin1String("TB")) {
+    } else if (n == 2 && is(u"TB")) {
         m_stack.PushString(QStringLiteral("\t"));
     } else {
         bool accept = false;

@@ -73,6 +73,16 @@ public:
     // text.  Without a program, the same as Evaluate().
     void Evaluate(std::shared_ptr<const TCalcProgram> program);
 
+    // Evaluates the expression that is the upper-cased variable name alone,
+    // without a compiled form: what Evaluate gives for it, Expression()
+    // left as it was.
+    void EvaluateVariable(const QString &name);
+
+    // Evaluates the steps [first, last) of program alone, as if they were
+    // an expression of their own (they must leave one value): the operand
+    // of a join taken apart by a host.  Expression() is left as it was.
+    void EvaluateSteps(const TCalcProgram &program, size_t first, size_t last);
+
     // --- result of the last evaluation -------------------------------------
     TCalcKind ResultKind() const { return m_resultKind; }
     double ResultReal() const { return m_resultReal; }
@@ -106,7 +116,10 @@ protected:
 
 private:
     void evaluateProgram(const TCalcProgram &program);
-    void run(const TCalcProgram &program);
+    template<typename Steps>
+    void evaluateSteps(Steps &&steps);
+    void run(const TCalcProgram &program) { runSteps(program, 0, size_t(-1)); }
+    void runSteps(const TCalcProgram &program, size_t first, size_t last);
     void takeResult();
     void clearResult();
     void ApplyOperator(TCalcOp op, quint16 code);

@@ -10,6 +10,7 @@
 #include "compil4_table.h"
 
 #include <QString>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct TCalcStep
     quint16 code = 0;
     double number = 0.0;
     QString text;
+    // For a Variable step: what a host said the name stands for, kept with
+    // the compiled expression so that the name is looked up once (see
+    // tsablona's direct readings); for a Literal step whether the host
+    // leaves its text alone.  UnknownToHost until the host is asked.
+    static constexpr int UnknownToHost = std::numeric_limits<int>::min();
+    mutable int hostName = UnknownToHost;
 };
 
 class TCalcProgram
@@ -52,8 +59,19 @@ public:
     const seznam_funkci *Table() const { return m_table.get(); }
     const std::vector<TCalcStep> &Steps() const { return m_steps; }
 
+    // For an expression that joins texts with "+": a literal or a command
+    // first, then operands that each are a literal, a command or a
+    // variable with any one-argument built-in calls on it (SQLSTR(X)),
+    // joined one by one: the end of each operand in Steps() (the step after
+    // it, the "+" of every operand but the first).  Empty for any other
+    // expression.  The calculator's result is the operands' texts one after
+    // another, as long as each one after the first is a text.
+    const std::vector<quint32> &JoinedOperandEnds() const { return m_joinEnds; }
+
 private:
     friend class TCalcScanner;
+    void planJoin();
+    std::vector<quint32> m_joinEnds;
     QString m_expression;
     QChar m_stringTerm;
     std::shared_ptr<const seznam_funkci> m_table;

@@ -318,5 +318,58 @@ std::shared_ptr<const TCalcProgram> TCalcProgram::Compile(const QString &express
     program->m_stringTerm = stringTerm;
     program->m_table = table ? std::move(table) : seznam_funkci::Standard();
     TCalcScanner(*program).run();
+    program->planJoin();
     return program;
+}
+
+namespace {
+
+// Built-in functions of one argument and one result: an operand such as
+// SQLSTR(ATRDESCRIPTION) is its value and these calls, nothing else.
+bool takesOneGivesOne(quint16 code)
+{
+    switch (code) {
+    case cfUpper: case cfLower: case cfLength: case cfIntToStr: case cfStrToInt: case cfEmpty: case cfYesNo:
+    case cfTrim: case cfSqlStr: case cfHtmlStr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TCalcProgram::planJoin()
+{
+    const std::vector<TCalcStep> &steps = m_steps;
+    // The end of the operand that starts at step i; 0 when none starts there.
+    auto operandEnd = [&steps](size_t i) -> size_t {
+        if (i >= steps.size())
+            return 0;
+        const TCalcStep::Kind kind = steps[i].kind;
+        if (kind != TCalcStep::Literal && kind != TCalcStep::Command && kind != TCalcStep::Variable)
+            return 0;
+        size_t end = i + 1;
+        while (end < steps.size() && steps[end].kind == TCalcStep::Apply && steps[end].op == TCalcOp::Call
+               && takesOneGivesOne(steps[end].code))
+            ++end;
+        return end;
+    };
+    auto isAdd = [](const TCalcStep &step) { return step.kind == TCalcStep::Apply && step.op == TCalcOp::Add; };
+
+    m_joinEnds.clear();
+    // The first operand must be a text whatever the values: a literal or a
+    // command's result, alone.
+    if (steps.empty() || (steps[0].kind != TCalcStep::Literal && steps[0].kind != TCalcStep::Command)
+        || operandEnd(0) != 1)
+        return;
+    std::vector<quint32> ends{1};
+    for (size_t i = 1; i < steps.size();) {
+        const size_t end = operandEnd(i);
+        if (end == 0 || end >= steps.size() || !isAdd(steps[end]))
+            return;
+        ends.push_back(quint32(end));
+        i = end + 1;
+    }
+    m_joinEnds = std::move(ends);
 }

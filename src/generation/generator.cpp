@@ -8,6 +8,7 @@
 #include "document/model.h"
 #include "generation/compil4.h"
 #include "generation/template_line.h"
+#include "generation/text_append.h"
 #include "generation/tsablona.h"
 #include "model/BRAO.h"
 #include "model/errors.h"
@@ -58,6 +59,16 @@ TGenerator::TGenerator(TModel *model)
         bool skip = false;
         value = expandLine(value, skip, false);
     };
+    m_evaluator->OnStringAppend = [this](const QString &value, QString &out) {
+        bool skip = false;
+        appendLine(value, skip, false, out);
+    };
+    m_evaluator->OnTextVariableAppend = [this](const QString &name, int &memo, QString &out) {
+        return m_context->AppendTextVariable(name, memo, out);
+    };
+    m_evaluator->OnBooleanVariable = [this](const QString &name, int &memo, bool &value) {
+        return m_context->BooleanVariable(name, memo, value);
+    };
     m_evaluator->LeavesLiteral = [](const QString &value) { return isPlainText(value); };
     m_evaluator->OnMessage = [this](TCalc &sender, const QString &text) {
         if (OnMessage)
@@ -75,6 +86,8 @@ QString TGenerator::Evaluate(const QString &expression) { return m_evaluator->Ev
 
 QString TGenerator::EvaluateText(const QString &expression) { return m_evaluator->EvaluateText(expression); }
 
+void TGenerator::AppendText(const QString &expression, QString &out) { m_evaluator->AppendText(expression, out); }
+
 bool TGenerator::EvaluateBoolean(const QString &expression) { return m_evaluator->EvaluateBoolean(expression); }
 
 QString TGenerator::LevelCaption() const
@@ -88,16 +101,26 @@ QString TGenerator::LevelCaption() const
 QString TGenerator::ProcessTemplate(const QStringList &lines)
 {
     QString out;
+    appendTemplate(lines, out);
+    return out;
+}
+
+void TGenerator::appendTemplate(const QStringList &lines, QString &out)
+{
     bool skip = false;
     for (const QString &line : lines) {
-        const bool condition = line.startsWith(u'{');
-        const QString text = ProcessLine(line, skip);
-        if (!condition && !skip) {
-            out += text;
-            out += u'\r';
+        if (line.startsWith(u'{')) {
+            // A condition line sets skip and writes nothing.
+            QString none;
+            appendLine(line, skip, true, none);
+            continue;
         }
+        // A skipped line is not expanded at all.
+        if (skip)
+            continue;
+        appendLine(line, skip, true, out);
+        AppendInPlace(out, u"\r");
     }
-    return out;
 }
 
 QString TGenerator::ProcessLine(const QString &line, bool &skip)
@@ -124,29 +147,43 @@ struct TGenerator::TScannedLine
 
 QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLines)
 {
+    QString out;
+    appendLine(line, skip, conditionLines, out);
+    return out;
+}
+
+void TGenerator::appendLine(const QString &line, bool &skip, bool conditionLines, QString &out)
+{
     QString condition;
     bool closed = false;
     if (conditionLines && ConditionLineExpression(line, condition, closed)) {
         if (!closed)
             throw ECalcError(lineError(QStringLiteral("Neukončená podmínka \"{\""), line));
         skip = !m_evaluator->EvaluateBoolean(condition);
-        return QString();
+        return;
     }
     if (skip)
-        return QString();
+        return;
     // Most literals and many lines are plain text: nothing to scan.
-    if (isPlainText(line))
-        return line;
+    if (isPlainText(line)) {
+        AppendInPlace(out, line);
+        return;
+    }
 
     // Held while the parts run: a part may expand further lines, which may
     // drop the kept ones.
     const std::shared_ptr<const TScannedLine> scan = scanned(line);
-    QString out;
     for (const TScannedLine::TPart &p : scan->parts) {
         switch (p.kind) {
-        case TLinePart::Text: out += p.text; break;
-        case TLinePart::Insert: out += m_evaluator->EvaluateText(p.text); break;
-        case TLinePart::Macro: out += IndentLines(m_evaluator->EvaluateText(p.text), static_cast<int>(p.column % 256)); break;
+        case TLinePart::Text: AppendInPlace(out, p.text); break;
+        case TLinePart::Insert: m_evaluator->AppendText(p.text, out); break;
+        case TLinePart::Macro: {
+            // Indented where it was appended.
+            const qsizetype from = out.size();
+            m_evaluator->AppendText(p.text, out);
+            IndentLinesFrom(out, from, static_cast<int>(p.column % 256));
+            break;
+        }
         case TLinePart::InlineCondition: m_evaluator->EvaluateBoolean(p.text); break;
         case TLinePart::UnclosedInsert:
             // The expression is evaluated first: its own error comes first.
@@ -164,7 +201,6 @@ QString TGenerator::expandLine(const QString &line, bool &skip, bool conditionLi
             throw ECalcError(QStringLiteral("Neukončené makro"));
         }
     }
-    return out;
 }
 
 std::shared_ptr<const TGenerator::TScannedLine> TGenerator::scanned(const QString &line)
@@ -190,15 +226,23 @@ void TGenerator::ExecuteCommand(const QString &name, const QStringList &args, QS
         if (userPrompt().ask(QStringLiteral("Přerušit generování scriptu ?"), IUserPrompt::YesNo) == IUserPrompt::Yes)
             throw ESilentAbort();
     }
-    const QString upper = UpperCasedName(name);
+    const TCommandName *kept = m_commandNames.find(name);
+    if (!kept) {
+        const QString upper = UpperCasedName(name);
+        kept = &m_commandNames.insert(name, TCommandName{upper, OwnCommandIndex(upper)});
+    }
+    // A copy: the command may run further commands, which may drop the
+    // kept names.
+    const TCommandName command = *kept;
+    const QString &upper = command.upper;
     m_context->RefreshModelValues();
-    QString text;
-    if (!executeOwnCommand(upper, args, text) && !m_context->ExecuteCommand(*this, upper, args, text)) {
+    // Both append to result, and touch it only for a name of theirs.
+    if (!executeOwnCommand(command.own, upper, args, result)
+        && !m_context->ExecuteCommand(*this, upper, args, result)) {
         // The calculator tells commands apart by their first 15 characters;
         // a longer or shorter misspelling must not pass as an empty text.
         throw ECalcError(QStringLiteral("Neznámý příkaz šablony %1").arg(upper));
     }
-    result += text;
 }
 
 void TGenerator::GetVariable(const QString &name, TZasobnik &stack, bool &accept)

@@ -85,6 +85,7 @@ public:
 
     // IGeneratorHost
     QString EvaluateText(const QString &expression) override;
+    void AppendText(const QString &expression, QString &out) override;
     bool EvaluateBoolean(const QString &expression) override;
     QString LevelCaption() const override;
 
@@ -92,14 +93,32 @@ private:
     // conditionLines: a leading "{" makes a condition line (template lines);
     // otherwise it is an inline condition (string literals).
     QString expandLine(const QString &line, bool &skip, bool conditionLines);
+    // The same appended to out, and ProcessTemplate's: nested templates and
+    // loops write their output where it ends up, not into texts of their
+    // own that are copied a level up.
+    void appendLine(const QString &line, bool &skip, bool conditionLines, QString &out);
+    void appendTemplate(const QStringList &lines, QString &out);
     // The parts of a line as ScanTemplateLine gives them, kept per line
     // text: a loop's lines are read once, not at every item.
     struct TScannedLine;
     std::shared_ptr<const TScannedLine> scanned(const QString &line);
     QString lineError(const QString &what, const QString &line) const;
-    // Template inclusion, files and script macros; false for another name.
-    bool executeOwnCommand(const QString &name, const QStringList &args, QString &result);
-    QString commandTemplate(const QString &argument);
+    // Template inclusion, files and script macros, appended to result;
+    // false for another name.
+    // index: OwnCommandIndex of the upper-cased name.
+    bool executeOwnCommand(int index, const QString &name, const QStringList &args, QString &result);
+    // Which of the generator's own commands name is (-1: none).
+    static int OwnCommandIndex(const QString &upperName);
+    // A command name as written, upper-cased, and which own command it is:
+    // kept per name text (the tables are fixed, so a kept one never goes
+    // stale).
+    struct TCommandName
+    {
+        QString upper;
+        int own = -1;
+    };
+    TTextCache<TCommandName> m_commandNames{MaxKeptLines};
+    void commandTemplate(const QString &argument, QString &out);
     QString commandMacro(const QString &argument);
     QString commandTemplateToFile(const QStringList &args);
     QString commandIncludeFromFile(const QString &argument);

@@ -121,6 +121,8 @@ bool TGeneratorContext::ExecuteCommand(IGeneratorHost &host, const QString &name
     return d->execute(host, command.command, name, args, result);
 }
 
+void TGeneratorContext::ComputeDeferredValues() { d->settleAll(); }
+
 QString TGeneratorContext::TData::validConstraintName(const QString &name) const
 {
     if (IsBlank(name))
@@ -150,7 +152,7 @@ bool TGeneratorContext::TData::execute(IGeneratorHost &host, int code, const QSt
         checkArgs(host, name, args, 3);
         // Only the chosen branch is evaluated: the other may name objects
         // that do not exist here.
-        result += host.EvaluateText(host.EvaluateBoolean(args[0]) ? args[1] : args[2]);
+        host.AppendText(host.EvaluateBoolean(args[0]) ? args[1] : args[2], result);
         return true;
 
     case cmdEvalCheck2: {

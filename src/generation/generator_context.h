@@ -27,6 +27,8 @@ public:
     // The evaluator's text and boolean readings of one expression.
     virtual QString EvaluateText(const QString &expression) = 0;
     virtual bool EvaluateBoolean(const QString &expression) = 0;
+    // EvaluateText appended to out (a host may write into out directly).
+    virtual void AppendText(const QString &expression, QString &out) { out += EvaluateText(expression); }
     // Caption of the current template level, for the argument-count error.
     virtual QString LevelCaption() const = 0;
 };
@@ -53,6 +55,10 @@ public:
     // command, its own and the context's.
     void RefreshModelValues();
 
+    // Computes the values of the current objects that wait for their first
+    // read: before anything runs that may change the model.
+    void ComputeDeferredValues();
+
     // Current entity ID (0 = none), for template lookup at level 5.
     qint32 CurrentEntityId() const;
 
@@ -78,6 +84,15 @@ public:
     // then the user variables of the current objects up to the definition.
     // Returns false when nothing knows the name.
     bool GetVariable(const QString &name, TZasobnik &stack);
+    // Appends what GetVariable would push for a fixed variable that holds a
+    // text (TABLENAME, COLNAME ...); false, with nothing appended and
+    // nothing read, for any other name.  memo (the caller keeps it per name,
+    // starting below -1) gets what the name stands for among the fixed
+    // names, which never changes: the next call spares the lookup.
+    bool AppendTextVariable(const QString &name, int &memo, QString &out);
+    // The same for a fixed variable that holds a boolean (EXISTPK, NOTNULL,
+    // a generation switch): its value in value.
+    bool BooleanVariable(const QString &name, int &memo, bool &value);
 
 private:
     struct TData;

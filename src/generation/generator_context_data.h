@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <bitset>
 #include <optional>
 
 class TBRAO;
@@ -130,6 +131,8 @@ struct TGeneratorContext::TData
     // (VariableNames; -1: none), kept by the name's text: the table is
     // fixed, so a kept answer never goes stale.
     TTextCache<int> fixedNames{4096};
+    // The code fixedNames keeps for name, looked up on first use.
+    int fixedNameCode(const QString &name);
     // The definition's constraint-name limit, read on first use.
     mutable std::optional<int> constraintLength;
     TGeneratorLists lists;
@@ -161,10 +164,57 @@ struct TGeneratorContext::TData
     TTrigger *view = nullptr;
     TTextObject *textObject = nullptr;
 
-    void setS(gen::TSlot slot, const QString &value) { values[slot].s = value; }
-    void setB(gen::TSlot slot, bool value) { values[slot].b = value; }
-    const QString &s(gen::TSlot slot) const { return values[slot].s; }
-    bool b(gen::TSlot slot) const { return values[slot].b; }
+    // A written value replaces one left to compute: it was the later word.
+    void setS(gen::TSlot slot, const QString &value)
+    {
+        pending.reset(slot);
+        values[slot].s = value;
+    }
+    void setB(gen::TSlot slot, bool value)
+    {
+        pending.reset(slot);
+        values[slot].b = value;
+    }
+    const QString &s(gen::TSlot slot)
+    {
+        settle(slot);
+        return values[slot].s;
+    }
+    bool b(gen::TSlot slot)
+    {
+        settle(slot);
+        return values[slot].b;
+    }
+    // The value of slot as it is to be read.
+    const gen::TValue &value(gen::TSlot slot)
+    {
+        settle(slot);
+        return values[slot];
+    }
+
+    // Most of a column's values are read by no template, or only in one of
+    // the loops over its table's columns, and a table's texts only by one
+    // of the loops over the tables: setAttribute and setEntity leave those
+    // to be computed on first read, from the object and what it saw when
+    // the loop came to it.  Anything that may change the model (a script
+    // macro, a late-bound member) computes them first, so that they stay
+    // what the loop saw.
+    std::bitset<gen::SlotCount> pending;
+    TEntity *pendingEntity = nullptr;
+    struct TPendingColumn
+    {
+        TAttribute *attribute = nullptr;
+        QString tableName;
+        bool dictAsDomain = false;
+    } pendingColumn;
+    void settle(gen::TSlot slot)
+    {
+        if (pending.any() && pending.test(size_t(slot)))
+            computeDeferred(slot);
+    }
+    void settleAll();
+    // Computes the group of deferred values slot belongs to.
+    void computeDeferred(gen::TSlot slot);
     bool sw(gen::TSwitch which) const { return switches[which]; }
 
     // Object of a reference, nullptr when none.

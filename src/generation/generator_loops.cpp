@@ -26,6 +26,7 @@
 #include "model/tools.h"
 
 #include <array>
+#include <bitset>
 #include <functional>
 
 using namespace gen;
@@ -40,9 +41,9 @@ void runItems(IGeneratorHost &host, const QStringList &args, int count, const st
 {
     for (int i = 0; i < count; ++i) {
         enter(i);
-        result += host.EvaluateText(i == 0 ? args[0] : args[1]);
-        result += host.EvaluateText(args[2]);
-        result += host.EvaluateText(i + 1 < count ? args[3] : args[4]);
+        host.AppendText(i == 0 ? args[0] : args[1], result);
+        host.AppendText(args[2], result);
+        host.AppendText(i + 1 < count ? args[3] : args[4], result);
     }
 }
 
@@ -141,19 +142,53 @@ std::vector<TKeyPair> keyPairs(const TModel &model, const TGeneratorLists &lists
 
 // ------------------------------------------------------------ context setters
 
+namespace {
+
+// The values setAttribute and setEntity leave to the first read, in groups
+// computed together: a column's type values, its names and dictionary
+// values, and a table's texts.
+enum TDeferredGroup : signed char { notDeferred = -1, typeGroup = 0, nameGroup = 1, entityGroup = 2, anyColumnGroup = 3 };
+
+const std::array<TDeferredGroup, SlotCount> &deferredGroups()
+{
+    static const std::array<TDeferredGroup, SlotCount> groups = [] {
+        std::array<TDeferredGroup, SlotCount> g;
+        g.fill(notDeferred);
+        for (TSlot s : {vTYPE, vTYPSQL, vLENGTH, vDECIMAL, vDEFAULTVALUE, vCHECK, vDEFAULTEXIST, vCHECKEXIST,
+                        vEVALCHECK})
+            g[size_t(s)] = typeGroup;
+        for (TSlot s : {vDEFEXIST, vDEF2EXIST, vCONSTRAINT, vCONSTRAINTEXIST, vCONSTRAINTDEFAULT,
+                        vCONSTRAINTATRUNIQUE, vATRISDICT, vDICTNAME, vUSERDATATYPE})
+            g[size_t(s)] = nameGroup;
+        for (TSlot s : {vCONSTRAINTPKNAME, vUSERTRIGGER, vTABLESTORAGE, vENTDESCRIPTION})
+            g[size_t(s)] = entityGroup;
+        return g;
+    }();
+    return groups;
+}
+
+std::bitset<SlotCount> deferredSlots(TDeferredGroup group)
+{
+    std::bitset<SlotCount> bits;
+    const auto &groups = deferredGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (group == anyColumnGroup ? groups[i] == typeGroup || groups[i] == nameGroup : groups[i] == group)
+            bits.set(i);
+    return bits;
+}
+
+} // namespace
+
 void TGeneratorContext::TData::setEntity(TEntity *e)
 {
     entity = e;
     setS(vTABLENAME, e->TABLENAME);
     setS(vENTNAME, e->Name());
-    // The name pairs are built only for a text there is: most tables have
-    // no trigger text and no storage clause.
-    auto expand = [e](const QString &text) { return text.isEmpty() ? text : e->ExpandNameMacros(text); };
-    setS(vCONSTRAINTPKNAME, validConstraintName(expand(e->PKCONSTRAINT)));
-    setS(vUSERTRIGGER, expand(LinesToText(e->USERTRIGGER)));
-    setS(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
-    setS(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
     setB(vEXISTPK, lists.HasPrimaryKey(e->ID()));
+    // The texts are computed on first read (computeDeferred).
+    static const std::bitset<SlotCount> texts = deferredSlots(entityGroup);
+    pendingEntity = e;
+    pending |= texts;
 }
 
 void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
@@ -210,13 +245,6 @@ void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
 void TGeneratorContext::TData::setAttribute(TAttribute *a)
 {
     attribute = a;
-    TAttributeTypeDetails type;
-    if (!model || !model->GetAttributeTypeDetails(a->ID(), type)) {
-        type.Default = a->DEFAULT;
-        type.Check = a->CHECK;
-        type.Length = a->LENGTH;
-        type.Decimal = a->DECIMAL;
-    }
     setS(vATRNAME, a->Name());
     setS(vCOLNAME, a->COLNAME);
     setS(vATRDESCRIPTION, a->DESCRIPTION);
@@ -224,39 +252,96 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     setB(vUNIQUEATR, a->UNIQUE);
     setB(vOVERRIDECHECK, a->OVERRIDECHECK);
     setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
-    setS(vTYPE, type.TypeName);
-    setS(vTYPSQL, type.TypeText);
-    setS(vLENGTH, numberText(type.Length));
-    setS(vDECIMAL, numberText(type.Decimal));
+    setS(vDEFVALUE, a->DEF);
+    setS(vDEF2VALUE, a->DEF2);
+    static const std::bitset<SlotCount> deferred = deferredSlots(anyColumnGroup);
+    pendingColumn.attribute = a;
+    pendingColumn.tableName = values[vTABLENAME].s;
+    pendingColumn.dictAsDomain = sw(vDICTASDOMAIN);
+    pending |= deferred;
+}
 
+void TGeneratorContext::TData::settleAll()
+{
+    while (pending.any()) {
+        size_t slot = 0;
+        while (!pending.test(slot))
+            ++slot;
+        computeDeferred(TSlot(slot));
+    }
+}
+
+void TGeneratorContext::TData::computeDeferred(TSlot slot)
+{
+    const TDeferredGroup group = deferredGroups()[size_t(slot)];
+    const TAttribute *a = pendingColumn.attribute;
+    // Every value of the group is computed, and written where nothing has
+    // been written since the loop came to the column.
+    auto put = [this](TSlot target, const QString &text) {
+        if (pending.test(size_t(target)))
+            values[target].s = text;
+    };
+    auto putB = [this](TSlot target, bool value) {
+        if (pending.test(size_t(target)))
+            values[target].b = value;
+    };
     // Most of these texts are empty: the pairs are built for one there is.
     auto withNames = [&](const QString &text) {
         if (text.isEmpty())
             return text;
-        return ReplaceTextPairs(text, {{QStringLiteral("%tablename%"), s(vTABLENAME)},
+        return ReplaceTextPairs(text, {{QStringLiteral("%tablename%"), pendingColumn.tableName},
                                        {QStringLiteral("%colname%"), a->COLNAME}});
     };
-    setS(vDEFAULTVALUE, withNames(type.Default));
-    setS(vCHECK, withNames(type.Check));
-    setS(vDEFVALUE, a->DEF);
-    setS(vDEF2VALUE, a->DEF2);
-    setB(vDEFAULTEXIST, !IsBlank(s(vDEFAULTVALUE)));
-    setB(vCHECKEXIST, !IsBlank(s(vCHECK)));
-    setB(vDEFEXIST, !IsBlank(a->DEF));
-    setB(vDEF2EXIST, !IsBlank(a->DEF2));
-    setS(vCONSTRAINT, validConstraintName(withNames(a->CHECKCONSTRAINT)));
-    setB(vCONSTRAINTEXIST, !IsBlank(s(vCONSTRAINT)));
-    setS(vCONSTRAINTDEFAULT, validConstraintName(withNames(a->DEFAULTCONSTRAINT)));
-    setS(vCONSTRAINTATRUNIQUE, validConstraintName(withNames(a->UNIQUECONSTRAINT)));
-    // The pairs are built only for a check there is: most columns have none.
-    setS(vEVALCHECK, s(vCHECK).isEmpty() ? s(vCHECK)
-                                         : ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), a->COLNAME},
-                                                                        {QStringLiteral("%colname%"), a->COLNAME}}));
-
-    const TDictType *dict = a->DICTTYPEID > 0 && model ? model->FindDictType(a->DICTTYPEID) : nullptr;
-    setB(vATRISDICT, dict && sw(vDICTASDOMAIN));
-    setS(vDICTNAME, dict ? dict->DICTNAME : QString());
-    setS(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+    if (group == typeGroup) {
+        TAttributeTypeDetails type;
+        if (!model || !model->GetAttributeTypeDetails(a->ID(), type)) {
+            type.Default = a->DEFAULT;
+            type.Check = a->CHECK;
+            type.Length = a->LENGTH;
+            type.Decimal = a->DECIMAL;
+        }
+        put(vTYPE, type.TypeName);
+        put(vTYPSQL, type.TypeText);
+        put(vLENGTH, numberText(type.Length));
+        put(vDECIMAL, numberText(type.Decimal));
+        const QString defaultValue = withNames(type.Default);
+        const QString check = withNames(type.Check);
+        put(vDEFAULTVALUE, defaultValue);
+        put(vCHECK, check);
+        putB(vDEFAULTEXIST, !IsBlank(defaultValue));
+        putB(vCHECKEXIST, !IsBlank(check));
+        // The pairs are built only for a check there is: most columns have none.
+        put(vEVALCHECK, check.isEmpty() ? check
+                                        : ReplaceTextPairs(check, {{QStringLiteral("%value%"), a->COLNAME},
+                                                                   {QStringLiteral("%colname%"), a->COLNAME}}));
+    } else if (group == nameGroup) {
+        putB(vDEFEXIST, !IsBlank(a->DEF));
+        putB(vDEF2EXIST, !IsBlank(a->DEF2));
+        const QString constraint = validConstraintName(withNames(a->CHECKCONSTRAINT));
+        put(vCONSTRAINT, constraint);
+        putB(vCONSTRAINTEXIST, !IsBlank(constraint));
+        put(vCONSTRAINTDEFAULT, validConstraintName(withNames(a->DEFAULTCONSTRAINT)));
+        put(vCONSTRAINTATRUNIQUE, validConstraintName(withNames(a->UNIQUECONSTRAINT)));
+        const TDictType *dict = a->DICTTYPEID > 0 && model ? model->FindDictType(a->DICTTYPEID) : nullptr;
+        putB(vATRISDICT, dict && pendingColumn.dictAsDomain);
+        put(vDICTNAME, dict ? dict->DICTNAME : QString());
+        put(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+    } else if (group == entityGroup) {
+        const TEntity *e = pendingEntity;
+        // The name pairs are built only for a text there is: most tables
+        // have no trigger text and no storage clause.
+        auto expand = [e](const QString &text) { return text.isEmpty() ? text : e->ExpandNameMacros(text); };
+        put(vCONSTRAINTPKNAME, validConstraintName(expand(e->PKCONSTRAINT)));
+        put(vUSERTRIGGER, expand(LinesToText(e->USERTRIGGER)));
+        put(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
+        put(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
+    }
+    static const std::array<std::bitset<SlotCount>, 3> groupSlots{deferredSlots(typeGroup), deferredSlots(nameGroup),
+                                                                  deferredSlots(entityGroup)};
+    if (group == notDeferred)
+        pending.reset(size_t(slot));  // never deferred: nothing to compute
+    else
+        pending &= ~groupSlots[size_t(group)];
 }
 
 void TGeneratorContext::TData::setDictType(TDictType *t)

@@ -105,38 +105,46 @@ private:
     qsizetype m_depth;
 };
 
-bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args, QString &result)
+namespace {
+
+enum TOwnKind { ownTemplate, ownMacro, ownMacro2, ownVariable, ownTemplate2, ownIncludeFromFile, ownScript, ownTemplateToFile, ownTemplateFromFile };
+struct TOwnCommand
 {
-    enum Kind { Template, Macro, Macro2, Variable, Template2, IncludeFromFile, Script, TemplateToFile, TemplateFromFile };
-    struct Command
-    {
-        // A view with its length: commands run for every column, and every
-        // one is compared against this table.
-        QStringView name;
-        qsizetype args;
-        Kind kind;
-    };
-    static const Command commands[] = {
-        {u"TEMPLATE", 1, Template},
-        {u"MACRO", 1, Macro},
-        {u"MACRO2", 1, Macro2},
-        {u"VARIABLE", 1, Variable},
-        {u"TEMPLATE2", 1, Template2},
-        {u"INCLUDEFROMFILE", 1, IncludeFromFile},
-        {u"JSCRIPT", 1, Script},
-        {u"VBSCRIPT", 1, Script},
-        {u"SCRIPT", 1, Script},
-        {u"TEMPLATETOFILE", 2, TemplateToFile},
-        {u"TEMPLATEFROMFILE", 2, TemplateFromFile},
-        {u"SCRIPTLANG", 2, Script},
-        {u"SCRIPTPROC", -1, Script},
-    };
-    const Command *command = nullptr;
-    for (const Command &c : commands)
-        if (name == c.name)
-            command = &c;
-    if (!command)
+    QStringView name;
+    qsizetype args;
+    TOwnKind kind;
+};
+const TOwnCommand OwnCommands[] = {
+    {u"TEMPLATE", 1, ownTemplate},
+    {u"MACRO", 1, ownMacro},
+    {u"MACRO2", 1, ownMacro2},
+    {u"VARIABLE", 1, ownVariable},
+    {u"TEMPLATE2", 1, ownTemplate2},
+    {u"INCLUDEFROMFILE", 1, ownIncludeFromFile},
+    {u"JSCRIPT", 1, ownScript},
+    {u"VBSCRIPT", 1, ownScript},
+    {u"SCRIPT", 1, ownScript},
+    {u"TEMPLATETOFILE", 2, ownTemplateToFile},
+    {u"TEMPLATEFROMFILE", 2, ownTemplateFromFile},
+    {u"SCRIPTLANG", 2, ownScript},
+    {u"SCRIPTPROC", -1, ownScript},
+};
+
+} // namespace
+
+int TGenerator::OwnCommandIndex(const QString &name)
+{
+    for (int i = 0; i < int(std::size(OwnCommands)); ++i)
+        if (name == OwnCommands[i].name)
+            return i;
+    return -1;
+}
+
+bool TGenerator::executeOwnCommand(int index, const QString &name, const QStringList &args, QString &result)
+{
+    if (index < 0)
         return false;
+    const TOwnCommand *command = &OwnCommands[index];
     if (command->args >= 0 && args.size() != command->args)
         throw ECalcError::CreateGroupFmt(m_templateLevel, QStringLiteral("V makru %1 je %2 parametru, ma byt %3")
                                                               .arg(name)
@@ -144,16 +152,16 @@ bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args,
                                                               .arg(command->args));
 
     switch (command->kind) {
-    case Template:
-        result = commandTemplate(args.at(0));
+    case ownTemplate:
+        commandTemplate(args.at(0), result);
         break;
-    case Macro:
-        result = commandMacro(args.at(0));
+    case ownMacro:
+        result += commandMacro(args.at(0));
         break;
-    case Macro2:
-        result = m_evaluator->EvaluateText(args.at(0));
+    case ownMacro2:
+        m_evaluator->AppendText(args.at(0), result);
         break;
-    case Variable: {
+    case ownVariable: {
         // The line comes from data (a user variable, a text of the model),
         // not from a template: it may not touch files or run scripts
         // without the question that a model file's templates get.
@@ -161,25 +169,25 @@ bool TGenerator::executeOwnCommand(const QString &name, const QStringList &args,
         TTemplateScope scope(*this);
         m_untrusted << m_model->Origin;
         bool skip = false;
-        result = ProcessLine(line, skip);
+        appendLine(line, skip, true, result);
         break;
     }
-    case Template2: {
+    case ownTemplate2: {
         bool skip = false;
-        result = ProcessLine(args.at(0), skip);
+        appendLine(args.at(0), skip, true, result);
         break;
     }
-    case TemplateToFile:
-        result = commandTemplateToFile(args);
+    case ownTemplateToFile:
+        result += commandTemplateToFile(args);
         break;
-    case IncludeFromFile:
-        result = commandIncludeFromFile(args.at(0));
+    case ownIncludeFromFile:
+        result += commandIncludeFromFile(args.at(0));
         break;
-    case TemplateFromFile:
-        result = commandTemplateFromFile(args);
+    case ownTemplateFromFile:
+        result += commandTemplateFromFile(args);
         break;
-    case Script:
-        result = commandScript(name, args);
+    case ownScript:
+        result += commandScript(name, args);
         break;
     }
     return true;
@@ -225,7 +233,7 @@ void TGenerator::enterTemplate(const TTemplate *t)
         m_untrusted << origin;
 }
 
-QString TGenerator::commandTemplate(const QString &argument)
+void TGenerator::commandTemplate(const QString &argument, QString &out)
 {
     TTemplateScope scope(*this);
     int level = SearchAllLevels;
@@ -234,7 +242,7 @@ QString TGenerator::commandTemplate(const QString &argument)
         if (!t)
             throw ECalcError(QStringLiteral("Šablona %1 neexistuje").arg(m_templateName));
         level = m_templateLevel;
-        return ProcessTemplate(t->Value);
+        appendTemplate(t->Value, out);
     } catch (const ECalcError &e) {
         throw ECalcError(e.message() + u'\r' + QStringLiteral("Šablona: %1.%2").arg(levelCaption(level), m_templateName));
     }
@@ -259,7 +267,8 @@ QString TGenerator::commandMacro(const QString &argument)
 QString TGenerator::commandTemplateToFile(const QStringList &args)
 {
     checkTrusted(QStringLiteral("TEMPLATETOFILE"));
-    const QString text = commandTemplate(args.at(0));
+    QString text;
+    commandTemplate(args.at(0), text);
     const QString fileName = Evaluate(args.at(1));
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(breaks);
@@ -359,6 +368,8 @@ QString TGenerator::commandScript(const QString &name, const QStringList &args)
             values << scriptArgument(m_evaluator->EvaluateVariant(args.at(i)));
     if (!m_log)
         m_log.reset(runner->CreateLog());
+    // The script may change or delete the current objects.
+    m_context->ComputeDeferredValues();
     return runner->RunScriptMacro(m_model, t, language, procedure, isProc ? &values : nullptr, m_log.get());
 }
 

@@ -5,6 +5,7 @@
 #include "generator_context_data.h"
 
 #include "compil4_stack.h"
+#include "text_append.h"
 #include "document/ModelDefs.h"
 #include "document/model.h"
 #include "model/datetime.h"
@@ -126,26 +127,68 @@ bool TGeneratorContext::SetSwitch(const QString &name, bool value)
     return true;
 }
 
+int TGeneratorContext::TData::fixedNameCode(const QString &name)
+{
+    const int *code = fixedNames.find(name);
+    if (!code) {
+        const auto &names = VariableNames();
+        const auto it = names.constFind(name);
+        code = &fixedNames.insert(name, it == names.constEnd() ? -1 : encodeRef(*it));
+    }
+    return *code;
+}
+
+bool TGeneratorContext::AppendTextVariable(const QString &name, int &memo, QString &out)
+{
+    if (memo < -1)
+        memo = d->fixedNameCode(name);
+    const int code = memo;
+    if (code < 0)
+        return false;
+    const TVarRef ref = decodeRef(code);
+    if (ref.group != TVarRef::Slot || SlotKind(TSlot(ref.index)) != S)
+        return false;
+    AppendInPlace(out, d->value(TSlot(ref.index)).s);
+    return true;
+}
+
+bool TGeneratorContext::BooleanVariable(const QString &name, int &memo, bool &value)
+{
+    if (memo < -1)
+        memo = d->fixedNameCode(name);
+    const int code = memo;
+    if (code < 0)
+        return false;
+    const TVarRef ref = decodeRef(code);
+    if (ref.group == TVarRef::Switch) {
+        value = d->switches[size_t(ref.index)];
+        return true;
+    }
+    if (ref.group != TVarRef::Slot || SlotKind(TSlot(ref.index)) != B)
+        return false;
+    value = d->value(TSlot(ref.index)).b;
+    return true;
+}
+
 bool TGeneratorContext::GetVariable(const QString &name, TZasobnik &stack)
 {
     // The fixed names hold no dot, so one of them is never member access:
     // looked up first, they spare the search for a dot of nearly every name.
-    const int *code = d->fixedNames.find(name);
-    if (!code) {
-        const auto &names = VariableNames();
-        const auto it = names.constFind(name);
-        code = &d->fixedNames.insert(name, it == names.constEnd() ? -1 : encodeRef(*it));
-    }
-    if (*code < 0) {
+    const int code = d->fixedNameCode(name);
+    if (code < 0) {
         // Member access has exactly one dot.
         const qsizetype dot = name.indexOf(u'.');
-        if (dot >= 0 && name.indexOf(u'.', dot + 1) < 0 && d->memberVariable(name, stack))
-            return true;
+        if (dot >= 0 && name.indexOf(u'.', dot + 1) < 0) {
+            // A member is read late-bound and may change the object.
+            d->settleAll();
+            if (d->memberVariable(name, stack))
+                return true;
+        }
     } else {
-        const TVarRef ref = decodeRef(*code);
+        const TVarRef ref = decodeRef(code);
         switch (ref.group) {
         case TVarRef::Slot: {
-            const TValue &v = d->values[size_t(ref.index)];
+            const TValue &v = d->value(TSlot(ref.index));
             switch (SlotKind(TSlot(ref.index))) {
             case S: stack.PushString(v.s); break;
             case B: stack.PushBoolean(v.b); break;
@@ -226,9 +269,10 @@ void TGeneratorContext::RefreshModelValues()
     if (!d->model)
         return;
     // Called before every command, while these texts hardly ever change:
-    // a text that is the one held already is not assigned again.
+    // a text that is the one held already is not assigned again.  None of
+    // them is ever left to compute, so they are read as they are held.
     auto refresh = [this](TSlot slot, const QString &value) {
-        const QString &held = d->s(slot);
+        QString &held = d->values[slot].s;
         if (held.constData() != value.constData() || held.size() != value.size())
             d->setS(slot, value);
     };
@@ -249,5 +293,8 @@ void TGeneratorContext::RefreshModelValues()
         d->setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
     }
     d->datesKnown = true;
-    refresh(vDATABASETYPE, d->model->Definition ? d->model->Definition->Name() : QString());
+    if (d->model->Definition)
+        refresh(vDATABASETYPE, d->model->Definition->Name());
+    else if (!d->values[vDATABASETYPE].s.isNull())
+        d->setS(vDATABASETYPE, QString());
 }

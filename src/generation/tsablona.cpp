@@ -5,6 +5,10 @@
 
 #include "generation/compil4.h"
 #include "generation/compil4_program.h"
+#include "generation/text_append.h"
+#include "model/errors.h"
+
+#include <algorithm>
 
 tsablona::tsablona() = default;
 tsablona::~tsablona() = default;
@@ -18,7 +22,7 @@ void tsablona::SetStringTerm(QChar term)
     m_calls.clear();
 }
 
-std::shared_ptr<const TCalcProgram> tsablona::compiled(const QString &expression)
+const std::shared_ptr<const TCalcProgram> &tsablona::compiled(const QString &expression)
 {
     if (const auto *kept = m_programs.find(expression))
         return *kept;
@@ -72,7 +76,24 @@ public:
     TCalc &Run(std::shared_ptr<const TCalcProgram> program)
     {
         m_calc->StringTerm = m_owner.m_stringTerm;
-        m_calc->Evaluate(std::move(program));
+        // Most inserts and conditions are one variable (%COLNAME%,
+        // {EXISTPK}, IFF(NOTNULL, ...)): read without running the program.
+        const std::vector<TCalcStep> &steps = program->Steps();
+        if (steps.size() == 1 && steps.front().kind == TCalcStep::Variable)
+            m_calc->EvaluateVariable(steps.front().text);
+        else
+            m_calc->Evaluate(std::move(program));
+        return *m_calc;
+    }
+
+    // An operand of a join: steps [first, last) of program.
+    TCalc &RunSteps(const TCalcProgram &program, size_t first, size_t last)
+    {
+        m_calc->StringTerm = m_owner.m_stringTerm;
+        if (last == first + 1 && program.Steps()[first].kind == TCalcStep::Variable)
+            m_calc->EvaluateVariable(program.Steps()[first].text);
+        else
+            m_calc->EvaluateSteps(program, first, last);
         return *m_calc;
     }
 
@@ -83,16 +104,21 @@ private:
 
 void tsablona::Evaluate(const QString &expression, QString &text, bool &boolean)
 {
-    std::shared_ptr<const TCalcProgram> program = compiled(expression);
+    evaluate(compiled(expression), text, boolean);
+}
+
+void tsablona::evaluate(const std::shared_ptr<const TCalcProgram> &kept, QString &text, bool &boolean)
+{
     // The loops read their first, separator and last arguments at every
     // item, and most of them are literals of plain text ('', ', ').
-    const std::vector<TCalcStep> &steps = program->Steps();
-    if (steps.size() == 1 && steps.front().kind == TCalcStep::Literal && LeavesLiteral
-        && LeavesLiteral(steps.front().text)) {
+    const std::vector<TCalcStep> &steps = kept->Steps();
+    if (steps.size() == 1 && steps.front().kind == TCalcStep::Literal && leftAlone(steps.front())) {
         text = steps.front().text;
         boolean = false;
         return;
     }
+    // Held while it runs: what it runs may drop the kept ones.
+    std::shared_ptr<const TCalcProgram> program = kept;
     TDepth depth(*this);
     TCalc &calc = depth.Run(std::move(program));
     // Taken, not shared: the caller appends to it in place.
@@ -108,11 +134,136 @@ QString tsablona::EvaluateText(const QString &expression)
     return text;
 }
 
+void tsablona::AppendText(const QString &expression, QString &out)
+{
+    const std::shared_ptr<const TCalcProgram> &kept = compiled(expression);
+    // A text variable or a plain literal alone evaluates nothing further:
+    // the kept program is read where it is kept.
+    const std::vector<TCalcStep> &steps = kept->Steps();
+    if (steps.size() == 1) {
+        const TCalcStep &step = steps.front();
+        if (step.kind == TCalcStep::Variable && appendTextVariable(step, out))
+            return;
+        if (step.kind == TCalcStep::Literal && leftAlone(step)) {
+            AppendInPlace(out, step.text);
+            return;
+        }
+    }
+    // Held while it runs: what it runs may drop the kept ones.
+    std::shared_ptr<const TCalcProgram> program = kept;
+    if (appendJoinedTexts(*program, out))
+        return;
+    TDepth depth(*this);
+    TCalc &calc = depth.Run(std::move(program));
+    if (calc.ResultKind() == ckString)
+        AppendInPlace(out, calc.TakeResultString());
+}
+
+bool tsablona::appendJoinedTexts(const TCalcProgram &program, QString &out)
+{
+    // "a" + CMD(...) + C6 + SQLSTR(X) compiles to a, CMD, +, C6, +, X,
+    // SQLSTR, +.  The first operand is a literal or a command's result, a
+    // text either way, so every "+" that follows joins texts as long as
+    // the right operand is one: the result is the operands one after
+    // another, appended as they come, in the order the calculator would
+    // take them, without a text of their own on the way.
+    const std::vector<quint32> &ends = program.JoinedOperandEnds();
+    if (ends.empty() || !OnMacro)
+        return false;
+    const std::vector<TCalcStep> &steps = program.Steps();
+
+    // What the calculator gives on a failure: nothing.
+    const qsizetype start = out.size();
+    try {
+        size_t i = 0;
+        for (const quint32 end : ends) {
+            const TCalcStep &step = steps[i];
+            if (end == i + 1 && step.kind == TCalcStep::Literal) {
+                appendLiteral(step, out);
+            } else if (end == i + 1 && step.kind == TCalcStep::Command) {
+                // A copy: the command may evaluate further calls, which may
+                // drop the kept ones.
+                const TSplitCall parts = split(step.text);
+                OnMacro(parts.name, parts.args, out);
+            } else if (end == i + 1 && step.kind == TCalcStep::Variable && appendTextVariable(step, out)) {
+                // A text the host holds, appended as it stands.
+            } else {
+                TDepth depth(*this);
+                TCalc &calc = depth.RunSteps(program, i, end);
+                // The left operand is a text: "+" of anything but a text
+                // fails as the calculator's does.
+                switch (calc.ResultKind()) {
+                case ckString: AppendInPlace(out, calc.TakeResultString()); break;
+                case ckReal: throw ECalcError(QStringLiteral("chybny typ, mel byt real"));
+                default: throw ECalcError(QStringLiteral("chybny typ, mel byt real nebo string"));
+                }
+            }
+            // Past the "+" that joins it, but the first operand has none.
+            i = i == 0 ? end : end + 1;
+        }
+    } catch (...) {
+        out.truncate(start);
+        throw;
+    }
+    return true;
+}
+
+bool tsablona::leftAlone(const TCalcStep &literal)
+{
+    if (!LeavesLiteral)
+        return false;
+    if (literal.hostName == TCalcStep::UnknownToHost)
+        literal.hostName = LeavesLiteral(literal.text) ? 1 : 0;
+    return literal.hostName == 1;
+}
+
+void tsablona::appendLiteral(const TCalcStep &literal, QString &out)
+{
+    const QString &text = literal.text;
+    if (leftAlone(literal)) {
+        AppendInPlace(out, text);
+    } else if (OnStringAppend) {
+        OnStringAppend(text, out);
+    } else {
+        QString value = text;
+        if (OnString)
+            OnString(value);
+        out += value;
+    }
+}
+
+bool tsablona::isCalculatorName(const QString &name)
+{
+    // TRUE, FALSE, CR and TB are the calculator's before any host's.
+    const QChar *c = name.constData();
+    auto is = [c](QStringView own) { return std::equal(own.begin(), own.end(), c); };
+    switch (name.size()) {
+    case 2: return is(u"CR") || is(u"TB");
+    case 4: return is(u"TRUE");
+    case 5: return is(u"FALSE");
+    default: return false;
+    }
+}
+
+bool tsablona::appendTextVariable(const TCalcStep &variable, QString &out)
+{
+    return OnTextVariableAppend && !isCalculatorName(variable.text)
+        && OnTextVariableAppend(variable.text, variable.hostName, out);
+}
+
 bool tsablona::EvaluateBoolean(const QString &expression)
 {
+    const std::shared_ptr<const TCalcProgram> &program = compiled(expression);
+    // Most conditions are one flag: {EXISTPK}, IFF(NOTNULL, ...).
+    const std::vector<TCalcStep> &steps = program->Steps();
+    bool flag = false;
+    if (steps.size() == 1 && steps.front().kind == TCalcStep::Variable && OnBooleanVariable
+        && !isCalculatorName(steps.front().text)
+        && OnBooleanVariable(steps.front().text, steps.front().hostName, flag))
+        return flag;
     QString text;
     bool boolean = false;
-    Evaluate(expression, text, boolean);
+    evaluate(program, text, boolean);
     if (boolean || text.isEmpty())
         return boolean;
     if (text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 || text == u"1" || text == u"-1")

@@ -111,6 +111,29 @@ TEST_F(GeneratorContextTest, LoopsClearTheObjectTheySetAndKeepTheirValues)
               QStringLiteral("CUST_ID"));
 }
 
+TEST_F(GeneratorContextTest, AValueALaterLoopWritesWinsOverTheColumnsOwn)
+{
+    // Inside the column NAME a dictionary loop writes some of the values a
+    // column has: those are the dictionary type's afterwards, the others
+    // stay the column's, whether or not they were read before.
+    QString typeText;
+    M.Model->GetDictTypeFullText(*M.Money, false, typeText);
+    const QString inName = QStringLiteral("FORTABLER('', '', '', '', '') + FORCOL('', '', IFF(COLNAME = 'NAME', %1, ''), "
+                                          "'', '')");
+    const QString typeName = Run(inName.arg(QStringLiteral("TYPE")));
+    ASSERT_FALSE(typeText.isEmpty());
+    ASSERT_FALSE(typeName.isEmpty());
+    ASSERT_NE(Run(inName.arg(QStringLiteral("TYPSQL"))), typeText);
+    const QString expected = typeText + QStringLiteral("|d_money|") + typeName + QStringLiteral("|0|NAME");
+    for (const char *before : {"", "COPY(TYPSQL + TYPE + DEFAULTVALUE + DICTNAME, 1, 0) + "}) {
+        SCOPED_TRACE(before);
+        EXPECT_EQ(Run(inName.arg(QString::fromLatin1(before)
+                                 + QStringLiteral("FORDICT('', '', '', '', '') + TYPSQL + '|' + DICTNAME + '|' + TYPE "
+                                                  "+ '|' + DEFAULTVALUE + '|' + COLNAME"))),
+                  expected);
+    }
+}
+
 TEST_F(GeneratorContextTest, ArgumentCountErrorsNameTheLevelAndTheCommand)
 {
     Host.Caption = QStringLiteral("Šablony modelu");

@@ -7,8 +7,11 @@
 
 #include "generation/script_macros.h"
 #include "model/BRAO.h"
+#include "model/struct_attribute.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -29,6 +32,8 @@ public:
     QList<Call> calls;
     int logsCreated = 0;
     QString answer = QStringLiteral("ran");
+    // What the script does to the model while it runs.
+    std::function<void(TModel &)> onRun;
 
     FakeRunner() { SetScriptMacroRunner(this); }
     ~FakeRunner() override { SetScriptMacroRunner(nullptr); }
@@ -38,7 +43,7 @@ public:
         ++logsCreated;
         return new TBRAO();
     }
-    QString RunScriptMacro(TModel *, TTemplate *t, const QString &language, const QString &procedure,
+    QString RunScriptMacro(TModel *model, TTemplate *t, const QString &language, const QString &procedure,
                            const QList<TVariant> *args, TBRAO *log) override
     {
         Call c{t->Name(), language, procedure, args != nullptr, args ? *args : QList<TVariant>(), log};
@@ -47,6 +52,8 @@ public:
             c.currentLevel = generator->CurrentTemplateLevel();
         }
         calls << c;
+        if (onRun)
+            onRun(*model);
         return answer;
     }
 };
@@ -170,6 +177,46 @@ TEST(ScriptMacros, AScriptThatCameWithTheModelRunsOnlyWithConsent)
         EXPECT_EQ(prompt.questions.size(), 1);
         EXPECT_EQ(runner.calls.size(), answer == IUserPrompt::Yes ? 2 : 0);
         EXPECT_EQ(error.isEmpty(), answer == IUserPrompt::Yes) << error.toStdString();
+    }
+}
+
+TEST(ScriptMacros, TableAndColumnValuesStayWhatTheLoopSawWhileAScriptChangesOrDeletesThem)
+{
+    for (const bool deleteIt : {false, true}) {
+        SCOPED_TRACE(deleteIt ? "deleted" : "changed");
+        TGenFixture f;
+        addScript(f, 2, QStringLiteral("edit"), 1);
+        TEntity *e = f.AddTable(QStringLiteral("T"));
+        e->PKCONSTRAINT = QStringLiteral("pk_%tablename%");
+        e->DESCRIPTION = QStringList{QStringLiteral("about T")};
+        TAttribute *a = f.Model->Attributes.AddNewItem();
+        a->ENTITYID = e->ID();
+        a->SetName(QStringLiteral("C"));
+        a->COLNAME = QStringLiteral("C");
+        a->DEFAULT = QStringLiteral("1");
+        a->DEF = QStringLiteral("d");
+        a->CHECKCONSTRAINT = QStringLiteral("ck_%colname%");
+        const qint32 id = a->ID();
+        FakeRunner runner;
+        runner.answer.clear();
+        runner.onRun = [&](TModel &m) {
+            a->COLNAME = QStringLiteral("X");
+            a->DEFAULT = QStringLiteral("2");
+            a->DEF.clear();
+            a->CHECKCONSTRAINT = QStringLiteral("other");
+            e->PKCONSTRAINT = QStringLiteral("other");
+            e->DESCRIPTION.clear();
+            if (deleteIt)
+                m.Attributes.RemoveById(id);
+        };
+        TGenerator g(f.Model.get());
+        g.Context().AddSelectedEntity(e);
+        g.LoadModelLists();
+        EXPECT_EQ(g.Evaluate(QStringLiteral("FORTABLE('', '', FORCOL('', '', JSCRIPT(edit) + COLNAME + '|' + "
+                                            "DEFAULTVALUE + '|' + IFF(DEFEXIST, 'def', '') + '|' + CONSTRAINT + '|' + "
+                                            "CONSTRAINTPKNAME + '|' + ENTDESCRIPTION, '', ''), '', '')")),
+                  QStringLiteral("C|1|def|ck_C|pk_T|about T"));
+        EXPECT_EQ(runner.calls.size(), 1);
     }
 }
 

@@ -3,12 +3,17 @@
 
 #include "calc_outcome.h"
 
+#include "generation/compil4_program.h"
 #include "generation/compil4_stack.h"
+#include "generation/text_append.h"
 #include "generation/tsablona.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -237,6 +242,123 @@ INSTANTIATE_TEST_SUITE_P(
                       RewrittenCase{"ForeignCommand", true, u"IFF(1, 2)", u"IFF(3, 2)", "IFF:1| 2", "IFF:3| 2"}),
     [](const ::testing::TestParamInfo<RewrittenCase> &info) { return std::string(info.param.name); });
 
+// AppendText writes joins of texts and a host's text variables straight
+// into the output, and EvaluateBoolean reads a host's flag directly,
+// instead of running the calculator; what they give, what the commands see
+// and which error is raised must be what the calculator gives, and on an
+// error nothing is appended.
+TEST(Evaluator, DirectReadingsAreWhatTheCalculatorGives)
+{
+    const char *const expressions[] = {
+        "'a' + 'b'",
+        "S",
+        "B",
+        "CR",                      // the calculator's own name comes first
+        "TRUE",
+        "'<' + S + '>' + CR",
+        "'<' + DUALTEXT + DUALTEXT",
+        "'n' + SQLSTR(QUOTED) + 'm'",
+        "'n' + UPPER(TRIM(S)) + INTTOSTR(R)",
+        "MACRO2(1) + ' ' + YESNO(B) + MACRO2(2)",
+        "'x' + LENGTH(S)",         // a real after a text
+        "'x' + B",                 // a boolean after a text
+        "'x' + DUALFLAG",          // a flag that also reads as a text
+        "MACRO2(1) + R + MACRO2(2)",  // the command before the failure has run
+        "'x' + UPPER(R)",          // the function's own error
+        "'x' + MISSING + MACRO2(3)",  // an unknown variable
+        "'x' + SQLNAME(S, '\"')", // two arguments: the calculator's way
+        "R + 'x'",                 // a real first: the calculator's way
+    };
+    QStringList log;
+    auto evaluator = [&log](bool direct) {
+        auto t = std::make_unique<tsablona>();
+        t->OnVariable = [](TCalc &, const QString &name, TZasobnik &stack, bool &accept) {
+            accept = true;
+            if (name == u"S")
+                stack.PushString(QStringLiteral(" ab "));
+            else if (name == u"QUOTED")
+                stack.PushString(QStringLiteral("it's"));
+            else if (name == u"DUALTEXT")
+                stack.PushDualText(QStringLiteral("1"));
+            else if (name == u"DUALFLAG")
+                stack.PushDualBoolean(true);
+            else if (name == u"R")
+                stack.PushReal(42);
+            else if (name == u"B")
+                stack.PushBoolean(true);
+            else
+                accept = false;
+        };
+        t->OnMacro = [&log](const QString &, const QStringList &args, QString &result) {
+            log << args.join(u',');
+            result += u'[' + args.join(u',') + u']';
+        };
+        if (direct) {
+            // They know S and B as OnVariable does, and would answer for the
+            // calculator's own names wrongly if they were asked.  They answer
+            // by what they noted for the name the first time: a note handed
+            // back for another name would show.
+            auto note = [](const QString &name, int &memo) {
+                if (memo == TCalcStep::UnknownToHost)
+                    memo = name == u"S" ? 1 : name == u"B" ? 2 : name == u"CR" || name == u"TRUE" ? 3 : -1;
+                return memo;
+            };
+            t->OnTextVariableAppend = [note](const QString &name, int &memo, QString &out) {
+                switch (note(name, memo)) {
+                case 1: out += QStringLiteral(" ab "); return true;
+                case 3: out += QStringLiteral("wrong"); return true;
+                default: return false;
+                }
+            };
+            t->OnBooleanVariable = [note](const QString &name, int &memo, bool &value) {
+                const int noted = note(name, memo);
+                value = noted == 2;
+                return noted == 2 || noted == 3;
+            };
+        }
+        return t;
+    };
+    const auto calculator = evaluator(false);
+    const auto direct = evaluator(true);
+    // Twice: the second time every expression is a kept one.
+    for (int round = 0; round < 2; ++round) {
+        for (const char *e : expressions) {
+            SCOPED_TRACE(e);
+            const QString expression = QString::fromUtf8(e);
+            auto outcome = [&](auto evaluate) {
+                log.clear();
+                try {
+                    return std::pair(S(evaluate()), log);
+                } catch (const ECalcError &error) {
+                    return std::pair(E(error.message().toUtf8().constData()), log);
+                }
+            };
+            const auto calculated = outcome([&] { return calculator->EvaluateText(expression); });
+            const auto appended = outcome([&] {
+                QString out = QStringLiteral("before:");
+                try {
+                    direct->AppendText(expression, out);
+                } catch (...) {
+                    EXPECT_EQ(out, QStringLiteral("before:"));
+                    throw;
+                }
+                EXPECT_TRUE(out.startsWith(QStringLiteral("before:")));
+                return out.mid(7);
+            });
+            EXPECT_EQ(appended.first, calculated.first);
+            EXPECT_EQ(appended.second, calculated.second);
+            const auto truth = [](tsablona &t, const QString &expression) {
+                try {
+                    return t.EvaluateBoolean(expression) ? S("true") : S("false");
+                } catch (const ECalcError &error) {
+                    return E(error.message().toUtf8().constData());
+                }
+            };
+            EXPECT_EQ(truth(*direct, expression), truth(*calculator, expression));
+        }
+    }
+}
+
 TEST(Evaluator, MessagesReachTheHandler)
 {
     tsablona t;
@@ -259,5 +381,42 @@ TEST(Evaluator, UpperCasedNameGivesWhatToUpperGives)
         const QString text = QString::fromUtf16(c);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(UpperCasedName(text), text.toUpper());
+    }
+}
+
+// The output is appended to where it lies; a buffer another text shares
+// (a kept template line, a copy the caller holds) or borrowed memory must
+// never be written, and the text stays terminated as QString's are.
+TEST(AppendInPlace, WritesOnlyABufferOfItsOwnWithRoom)
+{
+    const char16_t borrowedChars[] = u"borrowed";
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> make;
+    };
+    const Case cases[] = {
+        {"null", [] { return QString(); }},
+        {"room", [] { QString s = QStringLiteral("ab"); s.reserve(64); return s; }},
+        {"full", [] { return QString(QStringLiteral("ab")).left(2); }},
+        {"shared", [] { QString s = QStringLiteral("ab"); s.reserve(64); return s; }},
+        {"borrowed", [&] { return QString::fromRawData(reinterpret_cast<const QChar *>(borrowedChars), 8); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString out = c.make();
+        const QString before = out;
+        QString held = out;  // shares out's buffer in every case
+        if (std::string(c.name) != "shared")
+            held = QString(out.constData(), out.size());
+        AppendInPlace(out, QStringView(u"xy"));
+        AppendInPlace(out, QStringView(out).left(2));  // a piece of itself
+        AppendInPlace(out, QStringLiteral("!"));
+        AppendInPlace(out, QString());
+        const QString head = before + QStringLiteral("xy");
+        EXPECT_EQ(out, head + head.left(2) + u'!');
+        EXPECT_EQ(out.utf16()[out.size()], u'\0');
+        EXPECT_EQ(held, before);
+        EXPECT_EQ(QString::fromUtf16(borrowedChars), QStringLiteral("borrowed"));
     }
 }

@@ -1,0 +1,40 @@
+#pragma once
+// AppendInPlace: out += text for the generator's output, which grows by
+// hundreds of thousands of short pieces (a column name, ", ", a line
+// break).  While the buffer is out's alone and has room, the characters
+// are copied behind the text here, inline; anything else (a shared or
+// borrowed buffer, a full one) is QString::append's business.
+
+#include <QString>
+#include <QStringView>
+#include <cstring>
+
+// True when text was appended here; false leaves out as it was.
+inline bool AppendWithinRoom(QString &out, QStringView text)
+{
+    const qsizetype n = text.size();
+    QString::DataPointer &d = out.data_ptr();
+    if (n <= 0 || d.needsDetach() || d.freeSpaceAtEnd() < n)
+        return false;
+    char16_t *end = d.data() + d.size;
+    // A text inside out's own characters lies before end: the copy does not
+    // overlap it.
+    std::memcpy(end, text.utf16(), size_t(n) * sizeof(char16_t));
+    d.size += n;
+    // The buffer has room for the terminator past its capacity.
+    end[n] = u'\0';
+    return true;
+}
+
+inline void AppendInPlace(QString &out, QStringView text)
+{
+    if (!AppendWithinRoom(out, text))
+        out.append(text);
+}
+
+// The same for a QString, which operator+= may share instead of copying.
+inline void AppendInPlace(QString &out, const QString &text)
+{
+    if (!AppendWithinRoom(out, text))
+        out += text;
+}
