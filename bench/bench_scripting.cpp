@@ -51,6 +51,27 @@ void BM_HostMemberCalls(benchmark::State &state)
 }
 BENCHMARK(BM_HostMemberCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// A whole text read from the host and handed back, as every report ends
+// (`TextStream.Text = Rtf.Text`): the text crosses twice per run.
+void BM_LongTextCrossesAndComesBack(benchmark::State &state)
+{
+    TStandardScriptObjects objects;
+    TScriptEngine engine(QStringLiteral("JScript"));
+    objects.Register(engine, nullptr, QString(), nullptr);
+    const QString line = QStringLiteral("{\\trowd\\cellx1000 Tabulka \\'9e\\'eblu\\'9dou\\'e8k\\'fd\\cell\\row}\r\n");
+    objects.TextStream.SetText(line.repeated(int(state.range(0)) / int(line.size())));
+    if (!engine.ParseScript(QStringLiteral("function Pass() { var t = TextStream.Text; TextStream.Text = t; return t.length; }")))
+        state.SkipWithError("script failed");
+    for (auto _ : state) {
+        TVariant result;
+        if (!engine.CallFunction(QStringLiteral("Pass"), {}, &result))
+            state.SkipWithError("script failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_LongTextCrossesAndComesBack)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // A script that walks the large model through "Model": every entity,

@@ -345,6 +345,12 @@ const TClassMembers &TBRAO::ClassMembers()
         entry->ClassName = ClassName();
         TMemberRegistrar reg(*entry, HasTypeLibrary());
         RegisterMembers(reg);  // an exception leaves the class unregistered
+        for (size_t i = 0; i < entry->Records.size(); ++i) {
+            rMemberInfo &r = entry->Records[i];
+            for (int j : entry->RecordsByName.value(r.Name))
+                if (j >= int(i))
+                    r.Overloads.push_back(j);
+        }
         entry->MembersText = BuildMembersText(*entry);
         it = r.emplace(key, std::move(entry)).first;
     }
@@ -412,7 +418,7 @@ HRESULT TBRAO::InvokeTypeLib(int dispId, quint16 flags, const TVariantList &args
         if (m.Method && (flags & DISPATCH_METHOD)) {
             TVariant r = m.Method(*this, args);
             if (result)
-                *result = r;
+                *result = std::move(r);
             return S_OK;
         }
         if ((flags & DISPATCH_PROPERTYPUT) && m.Setter) {
@@ -429,7 +435,7 @@ HRESULT TBRAO::InvokeTypeLib(int dispId, quint16 flags, const TVariantList &args
                 throw BRAO_Exception(kSyntax);
             TVariant r = m.Getter(*this);
             if (result)
-                *result = r;
+                *result = std::move(r);
             return S_OK;
         }
     } catch (...) {
@@ -459,11 +465,7 @@ HRESULT TBRAO::InvokeMember(int dispId, quint16 flags, const TVariantList &args,
             // types fit the arguments; else the last untyped one.
             const rMemberInfo *untyped = nullptr;
             chosen = nullptr;
-            // The overloads of the name, read in place: this runs on every call.
-            const auto overloads = c.RecordsByName.constFind(entry->Name);
-            for (int i : *overloads) {
-                if (i < index)
-                    continue;
+            for (int i : entry->Overloads) {
                 const rMemberInfo &r = c.Records[size_t(i)];
                 if (!r.Typed) {
                     untyped = &r;
@@ -508,7 +510,7 @@ HRESULT TBRAO::InvokeMember(int dispId, quint16 flags, const TVariantList &args,
             }
         }
         if (result)
-            *result = local;
+            *result = std::move(local);
     } catch (...) {
         RethrowForMember(chosen ? chosen->Name : entry->Name);
     }

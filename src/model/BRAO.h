@@ -77,6 +77,10 @@ struct rMemberInfo
     std::vector<quint8> ParamTypes;  // declared types; a property's value type
     bool Typed = false;              // registered with a non-empty type list
     quint16 ParamCount = 0;
+    // Indexes of the records of the same name from this one on, in
+    // registration order: the overloads a call of this member chooses from.
+    // Filled once the class is registered, so a call hashes no name.
+    std::vector<int> Overloads;
 };
 
 // A member's handler: runs on the object; functions and getters put their

@@ -6,6 +6,7 @@
 #include "scripting/MsScriptEngine.h"
 #include "scripting/OleDate.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <typeinfo>
@@ -16,7 +17,7 @@ namespace {
 
 struct InstallOut
 {
-    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *wrappers, *toString;
+    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *wrappers, *keptStrings, *toString;
     TDukBinding *binding;
 };
 
@@ -59,6 +60,9 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_push_array(ctx);
     out->wrappers = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "hostWrappers");
+    duk_push_array(ctx);
+    out->keptStrings = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "keptStrings");
     duk_push_c_function(ctx, hostToString, 0);
     out->toString = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "hostToString");
@@ -124,14 +128,14 @@ TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine
     // The engine is not touched here (an object may go while a duktape
     // call is in progress): the wrapper is let go at the next hand-out.
     m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) {
-        if (const auto it = m_live.constFind(freed); it != m_live.cend()) {
-            HostHandle *h = *it;
+        if (HostHandle *h = m_live.find(freed)) {
             h->object = nullptr;
             h->ref = nullptr;
+            h->methods.clear();
             if (h->proxy)
                 m_released.push_back(h->slot);
             h->proxy = nullptr;
-            m_live.erase(it);
+            m_live.erase(freed);
         }
     });
 }
@@ -142,6 +146,82 @@ TDukBinding::~TDukBinding()
     unregisterBinding(this);
 }
 
+size_t TDukBinding::AddressTable::home(const void *key) const
+{
+    // Fibonacci hashing: the high bits of the product spread the aligned
+    // addresses of one allocator over the whole table.
+    return size_t((quint64(reinterpret_cast<quintptr>(key)) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+TDukBinding::HostHandle *TDukBinding::AddressTable::find(const void *key) const
+{
+    if (m_entries.empty() || !key)
+        return nullptr;
+    const size_t mask = m_entries.size() - 1;
+    for (size_t i = home(key);; i = (i + 1) & mask) {
+        const Entry &e = m_entries[i];
+        if (e.key == key)
+            return e.value;
+        if (!e.key)
+            return nullptr;
+    }
+}
+
+void TDukBinding::AddressTable::grow()
+{
+    std::vector<Entry> old = std::move(m_entries);
+    const size_t size = old.empty() ? 64 : old.size() * 2;
+    m_entries.assign(size, Entry{nullptr, nullptr});
+    m_shift = 64 - std::countr_zero(size);
+    m_count = 0;
+    for (const Entry &e : old)
+        if (e.key)
+            (*this)[e.key] = e.value;
+}
+
+TDukBinding::HostHandle *&TDukBinding::AddressTable::operator[](const void *key)
+{
+    // At most half full: a miss ends at a free entry within a few steps.
+    if (2 * (m_count + 1) > m_entries.size())
+        grow();
+    const size_t mask = m_entries.size() - 1;
+    size_t i = home(key);
+    while (m_entries[i].key && m_entries[i].key != key)
+        i = (i + 1) & mask;
+    if (!m_entries[i].key) {
+        m_entries[i] = Entry{key, nullptr};
+        ++m_count;
+    }
+    return m_entries[i].value;
+}
+
+void TDukBinding::AddressTable::erase(const void *key)
+{
+    if (m_entries.empty() || !key)
+        return;
+    const size_t mask = m_entries.size() - 1;
+    size_t i = home(key);
+    while (m_entries[i].key != key) {
+        if (!m_entries[i].key)
+            return;
+        i = (i + 1) & mask;
+    }
+    // Entries after the hole that would no longer be found past it move
+    // back into it, so that no lookup meets a gap before its key.
+    size_t hole = i;
+    for (size_t j = (i + 1) & mask; m_entries[j].key; j = (j + 1) & mask) {
+        const size_t want = home(m_entries[j].key);
+        // j's entry may fill the hole when its home is not within (hole, j].
+        const bool between = hole <= j ? (want > hole && want <= j) : (want > hole || want <= j);
+        if (!between) {
+            m_entries[hole] = m_entries[j];
+            hole = j;
+        }
+    }
+    m_entries[hole] = Entry{nullptr, nullptr};
+    --m_count;
+}
+
 TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
 {
     HostHandle *&handle = m_live[object];
@@ -150,7 +230,7 @@ TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
         // The class has no descendants: a type comparison is enough, and far
         // cheaper than a cast that walks the hierarchy of every model object.
         auto *ref = typeid(*object) == typeid(TScriptObjectRef) ? static_cast<TScriptObjectRef *>(object) : nullptr;
-        handle = &m_handles.emplace_back(HostHandle{object, ref, nullptr, slot});
+        handle = &m_handles.emplace_back(HostHandle{object, ref, nullptr, slot, {}});
     }
     return handle;
 }
@@ -179,11 +259,9 @@ TBRAO *TDukBinding::HostAt(int idx, bool *freed)
     return handle->object;
 }
 
-TDukBinding::HostHandle *TDukBinding::handleAt(const std::unordered_map<const void *, HostHandle *> &made, int idx,
-                                               bool *freed)
+TDukBinding::HostHandle *TDukBinding::handleAt(const AddressTable &made, int idx, bool *freed)
 {
-    const auto it = made.find(duk_get_heapptr(m_ctx, idx));
-    HostHandle *handle = it == made.end() ? nullptr : it->second;
+    HostHandle *handle = made.find(duk_get_heapptr(m_ctx, idx));
     if (freed)
         *freed = handle && !handle->object;
     return handle;
@@ -225,6 +303,7 @@ bool TDukBinding::Install()
     m_refs = out.refs;
     m_names = out.names;
     m_wrappers = out.wrappers;
+    m_keptStrings = out.keptStrings;
     registerBinding(m_ctx, this);
     return true;
 }
@@ -353,7 +432,7 @@ void TDukBinding::PushVariant(const TVariant &value)
         }
         break;
     case BRST_STRING:
-        dukt::pushString(m_ctx, value.AsString());
+        pushText(value.AsString());
         break;
     case BRST_BOOL:
         duk_push_boolean(m_ctx, value.AsBool());
@@ -382,7 +461,7 @@ TVariant TDukBinding::ToVariant(int idx)
     case DUK_TYPE_STRING:
         if (duk_is_symbol(m_ctx, idx))
             return {};
-        return TVariant(dukt::getString(m_ctx, idx));
+        return TVariant(textAt(idx));
     case DUK_TYPE_OBJECT: {
         bool freed = false;
         TBRAO *host = HostAt(idx, &freed);
@@ -410,6 +489,75 @@ TVariant TDukBinding::ToVariant(int idx)
     default:
         return {};
     }
+}
+
+namespace {
+// From this length on (in UTF-16 units, or bytes of the engine's form) a
+// text is kept when it crosses.
+constexpr qsizetype kKeptTextLength = 16384;
+} // namespace
+
+void TDukBinding::pushText(const QString &text)
+{
+    if (text.size() < kKeptTextLength) {
+        dukt::pushString(m_ctx, text);
+        return;
+    }
+    // Only a text with data of its own (not a literal, not raw data of
+    // someone else's buffer) is known to stay unchanged while shared.
+    // The kept copy holds its data block: no other text's data can start
+    // at the same address while the entry lives.
+    const bool own = text.data_ptr().isMutable();
+    if (own) {
+        for (const KeptText &k : m_kept) {
+            if (k.string && k.text.constData() == text.constData() && k.text.size() == text.size()) {
+                duk_push_heapptr(m_ctx, k.string);
+                return;
+            }
+        }
+    }
+    dukt::pushString(m_ctx, text);
+    if (own)
+        keepText(-1, text);
+}
+
+QString TDukBinding::textAt(int idx)
+{
+    duk_size_t length = 0;
+    const char *bytes = duk_get_lstring(m_ctx, idx, &length);
+    if (!bytes)
+        return {};
+    if (length < duk_size_t(kKeptTextLength))
+        return dukt::fromCesu8(bytes, length);
+    // A text the program handed over coming back whole: its entry has
+    // served and is let go, so that neither form outlives its use.
+    const void *string = duk_get_heapptr(m_ctx, idx);
+    for (int slot = 0; slot < kKeptTexts; ++slot) {
+        KeptText &k = m_kept[slot];
+        if (k.string != string)
+            continue;
+        QString text = std::move(k.text);
+        k = KeptText{};
+        duk_push_heapptr(m_ctx, m_keptStrings);
+        duk_del_prop_index(m_ctx, -1, duk_uarridx_t(slot));
+        duk_pop(m_ctx);
+        return text;
+    }
+    return dukt::fromCesu8(bytes, length);
+}
+
+void TDukBinding::keepText(int idx, const QString &text)
+{
+    idx = duk_normalize_index(m_ctx, idx);
+    const int slot = m_nextKept;
+    m_nextKept = (m_nextKept + 1) % kKeptTexts;
+    // The stash holds the string first: the entry never names a string
+    // that could be freed and its address taken by another.
+    duk_push_heapptr(m_ctx, m_keptStrings);
+    duk_dup(m_ctx, idx);
+    duk_put_prop_index(m_ctx, -2, duk_uarridx_t(slot));
+    duk_pop(m_ctx);
+    m_kept[slot] = KeptText{duk_get_heapptr(m_ctx, idx), text};
 }
 
 TBRAO *TDukBinding::wrapScriptObject(int idx)
@@ -479,11 +627,24 @@ void TDukBinding::pushMemberFunction(TBRAO *object, int dispId, bool procedure)
     m_functions[duk_get_heapptr(m_ctx, -1)] = handleOf(object);
 }
 
-TVariantList TDukBinding::collectArgs(int first, int count)
+TVariantList &TDukBinding::collectArgs(int first, int count)
 {
-    TVariantList args;
+    // A level whose release a duktape error skipped stays taken: the pool
+    // then has one list more, and the levels above still pair up.
+    if (m_argDepth == m_argPool.size())
+        m_argPool.emplace_back();
+    TVariantList &args = m_argPool[m_argDepth++];
+    args.clear();
     args.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         args.push_back(ToVariant(first + i));
     return args;
+}
+
+void TDukBinding::releaseArgs()
+{
+    // Emptied now rather than at the next call: the texts and objects of
+    // the arguments are not kept beyond the call.
+    if (m_argDepth > 0)
+        m_argPool[--m_argDepth].clear();
 }

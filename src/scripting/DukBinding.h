@@ -125,6 +125,9 @@ public:
 
 private:
     void pushMemberFunction(TBRAO *object, int dispId, bool procedure);
+    // The object's function for the member from the cache on the proxy's
+    // target (made and kept there on the first read).
+    void pushCachedMemberFunction(TBRAO *object, int dispId, bool procedure);
     // nameIdx: the stack index of the name the script used, or -1 to take
     // the registered name; read only for a message.
     int invokeAndPush(TBRAO *object, int dispId, quint16 flags, const TVariantList &args, bool wantResult,
@@ -158,8 +161,36 @@ private:
         }
     };
     std::unordered_map<SlotKey, MemberSlot, SlotKeyHash> m_members;
-    TVariantList collectArgs(int first, int count);
+    // The arguments of a member call, read into a list of the pool: one
+    // list per level of calls in progress (a member may call back into the
+    // script, whose calls come here again), kept with its capacity so that
+    // a call allocates no list.  releaseArgs empties the list of the level.
+    TVariantList &collectArgs(int first, int count);
+    void releaseArgs();
+    std::deque<TVariantList> m_argPool;
+    size_t m_argDepth = 0;
     TBRAO *wrapScriptObject(int idx);
+
+    // Long texts (a report's whole text, a page) cross whole and are often
+    // handed straight back: `TextStream.Text = Rtf.Text`.  The last few the
+    // program handed to the script are kept with both forms, the engine's
+    // string held in the stash so that its address stays its own and the
+    // program's text shared so that its data cannot change under the entry
+    // (a write to either copy detaches it).  Such a text handed again, or
+    // handed back by the script, is then neither converted nor copied; on
+    // its way back the entry is let go.  Short texts are converted every
+    // time: their conversion costs less than a lookup would save.
+    void pushText(const QString &text);
+    QString textAt(int idx);
+    void keepText(int idx, const QString &text);
+    struct KeptText
+    {
+        void *string = nullptr;
+        QString text;
+    };
+    static constexpr int kKeptTexts = 2;
+    KeptText m_kept[kKeptTexts];
+    int m_nextKept = 0;
 
     // Every host object handed to the script has one handle for the
     // binding's life and one wrapper (a Proxy) while it lives, so that the
@@ -181,14 +212,44 @@ private:
         TScriptObjectRef *ref;  // the object as a script object (of any engine), or null
         void *proxy;            // the wrapper while the object lives and was handed out
         quint32 slot;          // in the stash's wrapper array
+        // The member functions read from the wrapper, by dispatch ID: the
+        // target's cache keeps them alive while the object lives (its
+        // wrapper is in the stash until then), and the list is emptied when
+        // the object goes, so a repeat read takes no property lookup.
+        std::vector<std::pair<int, void *>> methods;
     };
+    // Handles by address.  Every trap and member call asks one of these
+    // tables, and a large model's run puts tens of thousands of addresses
+    // into them: one flat array probed in place, rather than a node per
+    // entry, keeps a lookup to about one cache line.
+    class AddressTable
+    {
+    public:
+        HostHandle *find(const void *key) const;
+        // The entry of the key, made (null) when there is none.
+        HostHandle *&operator[](const void *key);
+        void erase(const void *key);
+
+    private:
+        struct Entry
+        {
+            const void *key;
+            HostHandle *value;
+        };
+        size_t home(const void *key) const;
+        void grow();
+        std::vector<Entry> m_entries;  // a power of two long; key null where free
+        size_t m_count = 0;
+        int m_shift = 64;
+    };
+
     HostHandle *handleOf(TBRAO *object);
-    HostHandle *handleAt(const std::unordered_map<const void *, HostHandle *> &made, int idx, bool *freed);
+    HostHandle *handleAt(const AddressTable &made, int idx, bool *freed);
     void releaseFreedWrappers();
     std::deque<HostHandle> m_handles;
-    QHash<TBRAO *, HostHandle *> m_live;
-    std::unordered_map<const void *, HostHandle *> m_targets;    // proxy target -> handle
-    std::unordered_map<const void *, HostHandle *> m_functions;  // member function -> handle
+    AddressTable m_live;       // living object -> handle
+    AddressTable m_targets;    // proxy target -> handle
+    AddressTable m_functions;  // member function -> handle
     std::vector<quint32> m_released;       // slots whose wrappers the stash still holds
     int m_lifetimeListener = 0;
 
@@ -201,6 +262,7 @@ private:
     void *m_refs = nullptr;         // stash object: key -> wrapped script object
     void *m_names = nullptr;        // stash object whose keys keep the names of m_members alive
     void *m_wrappers = nullptr;     // stash array: handle slot -> the object's proxy
+    void *m_keptStrings = nullptr;  // stash array: m_kept slot -> the engine's string
     int m_nextRef = 1;
     std::unordered_map<int, std::unique_ptr<TScriptObjectRef>> m_scriptObjects;
 };

@@ -52,24 +52,35 @@ std::vector<std::pair<duk_context *, TDukBinding *>> &bindings()
     return all;
 }
 
+// The binding found last: calls come in runs from one engine.  Forgotten
+// with any change of the list.
+std::pair<duk_context *, TDukBinding *> g_last{nullptr, nullptr};
+
 } // namespace
 
 void registerBinding(duk_context *ctx, TDukBinding *binding)
 {
     bindings().emplace_back(ctx, binding);
+    g_last = {nullptr, nullptr};
 }
 
 void unregisterBinding(TDukBinding *binding)
 {
     auto &all = bindings();
     all.erase(std::remove_if(all.begin(), all.end(), [binding](const auto &e) { return e.second == binding; }), all.end());
+    g_last = {nullptr, nullptr};
 }
 
 TDukBinding *bindingOf(duk_context *ctx)
 {
-    for (const auto &[c, b] : bindings())
-        if (c == ctx)
-            return b;
+    if (ctx == g_last.first)
+        return g_last.second;
+    for (const auto &e : bindings()) {
+        if (e.first == ctx) {
+            g_last = e;
+            return e.second;
+        }
+    }
     return nullptr;
 }
 
@@ -217,7 +228,8 @@ int TDukBinding::TrapGet()
     if (!duk_is_string(m_ctx, 1) || duk_is_symbol(m_ctx, 1))
         return 0;
     bool freed = false;
-    auto *object = TargetAt(0, &freed);
+    HostHandle *handle = handleAt(m_targets, 0, &freed);
+    auto *object = handle ? handle->object : nullptr;
     if (freed) {
         // A member function read before the object went is still handed
         // out (its call reports the freed object).
@@ -264,6 +276,20 @@ int TDukBinding::TrapGet()
         pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
         return 1;
     }
+    for (const auto &[id, fn] : handle->methods) {
+        if (id == dispId) {
+            duk_push_heapptr(m_ctx, fn);
+            return 1;
+        }
+    }
+    pushCachedMemberFunction(object, dispId, kind == MemberKind::Procedure);
+    handle->methods.emplace_back(dispId, duk_get_heapptr(m_ctx, -1));
+    return 1;
+}
+
+void TDukBinding::pushCachedMemberFunction(TBRAO *object, int dispId, bool procedure)
+{
+    // [target key receiver] -> [target key receiver cache function]
     duk_get_prop_literal(m_ctx, 0, KEY_CACHE);  // [target key receiver cache]
     if (!duk_is_object(m_ctx, 3)) {
         duk_pop(m_ctx);
@@ -273,13 +299,13 @@ int TDukBinding::TrapGet()
     }
     duk_dup(m_ctx, 1);
     if (duk_get_prop(m_ctx, 3) && duk_is_function(m_ctx, -1))
-        return 1;
+        return;
     duk_pop(m_ctx);
     const QByteArray idKey = QByteArray("\xFF" "m") + QByteArray::number(dispId);
     duk_get_prop_string(m_ctx, 3, idKey.constData());
     if (!duk_is_function(m_ctx, -1)) {
         duk_pop(m_ctx);
-        pushMemberFunction(object, dispId, kind == MemberKind::Procedure);
+        pushMemberFunction(object, dispId, procedure);
         duk_dup_top(m_ctx);
         duk_put_prop_string(m_ctx, 3, idKey.constData());
     }
@@ -288,7 +314,6 @@ int TDukBinding::TrapGet()
         duk_dup(m_ctx, -2);
         duk_put_prop(m_ctx, 3);
     }
-    return 1;
 }
 
 int TDukBinding::TrapSet()
@@ -363,9 +388,11 @@ int TDukBinding::TrapApply()
     const int first = duk_get_top(m_ctx);
     for (int i = 0; i < argc; ++i)
         duk_get_prop_index(m_ctx, 2, duk_uarridx_t(i));
-    const TVariantList args = collectArgs(first, argc);
+    const TVariantList &args = collectArgs(first, argc);
     duk_set_top(m_ctx, first);
-    return invokeAndPush(object, BraoDispId::Nothing, DISPATCH_METHOD, args, true, -1);
+    const int rc = invokeAndPush(object, BraoDispId::Nothing, DISPATCH_METHOD, args, true, -1);
+    releaseArgs();
+    return rc;
 }
 
 int TDukBinding::TrapOwnKeys()
@@ -437,8 +464,10 @@ int TDukBinding::CallMember()
         PushHostError(QStringLiteral("Nespravný typ anebo počet parametrů"), registeredName(m.object, m.dispId));
         return -1;
     }
-    const TVariantList args = collectArgs(0, argc);
-    return invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, -1);
+    const TVariantList &args = collectArgs(0, argc);
+    const int rc = invokeAndPush(m.object, m.dispId, DISPATCH_METHOD, args, !m.procedure, -1);
+    releaseArgs();
+    return rc;
 }
 
 int TDukBinding::GetMemberProperty()

@@ -7,6 +7,7 @@
 #include "scripting/ScriptDialogs.h"
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,8 +36,22 @@ bool encodeCp1250Lines(const QStringList &lines, QByteArray &bytes)
     for (const QString &line : lines) {
         const char16_t *in = reinterpret_cast<const char16_t *>(line.constData());
         const char16_t *end = in + line.size();
-        for (; in != end; ++in) {
-            const char16_t u = *in;
+        while (in != end) {
+            // Eight characters at a time while they are ASCII, which most of
+            // a report is: the fixed-length loops become a few vector steps.
+            if (end - in >= 8) {
+                char16_t any = 0;
+                for (int k = 0; k < 8; ++k)
+                    any |= in[k];
+                if (any < 0x80) {
+                    for (int k = 0; k < 8; ++k)
+                        out[k] = char(in[k]);
+                    in += 8;
+                    out += 8;
+                    continue;
+                }
+            }
+            const char16_t u = *in++;
             if (u < 0x80) {
                 *out++ = char(u);
                 continue;
@@ -50,6 +65,107 @@ bool encodeCp1250Lines(const QStringList &lines, QByteArray &bytes)
         *out++ = '\n';
     }
     return true;
+}
+
+// The bytes of a text's lines, as encodeCp1250Lines writes the lines
+// TextToLines splits it into: CR LF, a lone CR and a lone LF each end a
+// line and are written CR LF, and a last line without an end gets one.
+// One pass, without the lines.
+bool encodeCp1250Text(QStringView text, QByteArray &bytes)
+{
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    // Room for the text as it is plus a last line end; a lone CR or LF
+    // needs one byte more, and the buffer grows when one comes.
+    bytes.resize(text.size() + 2);
+    char *out = bytes.data();
+    char *limit = out + bytes.size();
+    while (in != end) {
+        // Eight characters at a time while they are printable ASCII: two
+        // words tested for a lane of 0x80 or more and for one below 0x20
+        // (a borrow may mark a lane after such a one too: that only sends
+        // the eight down the slow way), their low bytes packed into one.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        if (end - in >= 8) {
+            constexpr quint64 lanes = 0x0001000100010001ULL;
+            constexpr quint64 high = 0x8000800080008000ULL;
+            quint64 a, b;
+            std::memcpy(&a, in, sizeof a);
+            std::memcpy(&b, in + 4, sizeof b);
+            if (((a | b) & 0xFF80FF80FF80FF80ULL) == 0
+                && ((((a - 0x20 * lanes) & ~a) | ((b - 0x20 * lanes) & ~b)) & high) == 0) {
+                const auto pack = [](quint64 w) {
+                    w = (w | (w >> 8)) & 0x0000FFFF0000FFFFULL;
+                    return (w | (w >> 16)) & 0x00000000FFFFFFFFULL;
+                };
+                const quint64 bytes8 = pack(a) | (pack(b) << 32);
+                std::memcpy(out, &bytes8, sizeof bytes8);
+                in += 8;
+                out += 8;
+                continue;
+            }
+        }
+#endif
+        const char16_t u = *in++;
+        if (u == u'\r' || u == u'\n') {
+            if (u == u'\r' && in != end && *in == u'\n') {
+                ++in;
+            } else if (limit - out < (end - in) + 4) {
+                const qsizetype done = out - bytes.data();
+                bytes.resize(done + 2 * (end - in) + 4);
+                out = bytes.data() + done;
+                limit = bytes.data() + bytes.size();
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+            continue;
+        }
+        if (u < 0x80) {
+            *out++ = char(u);
+            continue;
+        }
+        const int b = QChar::isSurrogate(u) ? -1 : Cp1250Byte(u);
+        if (b < 0)
+            return false;
+        *out++ = char(b);
+    }
+    if (!text.isEmpty() && text.back() != u'\r' && text.back() != u'\n') {
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    bytes.resize(out - bytes.data());
+    return true;
+}
+
+// Whether the text is already what its lines give back (LinesToText of
+// TextToLines): every line ended by CR LF and no other line end.
+bool inLineForm(QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    if (!text.endsWith(u"\r\n"))
+        return false;
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p == u'\r' && (p + 1 == end || p[1] != u'\n'))
+            return false;
+        if (*p == u'\n' && (p == begin || p[-1] != u'\r'))
+            return false;
+    }
+    return true;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes, bool forceDirectories)
+{
+    if (forceDirectories) {
+        const QString dir = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(dir))
+            throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: složku %2 nelze vytvořit").arg(path, dir));
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, f.errorString()));
 }
 } // namespace
 
@@ -93,39 +209,95 @@ void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool force
             }
         }
     }
-    if (forceDirectories) {
-        const QString dir = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(dir))
-            throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: složku %2 nelze vytvořit").arg(path, dir));
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, f.errorString()));
+    writeBytes(path, bytes, forceDirectories);
+}
+
+void WriteAnsiTextFile(const QString &path, const QString &text, bool forceDirectories)
+{
+    QByteArray bytes;
+    // A character the code page cannot hold: the lines' writer finds it
+    // for the message.
+    if (!encodeCp1250Text(text, bytes))
+        WriteAnsiTextFile(path, TextToLines(text), forceDirectories);
+    else
+        writeBytes(path, bytes, forceDirectories);
 }
 
 // ------------------------------------------------------------- TextStream
 
+QStringList &TTextStream::LinesOf()
+{
+    if (m_whole) {
+        Lines = TextToLines(m_text);
+        m_text.clear();
+        m_whole = false;
+    }
+    return Lines;
+}
+
+QString TTextStream::Text() const
+{
+    if (!m_whole)
+        return LinesToText(Lines);
+    // A report's text is in line form already: handed back shared.
+    return inLineForm(m_text) ? m_text : LinesToText(TextToLines(m_text));
+}
+
+void TTextStream::SetText(const QString &text)
+{
+    Lines.clear();
+    m_text = text;
+    m_whole = true;
+}
+
+void TTextStream::Clear()
+{
+    Lines.clear();
+    m_text.clear();
+    m_whole = false;
+}
+
 void TTextStream::Write(const QString &text)
 {
-    if (Lines.isEmpty())
-        Lines << text;
+    QStringList &lines = LinesOf();
+    if (lines.isEmpty())
+        lines << text;
     else
-        Lines.last() += text;
+        lines.last() += text;
+}
+
+void AppendTextLines(QStringList &lines, const QString &text)
+{
+    // The same as joining the lines, appending the text and splitting it
+    // all again, without the quadratic cost of doing that for every line:
+    // only the last line can hold a line end (Write adds to it as it is),
+    // so only it is split again with the text.
+    if (lines.isEmpty()) {
+        lines = TextToLines(text);
+        return;
+    }
+    const QString last = lines.takeLast();
+    lines += TextToLines(last + QStringLiteral("\r\n") + text);
 }
 
 void TTextStream::Writeln(const QString &text)
 {
-    SetText(Text() + text);
+    AppendTextLines(LinesOf(), text);
 }
 
 void TTextStream::LoadFromFile(const QString &path)
 {
-    Lines = ReadAnsiTextFile(path);
+    const QStringList lines = ReadAnsiTextFile(path);
+    Clear();
+    Lines = lines;
 }
 
 void TTextStream::SaveToFile(const QString &path)
 {
-    WriteAnsiTextFile(path, Lines, ForceDirectories);
+    if (m_whole)
+        WriteAnsiTextFile(path, m_text, ForceDirectories);
+    else
+        WriteAnsiTextFile(path, Lines, ForceDirectories);
 }
 
 void TTextStream::Load()
@@ -170,7 +342,7 @@ void TTextStream::RegisterMembers(TMemberRegistrar &reg)
                           [](TBRAO &o, TVariant &) { stream(o).SaveToFile(ParamString(1)); });
     reg.AddProcedure(QStringLiteral("Load"), [](TBRAO &o, TVariant &) { stream(o).Load(); });
     reg.AddProcedure(QStringLiteral("Save"), [](TBRAO &o, TVariant &) { stream(o).Save(); });
-    reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { stream(o).Lines.clear(); });
+    reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { stream(o).Clear(); });
     reg.AddProperty(
         QStringLiteral("Text"), BRST_STRING, [](TBRAO &o, TVariant &) { stream(o).SetText(ParamString(1)); },
         [](TBRAO &o, TVariant &v) { v = stream(o).Text(); });
@@ -264,7 +436,7 @@ TConsoleStringList::TConsoleStringList()
         else
             Lines.last() += text;
     };
-    OnWriteln = [this](TConsole *, const QString &text) { Lines = TextToLines(LinesToText(Lines) + text); };
+    OnWriteln = [this](TConsole *, const QString &text) { AppendTextLines(Lines, text); };
     OnClear = [this](TConsole *) { Lines.clear(); };
     OnSaveToFile = [this](TConsole *, const QString &path) { WriteAnsiTextFile(path, Lines); };
 }

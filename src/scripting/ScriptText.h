@@ -3,7 +3,10 @@
 //
 // TTextStream is a list of lines that a script fills and reads and loads
 // from and saves to text files (windows-1250, CR LF after every line, no
-// byte-order mark), directly or through the open and save dialogs.
+// byte-order mark), directly or through the open and save dialogs.  A text
+// a script sets whole is kept as it is and split into lines only when a
+// line is written to: a report sets tens of megabytes and saves them
+// unchanged.
 // TConsole ("Log") holds no text: it hands every call to handlers its owner
 // sets; TConsoleStringList keeps what is written in its own Lines, for runs
 // without a window.  Every "Log" call lets the interface breathe.
@@ -21,6 +24,13 @@ class QDateTime;
 // character that windows-1250 cannot hold rather than dropping it.
 QStringList ReadAnsiTextFile(const QString &path);
 void WriteAnsiTextFile(const QString &path, const QStringList &lines, bool forceDirectories = false);
+// The same for the lines of a text (TextToLines), without splitting it.
+void WriteAnsiTextFile(const QString &path, const QString &text, bool forceDirectories = false);
+
+// What Writeln does to a list of lines that Write and Writeln built: the
+// text's lines follow, as if the lines were joined with the text and split
+// again.  Only the last line may hold a line end.
+void AppendTextLines(QStringList &lines, const QString &text);
 
 class TTextStream : public TScriptObject
 {
@@ -29,7 +39,9 @@ public:
     QString GetInterfaceName() const override { return QStringLiteral("ITextStream"); }
     void RegisterMembers(TMemberRegistrar &reg) override;
 
-    QStringList Lines;
+    // The lines written; empty while a text set whole is kept as it is
+    // (the members below go through LinesOf, which splits it first).
+    QStringList Lines;  // only the last line may hold a line end (see AppendTextLines)
     QString OpenDialogFilter, SaveDialogFilter;
     QString OpenDialogDefaultExt, SaveDialogDefaultExt;
     QString OpenDialogInitialDir, SaveDialogInitialDir;
@@ -42,9 +54,17 @@ public:
     void SaveToFile(const QString &path);
     void Load();
     void Save();
-    QString Text() const { return LinesToText(Lines); }
-    void SetText(const QString &text) { Lines = TextToLines(text); }
+    QString Text() const;
+    void SetText(const QString &text);
+    void Clear();
     QString Directory() const;
+
+private:
+    // Lines, split from the whole text first when it is kept whole.
+    QStringList &LinesOf();
+
+    QString m_text;  // the text as set, when m_whole
+    bool m_whole = false;
 };
 
 class TConsole : public TScriptObject

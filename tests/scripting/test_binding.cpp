@@ -225,6 +225,43 @@ TEST(ScriptBinding, TextsOfAnyLengthAndLetterCrossUnchanged)
     }
 }
 
+// Long texts that crossed are kept on both sides so that a text handed
+// straight back is not converted again; whatever changes after a crossing,
+// on either side, must still be what the other side sees next.
+TEST(ScriptBinding, LongTextsThatCrossedFollowEveryLaterChange)
+{
+    const QString longA = QStringLiteral("Tabulka žluťoučký kůň;\r\n").repeated(2000);
+    HostRun run;
+    const QString readBack = QStringLiteral("function Main() { var t = Host.Text; Host.Text = t; return Host.Text; }");
+
+    run.host.text = longA;
+    EXPECT_EQ(run.main(readBack), longA);
+
+    // The host's text changed in place, to the same length.
+    run.host.text[0] = QLatin1Char('X');
+    EXPECT_EQ(run.main(readBack), run.host.text);
+    EXPECT_TRUE(run.host.text.startsWith(QLatin1Char('X')));
+
+    // The script hands over texts it built, of the same length as the one
+    // it read; and more texts than are kept, the first one again at the end.
+    const QString built = run.main(QStringLiteral(
+        "function Main() { var t = Host.Text, r = [];"
+        "  for (var i = 0; i < 6; i++) { Host.Text = String.fromCharCode(65 + i) + t.substring(1); r.push(Host.Text.charAt(0)); }"
+        "  Host.Text = t; r.push(Host.Text === t); return r.join(''); }"));
+    EXPECT_EQ(built, QStringLiteral("ABCDEFtrue"));
+    EXPECT_EQ(run.host.text.size(), longA.size());
+    EXPECT_TRUE(run.host.text.startsWith(QLatin1Char('X')));
+
+    // A text over a buffer the host owns elsewhere: the buffer changes
+    // without the text being written to.
+    std::vector<char16_t> buffer(size_t(longA.size()), u'a');
+    run.host.text = QString::fromRawData(reinterpret_cast<const QChar *>(buffer.data()), qsizetype(buffer.size()));
+    EXPECT_EQ(run.main(QStringLiteral("function Main() { return Host.Text.charAt(0); }")), QStringLiteral("a"));
+    buffer[0] = u'b';
+    EXPECT_EQ(run.main(QStringLiteral("function Main() { return Host.Text.charAt(0); }")), QStringLiteral("b"));
+    run.host.text.clear();
+}
+
 TEST(ScriptBinding, HostErrorsAreCatchableWithTheMemberNameAsSource)
 {
     struct Case

@@ -253,3 +253,19 @@ TEST(ScriptEngine, AStopRequestEndsTheRunAndEveryLaterCall)
     EXPECT_FALSE(e->CallProcedure(QStringLiteral("Two")));
     EXPECT_EQ(rec.count, 2);
 }
+
+// Engines end without running any collection for finalizers: that holds
+// only while no script can give an object one, and the engine's own
+// object, the only way to a finalizer, must stay out of every script's
+// reach, whatever route the script takes to the global object.
+TEST(ScriptEngine, NoScriptReachesTheEnginesOwnObject)
+{
+    for (const char *probe : {"typeof Duktape", "typeof this.Duktape", "typeof (function () { return this; })().Duktape",
+                              "typeof Function('return this')().Duktape", "'Duktape' in this ? 'present' : 'undefined'"}) {
+        Recorded rec;
+        auto e = recordingEngine(rec);
+        TVariant r;
+        ASSERT_TRUE(e->RunMain(QStringLiteral("function Main() { return %1; }").arg(QLatin1String(probe)), &r)) << probe;
+        EXPECT_EQ(r.AsString(), QStringLiteral("undefined")) << probe;
+    }
+}

@@ -65,6 +65,13 @@ TEST(FreedHostObjects, ALivingObjectIsOneValueAndAFreedOnesWrapperStaysFreed)
          " var gone; try { o.Name; gone = 'no'; } catch (e) { gone = e.description; }"
          " return (p === o) + '|' + (l.Objects(0) === p) + '|' + l.Objects(0).Name + '|' + gone;",
          "false|true|b|Objekt už neexistuje: byl uvolněn"},
+        // A member function is one value per object, whatever the spelling,
+        // and each object's function acts on that object.
+        {"return (l.New === l.NEW) + '|' + (l.Objects === l.objects) + '|' + (l.New === ObjectLists.New);",
+         "true|true|false"},
+        {"var a = ObjectLists.New(), n = a.New, b = ObjectLists.New(), m = b.new; m(); b.NEW(); n();"
+         " return (m === n) + '|' + a.Count + '|' + b.Count + '|' + (b.New === m);",
+         "false|1|2|true"},
     };
     for (const ScriptCase &c : cases) {
         ScriptRun run;
@@ -76,6 +83,28 @@ TEST(FreedHostObjects, ALivingObjectIsOneValueAndAFreedOnesWrapperStaysFreed)
                   QString::fromUtf8(c.expected))
             << c.body;
     }
+}
+
+// Thousands of objects handed out and every third freed, in an order
+// that leaves gaps all over the binding's tables: each survivor is still
+// the one value it was, each freed one reports it, and objects made
+// afterwards are new values.
+TEST(FreedHostObjects, ManyObjectsFreedBetweenLivingOnesKeepEverySurvivorsIdentity)
+{
+    ScriptRun run;
+    TCustomListFactory factory;
+    run.engine->AddNamedItem(QStringLiteral("ObjectLists"), &factory);
+    EXPECT_EQ(run.run(QStringLiteral(
+                  "var lists = [], all = [], i, j, l, bad = 0, freed = 0;"
+                  " for (i = 0; i < 1000; i++) { l = ObjectLists.New(); l.DefineProperty('N', 2); lists.push(l);"
+                  "   for (j = 0; j < 3; j++) { var o = l.New(); o.N = 3 * i + j; all.push(o); } }"
+                  " for (i = 1; i < 1000; i += 3) lists[i].Clear();"
+                  " for (i = 0; i < 1000; i++) for (j = 0; j < 3; j++) {"
+                  "   if (i % 3 == 1) { try { all[3 * i + j].N; bad++; } catch (e) { freed++; } }"
+                  "   else if (lists[i].Objects(j) !== all[3 * i + j] || all[3 * i + j].N != 3 * i + j) bad++; }"
+                  " for (i = 0; i < 1000; i++) if (all.indexOf(lists[0].New()) >= 0) bad++;"
+                  " return bad + '|' + freed;")),
+              QStringLiteral("0|999"));
 }
 
 } // namespace

@@ -23,6 +23,16 @@ TEST(TextStreamObject, WhatScriptsCall)
         {"TextStream.Writeln('x\\ny\\rz'); TextStream.Writeln('w'); return TextStream.Text", "x\r\ny\r\nz\r\nw\r\n"},
         {"TextStream.Text = 'a\\r\\nb'; return TextStream.text", "a\r\nb\r\n"},
         {"TextStream.Text = 'a\\r\\n\\r\\n'; TextStream.Writeln('c'); return TextStream.Text", "a\r\n\r\nc\r\n"},
+        // Every kind of line end, next to each other and at the ends.
+        {"TextStream.Text = '\\na\\rb\\n\\rc\\r\\r\\nd\\n\\ne'; return TextStream.Text", "\r\na\r\nb\r\n\r\nc\r\n\r\nd\r\n\r\ne\r\n"},
+        {"TextStream.Text = 'a\\r'; return TextStream.Text", "a\r\n"},
+        {"TextStream.Text = '\\r\\n'; return TextStream.Text", "\r\n"},
+        // Writeln splits what Write put into the last line with the new text.
+        {"TextStream.Writeln('a'); TextStream.Writeln('b'); TextStream.Write('c\\nd'); TextStream.Write('e'); TextStream.Writeln('f');"
+         "return TextStream.Text",
+         "a\r\nbc\r\nde\r\nf\r\n"},
+        {"TextStream.Write('a\\r'); TextStream.Writeln(''); return TextStream.Text", "a\r\n\r\n"},
+        {"TextStream.Text = ''; return TextStream.Text", ""},
         {"TextStream.Writeln('a'); TextStream.Clear(); return TextStream.Text", ""},
         {"TextStream.FileName = 'report.html'; return '[' + TextStream.Directory + ']'", "[]"},
         {"TextStream.FileName = '/tmp/out/report.html'; return TextStream.Directory", "/tmp/out/"},
@@ -164,10 +174,48 @@ TEST(TextStreamObject, FilesAreWrittenAsTheCodePageEncodesThem)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mixed.txt"));
-    const QStringList lines{QStringLiteral("Žluťoučký kůň € „uvozovky“"), QString(), QStringLiteral("tab\there\x01 {x} <y>")};
+    // Long ASCII runs with other characters at and around every place a run
+    // of eight characters ends.
+    const QStringList lines{QStringLiteral("Žluťoučký kůň € „uvozovky“"), QString(), QStringLiteral("tab\there\x01 {x} <y>"),
+                            QStringLiteral("1234567č12345678ž123456789š0123456789abcdef€"), QStringLiteral("12345678"),
+                            QStringLiteral("123456789")};
     WriteAnsiTextFile(path, lines);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     encoder.resetState();
     EXPECT_EQ(f.readAll(), encoder.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// A text set whole is saved and read back without being split into lines;
+// its file and its Text must be what its lines would give, whatever line
+// ends it has and wherever they fall against the encoder's runs of eight.
+TEST(TextStreamObject, TextSetWholeSavesAsItsLines)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("\r\n"),
+        QStringLiteral("no line end"),
+        QStringLiteral("1234567\r\n12345678\r\n123456789\r\n"),
+        QStringLiteral("1234567\n12345678\r123456789\r\r\n\n\r0123456789abcdef"),
+        QStringLiteral("\n\n\n\n\n\n\n\n\n\r\r\r\r\r\r\r\r\r"),
+        QStringLiteral("Žluťoučký kůň\ttab\x01 {x} <y>\r\n1234567č\n12345678ž\r"),
+        QStringLiteral("abcdefgh\rabcdefgh\nabcdefgh\r\nabcdefg\r"),
+    };
+    QTemporaryDir dir;
+    QStringEncoder encoder("windows-1250");
+    for (const QString &text : texts) {
+        const QString lines = LinesToText(TextToLines(text));
+        TTextStream stream;
+        stream.SetText(text);
+        EXPECT_EQ(stream.Text(), lines) << text.toStdString();
+        const QString path = dir.filePath(QStringLiteral("whole.txt"));
+        stream.SaveToFile(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        encoder.resetState();
+        EXPECT_EQ(f.readAll(), encoder.encode(lines)) << text.toStdString();
+        // Writing to it goes on from its lines.
+        stream.Writeln(QStringLiteral("next"));
+        EXPECT_EQ(stream.Text(), lines + QStringLiteral("next\r\n")) << text.toStdString();
+    }
 }
