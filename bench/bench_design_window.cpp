@@ -11,6 +11,8 @@
 #include "diagram/ui/MoveBR2.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/designhost.h"
+#include "diagram/ui/modelfiles.h"
+#include "document/model.h"
 #include "model/struct_entity.h"
 #include "model/struct_submodel.h"
 
@@ -18,6 +20,8 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -127,6 +131,52 @@ void BM_OpenWindowAndPaint(benchmark::State &state)
     state.counters["relations"] = relations;
 }
 BENCHMARK(BM_OpenWindowAndPaint)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// The CPU time of this thread, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The same opening taken apart, as CPU milliseconds per step: reading the
+// file, building the window with its tree and diagram, the first paint, and
+// (apart, on the open window) one more build of the diagram alone.
+void BM_OpenWindowPhases(benchmark::State &state)
+{
+    TWindowBench &bench = TWindowBench::For(int(state.range(0)));
+    double open = 0, build = 0, paint = 0, rebuild = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
+        auto model = std::make_unique<TModel>(bench.Host.OpenModels());
+        model->Proxy = std::make_unique<TProxyDesign2>();
+        LoadModelFile(*model, bench.Path);
+        const double t1 = ThreadCpuMs();
+        tf_design *w = CreateDesignWindow(bench.Area, std::move(model));
+        w->Panel()->setVisible(true);
+        w->InvalidateCanvas();
+        bench.Area->setActiveSubWindow(w);
+        const double t2 = ThreadCpuMs();
+        PaintPending(*w);
+        const double t3 = ThreadCpuMs();
+        w->RebuildDiagram();
+        const double t4 = ThreadCpuMs();
+        state.PauseTiming();
+        open += t1 - t0;
+        build += t2 - t1;
+        paint += t3 - t2;
+        rebuild += t4 - t3;
+        delete w;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["open_file_ms"] = open / n;
+    state.counters["window_build_ms"] = build / n;
+    state.counters["first_paint_ms"] = paint / n;
+    state.counters["diagram_rebuild_ms"] = rebuild / n;
+}
+BENCHMARK(BM_OpenWindowPhases)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchToSubmodelAndPaint(benchmark::State &state)
 {

@@ -250,6 +250,9 @@ tf_design *CreateDesignWindow(QWidget *owner, std::unique_ptr<TModel> model)
     linkModelAndWindow(*window, *raw);
     if (QMdiArea *area = mdiAreaOf(owner))
         area->addSubWindow(window);
+    // Loading builds the shapes at its end; this first switch only takes
+    // the submodel's settings.
+    window->m_shapesDeferred = true;
     window->ShowSubmodel(raw->GetCurrentSubmodel(), false);
     window->LoadFromModel();
     window->show();

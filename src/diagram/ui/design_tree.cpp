@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -73,7 +74,10 @@ void tf_design::RebuildTree()
     m_treeUpdating = true;
     m_entityNodes.clear();
     m_tree->clear();
-    m_erdRoot = new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("ERD")});
+    // The branches are built apart from the tree and handed to it whole: an
+    // item added to a shown tree tells its view, one by one, and sorting
+    // takes the children out and puts them back.
+    m_erdRoot = new QTreeWidgetItem(QStringList{QStringLiteral("ERD")});
     m_erdRoot->setFlags(m_erdRoot->flags() & ~Qt::ItemIsSelectable);
     m_mainSubmodelNode = newNode(m_erdRoot, QStringLiteral("ERROR !!!"), tnSubmodel, 0);
     TModel &m = *m_model;
@@ -99,10 +103,11 @@ void tf_design::RebuildTree()
         SortTreeChildren(node);
     }
     SortTreeChildren(m_erdRoot);
-    m_dfdRoot = new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("DFD")});
+    m_dfdRoot = new QTreeWidgetItem(QStringList{QStringLiteral("DFD")});
     m_dfdRoot->setFlags(m_dfdRoot->flags() & ~Qt::ItemIsSelectable);
     m_mainProcessNode = newNode(m_dfdRoot, QStringLiteral("Hlavní proces"), tnNone, 0);
     AddProcessNodes(0, m_mainProcessNode);
+    m_tree->addTopLevelItems({m_erdRoot, m_dfdRoot});
     m_tree->expandAll();
     m_treeUpdating = false;
     UpdateTree(m_diagramMode == 0 ? tuErViewShown : tuDfdViewShown, nullptr);
@@ -127,24 +132,45 @@ void tf_design::SortTreeChildren(QTreeWidgetItem *node)
 {
     QList<QTreeWidgetItem *> children = node->takeChildren();
     const QCollator &collator = czechCollator();
-    auto processNo = [this](const QTreeWidgetItem *n) {
-        const auto *p = static_cast<const TProcess *>(m_model->Processes.FindById(nodeId(n)));
-        return p ? p->ProcessNo : 0;
+    // What the order needs of each node, read once: a sort compares each
+    // node many times, and a collation key compares far faster than the
+    // collator compares two names.
+    struct TEntry
+    {
+        QTreeWidgetItem *Item;
+        int Kind;
+        qint32 Id;
+        int ProcessNo;
+        QCollatorSortKey Key;
     };
-    std::stable_sort(children.begin(), children.end(), [&](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-        const int ka = nodeKind(a), kb = nodeKind(b);
-        if (ka == tnProcess && kb == tnProcess)
-            return processNo(a) < processNo(b);
-        if (ka == tnSubmodel && kb == tnSubmodel) {
-            // The main submodel leads whatever the names.
-            if ((nodeId(a) == 0) != (nodeId(b) == 0))
-                return nodeId(a) == 0;
-            return collator.compare(a->text(0), b->text(0)) < 0;
+    std::vector<TEntry> entries;
+    entries.reserve(size_t(children.size()));
+    for (QTreeWidgetItem *child : children) {
+        const int kind = nodeKind(child);
+        const qint32 id = nodeId(child);
+        int processNo = 0;
+        if (kind == tnProcess) {
+            if (const auto *p = static_cast<const TProcess *>(m_model->Processes.FindById(id)))
+                processNo = p->ProcessNo;
         }
-        if ((ka == tnEntity || ka == tnPlacement) && ka == kb)
-            return collator.compare(a->text(0), b->text(0)) < 0;
+        const bool byName = kind == tnSubmodel || kind == tnEntity || kind == tnPlacement;
+        entries.push_back({child, kind, id, processNo, collator.sortKey(byName ? child->text(0) : QString())});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
+        if (a.Kind == tnProcess && b.Kind == tnProcess)
+            return a.ProcessNo < b.ProcessNo;
+        if (a.Kind == tnSubmodel && b.Kind == tnSubmodel) {
+            // The main submodel leads whatever the names.
+            if ((a.Id == 0) != (b.Id == 0))
+                return a.Id == 0;
+            return a.Key.compare(b.Key) < 0;
+        }
+        if ((a.Kind == tnEntity || a.Kind == tnPlacement) && a.Kind == b.Kind)
+            return a.Key.compare(b.Key) < 0;
         return false;
     });
+    for (size_t i = 0; i < entries.size(); ++i)
+        children[qsizetype(i)] = entries[i].Item;
     node->addChildren(children);
 }
 

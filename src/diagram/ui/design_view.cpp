@@ -76,11 +76,11 @@ void tf_design::LoadFromModel()
     UpdateCaption();
     if (m_currentSubmodel)
         SetDiagramFont(ToQFont(m_currentSubmodel->Font));
-    // Forces the switch to the ER view and its rebuild.
+    // Forces the switch to the ER view and its rebuild, the one build of
+    // shapes (with their rows and sizes) that the window keeps.
     m_shapesDeferred = false;
     m_diagramMode = 1;
     SetDiagramMode(0);
-    RefreshDiagram();
     // Loading changed nothing that is saved.
     m_context->SetModified(false);
     m_model->SetModified(false);
@@ -107,7 +107,10 @@ void tf_design::RebuildDiagram()
 {
     if (auto *s = dynamic_cast<TSubmodel *>(m_model->Submodels.FindById(m_model->IDSUBMOD)))
         m_currentSubmodel = s;
-    m_model->RebuildEntityLinks();
+    // Only the shapes read the links; a build that makes none leaves them
+    // to the build that does.
+    if (!m_shapesDeferred)
+        m_model->RebuildEntityLinks();
     // The shapes are about to be freed: the hint forgets its shape.
     m_hint->UpdateHint(nullptr, {}, {});
     if (m_diagramMode == 0 && m_currentSubmodel) {
@@ -134,10 +137,8 @@ void tf_design::RebuildDiagram()
     }
     m_context->SetDiagramMode(m_diagramMode);
     m_context->SetDfdLevel(m_dfdLevel);
-    if (m_shapesDeferred)
-        m_context->ClearAll();
-    else
-        m_context->LoadDiagram();
+    // Colour, font and grid first: none of them touches a shape, and the
+    // shapes then take their rows and sizes once, with the final font.
     if (m_diagramMode == 1) {
         SetBackgroundColor(m_model->DfdColor);
     } else if (m_currentSubmodel) {
@@ -145,7 +146,12 @@ void tf_design::RebuildDiagram()
         SetSubmodelFont(ToQFont(m_currentSubmodel->Font));
         ApplySubmodelGrid(*m_currentSubmodel);
     }
-    m_context->RecalcSizes();
+    if (m_shapesDeferred) {
+        m_context->ClearAll();
+        m_context->RecalcSizes();
+    } else {
+        m_context->LoadDiagram(); // rows, sizes and a full repaint
+    }
     InvalidateCanvas();
 }
 

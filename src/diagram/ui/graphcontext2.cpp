@@ -42,6 +42,23 @@ struct tgraphcontext2::TRowCache
 {
     QHash<qint32, std::vector<TAttribute *>> Attributes;
     QHash<qint32, QStringList> IndexNames;
+    // The type text of a row follows from these alone; a model has few
+    // distinct ones, and formatting one each row is a good part of a pass.
+    struct TTypeKey
+    {
+        qint32 DictTypeId;
+        qint32 DataTypeId;
+        qint32 Length;
+        qint32 Decimal;
+        bool ForeignKey;
+        bool UserDataTypes;
+        bool operator==(const TTypeKey &) const = default;
+        friend size_t qHash(const TTypeKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.DictTypeId, k.DataTypeId, k.Length, k.Decimal, k.ForeignKey, k.UserDataTypes);
+        }
+    };
+    QHash<TTypeKey, QString> TypeTexts;
 };
 
 // ---- Binding --------------------------------------------------------------------
@@ -310,6 +327,21 @@ QString tgraphcontext2::AttributeTypeText(const TAttribute &attribute, bool user
     QString text;
     if (!m_model)
         return text;
+    if (m_rowCache) {
+        const TRowCache::TTypeKey key{attribute.DICTTYPEID, attribute.DATATYPEID, attribute.LENGTH,
+                                      attribute.DECIMAL,    attribute.IsForeignKey(), userDataTypes};
+        if (auto it = m_rowCache->TypeTexts.constFind(key); it != m_rowCache->TypeTexts.constEnd())
+            return it.value();
+        text = UncachedAttributeTypeText(attribute, userDataTypes);
+        m_rowCache->TypeTexts.insert(key, text);
+        return text;
+    }
+    return UncachedAttributeTypeText(attribute, userDataTypes);
+}
+
+QString tgraphcontext2::UncachedAttributeTypeText(const TAttribute &attribute, bool userDataTypes) const
+{
+    QString text;
     if (attribute.DICTTYPEID != 0 && userDataTypes)
         m_model->GetDictTypePhysicalName(attribute.DICTTYPEID, text);
     else

@@ -363,6 +363,7 @@ private:
     // entity, taken in one pass over the model's lists.
     struct TRowCache;
     std::unique_ptr<TRowCache> m_rowCache;
+    QString UncachedAttributeTypeText(const TAttribute &attribute, bool userDataTypes) const;
     qint32 m_dragEntityId = 0;
     qint32 m_dragAttributeId = 0;
 };

@@ -384,6 +384,55 @@ TEST_F(GraphContextTest, RowsFollowTheDepthTheViewAndTheSubmodelsKeyMarks)
     }
 }
 
+// Rows whose attributes share a type but differ in size, domain or key
+// each show their own type text, with and without domain names.
+TEST_F(GraphContextTest, EachRowShowsItsOwnTypeText)
+{
+    TEntity *e = Entity("A", {100, 100}, false);
+    TDictType *money = model->DictTypes.AddDictType(QStringLiteral("Money"), TDocFixture::TypeNumeric, 12, 2);
+    money->DICTNAME = QStringLiteral("d_money");
+    TDictType *counter = model->DictTypes.AddDictType(QStringLiteral("Counter"), TDocFixture::TypeSerial, 0, 0);
+    counter->DICTNAME = QStringLiteral("d_counter");
+    struct TTyped
+    {
+        const char *column;
+        qint32 dataType;
+        qint32 length;
+        qint32 decimal;
+        TDictType *dict;
+        bool foreignKey;
+        QString shortText;    // the model's type, by name
+        QString domainName;   // with domain names shown
+    };
+    TTyped typed[] = {
+        {"short_name", TDocFixture::TypeVarchar, 20, 0, nullptr, false, "String(20)", "String(20)"},
+        {"long_name", TDocFixture::TypeVarchar, 80, 0, nullptr, false, "String(80)", "String(80)"},
+        {"ratio", TDocFixture::TypeNumeric, 10, 2, nullptr, false, "Number(10,2)", "Number(10,2)"},
+        {"finer_ratio", TDocFixture::TypeNumeric, 10, 3, nullptr, false, "Number(10,3)", "Number(10,3)"},
+        {"price", TDocFixture::TypeInteger, 0, 0, money, false, "Number(12,2)", "d_money"},
+        {"own_counter", TDocFixture::TypeInteger, 0, 0, counter, false, "Counter", "d_counter"},
+        {"parent_counter", TDocFixture::TypeInteger, 0, 0, counter, true, "Integer", "d_counter"},
+    };
+    for (const TTyped &t : typed) {
+        TAttribute *a = build::Attribute(*model, *e, QString::fromLatin1(t.column));
+        a->DATATYPEID = t.dataType;
+        a->LENGTH = t.length;
+        a->DECIMAL = t.decimal;
+        a->DICTTYPEID = t.dict ? t.dict->ID() : 0;
+        if (t.foreignKey)
+            a->SetFkSource(1, 1, 1);
+    }
+    for (const bool domains : {false, true}) {
+        ctx.View().UserDataTypes = domains;
+        Load();
+        const auto &rows = ShapeOf<TGREntity>(gkEntity, e->ID())->Rows();
+        ASSERT_EQ(rows.size(), std::size(typed));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].TypeText, domains ? typed[i].domainName : typed[i].shortText)
+                << typed[i].column << " domains " << domains;
+    }
+}
+
 TEST_F(GraphContextTest, DeletingAnEntityTakesItsRelationShapesAlong)
 {
     TEntity *a = Entity("A", {100, 100});
