@@ -1,11 +1,16 @@
-// Model comparison and the shipped PostgreSQL "AlterScript" over the large
-// model: the old side is the model as built, the new side its copy with
-// every tenth table changed (a table renamed, a column added, one dropped,
+// Model comparison and the shipped "AlterScript" over the large model
+// (PostgreSQL; Firebird, MariaDB and SQLite for their scripts): the old
+// side is the model as built, the new side its copy with every tenth
+// table changed (a table renamed, a column added, one dropped,
 // one renamed, a type, a length, a default and a null changed, an index
 // made unique, an alternate key dropped, a relation's action changed, a
 // description changed), plus one table added and one dropped.  One
 // iteration compares the two and runs the template into a file, at 500,
 // 1,000, 2,000 and 4,000 tables; the time should grow in step.
+//
+// With BRINDLE_BENCH_KEEP_SCRIPTS naming a folder, each case leaves its
+// script there (alter-<database>-<tables>.sql), so that two builds can be
+// shown to write the same bytes.
 
 #include "large_model.h"
 
@@ -19,7 +24,9 @@
 #include "scripting/AlterScriptRun.h"
 #include "scripting/ScriptDialogs.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
@@ -82,9 +89,21 @@ void ChangeEveryTenthTable(TModel &m)
     m.DeleteEntity(m.Entities.Item(5)->ID());
 }
 
+// Copies the script of the case into the folder the environment names.
+void KeepScript(const QString &path, qint64 database, qint64 tables)
+{
+    const QString folder = qEnvironmentVariable("BRINDLE_BENCH_KEEP_SCRIPTS");
+    if (folder.isEmpty())
+        return;
+    const QString target = QDir(folder).filePath(QStringLiteral("alter-%1-%2.sql").arg(database).arg(tables));
+    QFile::remove(target);
+    QFile::copy(path, target);
+}
+
+// Arguments: the number of tables, the database definition.
 void BM_CompareAndAlterScript(benchmark::State &state)
 {
-    auto large = MakeLargeModel(static_cast<int>(state.range(0)));
+    auto large = MakeLargeModel(static_cast<int>(state.range(0)), static_cast<qint32>(state.range(1)));
     TModel &oldModel = *large->Model;
     TModel newModel(&large->OpenModels, &large->Settings);
     newModel.LoadFromXmlDocument(oldModel.XmlDocumentBytes());
@@ -121,6 +140,7 @@ void BM_CompareAndAlterScript(benchmark::State &state)
     state.counters["compare_ms"] = compareMs;
     state.counters["script_ms"] = scriptMs;
     state.counters["script_bytes"] = double(QFileInfo(dialogs.Path).size());
+    KeepScript(dialogs.Path, state.range(1), state.range(0));
 }
 // The comparison alone, for telling its share from the script's.
 void BM_CompareOnly(benchmark::State &state)
@@ -143,6 +163,9 @@ void BM_CompareOnly(benchmark::State &state)
 }
 BENCHMARK(BM_CompareOnly)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_CompareAndAlterScript)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareAndAlterScript)
+    ->ArgNames({"tables", "db"})
+    ->ArgsProduct({{500, 1000, 2000, 4000}, {500, 520, 410, 600}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "model/struct_types.h"
 
 #include <QHash>
-#include <optional>
+#include <QUuid>
 
 namespace {
 
@@ -44,23 +44,38 @@ QString EffectiveName(const TBase *object)
     return static_cast<const TAttribute *>(object)->GetRoleOrName();
 }
 
-// The key under which a mode pairs an object; none in a mode that pairs
-// nothing.
-std::optional<QString> PairingKey(const TBase &object, int mode, bool attribute)
+// The key under which a mode pairs an object: its GUID, or its name made
+// ready for comparing; none in a mode that pairs nothing.
+struct TPairingKey
+{
+    bool Valid = false;
+    QUuid Guid;
+    QString Text;
+
+    bool operator==(const TPairingKey &other) const
+    {
+        return Valid && other.Valid && Guid == other.Guid && Text == other.Text;
+    }
+};
+
+TPairingKey PairingKey(const TBase &object, int mode, bool attribute)
 {
     switch (mode) {
-    case cmByGuid: {
-        // The sixteen bytes themselves, as they lie: no text to format and
-        // no byte array per object.
-        const QUuid guid = object.GUID();
-        static_assert(sizeof(QUuid) == 16);
-        return QString(reinterpret_cast<const QChar *>(&guid), 8);
-    }
-    case cmByName: return NameKey(attribute ? EffectiveName(&object) : object.Name());
-    case cmByPhysicalName: return NameKey(object.GetCaption());
-    default: return std::nullopt;
+    case cmByGuid: return {true, object.GUID(), {}};
+    case cmByName: return {true, {}, NameKey(attribute ? EffectiveName(&object) : object.Name())};
+    case cmByPhysicalName: return {true, {}, NameKey(object.GetCaption())};
+    default: return {};
     }
 }
+
+size_t qHash(const TPairingKey &key, size_t seed = 0) noexcept
+{
+    return key.Text.isEmpty() ? qHash(key.Guid, seed) : qHash(key.Text, seed);
+}
+
+// Up to this many old objects (the columns, indexes and keys of one table)
+// a scan pairs faster than a hash table built for them.
+constexpr size_t kScanPairing = 32;
 
 template <class Change> using TFactory = std::unique_ptr<Change> (*)(TProjZmeny *, TBase *, TBase *);
 
@@ -71,12 +86,10 @@ template <class Change>
 void PairLists(TProjZmeny &owner, const std::vector<TBase *> &newObjects, const std::vector<TBase *> &oldObjects,
                bool attributes, TCompareList &out, std::vector<Change *> *made = nullptr)
 {
-    QHash<QString, std::vector<int>> byKey;
-    byKey.reserve(qsizetype(oldObjects.size()));
-    for (int i = 0; i < int(oldObjects.size()); ++i)
-        if (const auto key = PairingKey(*oldObjects[size_t(i)], owner.Mode, attributes))
-            byKey[*key].push_back(i);
-    QHash<QString, size_t> nextOfKey;
+    std::vector<TPairingKey> oldKeys;
+    oldKeys.reserve(oldObjects.size());
+    for (TBase *o : oldObjects)
+        oldKeys.push_back(PairingKey(*o, owner.Mode, attributes));
     std::vector<bool> paired(oldObjects.size(), false);
     auto add = [&](TBase *n, TBase *o) {
         auto change = std::make_unique<Change>(&owner, n, o);
@@ -84,20 +97,43 @@ void PairLists(TProjZmeny &owner, const std::vector<TBase *> &newObjects, const 
             made->push_back(change.get());
         out.Add(std::move(change));
     };
-    for (TBase *n : newObjects) {
-        TBase *match = nullptr;
-        if (const auto key = PairingKey(*n, owner.Mode, attributes)) {
-            const auto it = byKey.constFind(*key);
-            if (it != byKey.constEnd()) {
-                size_t &next = nextOfKey[*key];
-                if (next < it->size()) {
-                    const int index = (*it)[next++];
+    if (oldObjects.size() <= kScanPairing) {
+        for (TBase *n : newObjects) {
+            TBase *match = nullptr;
+            const TPairingKey key = oldObjects.empty() ? TPairingKey() : PairingKey(*n, owner.Mode, attributes);
+            for (size_t i = 0; key.Valid && i < oldObjects.size(); ++i)
+                if (!paired[i] && oldKeys[i] == key) {
+                    paired[i] = true;
+                    match = oldObjects[i];
+                    break;
+                }
+            add(n, match);
+        }
+    } else {
+        // The old objects of each key in their order, and how many of them
+        // new objects have taken.
+        struct TSameKey
+        {
+            std::vector<int> Indexes;
+            size_t Next = 0;
+        };
+        QHash<TPairingKey, TSameKey> byKey;
+        byKey.reserve(qsizetype(oldObjects.size()));
+        for (int i = 0; i < int(oldObjects.size()); ++i)
+            if (oldKeys[size_t(i)].Valid)
+                byKey[oldKeys[size_t(i)]].Indexes.push_back(i);
+        for (TBase *n : newObjects) {
+            TBase *match = nullptr;
+            if (const TPairingKey key = PairingKey(*n, owner.Mode, attributes); key.Valid) {
+                const auto it = byKey.find(key);
+                if (it != byKey.end() && it->Next < it->Indexes.size()) {
+                    const int index = it->Indexes[it->Next++];
                     paired[size_t(index)] = true;
                     match = oldObjects[size_t(index)];
                 }
             }
+            add(n, match);
         }
-        add(n, match);
     }
     for (size_t i = 0; i < oldObjects.size(); ++i)
         if (!paired[i])
@@ -126,16 +162,21 @@ struct TModelParts
             AlterKeyItems[item->ALTERKEYID].push_back(item);
     }
 
-    std::vector<TBase *> Of(const QHash<qint32, std::vector<TBase *>> &table, qint32 entityId) const
-    {
-        return table.value(entityId);
-    }
 };
+
+// The objects the table keeps under the ID, without a copy; none for an
+// ID it does not hold.
+template <class T> const std::vector<T> &Under(const QHash<qint32, std::vector<T>> &table, qint32 id)
+{
+    static const std::vector<T> none;
+    const auto it = table.constFind(id);
+    return it == table.constEnd() ? none : *it;
+}
 
 void IndexTexts(const TModel &m, const TModelParts &parts, const TIndex &index, QString &columns, QString &items)
 {
     QStringList names, described;
-    for (const TIndex_item *item : parts.IndexItems.value(index.ID())) {
+    for (const TIndex_item *item : Under(parts.IndexItems, index.ID())) {
         names << item->Name();
         const TAttribute *a = m.Attributes.FindById(item->ATTRIBUTEID);
         described << (a ? a->COLNAME : item->Name()) + (item->DESCENDING ? QStringLiteral(" DESC") : QString());
@@ -147,7 +188,7 @@ void IndexTexts(const TModel &m, const TModelParts &parts, const TIndex &index, 
 QString AlterKeyText(const TModel &m, const TModelParts &parts, const TAlterKey &key)
 {
     QStringList names;
-    for (const TAlterKeyItem *item : parts.AlterKeyItems.value(key.ID()))
+    for (const TAlterKeyItem *item : Under(parts.AlterKeyItems, key.ID()))
         if (const TAttribute *a = m.Attributes.FindById(item->ATTRIBUTEID))
             names << a->COLNAME;
     return names.join(u',');
@@ -167,7 +208,7 @@ qint32 SourceThrough(const TAttribute &a, qint32 relationId)
 QString RelationPairs(const TModel &m, const TModelParts &parts, const TRelace &r)
 {
     QStringList pairs;
-    for (TBase *b : parts.Attributes.value(r.CHILDENTITYID)) {
+    for (TBase *b : Under(parts.Attributes, r.CHILDENTITYID)) {
         const auto *a = static_cast<const TAttribute *>(b);
         if (const qint32 source = SourceThrough(*a, r.ID())) {
             const TAttribute *parent = m.Attributes.FindById(source);
@@ -452,6 +493,30 @@ void TProjZmenaEntita::RegisterMembers(TMemberRegistrar &reg)
             r = (static_cast<TProjZmenaEntita &>(o).*member).ScriptItem(ParamInteger(1));
         });
     }
+    reg.AddFunctionTyped(QStringLiteral("PKColumnCount"), {BRST_BOOL}, [](TBRAO &o, TVariant &r) {
+        r = int(static_cast<TProjZmenaEntita &>(o).PKColumns(ParamBoolean(1)).size());
+    });
+    reg.AddFunctionTyped(QStringLiteral("PKColumn"), {BRST_BOOL, BRST_INT}, [](TBRAO &o, TVariant &r) {
+        const QStringList &names = static_cast<TProjZmenaEntita &>(o).PKColumns(ParamBoolean(1));
+        const int index = ParamInteger(2);
+        if (index < 0 || index >= names.size())
+            throw BRAO_Exception(
+                QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(int(names.size()) - 1));
+        r = names[index];
+    });
+}
+
+const QStringList &TProjZmenaEntita::PKColumns(bool newSide) const
+{
+    std::optional<QStringList> &cached = m_pkColumns[newSide ? 1 : 0];
+    if (!cached) {
+        cached.emplace();
+        for (const auto &c : Attributes)
+            if (const TBase *side = newSide ? c->NewObject : c->OldObject)
+                if (static_cast<const TAttribute *>(side)->PK)
+                    cached->append(static_cast<const TAttribute *>(side)->COLNAME);
+    }
+    return *cached;
 }
 
 bool TProjZmenaTrigger::DetectChange() const
@@ -507,6 +572,85 @@ bool TProjZmenaRelace::DetectChange() const
     return false;
 }
 
+void TProjZmenaRelace::RegisterMembers(TMemberRegistrar &reg)
+{
+    TProjZmenaPredek::RegisterMembers(reg);
+    auto self = [](TBRAO &o) -> TProjZmenaRelace & { return static_cast<TProjZmenaRelace &>(o); };
+    // The pair at the index of the side given first, checked like the lists.
+    auto pairAt = [self](TBRAO &o) -> const TKeyPair & {
+        const auto &pairs = self(o).KeyPairs(ParamBoolean(1));
+        const int index = ParamInteger(2);
+        if (index < 0 || index >= int(pairs.size()))
+            throw BRAO_Exception(
+                QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(int(pairs.size()) - 1));
+        return pairs[size_t(index)];
+    };
+    reg.AddFunctionTyped(QStringLiteral("KeyPairCount"), {BRST_BOOL}, [self](TBRAO &o, TVariant &r) {
+        r = int(self(o).KeyPairs(ParamBoolean(1)).size());
+    });
+    reg.AddFunctionTyped(QStringLiteral("KeyChildColumn"), {BRST_BOOL, BRST_INT},
+                         [pairAt](TBRAO &o, TVariant &r) { r = pairAt(o).Child; });
+    reg.AddFunctionTyped(QStringLiteral("KeyParentColumn"), {BRST_BOOL, BRST_INT},
+                         [pairAt](TBRAO &o, TVariant &r) { r = pairAt(o).Parent; });
+    reg.AddFunctionTyped(QStringLiteral("ByTriggers"), {BRST_BOOL},
+                         [self](TBRAO &o, TVariant &r) { r = self(o).ByTriggers(ParamBoolean(1)); });
+}
+
+const std::vector<TProjZmenaRelace::TKeyPair> &TProjZmenaRelace::KeyPairs(bool newSide) const
+{
+    std::optional<std::vector<TKeyPair>> &cached = m_keyPairs[newSide ? 1 : 0];
+    if (cached)
+        return *cached;
+    cached.emplace();
+    const TBase *object = newSide ? NewObject : OldObject;
+    const TModel *model = ModelOf(*this, newSide);
+    if (!object || !model || !Owner)
+        return *cached;
+    const auto &relation = static_cast<const TRelace &>(*object);
+    const qint32 relationId = relation.ID();
+    const TProjZmenaEntita *child = Owner->EntityChangeOf(newSide, relation.CHILDENTITYID);
+    if (!child)
+        return *cached;
+    for (const auto &c : child->Attributes) {
+        const TBase *side = newSide ? c->NewObject : c->OldObject;
+        if (!side)
+            continue;
+        // Every source of the column in the order its script members number
+        // them: the first source, then the further ones.
+        const auto &a = static_cast<const TAttribute &>(*side);
+        const int count = int(a.ATTRFKIDS.size()) + (a.ATTRFKID != 0 ? 1 : 0);
+        for (int k = 0; k < count; ++k) {
+            if (k > 0 && k - 1 >= a.RELATIONFKIDS.size())
+                break;
+            const qint32 through = k == 0 ? a.RELATIONFKID : a.RELATIONFKIDS[k - 1];
+            if (through != relationId)
+                continue;
+            const qint32 source = k == 0 ? a.ATTRFKID : a.ATTRFKIDS[k - 1];
+            const TAttribute *parent = model->Attributes.FindById(source);
+            cached->push_back({a.COLNAME, parent ? parent->COLNAME : QString()});
+        }
+    }
+    return *cached;
+}
+
+bool TProjZmenaRelace::ByTriggers(bool newSide) const
+{
+    const TBase *object = newSide ? NewObject : OldObject;
+    if (!object)
+        return false;
+    const auto &r = static_cast<const TRelace &>(*object);
+    const quint8 TRelace::*carried[] = {
+        &TRelace::LDRIPARUPDRESTRICT,  &TRelace::LDRIPARUPDCASCADE, &TRelace::LDRIPARUPDSETNULL,
+        &TRelace::LDRIPARUPDSETDEFAULT, &TRelace::LDRIPARDELRESTRICT, &TRelace::LDRIPARDELCASCADE,
+        &TRelace::LDRIPARDELSETNULL,   &TRelace::LDRIPARDELSETDEFAULT, &TRelace::LDRICHILDINSRESTRICT,
+        &TRelace::LDRICHILDUPDRESTRICT,
+    };
+    for (const auto field : carried)
+        if (r.*field == RelationCode::GenerateTrigger)
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- the comparison
 
 void TProjZmeny::Clear()
@@ -514,9 +658,22 @@ void TProjZmeny::Clear()
     for (TCompareList *list : {&DictTypes, &Triggers, &TextObjects, &Procedures, &Views, &Entities, &Relations})
         list->Clear();
     m_pairedEntities.clear();
+    for (auto &byId : m_entityChanges)
+        byId.clear();
 }
 
 const TBase *TProjZmeny::PairedOld(const TBase *newEntity) const { return m_pairedEntities.value(newEntity); }
+
+int TProjZmeny::EntityChangeIndex(bool newSide, qint32 entityId) const
+{
+    return m_entityChanges[newSide ? 1 : 0].value(entityId, -1);
+}
+
+const TProjZmenaEntita *TProjZmeny::EntityChangeOf(bool newSide, qint32 entityId) const
+{
+    const int index = EntityChangeIndex(newSide, entityId);
+    return index < 0 ? nullptr : static_cast<const TProjZmenaEntita *>(Entities.Item(index));
+}
 
 bool TProjZmeny::Compare()
 {
@@ -553,14 +710,21 @@ bool TProjZmeny::Compare()
         }
     }
 
+    // The entity changes are the last ones appended to Entities.
+    int entityIndex = Entities.Count() - int(entities.size());
     for (TProjZmenaEntita *e : entities) {
         const qint32 newId = e->NewObject ? e->NewObject->ID() : -1;
         const qint32 oldId = e->OldObject ? e->OldObject->ID() : -1;
         if (e->NewObject && e->OldObject)
             m_pairedEntities.insert(e->NewObject, e->OldObject);
-        const std::vector<TBase *> none;
-        auto side = [](const QHash<qint32, std::vector<TBase *>> &table, qint32 id) {
-            return id < 0 ? std::vector<TBase *>() : table.value(id);
+        if (e->NewObject)
+            m_entityChanges[1].insert(newId, entityIndex);
+        if (e->OldObject)
+            m_entityChanges[0].insert(oldId, entityIndex);
+        ++entityIndex;
+        auto side = [](const QHash<qint32, std::vector<TBase *>> &table, qint32 id) -> const std::vector<TBase *> & {
+            static const std::vector<TBase *> none;
+            return id < 0 ? none : Under(table, id);
         };
         std::vector<TProjZmenaIndex *> indexes;
         std::vector<TProjZmenaAlterKey *> keys;
@@ -612,4 +776,7 @@ void TProjZmeny::RegisterMembers(TMemberRegistrar &reg)
             r = (static_cast<TProjZmeny &>(o).*member).ScriptItem(ParamInteger(1));
         });
     }
+    reg.AddFunctionTyped(QStringLiteral("ChangedEntityIndex"), {BRST_BOOL, BRST_INT}, [](TBRAO &o, TVariant &r) {
+        r = static_cast<TProjZmeny &>(o).EntityChangeIndex(ParamBoolean(1), ParamInteger(2));
+    });
 }

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBase;
@@ -159,6 +160,14 @@ public:
     TCompareList Attributes;
     TCompareList Indexes;
     TCompareList AlterKeys;
+
+    // The column names of one side's primary key, in the order Attributes
+    // lists the columns, so that a script need not read every column for
+    // them.  Worked out on the first request.
+    const QStringList &PKColumns(bool newSide) const;
+
+private:
+    mutable std::optional<QStringList> m_pkColumns[2];
 };
 
 // Triggers, procedures and views.
@@ -186,8 +195,25 @@ public:
     using TProjZmenaPredek::TProjZmenaPredek;
     QString ClassName() const override { return QStringLiteral("TProjZmenaRelace"); }
     bool DetectChange() const override;
+    void RegisterMembers(TMemberRegistrar &reg) override;
     // "child=parent" column pairs joined by ",", each side from its own model.
     QString NewPairs, OldPairs;
+
+    // One pair of the key: the child column's name and the name of the
+    // parent column it takes through the relation.
+    struct TKeyPair
+    {
+        QString Child, Parent;
+    };
+    // The key of one side, in the order the child table's change lists its
+    // columns, so that a script reaches it without reading every column of
+    // the child table.  Worked out on the first request.
+    const std::vector<TKeyPair> &KeyPairs(bool newSide) const;
+    // One side's relation has an action carried out by triggers.
+    bool ByTriggers(bool newSide) const;
+
+private:
+    mutable std::optional<std::vector<TKeyPair>> m_keyPairs[2];
 };
 
 class TProjZmeny : public TBRAO2
@@ -222,9 +248,16 @@ public:
 
     // The old entity the new one was paired with by the last comparison.
     const TBase *PairedOld(const TBase *newEntity) const;
+    // The index in Entities of the change holding the side's entity of the
+    // ID; -1 for an ID the side lacks.  Scripts read it as
+    // "ChangedEntityIndex", so that they reach one table's change without
+    // reading every entity change.
+    int EntityChangeIndex(bool newSide, qint32 entityId) const;
+    const TProjZmenaEntita *EntityChangeOf(bool newSide, qint32 entityId) const;
 
 private:
     QHash<const TBase *, const TBase *> m_pairedEntities;
+    QHash<qint32, int> m_entityChanges[2];  // [old, new]: entity ID -> index in Entities
 };
 
 // The message of the refusal to compare models of different definitions.

@@ -4,12 +4,18 @@
 var out = [];
 var notes = [];
 
-function q(name) { return '`' + String(name).replace(/`/g, '``') + '`'; }
+// A regular expression literal is a new object each time it is reached:
+// the ones every name and text goes through are made once.
+var QUOTES = /`/g, NOT_BLANK = /\S/, VALUE_MACRO = /%(value|colname)%/gi;
+function q(name) {
+  var text = String(name);
+  return '`' + (text.indexOf('`') < 0 ? text : text.replace(QUOTES, '``')) + '`';
+}
 // Literals as the script writes them, with backslashes taken as they are
 // (the script switches NO_BACKSLASH_ESCAPES on first).
 function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
-function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
+function blank(text) { return !NOT_BLANK.test(String(text)); }
 
 // ---- what one side of the comparison says.  Its objects are read through
 // the change lists (every entity, changed or not, has its change there), so
@@ -17,41 +23,61 @@ function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
 function Facts(model, newSide) {
   this.model = model;
   this.newSide = newSide;
-  this.changes = null;   // entity ID -> entity change
-  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.cache = {};       // entity ID -> {columns, pk, sources}
   this.keyItems = null;  // alternate key ID -> attribute IDs
 }
 Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+// The entity change of the side's table, found by the comparison's own
+// index; none for an ID the side lacks.
+Facts.prototype.changeOf = function (entityId) {
+  var index = Changes.ChangedEntityIndex(this.newSide, entityId);
+  return index < 0 ? undefined : entityChangeList()[index];
+};
+// The table's columns.
 Facts.prototype.parts = function (entityId) {
-  if (this.changes === null) {
-    this.changes = {};
-    for (var i = 0; i < Changes.CountChangedEntities; i++) {
-      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
-      if (o) this.changes[o.ID] = c;
-    }
-  }
   var parts = this.cache[entityId];
   if (parts) return parts;
-  parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
-  var change = this.changes[entityId];
+  parts = this.cache[entityId] = {columns: []};
+  if (this.newSide) {
+    // The comparison lists a table's new columns in the model's order, the
+    // order in which the table hands them out.
+    var entity = this.entity(entityId);
+    for (var i = 0, n = entity.CountAttributes; i < n; i++) parts.columns.push(entity.Attributes(i));
+    return parts;
+  }
+  var change = this.changeOf(entityId);
   if (!change) return parts;
-  var j, x;
-  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
-  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
-  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  // The column changes are kept too: the script walks them once more.
+  parts.changes = [];
+  for (var j = 0, count = change.CountChangedAttributes, c, x; j < count; j++) {
+    parts.changes.push(c = change.ChangedAttributes(j));
+    if ((x = this.sideOf(c))) parts.columns.push(x);
+  }
   return parts;
 };
-// The child column and the parent column of each pair of the relation's key.
-Facts.prototype.fkPairs = function (rel) {
-  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
-  for (var c = 0; c < cols.length; c++)
-    for (var k = 0; k < cols[c].CountFk; k++)
-      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
-  return pairs;
+// The child columns and the parent columns of the relation's key, as the
+// comparison found them: the child table's columns are not read for it.
+Facts.prototype.key = function (change) {
+  var keys = this.keys || (this.keys = {}), id = this.sideOf(change).ID, key = keys[id];
+  if (key) return key;
+  key = keys[id] = {child: [], parent: []};
+  for (var i = 0, n = change.KeyPairCount(this.newSide); i < n; i++) {
+    key.child.push(change.KeyChildColumn(this.newSide, i));
+    key.parent.push(change.KeyParentColumn(this.newSide, i));
+  }
+  return key;
 };
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
 Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
-Facts.prototype.table = function (id) { return this.entity(id).TableName; };
+// Names by ID, each read from the model once.
+Facts.prototype.colName = function (id) {
+  var names = this.colNames || (this.colNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.attribute(id).ColName);
+};
+Facts.prototype.table = function (id) {
+  var names = this.tableNames || (this.tableNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.entity(id).TableName);
+};
 Facts.prototype.dict = function (id) { return this.model.GetDictType(id); };
 Facts.prototype.typeOf = function (attr) {
   return attr.SQLDataType;
@@ -62,13 +88,19 @@ Facts.prototype.defaultOf = function (attr) {
 };
 Facts.prototype.checkOf = function (attr) {
   var check = attr.DictTypeId > 0 && !attr.OverrideCheck ? this.dict(attr.DictTypeId).Check : attr.Check;
-  return String(check).replace(/%(value|colname)%/gi, q(attr.ColName));
+  var text = String(check);
+  return text.indexOf('%') < 0 ? text : text.replace(VALUE_MACRO, q(attr.ColName));
 };
 Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
+// The primary key's columns as the comparison found them on this side:
+// the table's columns are not read for them.
 Facts.prototype.pkColumns = function (entity) {
-  var cols = this.columns(entity), names = [];
-  for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
-  return names.join(', ');
+  var id = entity.ID, keys = this.pks || (this.pks = {}), key = keys[id];
+  if (key !== undefined) return key;
+  var change = this.changeOf(id), names = [];
+  if (change)
+    for (var i = 0, n = change.PKColumnCount(this.newSide); i < n; i++) names.push(q(change.PKColumn(this.newSide, i)));
+  return (keys[id] = names.join(', '));
 };
 Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
@@ -82,7 +114,7 @@ Facts.prototype.keyColumns = function (key) {
     }
   }
   var ids = this.keyItems[key.ID] || [], names = [];
-  for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
+  for (var i = 0; i < ids.length; i++) names.push(q(this.colName(ids[i])));
   return names.join(', ');
 };
 Facts.prototype.indexSql = function (index, table) {
@@ -92,7 +124,7 @@ Facts.prototype.indexSql = function (index, table) {
     var parts = [];
     for (var i = 0; i < index.CountIndexItems; i++) {
       var item = index.IndexItems(i);
-      parts.push(q(this.attribute(item.AttributeId).ColName) + (item.Descending || index.Descending ? ' DESC' : ''));
+      parts.push(q(this.colName(item.AttributeId)) + (item.Descending || index.Descending ? ' DESC' : ''));
     }
     body = parts.join(', ');
   }
@@ -125,24 +157,18 @@ Facts.prototype.namedConstraints = function (attr) {
   return parts;
 };
 // Relations carried out by triggers are not declared as foreign keys.
-Facts.prototype.byTrigger = function (rel) {
-  return rel.PARUPDRESTRICT == 2 || rel.DRIPARUPDCASCADE == 2 || rel.DRIPARUPDSETNULL == 2 || rel.DRIPARUPDSETDEFAULT == 2
-    || rel.DRIPARDELRESTRICT == 2 || rel.DRIPARDELCASCADE == 2 || rel.DRIPARDELSETNULL == 2 || rel.DRIPARDELSETDEFAULT == 2
-    || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
-};
+Facts.prototype.byTrigger = function (change) { return change.ByTriggers(this.newSide); };
+// The server names an unnamed key after its table.
 Facts.prototype.fkName = function (rel) {
-  var pairs = this.fkPairs(rel);
-  if (!blank(rel.FKConstraint)) return rel.FKConstraint;
-  var names = [this.table(rel.ChildEntityId)];
-  for (var i = 0; i < pairs.length; i++) names.push(this.attribute(pairs[i][0]).ColName);
-  return names[0] + '_ibfk';
+  var given = rel.FKConstraint;
+  return blank(given) ? this.table(rel.ChildEntityId) + '_ibfk' : given;
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
-Facts.prototype.fkSql = function (rel) {
-  var pairs = this.fkPairs(rel), child = [], parent = [];
-  for (var i = 0; i < pairs.length; i++) {
-    child.push(q(this.attribute(pairs[i][0]).ColName));
-    parent.push(q(this.attribute(pairs[i][1]).ColName));
+Facts.prototype.fkSql = function (rel, change) {
+  var key = this.key(change), child = [], parent = [];
+  for (var i = 0; i < key.child.length; i++) {
+    child.push(q(key.child[i]));
+    parent.push(q(key.parent[i]));
   }
   var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel))
     + ' FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
@@ -230,6 +256,16 @@ function dropSequenceSql(s) { return 'DROP SEQUENCE IF EXISTS ' + s.name + ';'; 
 
 var NEW, OLD;
 
+// Every entity change, read from the comparison once.
+var ENTITY_CHANGES = null;
+function entityChangeList() {
+  if (ENTITY_CHANGES === null) {
+    ENTITY_CHANGES = [];
+    for (var i = 0, n = Changes.CountChangedEntities; i < n; i++) ENTITY_CHANGES.push(Changes.ChangedEntities(i));
+  }
+  return ENTITY_CHANGES;
+}
+
 function build() {
   function list(count, item) {
     var items = [];
@@ -243,7 +279,7 @@ function build() {
   }
 
   // ---- the table changes the script covers
-  var entityChanges = changedOnly(list(Changes.CountChangedEntities, function (i) { return Changes.ChangedEntities(i); }));
+  var entityChanges = changedOnly(entityChangeList());
   var ticked = [];
   for (var t = 0; t < entityChanges.length; t++) if (entityChanges[t].Selected) ticked.push(entityChanges[t]);
   if (ticked.length > 0) entityChanges = ticked;
@@ -257,19 +293,26 @@ function build() {
   }
 
   // Each relation change read once: the tests below look at every one twice.
-  var relationChanges = list(Changes.CountChangedRelations, function (i) {
-    var rc = Changes.ChangedRelations(i), o = rc.OldObject, n = rc.NewObject;
-    return {Name: rc.Name, Changed: rc.Changed, OldObject: o, NewObject: n,
-            oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0,
-            newParent: n ? n.ParentEntityId : 0, newChild: n ? n.ChildEntityId : 0};
-  });
+  // An unchanged relation joins the same tables on both sides, which one
+  // table change touches on both sides or on neither: one that no table
+  // change touches is left out, and the new side is read only for the rest.
+  var relationChanges = [];
+  for (var r = 0, relationCount = Changes.CountChangedRelations; r < relationCount; r++) {
+    var rc = Changes.ChangedRelations(r), ro = rc.OldObject, changed = rc.Changed;
+    var oldParent = ro ? ro.ParentEntityId : 0, oldChild = ro ? ro.ChildEntityId : 0;
+    if (!changed && !touchedOld[oldParent] && !touchedOld[oldChild]) continue;
+    var rn = rc.NewObject;
+    relationChanges.push({change: rc, Changed: changed, OldObject: ro, NewObject: rn,
+                          oldParent: oldParent, oldChild: oldChild,
+                          newParent: rn ? rn.ParentEntityId : 0, newChild: rn ? rn.ChildEntityId : 0});
+  }
   function relationDropped(rc) {
     var o = rc.OldObject;
-    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(o);
+    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(rc.change);
   }
   function relationAdded(rc) {
     var n = rc.NewObject;
-    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(n);
+    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(rc.change);
   }
 
   var codeChanges = {
@@ -307,8 +350,8 @@ function build() {
       // The server made an index for the key; it goes with the key.
       emit('ALTER TABLE ' + child + ' DROP FOREIGN KEY IF EXISTS ' + name + ';');
       emit('ALTER TABLE ' + child + ' DROP INDEX IF EXISTS ' + name + ';');
-    } else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject))))
-      notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
+    } else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.change)) || (rc.NewObject && NEW.byTrigger(rc.change))))
+      notes.push('-- Relation ' + rc.change.Name + ' is carried out by triggers: review its triggers.');
   }
   var dictChanges = changedOnly(list(Changes.CountChangedDictTypes, function (i) { return Changes.ChangedDictTypes(i); }));
 
@@ -328,7 +371,7 @@ function build() {
   }
 
   // ---- 2. tables
-  function createTable(entity) {
+  function createTable(entity, change) {
     var cols = NEW.columns(entity), parts = [];
     for (var c = 0; c < cols.length; c++) parts.push('  ' + NEW.columnSql(cols[c], entity.TableName, false));
     for (c = 0; c < cols.length; c++) {
@@ -337,7 +380,9 @@ function build() {
     }
     var pk = NEW.pkColumns(entity);
     if (pk) parts.push('  PRIMARY KEY (' + pk + ')');
-    var keys = NEW.parts(entity.ID).keys;
+    var keys = [];
+    for (var j2 = 0, count = change.CountChangedAlterKeys, k2; j2 < count; j2++)
+      if ((k2 = change.ChangedAlterKeys(j2).NewObject)) keys.push(k2);
     for (c = 0; c < keys.length; c++) {
       var k = keys[c];
       parts.push('  ' + (blank(k.AlterKeyName) ? '' : 'CONSTRAINT ' + q(k.AlterKeyName) + ' ') + 'UNIQUE (' + NEW.keyColumns(k) + ')');
@@ -351,7 +396,7 @@ function build() {
     var ch = entityChanges[e], ne = ch.NewObject, oe = ch.OldObject;
     if (!ne) { emit('DROP TABLE IF EXISTS ' + q(oe.TableName) + ';'); continue; }
     if (!oe) {
-      createTable(ne);
+      createTable(ne, ch);
       for (j = 0; j < ch.CountChangedIndexes; j++) later.push(NEW.indexSql(ch.ChangedIndexes(j).NewObject, ne.TableName));
       continue;
     }
@@ -370,8 +415,9 @@ function build() {
     }
     var pkChanged = NEW.pkColumns(ne) != OLD.pkColumns(oe);
     if (pkChanged && OLD.pkColumns(oe)) emit(alter + 'DROP PRIMARY KEY;');
-    for (j = 0; j < ch.CountChangedAttributes; j++) {
-      var ac = ch.ChangedAttributes(j), na = ac.NewObject, oa = ac.OldObject;
+    var columnChanges = OLD.parts(oe.ID).changes;
+    for (j = 0; j < columnChanges.length; j++) {
+      var ac = columnChanges[j], na = ac.NewObject, oa = ac.OldObject;
       if (!ac.Changed) continue;
       if (!na) { emit(alter + 'DROP COLUMN ' + q(oa.ColName) + ';'); continue; }
       if (!oa) {
@@ -397,7 +443,7 @@ function build() {
 
   // ---- 3. foreign keys, code
   for (i = 0; i < relationChanges.length; i++)
-    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject));
+    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject, relationChanges[i].change));
   for (i = 0; i < codeChanges.procedures.length; i++) createCode(codeChanges.procedures[i]);
   for (i = 0; i < codeChanges.triggers.length; i++) createCode(codeChanges.triggers[i]);
   for (i = 0; i < views.length; i++) createCode(views[i]);

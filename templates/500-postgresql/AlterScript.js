@@ -4,13 +4,16 @@
 var out = [];
 var notes = [];
 
+// A regular expression literal is a new object each time it is reached:
+// the ones every name and text goes through are made once.
+var QUOTES = /"/g, NOT_BLANK = /\S/, VALUE_MACRO = /%(value|colname)%/gi;
 function q(name) {
   var text = String(name);
-  return '"' + (text.indexOf('"') < 0 ? text : text.replace(/"/g, '""')) + '"';
+  return '"' + (text.indexOf('"') < 0 ? text : text.replace(QUOTES, '""')) + '"';
 }
 function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
-function blank(text) { return !/\S/.test(String(text)); }
+function blank(text) { return !NOT_BLANK.test(String(text)); }
 
 // ---- what one side of the comparison says.  Its objects are read through
 // the change lists (every entity, changed or not, has its change there), so
@@ -18,43 +21,48 @@ function blank(text) { return !/\S/.test(String(text)); }
 function Facts(model, newSide) {
   this.model = model;
   this.newSide = newSide;
-  this.changes = null;   // entity ID -> entity change
   this.cache = {};       // entity ID -> {columns, pk}
   this.keyItems = null;  // alternate key ID -> attribute IDs
 }
 Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+// The entity change of the side's table, found by the comparison's own
+// index; none for an ID the side lacks.
+Facts.prototype.changeOf = function (entityId) {
+  var index = Changes.ChangedEntityIndex(this.newSide, entityId);
+  return index < 0 ? undefined : entityChangeList()[index];
+};
 Facts.prototype.parts = function (entityId) {
-  if (this.changes === null) {
-    this.changes = {};
-    var all = entityChangeList();
-    for (var i = 0; i < all.length; i++) {
-      var c = all[i], o = this.sideOf(c);
-      if (o) this.changes[o.ID] = c;
-    }
-  }
   var parts = this.cache[entityId];
   if (parts) return parts;
   parts = this.cache[entityId] = {columns: []};
-  var change = this.changes[entityId];
+  if (this.newSide) {
+    // The comparison lists a table's new columns in the model's order, the
+    // order in which the table hands them out.
+    var entity = this.entity(entityId);
+    for (var i = 0, n = entity.CountAttributes; i < n; i++) parts.columns.push(entity.Attributes(i));
+    return parts;
+  }
+  var change = this.changeOf(entityId);
   if (!change) return parts;
-  for (var j = 0, n = change.CountChangedAttributes, x; j < n; j++)
-    if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
+  // The column changes are kept too: the script walks them once more.
+  parts.changes = [];
+  for (var j = 0, count = change.CountChangedAttributes, c, x; j < count; j++) {
+    parts.changes.push(c = change.ChangedAttributes(j));
+    if ((x = this.sideOf(c))) parts.columns.push(x);
+  }
   return parts;
 };
-// The child column and the parent column of each pair of the relation's key.
-// The key sources of a table's columns are read once for all its relations.
-Facts.prototype.fkPairs = function (rel) {
-  var parts = this.parts(rel.ChildEntityId), id = rel.ID, pairs = [], c, k;
-  if (parts.sources === undefined) {
-    parts.sources = [];
-    for (c = 0; c < parts.columns.length; c++) {
-      var col = parts.columns[c];
-      for (var k2 = 0, n = col.CountFk; k2 < n; k2++) parts.sources.push([col.RelationFkId(k2), col.ID, col.AttrFkId(k2)]);
-    }
+// The child columns and the parent columns of the relation's key, as the
+// comparison found them: the child table's columns are not read for it.
+Facts.prototype.key = function (change) {
+  var keys = this.keys || (this.keys = {}), id = this.sideOf(change).ID, key = keys[id];
+  if (key) return key;
+  key = keys[id] = {child: [], parent: []};
+  for (var i = 0, n = change.KeyPairCount(this.newSide); i < n; i++) {
+    key.child.push(change.KeyChildColumn(this.newSide, i));
+    key.parent.push(change.KeyParentColumn(this.newSide, i));
   }
-  for (k = 0; k < parts.sources.length; k++)
-    if (parts.sources[k][0] == id) pairs.push([parts.sources[k][1], parts.sources[k][2]]);
-  return pairs;
+  return key;
 };
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
 // Names by ID, each read from the model once.
@@ -76,17 +84,19 @@ Facts.prototype.defaultOf = function (attr) {
 };
 Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
-  return String(attr.Check).replace(/%(value|colname)%/gi, q(attr.ColName));
+  var text = String(attr.Check);
+  return text.indexOf('%') < 0 ? text : text.replace(VALUE_MACRO, q(attr.ColName));
 };
 Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
+// The primary key's columns as the comparison found them on this side:
+// the table's columns are not read for them.
 Facts.prototype.pkColumns = function (entity) {
-  var parts = this.parts(entity.ID);
-  if (parts.pk === undefined) {
-    var cols = parts.columns, names = [];
-    for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
-    parts.pk = names.join(', ');
-  }
-  return parts.pk;
+  var id = entity.ID, keys = this.pks || (this.pks = {}), key = keys[id];
+  if (key !== undefined) return key;
+  var change = this.changeOf(id), names = [];
+  if (change)
+    for (var i = 0, n = change.PKColumnCount(this.newSide); i < n; i++) names.push(q(change.PKColumn(this.newSide, i)));
+  return (keys[id] = names.join(', '));
 };
 Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
@@ -128,26 +138,20 @@ Facts.prototype.columnSql = function (attr, table) {
   return sql;
 };
 // Relations carried out by triggers are not declared as foreign keys.
-Facts.prototype.byTrigger = function (rel) {
-  return rel.PARUPDRESTRICT == 2 || rel.DRIPARUPDCASCADE == 2 || rel.DRIPARUPDSETNULL == 2 || rel.DRIPARUPDSETDEFAULT == 2
-    || rel.DRIPARDELRESTRICT == 2 || rel.DRIPARDELCASCADE == 2 || rel.DRIPARDELSETNULL == 2 || rel.DRIPARDELSETDEFAULT == 2
-    || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
-};
-Facts.prototype.fkName = function (rel) {
+Facts.prototype.byTrigger = function (change) { return change.ByTriggers(this.newSide); };
+Facts.prototype.fkName = function (rel, change) {
   var given = rel.FKConstraint;
   if (!blank(given)) return given;
-  var pairs = this.fkPairs(rel), names = [this.table(rel.ChildEntityId)];
-  for (var i = 0; i < pairs.length; i++) names.push(this.colName(pairs[i][0]));
-  return names.join('_') + '_fkey';
+  return [this.table(rel.ChildEntityId)].concat(this.key(change).child).join('_') + '_fkey';
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
-Facts.prototype.fkSql = function (rel) {
-  var pairs = this.fkPairs(rel), child = [], parent = [];
-  for (var i = 0; i < pairs.length; i++) {
-    child.push(q(this.colName(pairs[i][0])));
-    parent.push(q(this.colName(pairs[i][1])));
+Facts.prototype.fkSql = function (rel, change) {
+  var key = this.key(change), child = [], parent = [];
+  for (var i = 0; i < key.child.length; i++) {
+    child.push(q(key.child[i]));
+    parent.push(q(key.parent[i]));
   }
-  var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel))
+  var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel, change))
     + ' FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
   var onUpdate = ACTIONS[rel.ParentUpdateIntegrity], onDelete = ACTIONS[rel.ParentDeleteIntegrity];
   if (onUpdate) sql += ' ON UPDATE ' + onUpdate;
@@ -284,25 +288,25 @@ function build() {
 
   // Each relation change read once: the tests below look at every one twice.
   // An unchanged relation joins the same tables on both sides, which one
-  // table change touches on both sides or on neither: its new side is read
-  // only when the script re-creates its key.
-  var relationChanges = list(Changes.CountChangedRelations, function (i) {
-    var rc = Changes.ChangedRelations(i), o = rc.OldObject;
-    var r = {change: rc, Changed: rc.Changed, OldObject: o, NewObject: null,
-             oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0, newParent: 0, newChild: 0};
-    if (r.Changed || touchedOld[r.oldParent] || touchedOld[r.oldChild]) {
-      var n = r.NewObject = rc.NewObject;
-      if (n) { r.newParent = n.ParentEntityId; r.newChild = n.ChildEntityId; }
-    }
-    return r;
-  });
+  // table change touches on both sides or on neither: one that no table
+  // change touches is left out, and the new side is read only for the rest.
+  var relationChanges = [];
+  for (var r = 0, relationCount = Changes.CountChangedRelations; r < relationCount; r++) {
+    var rc = Changes.ChangedRelations(r), ro = rc.OldObject, changed = rc.Changed;
+    var oldParent = ro ? ro.ParentEntityId : 0, oldChild = ro ? ro.ChildEntityId : 0;
+    if (!changed && !touchedOld[oldParent] && !touchedOld[oldChild]) continue;
+    var rn = rc.NewObject;
+    relationChanges.push({change: rc, Changed: changed, OldObject: ro, NewObject: rn,
+                          oldParent: oldParent, oldChild: oldChild,
+                          newParent: rn ? rn.ParentEntityId : 0, newChild: rn ? rn.ChildEntityId : 0});
+  }
   function relationDropped(rc) {
     var o = rc.OldObject;
-    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(o);
+    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(rc.change);
   }
   function relationAdded(rc) {
     var n = rc.NewObject;
-    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(n);
+    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(rc.change);
   }
 
   var codeChanges = {
@@ -343,8 +347,8 @@ function build() {
   for (i = 0; i < relationChanges.length; i++) {
     var rc = relationChanges[i];
     if (relationDropped(rc))
-      emit('ALTER TABLE ' + q(OLD.table(rc.OldObject.ChildEntityId)) + ' DROP CONSTRAINT IF EXISTS ' + q(OLD.fkName(rc.OldObject)) + ';');
-    else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject))))
+      emit('ALTER TABLE ' + q(OLD.table(rc.OldObject.ChildEntityId)) + ' DROP CONSTRAINT IF EXISTS ' + q(OLD.fkName(rc.OldObject, rc.change)) + ';');
+    else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.change)) || (rc.NewObject && NEW.byTrigger(rc.change))))
       notes.push('-- Relation ' + rc.change.Name + ' is carried out by triggers: review its triggers.');
   }
 
@@ -463,8 +467,9 @@ function build() {
     }
     if (pkChanged && OLD.pkColumns(oe)) emit('ALTER TABLE ' + q(oe.TableName) + ' DROP CONSTRAINT IF EXISTS ' + q(OLD.pkName(oe)) + ';');
     if (oe.TableName != ne.TableName) emit('ALTER TABLE ' + q(oe.TableName) + ' RENAME TO ' + q(table) + ';');
-    for (j = 0, count = ch.CountChangedAttributes; j < count; j++) {
-      var ac = ch.ChangedAttributes(j);
+    var columnChanges = OLD.parts(oe.ID).changes;
+    for (j = 0, count = columnChanges.length; j < count; j++) {
+      var ac = columnChanges[j];
       if (!ac.Changed) continue;
       var na = ac.NewObject, oa = ac.OldObject;
       if (!na) { emit('ALTER TABLE ' + q(table) + ' DROP COLUMN ' + q(oa.ColName) + ';'); continue; }
@@ -473,19 +478,25 @@ function build() {
         columnComment(na, table, null);
         continue;
       }
-      var col = q(na.ColName), alter = 'ALTER TABLE ' + q(table) + ' ';
-      if (oa.ColName != na.ColName) emit(alter + 'RENAME COLUMN ' + q(oa.ColName) + ' TO ' + col + ';');
-      if (OLD.checkOf(oa) != NEW.checkOf(na) || oa.CheckConstraint != na.CheckConstraint) {
-        if (!blank(OLD.checkOf(oa)))
-          emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(blank(oa.CheckConstraint) ? oe.TableName + '_' + oa.ColName + '_check' : oa.CheckConstraint) + ';');
-        if (!blank(NEW.checkOf(na)))
-          later.push(alter + 'ADD' + (blank(na.CheckConstraint) ? '' : ' CONSTRAINT ' + q(na.CheckConstraint)) + ' CHECK (' + NEW.checkOf(na) + ');');
+      // Each property read once: every read is a call into the model.
+      var oldName = oa.ColName, col = q(na.ColName), alter = 'ALTER TABLE ' + q(table) + ' ';
+      if (oldName != na.ColName) emit(alter + 'RENAME COLUMN ' + q(oldName) + ' TO ' + col + ';');
+      var oldCheck = OLD.checkOf(oa), newCheck = NEW.checkOf(na);
+      var oldConstraint = oa.CheckConstraint, newConstraint = na.CheckConstraint;
+      if (oldCheck != newCheck || oldConstraint != newConstraint) {
+        if (!blank(oldCheck))
+          emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(blank(oldConstraint) ? oe.TableName + '_' + oldName + '_check' : oldConstraint) + ';');
+        if (!blank(newCheck))
+          later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' CHECK (' + newCheck + ');');
       }
-      if (oa.Unique != na.Unique || oa.UniqueConstraint != na.UniqueConstraint) {
-        if (oa.Unique)
-          emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(blank(oa.UniqueConstraint) ? oe.TableName + '_' + oa.ColName + '_key' : oa.UniqueConstraint) + ';');
-        if (na.Unique)
-          later.push(alter + 'ADD' + (blank(na.UniqueConstraint) ? '' : ' CONSTRAINT ' + q(na.UniqueConstraint)) + ' UNIQUE (' + col + ');');
+      var oldUnique = oa.Unique, newUnique = na.Unique;
+      oldConstraint = oa.UniqueConstraint;
+      newConstraint = na.UniqueConstraint;
+      if (oldUnique != newUnique || oldConstraint != newConstraint) {
+        if (oldUnique)
+          emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(blank(oldConstraint) ? oe.TableName + '_' + oldName + '_key' : oldConstraint) + ';');
+        if (newUnique)
+          later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' UNIQUE (' + col + ');');
       }
       var oldType = OLD.typeOf(oa), newType = NEW.typeOf(na);
       var oldDefault = OLD.defaultOf(oa), newDefault = NEW.defaultOf(na);
@@ -506,7 +517,7 @@ function build() {
 
   // ---- 4. foreign keys, code
   for (i = 0; i < relationChanges.length; i++)
-    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject));
+    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject, relationChanges[i].change));
   for (i = 0; i < dictChanges.length; i++)
     if (!dictChanges[i].NewObject) emit('DROP DOMAIN IF EXISTS ' + q(dictChanges[i].OldObject.DictName) + ';');
   for (i = 0; i < codeChanges.procedures.length; i++) createCode(codeChanges.procedures[i]);

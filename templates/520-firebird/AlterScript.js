@@ -4,10 +4,16 @@
 var out = [];
 var notes = [];
 
-function q(name) { return '"' + String(name).replace(/"/g, '""') + '"'; }
+// A regular expression literal is a new object each time it is reached:
+// the ones every name and text goes through are made once.
+var QUOTES = /"/g, NOT_BLANK = /\S/, VALUE_MACRO = /%(value|colname)%/gi;
+function q(name) {
+  var text = String(name);
+  return '"' + (text.indexOf('"') < 0 ? text : text.replace(QUOTES, '""')) + '"';
+}
 function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
-function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
+function blank(text) { return !NOT_BLANK.test(String(text)); }
 
 // ---- what one side of the comparison says.  Its objects are read through
 // the change lists (every entity, changed or not, has its change there), so
@@ -15,41 +21,68 @@ function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
 function Facts(model, newSide) {
   this.model = model;
   this.newSide = newSide;
-  this.changes = null;   // entity ID -> entity change
-  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.cache = {};       // entity ID -> {columns, pk, sources}
   this.keyItems = null;  // alternate key ID -> attribute IDs
 }
 Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+// The entity change of the side's table, found by the comparison's own
+// index; none for an ID the side lacks.
+Facts.prototype.changeOf = function (entityId) {
+  var index = Changes.ChangedEntityIndex(this.newSide, entityId);
+  return index < 0 ? undefined : entityChangeList()[index];
+};
+// The table's columns.
 Facts.prototype.parts = function (entityId) {
-  if (this.changes === null) {
-    this.changes = {};
-    for (var i = 0; i < Changes.CountChangedEntities; i++) {
-      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
-      if (o) this.changes[o.ID] = c;
-    }
-  }
   var parts = this.cache[entityId];
   if (parts) return parts;
-  parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
-  var change = this.changes[entityId];
+  parts = this.cache[entityId] = {columns: []};
+  if (this.newSide) {
+    // The comparison lists a table's new columns in the model's order, the
+    // order in which the table hands them out.
+    var entity = this.entity(entityId);
+    for (var i = 0, n = entity.CountAttributes; i < n; i++) parts.columns.push(entity.Attributes(i));
+    return parts;
+  }
+  var change = this.changeOf(entityId);
   if (!change) return parts;
-  var j, x;
-  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
-  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
-  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  // The column changes are kept too: the script walks them once more.
+  parts.changes = [];
+  for (var j = 0, count = change.CountChangedAttributes, c, x; j < count; j++) {
+    parts.changes.push(c = change.ChangedAttributes(j));
+    if ((x = this.sideOf(c))) parts.columns.push(x);
+  }
   return parts;
 };
-// The child column and the parent column of each pair of the relation's key.
-Facts.prototype.fkPairs = function (rel) {
-  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
-  for (var c = 0; c < cols.length; c++)
-    for (var k = 0; k < cols[c].CountFk; k++)
-      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
-  return pairs;
+// The indexes and alternate keys of the entity change's table on this side.
+Facts.prototype.keysAndIndexes = function (change) {
+  var parts = {indexes: [], keys: []}, j, n, x;
+  for (j = 0, n = change.CountChangedIndexes; j < n; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
+  for (j = 0, n = change.CountChangedAlterKeys; j < n; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  return parts;
+};
+// The child columns and the parent columns of the relation's key, as the
+// comparison found them: the child table's columns are not read for it.
+Facts.prototype.key = function (change) {
+  var keys = this.keys || (this.keys = {}), id = this.sideOf(change).ID, key = keys[id];
+  if (key) return key;
+  key = keys[id] = {child: [], parent: []};
+  for (var i = 0, n = change.KeyPairCount(this.newSide); i < n; i++) {
+    key.child.push(change.KeyChildColumn(this.newSide, i));
+    key.parent.push(change.KeyParentColumn(this.newSide, i));
+  }
+  return key;
 };
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
 Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
-Facts.prototype.table = function (id) { return this.entity(id).TableName; };
+// Names by ID, each read from the model once.
+Facts.prototype.colName = function (id) {
+  var names = this.colNames || (this.colNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.attribute(id).ColName);
+};
+Facts.prototype.table = function (id) {
+  var names = this.tableNames || (this.tableNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.entity(id).TableName);
+};
 Facts.prototype.dict = function (id) { return this.model.GetDictType(id); };
 Facts.prototype.typeOf = function (attr) {
   return attr.DictTypeId > 0 ? q(this.dict(attr.DictTypeId).DictName) : attr.SQLDataType;
@@ -59,13 +92,19 @@ Facts.prototype.defaultOf = function (attr) {
 };
 Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
-  return String(attr.Check).replace(/%(value|colname)%/gi, q(attr.ColName));
+  var text = String(attr.Check);
+  return text.indexOf('%') < 0 ? text : text.replace(VALUE_MACRO, q(attr.ColName));
 };
 Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
+// The primary key's columns as the comparison found them on this side:
+// the table's columns are not read for them.
 Facts.prototype.pkColumns = function (entity) {
-  var cols = this.columns(entity), names = [];
-  for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
-  return names.join(', ');
+  var id = entity.ID, keys = this.pks || (this.pks = {}), key = keys[id];
+  if (key !== undefined) return key;
+  var change = this.changeOf(id), names = [];
+  if (change)
+    for (var i = 0, n = change.PKColumnCount(this.newSide); i < n; i++) names.push(q(change.PKColumn(this.newSide, i)));
+  return (keys[id] = names.join(', '));
 };
 Facts.prototype.pkName = function (entity) { return entity.PKConstraint; };
 Facts.prototype.keyColumns = function (key) {
@@ -77,7 +116,7 @@ Facts.prototype.keyColumns = function (key) {
     }
   }
   var ids = this.keyItems[key.ID] || [], names = [];
-  for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
+  for (var i = 0; i < ids.length; i++) names.push(q(this.colName(ids[i])));
   return names.join(', ');
 };
 Facts.prototype.indexSql = function (index, table) {
@@ -85,7 +124,7 @@ Facts.prototype.indexSql = function (index, table) {
   if (index.ExprType) body = ' COMPUTED BY (' + index.Expression + ')';
   else {
     var parts = [];
-    for (var i = 0; i < index.CountIndexItems; i++) parts.push(q(this.attribute(index.IndexItems(i).AttributeId).ColName));
+    for (var i = 0, n = index.CountIndexItems; i < n; i++) parts.push(q(this.colName(index.IndexItems(i).AttributeId)));
     body = ' (' + parts.join(', ') + ')';
   }
   return 'CREATE ' + (index.Unique ? 'UNIQUE ' : '') + (index.Descending ? 'DESCENDING ' : '') + 'INDEX ' + q(index.Name)
@@ -102,26 +141,20 @@ Facts.prototype.columnSql = function (attr, table) {
   return sql;
 };
 // Relations carried out by triggers are not declared as foreign keys.
-Facts.prototype.byTrigger = function (rel) {
-  return rel.PARUPDRESTRICT == 2 || rel.DRIPARUPDCASCADE == 2 || rel.DRIPARUPDSETNULL == 2 || rel.DRIPARUPDSETDEFAULT == 2
-    || rel.DRIPARDELRESTRICT == 2 || rel.DRIPARDELCASCADE == 2 || rel.DRIPARDELSETNULL == 2 || rel.DRIPARDELSETDEFAULT == 2
-    || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
-};
-Facts.prototype.fkName = function (rel) {
-  var pairs = this.fkPairs(rel);
-  return rel.FKConstraint;
-};
+Facts.prototype.byTrigger = function (change) { return change.ByTriggers(this.newSide); };
 var ACTIONS = ['', 'SET NULL', '', 'CASCADE', 'SET DEFAULT'];
-Facts.prototype.fkSql = function (rel) {
-  var pairs = this.fkPairs(rel), child = [], parent = [];
-  for (var i = 0; i < pairs.length; i++) {
-    child.push(q(this.attribute(pairs[i][0]).ColName));
-    parent.push(q(this.attribute(pairs[i][1]).ColName));
+Facts.prototype.fkSql = function (rel, change) {
+  var key = this.key(change), child = [], parent = [];
+  for (var i = 0; i < key.child.length; i++) {
+    child.push(q(key.child[i]));
+    parent.push(q(key.parent[i]));
   }
+  var given = rel.FKConstraint;
   var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD '
-    + (blank(rel.FKConstraint) ? '' : 'CONSTRAINT ' + q(rel.FKConstraint) + ' ') + 'FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
-  if (ACTIONS[rel.ParentUpdateIntegrity]) sql += ' ON UPDATE ' + ACTIONS[rel.ParentUpdateIntegrity];
-  if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
+    + (blank(given) ? '' : 'CONSTRAINT ' + q(given) + ' ') + 'FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
+  var onUpdate = ACTIONS[rel.ParentUpdateIntegrity], onDelete = ACTIONS[rel.ParentDeleteIntegrity];
+  if (onUpdate) sql += ' ON UPDATE ' + onUpdate;
+  if (onDelete) sql += ' ON DELETE ' + onDelete;
   return sql + ';';
 };
 // The type text of a dictionary type, as an attribute of it reads it.
@@ -211,6 +244,15 @@ function alterSequenceSql(s) {
 function dropSequenceSql(s) { return 'DROP SEQUENCE ' + s.name + ';'; }
 
 var NEW, OLD;
+// Every entity change, read from the comparison once.
+var ENTITY_CHANGES = null;
+function entityChangeList() {
+  if (ENTITY_CHANGES === null) {
+    ENTITY_CHANGES = [];
+    for (var i = 0, n = Changes.CountChangedEntities; i < n; i++) ENTITY_CHANGES.push(Changes.ChangedEntities(i));
+  }
+  return ENTITY_CHANGES;
+}
 
 // Whether the server can change the type in place: the same type with no
 // smaller length or scale, or a wider integer.
@@ -236,7 +278,7 @@ function build() {
   }
 
   // ---- the table changes the script covers
-  var entityChanges = changedOnly(list(Changes.CountChangedEntities, function (i) { return Changes.ChangedEntities(i); }));
+  var entityChanges = changedOnly(entityChangeList());
   var ticked = [];
   for (var t = 0; t < entityChanges.length; t++) if (entityChanges[t].Selected) ticked.push(entityChanges[t]);
   if (ticked.length > 0) entityChanges = ticked;
@@ -250,19 +292,26 @@ function build() {
   }
 
   // Each relation change read once: the tests below look at every one twice.
-  var relationChanges = list(Changes.CountChangedRelations, function (i) {
-    var rc = Changes.ChangedRelations(i), o = rc.OldObject, n = rc.NewObject;
-    return {Name: rc.Name, Changed: rc.Changed, OldObject: o, NewObject: n,
-            oldParent: o ? o.ParentEntityId : 0, oldChild: o ? o.ChildEntityId : 0,
-            newParent: n ? n.ParentEntityId : 0, newChild: n ? n.ChildEntityId : 0};
-  });
+  // An unchanged relation joins the same tables on both sides, which one
+  // table change touches on both sides or on neither: one that no table
+  // change touches is left out, and the new side is read only for the rest.
+  var relationChanges = [];
+  for (var r = 0, relationCount = Changes.CountChangedRelations; r < relationCount; r++) {
+    var rc = Changes.ChangedRelations(r), ro = rc.OldObject, changed = rc.Changed;
+    var oldParent = ro ? ro.ParentEntityId : 0, oldChild = ro ? ro.ChildEntityId : 0;
+    if (!changed && !touchedOld[oldParent] && !touchedOld[oldChild]) continue;
+    var rn = rc.NewObject;
+    relationChanges.push({change: rc, Changed: changed, OldObject: ro, NewObject: rn,
+                          oldParent: oldParent, oldChild: oldChild,
+                          newParent: rn ? rn.ParentEntityId : 0, newChild: rn ? rn.ChildEntityId : 0});
+  }
   function relationDropped(rc) {
     var o = rc.OldObject;
-    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(o);
+    return o && (rc.Changed || touchedOld[rc.oldParent] || touchedOld[rc.oldChild]) && o.Generate && !OLD.byTrigger(rc.change);
   }
   function relationAdded(rc) {
     var n = rc.NewObject;
-    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(n);
+    return n && (rc.Changed || touchedNew[rc.newParent] || touchedNew[rc.newChild]) && n.Generate && !NEW.byTrigger(rc.change);
   }
 
   var codeChanges = {
@@ -303,11 +352,11 @@ function build() {
     var rc = relationChanges[i];
     if (relationDropped(rc)) {
       if (blank(rc.OldObject.FKConstraint))
-        notes.push('-- The foreign key of relation ' + rc.Name + ' has no name in the model: drop it by hand.');
+        notes.push('-- The foreign key of relation ' + rc.change.Name + ' has no name in the model: drop it by hand.');
       else emit('ALTER TABLE ' + q(OLD.table(rc.OldObject.ChildEntityId)) + ' DROP CONSTRAINT ' + q(rc.OldObject.FKConstraint) + ';');
     }
-    else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject))))
-      notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
+    else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.change)) || (rc.NewObject && NEW.byTrigger(rc.change))))
+      notes.push('-- Relation ' + rc.change.Name + ' is carried out by triggers: review its triggers.');
   }
 
   // ---- sequences that tables and domains take values from; dropped
@@ -371,6 +420,7 @@ function build() {
   }
 
   var later = [];  // keys and indexes, made after every column is in place
+  var count;
   function dropNamed(alter, name, what) {
     if (blank(name)) notes.push('-- ' + what + ' has no name in the model: drop it by hand.');
     else emit(alter + 'DROP CONSTRAINT ' + q(name) + ';');
@@ -383,8 +433,9 @@ function build() {
       createTable(ne);
       if (oe) {
         var into = [], from = [];
-        for (j = 0; j < ch.CountChangedAttributes; j++) {
-          var pair = ch.ChangedAttributes(j);
+        var columnChanges = OLD.parts(oe.ID).changes;
+        for (j = 0, count = columnChanges.length; j < count; j++) {
+          var pair = columnChanges[j];
           if (pair.NewObject && pair.OldObject) {
             into.push(q(pair.NewObject.ColName));
             from.push(q(pair.OldObject.ColName));
@@ -396,22 +447,22 @@ function build() {
         emit('COMMIT;');
         emit('DROP TABLE ' + q(oe.TableName) + ';');
       }
-      var keys = NEW.parts(ne.ID).keys;
+      var made = NEW.keysAndIndexes(ch), keys = made.keys;
       for (j = 0; j < keys.length; j++)
         later.push('ALTER TABLE ' + q(ne.TableName) + ' ADD ' + (blank(keys[j].AlterKeyName) ? '' : 'CONSTRAINT ' + q(keys[j].AlterKeyName) + ' ')
           + 'UNIQUE (' + NEW.keyColumns(keys[j]) + ');');
-      var indexes = NEW.parts(ne.ID).indexes;
+      var indexes = made.indexes;
       for (j = 0; j < indexes.length; j++) later.push(NEW.indexSql(indexes[j], ne.TableName));
       continue;
     }
     var table = ne.TableName, alter = 'ALTER TABLE ' + q(table) + ' ';
     var pkChanged = NEW.pkColumns(ne) != OLD.pkColumns(oe) || NEW.pkName(ne) != OLD.pkName(oe);
-    for (j = 0; j < ch.CountChangedIndexes; j++) {
+    for (j = 0, count = ch.CountChangedIndexes; j < count; j++) {
       var ic = ch.ChangedIndexes(j);
       if (ic.Changed && ic.OldObject) emit('DROP INDEX ' + q(ic.OldObject.Name) + ';');
       if (ic.Changed && ic.NewObject) later.push(NEW.indexSql(ic.NewObject, table));
     }
-    for (j = 0; j < ch.CountChangedAlterKeys; j++) {
+    for (j = 0, count = ch.CountChangedAlterKeys; j < count; j++) {
       var kc = ch.ChangedAlterKeys(j);
       if (kc.Changed && kc.OldObject) dropNamed(alter, kc.OldObject.AlterKeyName, 'Alternate key ' + kc.Name);
       if (kc.Changed && kc.NewObject)
@@ -419,37 +470,46 @@ function build() {
           + 'UNIQUE (' + NEW.keyColumns(kc.NewObject) + ');');
     }
     if (pkChanged && OLD.pkColumns(oe)) dropNamed(alter, OLD.pkName(oe), 'The primary key of ' + oe.TableName);
-    for (j = 0; j < ch.CountChangedAttributes; j++) {
-      var ac = ch.ChangedAttributes(j), na = ac.NewObject, oa = ac.OldObject;
+    var columnChanges = OLD.parts(oe.ID).changes;
+    for (j = 0, count = columnChanges.length; j < count; j++) {
+      var ac = columnChanges[j];
       if (!ac.Changed) continue;
+      var na = ac.NewObject, oa = ac.OldObject;
       if (!na) { emit(alter + 'DROP ' + q(oa.ColName) + ';'); continue; }
       if (!oa) {
         emit(alter + 'ADD ' + NEW.columnSql(na, table) + ';');
         columnComment(na, table, null);
         continue;
       }
-      var col = q(na.ColName);
-      if (OLD.checkOf(oa).split(q(oa.ColName)).join(col) != NEW.checkOf(na) || oa.CheckConstraint != na.CheckConstraint) {
-        if (!blank(OLD.checkOf(oa))) dropNamed(alter, oa.CheckConstraint, 'The check of ' + oa.ColName);
-        if (!blank(NEW.checkOf(na)))
-          later.push(alter + 'ADD' + (blank(na.CheckConstraint) ? '' : ' CONSTRAINT ' + q(na.CheckConstraint)) + ' CHECK (' + NEW.checkOf(na) + ');');
+      // Each property read once: every read is a call into the model.
+      var oldName = oa.ColName, newName = na.ColName, col = q(newName);
+      var oldCheck = OLD.checkOf(oa), newCheck = NEW.checkOf(na);
+      var oldConstraint = oa.CheckConstraint, newConstraint = na.CheckConstraint;
+      if (oldCheck.split(q(oldName)).join(col) != newCheck || oldConstraint != newConstraint) {
+        if (!blank(oldCheck)) dropNamed(alter, oldConstraint, 'The check of ' + oldName);
+        if (!blank(newCheck))
+          later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' CHECK (' + newCheck + ');');
       }
-      if (oa.Unique != na.Unique || oa.UniqueConstraint != na.UniqueConstraint) {
-        if (oa.Unique) dropNamed(alter, oa.UniqueConstraint, 'The unique key of ' + oa.ColName);
-        if (na.Unique)
-          later.push(alter + 'ADD' + (blank(na.UniqueConstraint) ? '' : ' CONSTRAINT ' + q(na.UniqueConstraint)) + ' UNIQUE (' + col + ');');
+      var oldUnique = oa.Unique, newUnique = na.Unique;
+      oldConstraint = oa.UniqueConstraint;
+      newConstraint = na.UniqueConstraint;
+      if (oldUnique != newUnique || oldConstraint != newConstraint) {
+        if (oldUnique) dropNamed(alter, oldConstraint, 'The unique key of ' + oldName);
+        if (newUnique)
+          later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' UNIQUE (' + col + ');');
       }
-      if (oa.ColName != na.ColName) emit(alter + 'ALTER COLUMN ' + q(oa.ColName) + ' TO ' + col + ';');
+      if (oldName != newName) emit(alter + 'ALTER COLUMN ' + q(oldName) + ' TO ' + col + ';');
       var oldDefault = OLD.defaultOf(oa), newDefault = NEW.defaultOf(na), oldNotNull = oa.NotNull;
-      if (OLD.typeOf(oa) != NEW.typeOf(na)) {
-        if (widens(OLD.typeOf(oa), NEW.typeOf(na))) emit(alter + 'ALTER COLUMN ' + col + ' TYPE ' + NEW.typeOf(na) + ';');
+      var oldType = OLD.typeOf(oa), newType = NEW.typeOf(na);
+      if (oldType != newType) {
+        if (widens(oldType, newType)) emit(alter + 'ALTER COLUMN ' + col + ' TYPE ' + newType + ';');
         else {
           // The server changes a type in place only when it widens: the
           // column is made anew beside the old one and takes its values.
-          var spare = q('brindle_' + na.ColName);
-          emit(alter + 'ADD ' + spare + ' ' + NEW.typeOf(na) + ';');
+          var spare = q('brindle_' + newName);
+          emit(alter + 'ADD ' + spare + ' ' + newType + ';');
           emit('COMMIT;');
-          emit('UPDATE ' + q(table) + ' SET ' + spare + ' = CAST(' + col + ' AS ' + NEW.typeOf(na) + ');');
+          emit('UPDATE ' + q(table) + ' SET ' + spare + ' = CAST(' + col + ' AS ' + newType + ');');
           emit('COMMIT;');
           emit(alter + 'DROP ' + col + ';');
           emit(alter + 'ALTER COLUMN ' + spare + ' TO ' + col + ';');
@@ -470,7 +530,7 @@ function build() {
 
   // ---- 4. foreign keys, code
   for (i = 0; i < relationChanges.length; i++)
-    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject));
+    if (relationAdded(relationChanges[i])) emit(NEW.fkSql(relationChanges[i].NewObject, relationChanges[i].change));
   for (i = 0; i < dictChanges.length; i++)
     if (!dictChanges[i].NewObject) emit('DROP DOMAIN ' + q(dictChanges[i].OldObject.DictName) + ';');
   for (i = 0; i < codeChanges.procedures.length; i++) createCode(codeChanges.procedures[i]);

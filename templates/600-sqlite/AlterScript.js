@@ -4,52 +4,68 @@
 var out = [];
 var notes = [];
 
-function q(name) { return '"' + String(name).replace(/"/g, '""') + '"'; }
+// A regular expression literal is a new object each time it is reached:
+// the ones every name and text goes through are made once.
+var QUOTES = /"/g, NOT_BLANK = /\S/, VALUE_MACRO = /%(value|colname)%/gi;
+function q(name) {
+  var text = String(name);
+  return '"' + (text.indexOf('"') < 0 ? text : text.replace(QUOTES, '""')) + '"';
+}
 function lit(text) { return "'" + String(text).replace(/'/g, "''") + "'"; }
 function emit(line) { out.push(line); }
-function blank(text) { return String(text).replace(/^\s+|\s+$/g, '') === ''; }
+function blank(text) { return !NOT_BLANK.test(String(text)); }
 
-// ---- what one side of the comparison says.  Its objects are read through
-// the change lists (every entity, changed or not, has its change there), so
-// that nothing is looked up by scanning a whole model list per table.
+// ---- what one side of the comparison says.  A table's objects are read
+// through its change, found by the comparison's own index, so that no
+// unchanged table is visited and nothing is looked up by scanning a whole
+// model list per table.
 function Facts(model, newSide) {
   this.model = model;
   this.newSide = newSide;
-  this.changes = null;   // entity ID -> entity change
-  this.cache = {};       // entity ID -> {columns, indexes, keys}
+  this.cache = {};       // entity ID -> {columns, indexes, keys, pk}
   this.keyItems = null;  // alternate key ID -> attribute IDs
 }
 Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObject : change.OldObject; };
+// The entity change of the side's table; none for an ID the side lacks.
+Facts.prototype.changeOf = function (entityId) {
+  var index = Changes.ChangedEntityIndex(this.newSide, entityId);
+  return index < 0 ? null : entityChangeList()[index];
+};
 Facts.prototype.parts = function (entityId) {
-  if (this.changes === null) {
-    this.changes = {};
-    for (var i = 0; i < Changes.CountChangedEntities; i++) {
-      var c = Changes.ChangedEntities(i), o = this.sideOf(c);
-      if (o) this.changes[o.ID] = c;
-    }
-  }
   var parts = this.cache[entityId];
   if (parts) return parts;
   parts = this.cache[entityId] = {columns: [], indexes: [], keys: []};
-  var change = this.changes[entityId];
+  var change = this.changeOf(entityId);
   if (!change) return parts;
-  var j, x;
-  for (j = 0; j < change.CountChangedAttributes; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
-  for (j = 0; j < change.CountChangedIndexes; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
-  for (j = 0; j < change.CountChangedAlterKeys; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
+  var j, n, x;
+  for (j = 0, n = change.CountChangedAttributes; j < n; j++) if ((x = this.sideOf(change.ChangedAttributes(j)))) parts.columns.push(x);
+  for (j = 0, n = change.CountChangedIndexes; j < n; j++) if ((x = this.sideOf(change.ChangedIndexes(j)))) parts.indexes.push(x);
+  for (j = 0, n = change.CountChangedAlterKeys; j < n; j++) if ((x = this.sideOf(change.ChangedAlterKeys(j)))) parts.keys.push(x);
   return parts;
 };
-// The child column and the parent column of each pair of the relation's key.
-Facts.prototype.fkPairs = function (rel) {
-  var cols = this.parts(rel.ChildEntityId).columns, pairs = [];
-  for (var c = 0; c < cols.length; c++)
-    for (var k = 0; k < cols[c].CountFk; k++)
-      if (cols[c].RelationFkId(k) == rel.ID) pairs.push([cols[c].ID, cols[c].AttrFkId(k)]);
-  return pairs;
+// The child columns and the parent columns of the relation's key, as the
+// comparison found them: the child table's columns are not read for it.
+Facts.prototype.key = function (change) {
+  var keys = this.keys || (this.keys = {}), id = this.sideOf(change).ID, key = keys[id];
+  if (key) return key;
+  key = keys[id] = {child: [], parent: []};
+  for (var i = 0, n = change.KeyPairCount(this.newSide); i < n; i++) {
+    key.child.push(change.KeyChildColumn(this.newSide, i));
+    key.parent.push(change.KeyParentColumn(this.newSide, i));
+  }
+  return key;
 };
 Facts.prototype.entity = function (id) { return this.model.GetEntity(id); };
 Facts.prototype.attribute = function (id) { return this.model.GetAttribute(id); };
-Facts.prototype.table = function (id) { return this.entity(id).TableName; };
+// Names by ID, each read from the model once.
+Facts.prototype.colName = function (id) {
+  var names = this.colNames || (this.colNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.attribute(id).ColName);
+};
+Facts.prototype.table = function (id) {
+  var names = this.tableNames || (this.tableNames = {}), name = names[id];
+  return name !== undefined ? name : (names[id] = this.entity(id).TableName);
+};
 Facts.prototype.dict = function (id) { return this.model.GetDictType(id); };
 Facts.prototype.typeOf = function (attr) {
   return attr.DictTypeId > 0 ? q(this.dict(attr.DictTypeId).DictName) : attr.SQLDataType;
@@ -59,13 +75,19 @@ Facts.prototype.defaultOf = function (attr) {
 };
 Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
-  return String(attr.Check).replace(/%(value|colname)%/gi, q(attr.ColName));
+  var text = String(attr.Check);
+  return text.indexOf('%') < 0 ? text : text.replace(VALUE_MACRO, q(attr.ColName));
 };
 Facts.prototype.columns = function (entity) { return this.parts(entity.ID).columns; };
+// The primary key's columns as the comparison found them on this side:
+// the table's columns are not read for them.
 Facts.prototype.pkColumns = function (entity) {
-  var cols = this.columns(entity), names = [];
-  for (var i = 0; i < cols.length; i++) if (cols[i].PK) names.push(q(cols[i].ColName));
-  return names.join(', ');
+  var id = entity.ID, keys = this.pks || (this.pks = {}), key = keys[id];
+  if (key !== undefined) return key;
+  var change = this.changeOf(id), names = [];
+  if (change)
+    for (var i = 0, n = change.PKColumnCount(this.newSide); i < n; i++) names.push(q(change.PKColumn(this.newSide, i)));
+  return (keys[id] = names.join(', '));
 };
 Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
@@ -79,7 +101,7 @@ Facts.prototype.keyColumns = function (key) {
     }
   }
   var ids = this.keyItems[key.ID] || [], names = [];
-  for (var i = 0; i < ids.length; i++) names.push(q(this.attribute(ids[i]).ColName));
+  for (var i = 0; i < ids.length; i++) names.push(q(this.colName(ids[i])));
   return names.join(', ');
 };
 Facts.prototype.indexSql = function (index, table) {
@@ -87,9 +109,9 @@ Facts.prototype.indexSql = function (index, table) {
   if (index.ExprType) body = index.Expression;
   else {
     var parts = [];
-    for (var i = 0; i < index.CountIndexItems; i++) {
+    for (var i = 0, n = index.CountIndexItems; i < n; i++) {
       var item = index.IndexItems(i);
-      parts.push(q(this.attribute(item.AttributeId).ColName) + (item.Descending || index.Descending ? ' DESC' : ''));
+      parts.push(q(this.colName(item.AttributeId)) + (item.Descending || index.Descending ? ' DESC' : ''));
     }
     body = parts.join(', ');
   }
@@ -107,30 +129,28 @@ Facts.prototype.columnSql = function (attr, table) {
   return sql;
 };
 // Relations carried out by triggers are not declared as foreign keys.
-Facts.prototype.byTrigger = function (rel) {
-  return rel.PARUPDRESTRICT == 2 || rel.DRIPARUPDCASCADE == 2 || rel.DRIPARUPDSETNULL == 2 || rel.DRIPARUPDSETDEFAULT == 2
-    || rel.DRIPARDELRESTRICT == 2 || rel.DRIPARDELCASCADE == 2 || rel.DRIPARDELSETNULL == 2 || rel.DRIPARDELSETDEFAULT == 2
-    || rel.DRICHILDINSRESTRICT == 2 || rel.DRICHILDUPDRESTRICT == 2;
-};
-Facts.prototype.fkName = function (rel) {
-  var pairs = this.fkPairs(rel);
+Facts.prototype.byTrigger = function (change) { return change.ByTriggers(this.newSide); };
+Facts.prototype.fkName = function (rel, change) {
   if (!blank(rel.FKConstraint)) return rel.FKConstraint;
-  var names = [this.table(rel.ChildEntityId)];
-  for (var i = 0; i < pairs.length; i++) names.push(this.attribute(pairs[i][0]).ColName);
-  return names.join('_') + '_fkey';
+  return [this.table(rel.ChildEntityId)].concat(this.key(change).child).join('_') + '_fkey';
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
-Facts.prototype.fkSql = function (rel) {
-  var pairs = this.fkPairs(rel), child = [], parent = [];
-  for (var i = 0; i < pairs.length; i++) {
-    child.push(q(this.attribute(pairs[i][0]).ColName));
-    parent.push(q(this.attribute(pairs[i][1]).ColName));
+// The key's columns and what it refers to, quoted.
+Facts.prototype.references = function (rel, change) {
+  var key = this.key(change), child = [], parent = [];
+  for (var i = 0; i < key.child.length; i++) {
+    child.push(q(key.child[i]));
+    parent.push(q(key.parent[i]));
   }
-  var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel))
-    + ' FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
-  if (ACTIONS[rel.ParentUpdateIntegrity]) sql += ' ON UPDATE ' + ACTIONS[rel.ParentUpdateIntegrity];
-  if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
-  return sql + ';';
+  var sql = 'FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
+  var onUpdate = ACTIONS[rel.ParentUpdateIntegrity], onDelete = ACTIONS[rel.ParentDeleteIntegrity];
+  if (onUpdate) sql += ' ON UPDATE ' + onUpdate;
+  if (onDelete) sql += ' ON DELETE ' + onDelete;
+  return sql;
+};
+Facts.prototype.fkSql = function (rel, change) {
+  return 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel, change)) + ' '
+    + this.references(rel, change) + ';';
 };
 // The type text of a dictionary type, as an attribute of it reads it.
 Facts.prototype.dictTypeText = function (dict) {
@@ -152,33 +172,29 @@ Facts.prototype.code = function (obj) {
 };
 
 
-Facts.prototype.fkClause = function (rel) {
-  var pairs = this.fkPairs(rel), child = [], parent = [];
-  for (var i = 0; i < pairs.length; i++) {
-    child.push(q(this.attribute(pairs[i][0]).ColName));
-    parent.push(q(this.attribute(pairs[i][1]).ColName));
-  }
-  var sql = (blank(rel.FKConstraint) ? '' : 'CONSTRAINT ' + q(rel.FKConstraint) + ' ')
-    + 'FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
-  if (ACTIONS[rel.ParentUpdateIntegrity]) sql += ' ON UPDATE ' + ACTIONS[rel.ParentUpdateIntegrity];
-  if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
-  return sql;
+Facts.prototype.fkClause = function (rel, change) {
+  var given = rel.FKConstraint;
+  return (blank(given) ? '' : 'CONSTRAINT ' + q(given) + ' ') + this.references(rel, change);
 };
-// The relations whose child is the entity, with their keys declared.
+// The changes of the relations whose child is the entity.
 Facts.prototype.relationsOf = function (entityId) {
   if (this.children === undefined) {
     this.children = {};
-    for (var i = 0; i < Changes.CountChangedRelations; i++) {
-      var r = this.sideOf(Changes.ChangedRelations(i));
-      if (r) (this.children[r.ChildEntityId] = this.children[r.ChildEntityId] || []).push(r);
+    var all = relationChangeList();
+    for (var i = 0; i < all.length; i++) {
+      var r = this.sideOf(all[i]);
+      if (r) {
+        var child = r.ChildEntityId;
+        (this.children[child] = this.children[child] || []).push(all[i]);
+      }
     }
   }
   return this.children[entityId] || [];
 };
 // The whole table as generation writes it, under the given name.
 Facts.prototype.tableSql = function (entity, name) {
-  var cols = this.columns(entity), parts = [];
-  for (var c = 0; c < cols.length; c++) parts.push('  ' + this.columnSql(cols[c], entity.TableName));
+  var cols = this.columns(entity), parts = [], table = entity.TableName;
+  for (var c = 0; c < cols.length; c++) parts.push('  ' + this.columnSql(cols[c], table));
   var pk = this.pkColumns(entity);
   if (pk) parts.push('  ' + (blank(entity.PKConstraint) ? '' : 'CONSTRAINT ' + q(entity.PKConstraint) + ' ') + 'PRIMARY KEY (' + pk + ')');
   var keys = this.parts(entity.ID).keys;
@@ -188,13 +204,24 @@ Facts.prototype.tableSql = function (entity, name) {
   }
   var rels = this.relationsOf(entity.ID);
   for (c = 0; c < rels.length; c++) {
-    var r = rels[c];
-    if (r.Generate && !this.byTrigger(r)) parts.push('  ' + this.fkClause(r));
+    var r = this.sideOf(rels[c]);
+    if (r.Generate && !this.byTrigger(rels[c])) parts.push('  ' + this.fkClause(r, rels[c]));
   }
   return 'CREATE TABLE ' + q(name) + ' (\n' + parts.join(',\n') + '\n);';
 };
 
 var NEW, OLD;
+// Every entity change and every relation change, each read from the
+// comparison once.
+var ENTITY_CHANGES = null, RELATION_CHANGES = null;
+function entityChangeList() {
+  if (ENTITY_CHANGES === null) ENTITY_CHANGES = list(Changes.CountChangedEntities, function (i) { return Changes.ChangedEntities(i); });
+  return ENTITY_CHANGES;
+}
+function relationChangeList() {
+  if (RELATION_CHANGES === null) RELATION_CHANGES = list(Changes.CountChangedRelations, function (i) { return Changes.ChangedRelations(i); });
+  return RELATION_CHANGES;
+}
 
 function list(count, item) {
   var items = [];
@@ -221,39 +248,46 @@ function columnByAlter(ac) {
 
 function build() {
   var i, j, e;
-  var entityChanges = changedOnly(list(Changes.CountChangedEntities, function (i) { return Changes.ChangedEntities(i); }));
+  var entityChanges = changedOnly(entityChangeList());
   var ticked = [];
   for (i = 0; i < entityChanges.length; i++) if (entityChanges[i].Selected) ticked.push(entityChanges[i]);
   if (ticked.length > 0) entityChanges = ticked;
 
   var byOld = {}, byNew = {};
   for (i = 0; i < entityChanges.length; i++) {
-    if (entityChanges[i].OldObject) byOld[entityChanges[i].OldObject.ID] = entityChanges[i];
-    if (entityChanges[i].NewObject) byNew[entityChanges[i].NewObject.ID] = entityChanges[i];
+    var oo = entityChanges[i].OldObject, no = entityChanges[i].NewObject;
+    if (oo) byOld[oo.ID] = entityChanges[i];
+    if (no) byNew[no.ID] = entityChanges[i];
   }
   // A changed relation changes its child table.
-  var relationChanges = changedOnly(list(Changes.CountChangedRelations, function (i) { return Changes.ChangedRelations(i); }));
+  var relationChanges = changedOnly(relationChangeList());
   var rebuildNew = {};
   for (i = 0; i < relationChanges.length; i++) {
-    var rc = relationChanges[i];
-    if ((rc.OldObject && OLD.byTrigger(rc.OldObject)) || (rc.NewObject && NEW.byTrigger(rc.NewObject)))
+    var rc = relationChanges[i], ro = rc.OldObject, rn = rc.NewObject;
+    if ((ro && OLD.byTrigger(rc)) || (rn && NEW.byTrigger(rc)))
       notes.push('-- Relation ' + rc.Name + ' is carried out by triggers: review its triggers.');
-    if (rc.NewObject) rebuildNew[rc.NewObject.ChildEntityId] = true;
-    else if (rc.OldObject) {
-      OLD.parts(rc.OldObject.ChildEntityId);
-      var c = OLD.changes[rc.OldObject.ChildEntityId];
-      if (c && c.NewObject) rebuildNew[c.NewObject.ID] = true;
+    if (rn) rebuildNew[rn.ChildEntityId] = true;
+    else if (ro) {
+      var c = OLD.changeOf(ro.ChildEntityId), cn = c ? c.NewObject : null;
+      if (cn) rebuildNew[cn.ID] = true;
     }
   }
   // A table its relations rebuild counts as changed even when the
-  // comparison found nothing else in it.
-  for (j = 0; j < Changes.CountChangedEntities; j++) {
-    var ce = Changes.ChangedEntities(j);
-    if (ce.NewObject && ce.OldObject && rebuildNew[ce.NewObject.ID] && !byNew[ce.NewObject.ID]) {
-      entityChanges.push(ce);
-      byNew[ce.NewObject.ID] = ce;
-      byOld[ce.OldObject.ID] = ce;
-    }
+  // comparison found nothing else in it; such tables follow in the order
+  // of the comparison's list.
+  var rebuilt = [];
+  for (var newId in rebuildNew) {
+    if (byNew[newId]) continue;
+    var index = Changes.ChangedEntityIndex(true, Number(newId));
+    if (index >= 0) rebuilt.push(index);
+  }
+  rebuilt.sort(function (a, b) { return a - b; });
+  for (j = 0; j < rebuilt.length; j++) {
+    var ce = entityChangeList()[rebuilt[j]], ceOld = ce.OldObject;
+    if (!ceOld) continue;
+    entityChanges.push(ce);
+    byNew[ce.NewObject.ID] = ce;
+    byOld[ceOld.ID] = ce;
   }
 
   var allViews = list(Changes.CountChangedViews, function (i) { return Changes.ChangedViews(i); });
@@ -271,28 +305,36 @@ function build() {
   for (e = 0; e < entityChanges.length; e++) {
     var ch = entityChanges[e], ne = ch.NewObject, oe = ch.OldObject;
     if (!ne) { emit('DROP TABLE IF EXISTS ' + q(oe.TableName) + ';'); continue; }
+    var indexes;
     if (!oe) {
       emit(NEW.tableSql(ne, ne.TableName));
-      for (j = 0; j < NEW.parts(ne.ID).indexes.length; j++) later.push(NEW.indexSql(NEW.parts(ne.ID).indexes[j], ne.TableName));
+      indexes = NEW.parts(ne.ID).indexes;
+      for (j = 0; j < indexes.length; j++) later.push(NEW.indexSql(indexes[j], ne.TableName));
       continue;
     }
-    var table = ne.TableName;
+    var table = ne.TableName, oldTable = oe.TableName, count;
     var byAlter = !rebuildNew[ne.ID] && NEW.pkColumns(ne) == OLD.pkColumns(oe) && same(ne.PKConstraint, oe.PKConstraint);
-    for (j = 0; byAlter && j < ch.CountChangedAlterKeys; j++) if (ch.ChangedAlterKeys(j).Changed) byAlter = false;
-    for (j = 0; byAlter && j < ch.CountChangedAttributes; j++) if (!columnByAlter(ch.ChangedAttributes(j))) byAlter = false;
+    for (j = 0, count = ch.CountChangedAlterKeys; byAlter && j < count; j++) if (ch.ChangedAlterKeys(j).Changed) byAlter = false;
+    // Each column change read once: every read is a call into the model.
+    var columns = list(ch.CountChangedAttributes, function (j) { return ch.ChangedAttributes(j); });
+    for (j = 0; byAlter && j < columns.length; j++) if (!columnByAlter(columns[j])) byAlter = false;
     if (byAlter) {
-      for (j = 0; j < ch.CountChangedIndexes; j++) {
-        var ic = ch.ChangedIndexes(j);
-        if (ic.Changed && ic.OldObject) emit('DROP INDEX IF EXISTS ' + q(ic.OldObject.Name) + ';');
-        if (ic.Changed && ic.NewObject) later.push(NEW.indexSql(ic.NewObject, table));
+      for (j = 0, count = ch.CountChangedIndexes; j < count; j++) {
+        var ic = ch.ChangedIndexes(j), oi, ni;
+        if (!ic.Changed) continue;
+        if ((oi = ic.OldObject)) emit('DROP INDEX IF EXISTS ' + q(oi.Name) + ';');
+        if ((ni = ic.NewObject)) later.push(NEW.indexSql(ni, table));
       }
-      if (oe.TableName != table) emit('ALTER TABLE ' + q(oe.TableName) + ' RENAME TO ' + q(table) + ';');
-      for (j = 0; j < ch.CountChangedAttributes; j++) {
-        var ac = ch.ChangedAttributes(j);
+      if (oldTable != table) emit('ALTER TABLE ' + q(oldTable) + ' RENAME TO ' + q(table) + ';');
+      for (j = 0; j < columns.length; j++) {
+        var ac = columns[j];
         if (!ac.Changed) continue;
-        if (!ac.OldObject) emit('ALTER TABLE ' + q(table) + ' ADD COLUMN ' + NEW.columnSql(ac.NewObject, table) + ';');
-        else if (ac.OldObject.ColName != ac.NewObject.ColName)
-          emit('ALTER TABLE ' + q(table) + ' RENAME COLUMN ' + q(ac.OldObject.ColName) + ' TO ' + q(ac.NewObject.ColName) + ';');
+        var oa = ac.OldObject, na = ac.NewObject;
+        if (!oa) emit('ALTER TABLE ' + q(table) + ' ADD COLUMN ' + NEW.columnSql(na, table) + ';');
+        else {
+          var oldName = oa.ColName, newName = na.ColName;
+          if (oldName != newName) emit('ALTER TABLE ' + q(table) + ' RENAME COLUMN ' + q(oldName) + ' TO ' + q(newName) + ';');
+        }
       }
       continue;
     }
@@ -301,18 +343,19 @@ function build() {
     var temporary = 'brindle_new_' + table;
     emit(NEW.tableSql(ne, temporary));
     var into = [], from = [];
-    for (j = 0; j < ch.CountChangedAttributes; j++) {
-      var pair = ch.ChangedAttributes(j);
-      if (pair.NewObject && pair.OldObject) {
-        into.push(q(pair.NewObject.ColName));
-        from.push(q(pair.OldObject.ColName));
+    for (j = 0; j < columns.length; j++) {
+      var pn = columns[j].NewObject, po = pn ? columns[j].OldObject : null;
+      if (pn && po) {
+        into.push(q(pn.ColName));
+        from.push(q(po.ColName));
       }
     }
     if (into.length > 0)
-      emit('INSERT INTO ' + q(temporary) + ' (' + into.join(', ') + ') SELECT ' + from.join(', ') + ' FROM ' + q(oe.TableName) + ';');
-    emit('DROP TABLE ' + q(oe.TableName) + ';');
+      emit('INSERT INTO ' + q(temporary) + ' (' + into.join(', ') + ') SELECT ' + from.join(', ') + ' FROM ' + q(oldTable) + ';');
+    emit('DROP TABLE ' + q(oldTable) + ';');
     emit('ALTER TABLE ' + q(temporary) + ' RENAME TO ' + q(table) + ';');
-    for (j = 0; j < NEW.parts(ne.ID).indexes.length; j++) later.push(NEW.indexSql(NEW.parts(ne.ID).indexes[j], table));
+    indexes = NEW.parts(ne.ID).indexes;
+    for (j = 0; j < indexes.length; j++) later.push(NEW.indexSql(indexes[j], table));
     recreateTriggersOf[ne.ID] = true;
   }
   for (i = 0; i < later.length; i++) emit(later[i]);
@@ -325,7 +368,7 @@ function build() {
   }
   for (var id in recreateTriggersOf) {
     var ent = NewModel.GetEntity(Number(id));
-    for (j = 0; j < ent.CountTriggers; j++) {
+    for (j = 0, count = ent.CountTriggers; j < count; j++) {
       var t = ent.Triggers(j);
       if (t.Enabled && !made[t.ID]) emit(NEW.code(t));
     }

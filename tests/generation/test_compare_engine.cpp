@@ -174,6 +174,59 @@ TEST_P(CompareCases, ReportsTheChangesOfTheNewModel)
 INSTANTIATE_TEST_SUITE_P(Versions, CompareCases, ::testing::ValuesIn(kCompareCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A narrow table is paired by a scan, a wide one through a hash table: both
+// give each new column, in order, the first old column of its name not yet
+// taken, and list every old column left over as removed.
+class ComparePairingWidths : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ComparePairingWidths, EachOldColumnPairsOnce)
+{
+    TCompareFixture f;
+    const int fillers = GetParam();
+    auto table = [&](TModel &m, const QStringList &names) {
+        TEntity *e = m.AddEntity();
+        e->SetName(QStringLiteral("Wide"));
+        e->TABLENAME = QStringLiteral("wide");
+        QList<TAttribute *> made;
+        for (int i = 0; i < fillers; ++i)
+            F::Column(m, *e, QStringLiteral("c%1").arg(i), f.Integer->ID());
+        for (const QString &name : names)
+            made << F::Column(m, *e, name, f.Integer->ID());
+        return made;
+    };
+    const auto fresh = table(*f.Model, {QStringLiteral("dup"), QStringLiteral("DUP "), QStringLiteral("dup")});
+    const auto old = table(*f.Old, {QStringLiteral("dup"), QStringLiteral("gone"), QStringLiteral("dup")});
+    TProjZmeny z;
+    z.NewModel = f.Model.get();
+    z.OldModel = f.Old.get();
+    z.Mode = cmByName;
+    ASSERT_TRUE(z.Compare());
+    const TProjZmenaEntita *wide = nullptr;
+    for (const auto &c : z.Entities)
+        if (c->NewObject && c->NewObject->Name() == QStringLiteral("Wide"))
+            wide = static_cast<const TProjZmenaEntita *>(c.get());
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->Attributes.Count(), fillers + 4);
+    for (int i = 0; i < fillers; ++i) {
+        const TProjZmenaPredek *c = wide->Attributes.Item(i);
+        ASSERT_TRUE(c->NewObject && c->OldObject) << i;
+        EXPECT_EQ(c->OldObject->Name(), c->NewObject->Name());
+    }
+    auto pair = [&](int k) { return wide->Attributes.Item(fillers + k); };
+    EXPECT_EQ(pair(0)->NewObject, fresh[0]);
+    EXPECT_EQ(pair(0)->OldObject, old[0]);
+    EXPECT_EQ(pair(1)->NewObject, fresh[1]);
+    EXPECT_EQ(pair(1)->OldObject, old[2]);
+    EXPECT_EQ(pair(2)->NewObject, fresh[2]);
+    EXPECT_EQ(pair(2)->OldObject, nullptr);
+    EXPECT_EQ(pair(3)->NewObject, nullptr);
+    EXPECT_EQ(pair(3)->OldObject, old[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ComparePairingWidths, ::testing::Values(2, 60));
+
 TEST(CompareEngine, ModelsOfAnotherGuidCompareByPhysicalNameFromThenOn)
 {
     TCompareFixture f;
@@ -280,6 +333,93 @@ TEST(CompareEngine, ScriptsReadTheListsAndTheirRangeIsChecked)
     z.GetIDsOfNames(QStringLiteral("CountChangedRelations"), relationsId);
     EXPECT_LT(entitiesId, dictId);
     EXPECT_LT(dictId, relationsId);
+}
+
+// The key of a relation as scripts read it from its change: each side names
+// its own columns, and a new comparison reads the models as they are then.
+TEST(CompareEngine, ScriptsReadEachSidesKeyOfARelation)
+{
+    TCompareFixture f;
+    auto childColumn = [](TModel &m) {
+        const qint32 relation = F::Named(m.Relations, QStringLiteral("fk_cust"))->ID();
+        for (TAttribute *a : m.Attributes)
+            if (a->RELATIONFKID == relation)
+                return a;
+        return static_cast<TAttribute *>(nullptr);
+    };
+    ASSERT_NE(childColumn(*f.Model), nullptr);
+    const QString oldName = childColumn(*f.Old)->COLNAME;
+    childColumn(*f.Model)->COLNAME = QStringLiteral("customer_ref");
+    F::Named(f.Model->Relations, QStringLiteral("fk_cust"))->LDRIPARDELCASCADE = RelationCode::GenerateTrigger;
+    TProjZmeny z;
+    z.NewModel = f.Model.get();
+    z.OldModel = f.Old.get();
+    ASSERT_TRUE(z.Compare());
+    TBRAO *relation = CallMember(z, QStringLiteral("ChangedRelations"), {TVariant(0)}).AsObject();
+    ASSERT_NE(relation, nullptr);
+    const struct
+    {
+        bool newSide;
+        QString child;
+        bool byTriggers;
+    } sides[] = {{true, QStringLiteral("customer_ref"), true}, {false, oldName, false}};
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.newSide ? "new side" : "old side");
+        EXPECT_EQ(CallMember(*relation, QStringLiteral("KeyPairCount"), {TVariant(side.newSide)}).AsInt(), 1);
+        EXPECT_EQ(CallMember(*relation, QStringLiteral("KeyChildColumn"), {TVariant(side.newSide), TVariant(0)}).AsString(),
+                  side.child);
+        EXPECT_EQ(CallMember(*relation, QStringLiteral("KeyParentColumn"), {TVariant(side.newSide), TVariant(0)}).AsString(),
+                  QStringLiteral("id"));
+        EXPECT_EQ(CallMember(*relation, QStringLiteral("ByTriggers"), {TVariant(side.newSide)}).AsBool(), side.byTriggers);
+        EXPECT_THROW(CallMember(*relation, QStringLiteral("KeyChildColumn"), {TVariant(side.newSide), TVariant(1)}),
+                     BRAO_Exception);
+    }
+
+    // A table's change is found by either side's entity ID.
+    auto changeOf = [&z](bool newSide, qint32 id) -> TBRAO * {
+        const int index = CallMember(z, QStringLiteral("ChangedEntityIndex"), {TVariant(newSide), TVariant(id)}).AsInt();
+        return index < 0 ? nullptr : CallMember(z, QStringLiteral("ChangedEntities"), {TVariant(index)}).AsObject();
+    };
+    auto checkEntityLookup = [&] {
+        for (const auto &[newSide, model] : {std::pair{true, f.Model.get()}, std::pair{false, f.Old.get()}})
+            for (TEntity *e : model->Entities) {
+                TBRAO *change = changeOf(newSide, e->ID());
+                ASSERT_NE(change, nullptr) << e->Name().toStdString();
+                EXPECT_EQ(CallMember(*change, newSide ? QStringLiteral("NewObject") : QStringLiteral("OldObject")).AsObject(),
+                          static_cast<TBRAO *>(e));
+            }
+        EXPECT_EQ(changeOf(true, 999999), nullptr);
+    };
+    checkEntityLookup();
+
+    // Each side's primary key as that side has it.
+    TAttribute *newName = F::Named(f.Model->Attributes, QStringLiteral("name"));
+    newName->COLNAME = QStringLiteral("full_name");
+    newName->SetPK(true);
+    z.Clear();
+    ASSERT_TRUE(z.Compare());
+    TBRAO *customer = changeOf(true, F::Named(f.Model->Entities, QStringLiteral("Customer"))->ID());
+    ASSERT_NE(customer, nullptr);
+    const std::pair<bool, QStringList> keys[] = {{true, {QStringLiteral("id"), QStringLiteral("full_name")}},
+                                                 {false, {QStringLiteral("id")}}};
+    for (const auto &[newSide, names] : keys) {
+        QStringList read;
+        const int count = CallMember(*customer, QStringLiteral("PKColumnCount"), {TVariant(newSide)}).AsInt();
+        for (int i = 0; i < count; ++i)
+            read << CallMember(*customer, QStringLiteral("PKColumn"), {TVariant(newSide), TVariant(i)}).AsString();
+        EXPECT_EQ(read, names) << (newSide ? "new side" : "old side");
+        EXPECT_THROW(CallMember(*customer, QStringLiteral("PKColumn"), {TVariant(newSide), TVariant(count)}), BRAO_Exception);
+    }
+
+    // The entities are looked up again for the next comparison.
+    childColumn(*f.Model)->COLNAME = QStringLiteral("customer_no");
+    f.Model->DeleteEntity(F::Named(f.Model->Entities, QStringLiteral("Customer"))->ID());
+    f.Model->AddEntity()->SetName(QStringLiteral("Fresh"));
+    z.Clear();
+    ASSERT_TRUE(z.Compare());
+    checkEntityLookup();
+    EXPECT_EQ(changeOf(false, F::Named(f.Old->Entities, QStringLiteral("Customer"))->ID()),
+              z.Entities.Item(z.Entities.Count() - 1));
 }
 
 } // namespace
