@@ -106,6 +106,32 @@ void ReportGuiApplication()
     new QGuiApplication(argc, argv);
 }
 
+// The window as the report's script sees it: switching to a submodel
+// rebuilds the drawing context's diagram for it, as the window does.
+class TBenchWindowProxy : public TProxyDesign
+{
+public:
+    TBenchWindowProxy(TModel *model, tgraphcontext2 *context) : m_model(model), m_context(context) {}
+    bool Save() override { return false; }
+    void Close() override {}
+    void Redraw() override { ShowSubmodel(m_model->IDSUBMOD); }
+    bool HasWindow() const override { return true; }
+    bool ShowSubmodel(qint32 id) override
+    {
+        if (!m_model->Submodels.FindById(id))
+            return true;  // the window switches the mode only
+        m_model->IDSUBMOD = id;
+        m_model->RebuildEntityLinks();
+        m_context->LoadDiagram();
+        m_context->RouteAll();
+        return true;
+    }
+
+private:
+    TModel *m_model;
+    tgraphcontext2 *m_context;
+};
+
 // The large model shown in a window's drawing context, which the report's
 // "ExportImage" draws.
 struct WindowedModel : TDefaultScriptHost
@@ -119,6 +145,7 @@ struct WindowedModel : TDefaultScriptHost
         context->SetCanvasSize(200 * context->PageWidth(), 200 * context->PageHeight());
         context->LoadDiagram();
         context->RouteAll();
+        large->Model->Proxy = std::make_unique<TBenchWindowProxy>(large->Model.get(), context.get());
         setScriptHost(this);
     }
     ~WindowedModel() override { setScriptHost(nullptr); }

@@ -1,6 +1,7 @@
 #include "scripting/Report.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -91,6 +92,15 @@ void TReportTable::ClearCells()
 
 void TReportTable::SortCells(bool unique)
 {
+    // A template defines its cells row by row, column by column: such a
+    // table is left as it is.
+    const auto strictlyBefore = [](const TReportCell &a, const TReportCell &b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
+    };
+    if (std::adjacent_find(Cells.begin(), Cells.end(),
+                           [&](const TReportCell &a, const TReportCell &b) { return !strictlyBefore(a, b); })
+        == Cells.end())
+        return;
     std::stable_sort(Cells.begin(), Cells.end(), [](const TReportCell &a, const TReportCell &b) {
         return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
     });
@@ -142,29 +152,41 @@ struct TRowOrder
 };
 } // namespace
 
-std::vector<TReportRowCell> TReportTable::RowCells(int row) const
+void TReportTable::RowCells(int row, std::vector<TReportRowCell> &out) const
 {
     // The cells are sorted by row when a table is rendered: the row's run
     // is found by halving, not by a walk over the whole table per row.
+    out.clear();
     const auto run = std::equal_range(Cells.begin(), Cells.end(), row, TRowOrder{});
-    std::vector<const TReportCell *> inRow;
-    inRow.reserve(size_t(run.second - run.first));
-    for (auto it = run.first; it != run.second; ++it)
-        inRow.push_back(&*it);
-    std::vector<TReportRowCell> out;
-    if (inRow.empty())
-        return out;
+    if (run.first == run.second)
+        return;
     auto bold = [&](bool head, int first) { return head || (HeadRow && row == 0) || (HeadColumn && first == 0); };
-    if (inRow.front()->Column > 0)
-        out.push_back({0, inRow.front()->Column - 1, nullptr, bold(inRow.front()->Head, 0)});
-    for (size_t i = 0; i < inRow.size(); ++i) {
-        const int first = inRow[i]->Column;
+    if (run.first->Column > 0)
+        out.push_back({0, run.first->Column - 1, nullptr, bold(run.first->Head, 0)});
+    for (auto it = run.first; it != run.second; ++it) {
+        const int first = it->Column;
+        const auto next = it + 1;
         // Repeated positions (possible through the report-level DrawTable)
         // span their one column.
-        int last = i + 1 < inRow.size() ? std::max(first, int(inRow[i + 1]->Column) - 1) : ColumnCount - 1;
-        out.push_back({first, last, inRow[i], bold(inRow[i]->Head, first)});
+        const int last = next != run.second ? std::max(first, int(next->Column) - 1) : ColumnCount - 1;
+        out.push_back({first, last, &*it, bold(it->Head, first)});
     }
-    return out;
+}
+
+void TLineBuilder::AddNumber(qint64 value)
+{
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits);
+    char16_t *at = end;
+    // The magnitude as unsigned: the most negative number has no positive twin.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = u'-';
+    Add(QStringView(at, end - at));
 }
 
 // ---------------------------------------------------------------- document
@@ -255,15 +277,20 @@ void TDocument::CloseDocument()
 QString TDocument::LinesText() const
 {
     QString s;
-    qsizetype size = 0;
+    AppendLinesText(s);
+    return s;
+}
+
+void TDocument::AppendLinesText(QString &out, qsizetype room) const
+{
+    qsizetype size = out.size() + room;
     for (const QString &l : Lines)
         size += l.size() + 2;
-    s.reserve(size);
+    out.reserve(size);
     for (const QString &l : Lines) {
-        s += l;
-        s += QLatin1String("\r\n");
+        out += l;
+        out += QLatin1String("\r\n");
     }
-    return s;
 }
 
 QString TDocument::GetText() const { return LinesText(); }

@@ -22,11 +22,56 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QStringView>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 class TBRAO_Report;
 class TDocument;
+
+// Builds one line of a report from many short pieces in a buffer kept
+// from line to line: the rows of a large model's tables are hundreds of
+// thousands of pieces, and QString's own append checks sharing and
+// converts Latin-1 on every call.
+class TLineBuilder
+{
+public:
+    TLineBuilder() { m_buffer.resize(256); }
+
+    void Clear() { m_size = 0; }
+    template <size_t N>
+    void Add(const char16_t (&piece)[N])
+    {
+        Add(QStringView(piece, qsizetype(N - 1)));
+    }
+    void Add(QStringView piece)
+    {
+        char16_t *at = Room(piece.size());
+        std::copy_n(piece.utf16(), piece.size(), at);
+        m_size += piece.size();
+    }
+    void Add(char16_t c)
+    {
+        *Room(1) = c;
+        ++m_size;
+    }
+    // The decimal form, as QString::number writes it.
+    void AddNumber(qint64 value);
+    // The line so far, as a string of its own size.
+    QString Text() const { return QString(reinterpret_cast<const QChar *>(m_buffer.constData()), m_size); }
+
+private:
+    char16_t *Room(qsizetype n)
+    {
+        if (m_size + n > m_buffer.size())
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + n));
+        return reinterpret_cast<char16_t *>(m_buffer.data()) + m_size;
+    }
+
+    QString m_buffer;
+    qsizetype m_size = 0;
+};
 
 struct TStyleRecord
 {
@@ -127,8 +172,9 @@ protected:
     // with a cell beyond the last column.
     void PrepareRender();
     // The cells of row r in column order, with the leading empty cell
-    // (the cells sorted by row, as Draw and DrawTable leave them).
-    std::vector<TReportRowCell> RowCells(int row) const;
+    // (the cells sorted by row, as Draw and DrawTable leave them), into
+    // out, whose storage a table's rows share.
+    void RowCells(int row, std::vector<TReportRowCell> &out) const;
 };
 
 class TDocument : public TBRAO2
@@ -167,6 +213,9 @@ public:
     QString CallBookmark(int index) const;
     // The lines, each followed by CR LF.
     QString LinesText() const;
+    // The same, appended to out in one sized step with room for as many
+    // characters more: a page of a large report is tens of megabytes.
+    void AppendLinesText(QString &out, qsizetype room = 0) const;
 };
 
 class TBRAO_Report : public TBRAO2

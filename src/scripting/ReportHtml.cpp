@@ -112,29 +112,26 @@ void THTMLTable::Render()
 {
     PrepareRender();
     const bool css = static_cast<const TBRAO_HTML &>(*Document->Report).CSS;
-    QStringList entries;
-    entries << (css ? QStringLiteral("<table class=\"tabformat\" border=\"%1\" cellpadding=\"2\" cellspacing=\"1\" width=\"%2\">")
-                    : QStringLiteral("<table border=\"%1\" cellpadding=\"6\" cellspacing=\"1\" width=\"%2\">"))
-                   .arg(Border)
-                   .arg(Width)
-            << QStringLiteral(" ");
-    // Each row is appended in place: a table of a large model has
-    // thousands of rows and every cell would otherwise build its pieces as
-    // temporaries.
-    entries.reserve(2 * RowCount + 4);
-    QString number;
+    // Nothing below raises: the rows go into the document as they are
+    // made, each built in a buffer the rows share: a table of a large model
+    // has thousands of rows and every cell would otherwise build its pieces
+    // as temporaries.
+    Document->AddLine((css ? QStringLiteral("<table class=\"tabformat\" border=\"%1\" cellpadding=\"2\" cellspacing=\"1\" width=\"%2\">")
+                           : QStringLiteral("<table border=\"%1\" cellpadding=\"6\" cellspacing=\"1\" width=\"%2\">"))
+                          .arg(Border)
+                          .arg(Width));
+    Document->AddLine(QStringLiteral(" "));
+    TLineBuilder line;
+    std::vector<TReportRowCell> cells;
+    const QString rowStart = QStringLiteral("  <tr>");
     for (int row = 0; row < RowCount; ++row) {
-        entries << QStringLiteral("  <tr>");
-        const std::vector<TReportRowCell> cells = RowCells(row);
-        qsizetype size = 8;
-        for (const TReportRowCell &c : cells)
-            size += (c.Cell ? c.Cell->Text.size() : 0) + (css ? 48 : 160);
-        QString line;
-        line.reserve(size);
+        Document->AddLine(rowStart);
+        RowCells(row, cells);
+        line.Clear();
         if (cells.empty()) {
-            line += QLatin1String("    <td colspan=\"");
-            line += QString::number(ColumnCount);
-            line += QLatin1String("\"></td>");
+            line.Add(u"    <td colspan=\"");
+            line.AddNumber(ColumnCount);
+            line.Add(u"\"></td>");
         }
         for (size_t i = 0; i < cells.size(); ++i) {
             const TReportRowCell &c = cells[i];
@@ -142,43 +139,40 @@ void THTMLTable::Render()
             const quint8 weight = Columns[size_t(c.First)];
             const auto attributes = [&] {
                 if (row == 0 && weight != 0) {
-                    line += QLatin1String(" width=\"");
-                    number.setNum(weight);
-                    line += number;
-                    line += QLatin1String("%\"");
+                    line.Add(u" width=\"");
+                    line.AddNumber(weight);
+                    line.Add(u"%\"");
                 }
                 if (span > 1) {
-                    line += QLatin1String(" colspan=\"");
-                    number.setNum(span);
-                    line += number;
-                    line += QLatin1Char('"');
+                    line.Add(u" colspan=\"");
+                    line.AddNumber(span);
+                    line.Add(u'"');
                 }
             };
             if (css) {
-                line += c.Bold ? QLatin1String("    <td class=\"tabhead\" ") : QLatin1String("    <td class=\"tabdata\" ");
+                line.Add(c.Bold ? QStringView(u"    <td class=\"tabhead\" ") : QStringView(u"    <td class=\"tabdata\" "));
                 attributes();
-                line += QLatin1Char('>');
+                line.Add(u'>');
             } else {
-                line += c.Bold ? QLatin1String("    <th align=\"left\" valign=\"top\" ") : QLatin1String("    <td valign=\"top\" ");
+                line.Add(c.Bold ? QStringView(u"    <th align=\"left\" valign=\"top\" ") : QStringView(u"    <td valign=\"top\" "));
                 attributes();
-                line += c.Bold ? QLatin1String(" bgcolor=\"#FFFFCC\">") : QLatin1String(" bgcolor=\"#F8F8F8\">");
-                line += QLatin1String("    <font face=\"verdana, tahoma, arial\" color=\"#000000\" size=\"2\">");
+                line.Add(c.Bold ? QStringView(u" bgcolor=\"#FFFFCC\">") : QStringView(u" bgcolor=\"#F8F8F8\">"));
+                line.Add(u"    <font face=\"verdana, tahoma, arial\" color=\"#000000\" size=\"2\">");
             }
             if (c.Cell) {
-                line += QLatin1Char(' ');
-                line += c.Cell->Text;
+                line.Add(u' ');
+                line.Add(c.Cell->Text);
             }
             if (css)
-                line += row == RowCount - 1 && i == cells.size() - 1 ? QLatin1String("   </td>") : QLatin1String("    </td>");
+                line.Add(row == RowCount - 1 && i == cells.size() - 1 ? QStringView(u"   </td>") : QStringView(u"    </td>"));
             else
-                line += c.Bold ? QLatin1String("    </font></th>") : QLatin1String("    </font></td>");
+                line.Add(c.Bold ? QStringView(u"    </font></th>") : QStringView(u"    </font></td>"));
         }
-        line += QLatin1String("  </tr>");
-        entries << line;
+        line.Add(u"  </tr>");
+        Document->AddLine(line.Text());
     }
-    entries << QStringLiteral("</table>") << QString();
-    for (const QString &e : entries)
-        Document->AddLine(e);
+    Document->AddLine(QStringLiteral("</table>"));
+    Document->AddLine(QString());
 }
 
 // -------------------------------------------------------------------- page
@@ -260,7 +254,12 @@ QString THTMLDocument::FrameText(int index) const
     switch (FrameKind(index)) {
     case 0: return TopMenuText();
     case 1: return LeftMenuText();
-    default: return html().GetPageHead() + LinesText() + kCrLf;
+    default: {
+        QString text = html().GetPageHead();
+        AppendLinesText(text, kCrLf.size());
+        text += kCrLf;
+        return text;
+    }
     }
 }
 

@@ -104,18 +104,18 @@ void TRtfTable::RegisterMembers(TMemberRegistrar &reg)
     TReportTable::RegisterMembers(reg);
 }
 
-void TRtfTable::BorderWords(QString &s, int row, int first, int last) const
+void TRtfTable::BorderWords(TLineBuilder &s, int row, int first, int last) const
 {
     if (!Frames)
         return;
     if (row == 0)
-        s += QLatin1String("\\clbrdrt\\brdrdb");
+        s.Add(u"\\clbrdrt\\brdrdb");
     if (first == 0)
-        s += QLatin1String("\\clbrdrl\\brdrdb");
-    s += QLatin1String("\\clbrdrb\\brdr");
-    s += QLatin1String(row == RowCount - 1 ? "db" : "th");
-    s += QLatin1String("\\clbrdrr\\brdr");
-    s += QLatin1String(last == ColumnCount - 1 ? "db" : "th");
+        s.Add(u"\\clbrdrl\\brdrdb");
+    s.Add(u"\\clbrdrb\\brdr");
+    s.Add(row == RowCount - 1 ? QStringView(u"db") : QStringView(u"th"));
+    s.Add(u"\\clbrdrr\\brdr");
+    s.Add(last == ColumnCount - 1 ? QStringView(u"db") : QStringView(u"th"));
 }
 
 void TRtfTable::Render()
@@ -141,13 +141,13 @@ void TRtfTable::Render()
         edge[size_t(k)] = unit * sum;
     }
 
-    QStringList entries;
-    entries.reserve(RowCount * 2);
+    // Nothing below raises: the rows go into the document as they are made.
     // A row's definition depends only on whether it is the first or the
     // last row and on its cells' columns and boldness: the rows between
     // share the one text instead of building it again.
+    TLineBuilder line;
     QString previousD;
-    std::vector<TReportRowCell> previousCells;
+    std::vector<TReportRowCell> cells, previousCells;
     int previousKind = -1;
     const auto sameLayout = [](const std::vector<TReportRowCell> &a, const std::vector<TReportRowCell> &b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TReportRowCell &x, const TReportRowCell &y) {
@@ -155,59 +155,50 @@ void TRtfTable::Render()
         });
     };
     for (int row = 0; row < RowCount; ++row) {
-        const QLatin1String keep(CellKeepNext || row != RowCount - 1 ? "\\keepn" : "");
-        std::vector<TReportRowCell> cells = RowCells(row);
+        const QStringView keep = CellKeepNext || row != RowCount - 1 ? QStringView(u"\\keepn") : QStringView();
+        RowCells(row, cells);
         const int kind = (row == 0 ? 1 : 0) | (row == RowCount - 1 ? 2 : 0);
-        QString d;
-        if (kind == previousKind && sameLayout(cells, previousCells)) {
-            d = previousD;
-        } else {
-            d = QStringLiteral("\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
-            d.reserve(d.size() + qsizetype(cells.size() + 1) * 96);
+        if (kind != previousKind || !sameLayout(cells, previousCells)) {
+            line.Clear();
+            line.Add(u"\\pard\\fs20\\trowd\\trql\\trgaph108\\trrh20\\trleft0");
             if (cells.empty()) {
-                d += QLatin1String("\\clvertalc");
-                BorderWords(d, row, 0, ColumnCount - 1);
-                d += QLatin1String("\\cellx");
-                d += QString::number(width);
+                line.Add(u"\\clvertalc");
+                BorderWords(line, row, 0, ColumnCount - 1);
+                line.Add(u"\\cellx");
+                line.AddNumber(width);
             }
             for (const TReportRowCell &cell : cells) {
-                d += QLatin1String("\\clvertalc");
+                line.Add(u"\\clvertalc");
                 if (r.Shading)
-                    d += cell.Bold ? QLatin1String("\\clshdng1000") : QLatin1String("\\clshdng0");
-                BorderWords(d, row, cell.First, cell.Last);
-                d += QLatin1String("\\cellx");
-                d += QString::number(edge[size_t(cell.Last)]);
+                    line.Add(cell.Bold ? QStringView(u"\\clshdng1000") : QStringView(u"\\clshdng0"));
+                BorderWords(line, row, cell.First, cell.Last);
+                line.Add(u"\\cellx");
+                line.AddNumber(edge[size_t(cell.Last)]);
             }
-            previousD = d;
+            previousD = line.Text();
             previousKind = kind;
         }
-        // Appended in place: a table of a large model has thousands of rows.
-        QString c;
-        qsizetype size = 32;
-        for (const TReportRowCell &cell : cells)
-            size += (cell.Cell ? cell.Cell->Text.size() : 0) + 32;
-        c.reserve(size);
+        Document->AddLine(previousD);
+        line.Clear();
         if (cells.empty()) {
-            c += QLatin1String("\\pard");
-            c += keep;
-            c += QLatin1String("\\intbl\\cell");
+            line.Add(u"\\pard");
+            line.Add(keep);
+            line.Add(u"\\intbl\\cell");
         }
         for (const TReportRowCell &cell : cells) {
-            c += cell.Bold ? QLatin1String("\\b") : QLatin1String("\\b0");
+            line.Add(cell.Bold ? QStringView(u"\\b") : QStringView(u"\\b0"));
             if (cell.Cell) {
-                c += QLatin1Char(' ');
-                c += cell.Cell->Text;
+                line.Add(u' ');
+                line.Add(cell.Cell->Text);
             }
-            c += QLatin1String("\\pard");
-            c += keep;
-            c += QLatin1String("\\intbl\\cell");
+            line.Add(u"\\pard");
+            line.Add(keep);
+            line.Add(u"\\intbl\\cell");
         }
-        c += QLatin1String("\\row");
-        entries << d << c;
-        previousCells = std::move(cells);
+        line.Add(u"\\row");
+        Document->AddLine(line.Text());
+        std::swap(previousCells, cells);
     }
-    for (const QString &e : entries)
-        Document->AddLine(e);
 }
 
 // ---------------------------------------------------------------- document

@@ -43,7 +43,7 @@ public:
     void Render() override;
 
 private:
-    void BorderWords(QString &s, int row, int first, int last) const;
+    void BorderWords(TLineBuilder &s, int row, int first, int last) const;
 };
 
 class TRtfDocument : public TDocument

@@ -8,53 +8,103 @@ var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
 // A text is escaped once: names, types and the key and null words repeat
 // in every table, and each escape is a call into the program.
+// (A missing entry is told by "void 0": the name "undefined" is a global
+// variable, looked up on every use.)
 var ESCAPED = Object.create(null);
 function H(s) {
   if (typeof s != "string") s = String(s);
   var r = ESCAPED[s];
-  if (r === undefined) ESCAPED[s] = r = TxtToHtml(s);
+  if (r === void 0) ESCAPED[s] = r = TxtToHtml(s);
   return r;
 }
 // The model's objects grouped by their owner, read once: asking an entity
-// for its n-th attribute walks the model's whole list every time.
-function groupBy(count, item, key) {
-  var m = {};
-  for (var i = 0; i < count; i++) {
-    var o = item(i), k = key(o);
-    (m[k] || (m[k] = [])).push(o);
-  }
+// for its n-th attribute walks the model's whole list every time.  The
+// loops are written out with the model's list members read once into local
+// variables: a global name is looked up on every use, and reading a member
+// of a program object is a call into the program.
+//
+// Each entity is read once, with its ID, name and "name (table)" title:
+// the bookmarks, the entity's section and the relations all name it.
+var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITY_LIST, TITLES;
+function group(item, count, owner) {
+  var m = {}, i, o, k;
+  for (i = 0; i < count; i++) { o = item(i); k = o[owner]; (m[k] || (m[k] = [])).push(o); }
   return m;
 }
-
-var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITIES;
 function readModel() {
-  ATTRS = groupBy(Model.CountAttributes, function (i) { return Model.Attributes(i); }, function (o) { return o.EntityId; });
-  KEYS = groupBy(Model.CountAlterKeys, function (i) { return Model.AlterKeys(i); }, function (o) { return o.EntityId; });
-  KEYITEMS = groupBy(Model.CountAlterKeyItems, function (i) { return Model.AlterKeyItems(i); }, function (o) { return o.AlterKeyId; });
-  INDEXES = groupBy(Model.CountIndexes, function (i) { return Model.Indexes(i); }, function (o) { return o.EntityId; });
-  INDEXITEMS = groupBy(Model.CountIndexItems, function (i) { return Model.IndexItems(i); }, function (o) { return o.IndexId; });
-  ENTITIES = {};
-  for (var i = 0; i < Model.CountEntities; i++) { var e = Model.Entities(i); ENTITIES[e.ID] = e; }
+  var model = Model, i, n;
+  ATTRS = group(model.Attributes, model.CountAttributes, "EntityId");
+  KEYS = group(model.AlterKeys, model.CountAlterKeys, "EntityId");
+  KEYITEMS = group(model.AlterKeyItems, model.CountAlterKeyItems, "AlterKeyId");
+  INDEXES = group(model.Indexes, model.CountIndexes, "EntityId");
+  INDEXITEMS = group(model.IndexItems, model.CountIndexItems, "IndexId");
+  ENTITY_LIST = []; TITLES = {};
+  var entity = model.Entities;
+  for (i = 0, n = model.CountEntities; i < n; i++) {
+    var e = entity(i), id = e.ID, name = e.Name;
+    ENTITY_LIST.push({ entity: e, id: id, name: name });
+    TITLES[id] = name + " (" + e.TableName + ")";
+  }
 }
 function list(m, id) { return m[id] || []; }
 function names(items) { var s = []; for (var i = 0; i < items.length; i++) s.push(items[i].Name); return s.join(", "); }
 
 function action(code) { return ACTIONS[code] || String(code); }
 
-function entityLink(page, id) {
-  var e = ENTITIES[id];
-  return '<a href="' + page.FileName + "B" + HTML.FileExtension + "#E" + e.ID + '">' + H(e.Name + " (" + e.TableName + ")") + "</a>";
+// A link to the entity's section on the body of the page "target" names.
+function entityLink(target, id) {
+  return '<a href="' + target + "#E" + id + '">' + H(TITLES[id]) + "</a>";
 }
 
-// A table of texts already made HTML.
-function table(page, head, rows, weights) {
+// A table of model texts, escaped here, except in the columns "html" marks,
+// whose texts are HTML already.  The body's cells are escaped in the
+// table's own loop rather than through H: a table of a large model has tens
+// of thousands of them.  The last column holds each row's own text (a
+// description, code): escaped without being kept, as no other cell repeats
+// it.
+//
+// A page's tables are drawn one after another through one table object,
+// emptied by Close before the next: its members are looked up once a page
+// rather than once a table.
+var TABLE_PAGE = null, TABLE;
+function table(page, head, rows, weights, html) {
   if (rows.length == 0) return;
-  var t = page.DefineTable(true, false);
-  for (var c = 0; c < weights.length; c++) t.DefineColumn(weights[c]);
-  for (c = 0; c < head.length; c++) t.DefineCell(0, c, H(head[c]));
-  for (var r = 0; r < rows.length; r++)
-    for (c = 0; c < rows[r].length; c++) t.DefineCell(r + 1, c, rows[r][c] === "" ? "&nbsp;" : rows[r][c]);
-  t.Draw();
+  if (page !== TABLE_PAGE) {
+    var t = page.DefineTable(true, false);
+    TABLE = { close: t.Close, column: t.DefineColumn, cell: t.DefineCell, draw: t.Draw };
+    TABLE_PAGE = page;
+  } else {
+    TABLE.close();
+  }
+  var column = TABLE.column, cell = TABLE.cell;
+  for (var c = 0; c < weights.length; c++) column(weights[c]);
+  var escaped = ESCAPED, columns = head.length, last = columns - 1, s, e;
+  for (c = 0; c < columns; c++) {
+    s = head[c];
+    e = escaped[s];
+    if (e === void 0) escaped[s] = e = TxtToHtml(s);
+    cell(0, c, e);
+  }
+  var plain = [];
+  for (c = 0; c < columns; c++) plain.push(!(html && html[c]));
+  for (var r = 0; r < rows.length; r++) {
+    var row = rows[r];
+    for (c = 0; c < row.length; c++) {
+      s = row[c];
+      if (plain[c]) {
+        if (typeof s != "string") s = String(s);
+        if (c == last) {
+          if (s !== "") s = TxtToHtml(s);
+        } else {
+          e = escaped[s];
+          if (e === void 0) escaped[s] = e = TxtToHtml(s);
+          s = e;
+        }
+      }
+      cell(r + 1, c, s === "" ? "&nbsp;" : s);
+    }
+  }
+  TABLE.draw();
 }
 
 function startBody(page, title) {
@@ -72,15 +122,9 @@ function diagramViews() {
   return views;
 }
 
-// Where the last picture put an entity: on the entity in the main
-// submodel, on its placement in any other.
-function shapeOf(view, e) {
-  if (!view || view.ID == 0) return e;
-  return Model.GetEntityShape(view.ID, e.ID);
-}
-
 // One picture of the submodel at the size of its used area, with a map
-// whose areas lead to the entities' sections.
+// whose areas lead to the entities' sections.  The members the map reads
+// for every entity are read once.
 function picture(page, view) {
   var id = view ? view.ID : 0;
   // The window is switched only when it shows another submodel.
@@ -92,20 +136,24 @@ function picture(page, view) {
   ExportImage.ScalePercentage = 100;
   ExportImage.ScaleInPercentage = true;
   ExportImage.SaveToFile(HTML.Path + file);
-  var title = view ? view.Name : "Diagram";
-  page.Write("<h2>" + H(title) + "</h2>");
-  page.Write('<p><img src="' + H(file) + '" width="' + ExportImage.Width + '" height="' + ExportImage.Height +
-             '" alt="' + H(title) + '" usemap="#S' + id + '"></p>');
-  page.Write('<map name="S' + id + '" id="S' + id + '">');
+  var title = view ? view.Name : "Diagram", write = page.Write;
+  write("<h2>" + H(title) + "</h2>");
+  write('<p><img src="' + H(file) + '" width="' + ExportImage.Width + '" height="' + ExportImage.Height +
+        '" alt="' + H(title) + '" usemap="#S' + id + '"></p>');
+  write('<map name="S' + id + '" id="S' + id + '">');
   var count = view ? view.CountEntities : Model.CountEntities;
+  var entityAt = view ? view.Entities : Model.Entities;
+  // Where the last picture put an entity: on the entity in the main
+  // submodel, on its placement in any other.
+  var shapeAt = id != 0 ? Model.GetEntityShape : null;
   for (var i = 0; i < count; i++) {
-    var e = view ? view.Entities(i) : Model.Entities(i);
-    var s = shapeOf(view, e);
+    var e = entityAt(i), entityId = e.ID;
+    var s = shapeAt ? shapeAt(id, entityId) : e;
     if (!s || s.Width <= 0 || s.Height <= 0) continue;
-    page.Write('<area shape="rect" coords="' + s.Left + "," + s.Top + "," + s.Right + "," + s.Bottom +
-               '" href="#E' + e.ID + '" alt="' + H(e.Name) + '">');
+    write('<area shape="rect" coords="' + s.Left + "," + s.Top + "," + s.Right + "," + s.Bottom +
+          '" href="#E' + entityId + '" alt="' + H(e.Name) + '">');
   }
-  page.Write("</map>");
+  write("</map>");
 }
 
 function pictures(page) {
@@ -119,64 +167,70 @@ function pictures(page) {
   if (views[0] && Model.CurrentSubmodelId != shown) Model.CurrentSubmodelId = shown;
 }
 
-function entitiesPage(page, entities) {
+var CODE_COLUMN = [false, false, true];
+
+function entitiesPage(page) {
   startBody(page, "Entity");
   pictures(page);
-  for (var i = 0; i < Model.CountEntities; i++) {
-    var e = Model.Entities(i);
-    page.Write("<h2>" + page.SetBookmark("E" + e.ID) + H(e.Name + " (" + e.TableName + ")") + "</h2>");
-    if (e.Description) page.Write("<p>" + H(e.Description) + "</p>");
+  var write = page.Write, setBookmark = page.SetBookmark;
+  for (var i = 0; i < ENTITY_LIST.length; i++) {
+    var e = ENTITY_LIST[i].entity, id = ENTITY_LIST[i].id, description = e.Description;
+    write("<h2>" + setBookmark("E" + id) + H(TITLES[id]) + "</h2>");
+    if (description) write("<p>" + TxtToHtml(description) + "</p>");
     var rows = [];
-    var attrs = list(ATTRS, e.ID);
+    var attrs = list(ATTRS, id);
     for (var j = 0; j < attrs.length; j++) {
       var a = attrs[j];
       var pk = a.PK, key = (pk ? "PK" : "") + (a.FK ? (pk ? ", FK" : "FK") : "");
-      rows.push([H(a.ColName), H(a.Name), H(a.SQLDataType), key, a.NotNull ? "NOT NULL" : "NULL", H(a.Default), H(a.Description)]);
+      rows.push([a.ColName, a.Name, a.SQLDataType, key, a.NotNull ? "NOT NULL" : "NULL", a.Default, a.Description]);
     }
-    page.Write("<h3>Sloupce</h3>");
+    write("<h3>Sloupce</h3>");
     table(page, ["Sloupec", "Atribut", "Typ", "Klíč", "Null", "Výchozí hodnota", "Popis"], rows, [15, 15, 12, 6, 8, 14, 30]);
     rows = [];
-    var keys = list(KEYS, e.ID);
+    var keys = list(KEYS, id);
     for (j = 0; j < keys.length; j++) {
       var k = keys[j];
-      rows.push([H(k.AlterKeyName || k.Name), H(names(list(KEYITEMS, k.ID))), H(k.Description)]);
+      rows.push([k.AlterKeyName || k.Name, names(list(KEYITEMS, k.ID)), k.Description]);
     }
-    if (rows.length) { page.Write("<h3>Alternativní klíče</h3>"); table(page, ["Klíč", "Sloupce", "Popis"], rows, [30, 40, 30]); }
+    if (rows.length) { write("<h3>Alternativní klíče</h3>"); table(page, ["Klíč", "Sloupce", "Popis"], rows, [30, 40, 30]); }
     rows = [];
-    var indexes = list(INDEXES, e.ID);
+    var indexes = list(INDEXES, id);
     for (j = 0; j < indexes.length; j++) {
       var x = indexes[j];
-      rows.push([H(x.Name), H(x.ExprType ? x.Expression : names(list(INDEXITEMS, x.ID))), x.Unique ? "ano" : "", H(x.Filter), H(x.Description)]);
+      rows.push([x.Name, x.ExprType ? x.Expression : names(list(INDEXITEMS, x.ID)), x.Unique ? "ano" : "", x.Filter, x.Description]);
     }
-    if (rows.length) { page.Write("<h3>Indexy</h3>"); table(page, ["Index", "Sloupce", "Unikátní", "Podmínka", "Popis"], rows, [20, 30, 10, 20, 20]); }
+    if (rows.length) { write("<h3>Indexy</h3>"); table(page, ["Index", "Sloupce", "Unikátní", "Podmínka", "Popis"], rows, [20, 30, 10, 20, 20]); }
     rows = [];
-    for (j = 0; j < e.CountTriggers; j++) {
+    var triggers = e.CountTriggers;
+    for (j = 0; j < triggers; j++) {
       var g = e.Triggers(j);
-      rows.push([H(g.Name), g.Enabled ? "ano" : "ne", "<code>" + H(g.Source) + "</code>"]);
+      rows.push([g.Name, g.Enabled ? "ano" : "ne", "<code>" + H(g.Source) + "</code>"]);
     }
-    if (rows.length) { page.Write("<h3>Triggery</h3>"); table(page, ["Trigger", "Povolen", "Kód"], rows, [20, 10, 70]); }
+    if (rows.length) { write("<h3>Triggery</h3>"); table(page, ["Trigger", "Povolen", "Kód"], rows, [20, 10, 70], CODE_COLUMN); }
   }
-  page.Write("</body></html>");
+  write("</body></html>");
 }
 
 function relationsPage(page, entities) {
   startBody(page, "Relace");
-  var rows = [];
-  for (var i = 0; i < Model.CountRelations; i++) {
-    var r = Model.Relations(i);
-    rows.push([H(r.Name), entityLink(entities, r.ParentEntityId), entityLink(entities, r.ChildEntityId),
-               H(action(r.ParentUpdateIntegrity)), H(action(r.ParentDeleteIntegrity)), H(r.Description)]);
+  var rows = [], target = entities.FileName + "B" + HTML.FileExtension;
+  var count = Model.CountRelations, relation = Model.Relations;
+  for (var i = 0; i < count; i++) {
+    var r = relation(i);
+    rows.push([r.Name, entityLink(target, r.ParentEntityId), entityLink(target, r.ChildEntityId),
+               action(r.ParentUpdateIntegrity), action(r.ParentDeleteIntegrity), r.Description]);
   }
-  table(page, ["Relace", "Rodič", "Potomek", "Při změně", "Při mazání", "Popis"], rows, [16, 20, 20, 12, 12, 20]);
+  table(page, ["Relace", "Rodič", "Potomek", "Při změně", "Při mazání", "Popis"], rows, [16, 20, 20, 12, 12, 20],
+        [false, true, true]);
   page.Write("</body></html>");
 }
 
 function typesPage(page) {
   startBody(page, "Doménové typy");
-  var rows = [];
-  for (var i = 0; i < Model.CountDictTypes; i++) {
-    var d = Model.DictTypes(i);
-    rows.push([H(d.Name), H(d.SQLDataType), H(d.Default), H(d.Check), H(d.Description)]);
+  var rows = [], count = Model.CountDictTypes, dictType = Model.DictTypes;
+  for (var i = 0; i < count; i++) {
+    var d = dictType(i);
+    rows.push([d.Name, d.SQLDataType, d.Default, d.Check, d.Description]);
   }
   table(page, ["Typ", "Datový typ", "Výchozí hodnota", "Kontrola", "Popis"], rows, [20, 20, 15, 20, 25]);
   page.Write("</body></html>");
@@ -191,9 +245,12 @@ function codePage(page) {
     var rows = [];
     for (var i = 0; i < kinds[k][2]; i++) {
       var v = kinds[k][3](i);
-      rows.push([H(v.Name), v.Enabled ? "ano" : "ne", "<code>" + H(v.Source) + "</code>"]);
+      rows.push([v.Name, v.Enabled ? "ano" : "ne", "<code>" + H(v.Source) + "</code>"]);
     }
-    if (rows.length) { page.Write("<h2>" + H(kinds[k][0]) + "</h2>"); table(page, [kinds[k][1], "Generovat", "Kód"], rows, [20, 10, 70]); }
+    if (rows.length) {
+      page.Write("<h2>" + H(kinds[k][0]) + "</h2>");
+      table(page, [kinds[k][1], "Generovat", "Kód"], rows, [20, 10, 70], CODE_COLUMN);
+    }
   }
   if (Model.CountViews + Model.CountProcedures == 0) page.Write("<p>Model nemá pohledy ani procedury.</p>");
   page.Write("</body></html>");
@@ -211,10 +268,8 @@ function Main() {
   HTML.Title = H("Datový model");
   var entities = HTML.DefinePage("Entity");
   entities.FileName = HTML.FileName;
-  for (var i = 0; i < Model.CountEntities; i++) {
-    var e = Model.Entities(i);
-    entities.DefineBookmark("E" + e.ID, H(e.Name));
-  }
+  var defineBookmark = entities.DefineBookmark;
+  for (var i = 0; i < ENTITY_LIST.length; i++) defineBookmark("E" + ENTITY_LIST[i].id, H(ENTITY_LIST[i].name));
   var relations = HTML.DefinePage("Relace");
   relations.FileName = HTML.FileName + "_rel";
   var types = HTML.DefinePage("Doménové typy");

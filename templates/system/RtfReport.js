@@ -8,33 +8,43 @@ var ACTIONS = ["žádná", "SET NULL", "RESTRICT", "CASCADE", "SET DEFAULT"];
 
 // A text is escaped once: names, types and the key and null words repeat
 // in every table, and each escape is a call into the program.
+// (A missing entry is told by "void 0": the name "undefined" is a global
+// variable, looked up on every use.)
 var ESCAPED = Object.create(null);
 function T(s) {
   if (typeof s != "string") s = String(s);
   var r = ESCAPED[s];
-  if (r === undefined) ESCAPED[s] = r = TxtToRtf(s);
+  if (r === void 0) ESCAPED[s] = r = TxtToRtf(s);
   return r;
 }
 // The model's objects grouped by their owner, read once: asking an entity
-// for its n-th attribute walks the model's whole list every time.
-function groupBy(count, item, key) {
-  var m = {};
-  for (var i = 0; i < count; i++) {
-    var o = item(i), k = key(o);
-    (m[k] || (m[k] = [])).push(o);
-  }
+// for its n-th attribute walks the model's whole list every time.  The
+// loops are written out with the model's list members read once into local
+// variables: a global name is looked up on every use, and reading a member
+// of a program object is a call into the program.
+//
+// Each entity is read once, with its ID and its "name (table)" title: the
+// contents, the entity's section and the relations all name it.
+var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITY_LIST, TITLES;
+function group(item, count, owner) {
+  var m = {}, i, o, k;
+  for (i = 0; i < count; i++) { o = item(i); k = o[owner]; (m[k] || (m[k] = [])).push(o); }
   return m;
 }
-
-var ATTRS, KEYS, KEYITEMS, INDEXES, INDEXITEMS, ENTITIES;
 function readModel() {
-  ATTRS = groupBy(Model.CountAttributes, function (i) { return Model.Attributes(i); }, function (o) { return o.EntityId; });
-  KEYS = groupBy(Model.CountAlterKeys, function (i) { return Model.AlterKeys(i); }, function (o) { return o.EntityId; });
-  KEYITEMS = groupBy(Model.CountAlterKeyItems, function (i) { return Model.AlterKeyItems(i); }, function (o) { return o.AlterKeyId; });
-  INDEXES = groupBy(Model.CountIndexes, function (i) { return Model.Indexes(i); }, function (o) { return o.EntityId; });
-  INDEXITEMS = groupBy(Model.CountIndexItems, function (i) { return Model.IndexItems(i); }, function (o) { return o.IndexId; });
-  ENTITIES = {};
-  for (var i = 0; i < Model.CountEntities; i++) { var e = Model.Entities(i); ENTITIES[e.ID] = e; }
+  var model = Model, i, n;
+  ATTRS = group(model.Attributes, model.CountAttributes, "EntityId");
+  KEYS = group(model.AlterKeys, model.CountAlterKeys, "EntityId");
+  KEYITEMS = group(model.AlterKeyItems, model.CountAlterKeyItems, "AlterKeyId");
+  INDEXES = group(model.Indexes, model.CountIndexes, "EntityId");
+  INDEXITEMS = group(model.IndexItems, model.CountIndexItems, "IndexId");
+  ENTITY_LIST = []; TITLES = {};
+  var entity = model.Entities;
+  for (i = 0, n = model.CountEntities; i < n; i++) {
+    var e = entity(i), id = e.ID;
+    ENTITY_LIST.push({ entity: e, id: id });
+    TITLES[id] = e.Name + " (" + e.TableName + ")";
+  }
 }
 function list(m, id) { return m[id] || []; }
 function names(items) { var s = []; for (var i = 0; i < items.length; i++) s.push(items[i].Name); return s.join(", "); }
@@ -42,41 +52,58 @@ function names(items) { var s = []; for (var i = 0; i < items.length; i++) s.pus
 function action(code) { return ACTIONS[code] || String(code); }
 function yes(b) { return b ? "ano" : ""; }
 
-function entityName(id) {
-  var e = ENTITIES[id];
-  return e.Name + " (" + e.TableName + ")";
-}
+function entityName(id) { return TITLES[id]; }
+
+// The report's members used many times, read once (Main reads them).
+var WRITELN, DEFINE_TABLE, DEFINE_COLUMN, DEFINE_CELL, DRAW_TABLE;
 
 function heading(text, bookmark) {
   var t = T(text);
   if (bookmark) { Rtf.DefineBookmark(bookmark, t); t = Rtf.SetBookmark(bookmark); }
-  Rtf.Writeln("H2", t);
+  WRITELN("H2", t);
 }
 
+// A table through the report's own table members, which act on the table
+// defined last: no member is looked up on each table.  The tables are drawn
+// one after another through one table object, emptied by its Close before
+// the next.
+var CLOSE_TABLE = null;
 function table(head, rows, weights) {
-  var t = Rtf.DefineTable(true, false);
-  for (var c = 0; c < weights.length; c++) t.DefineColumn(weights[c]);
-  for (c = 0; c < head.length; c++) t.DefineCell(0, c, T(head[c]));
-  // The body's cells are escaped here rather than through T: a table of a
-  // large model has tens of thousands of them.
-  var escaped = ESCAPED;
+  if (CLOSE_TABLE) CLOSE_TABLE(); else CLOSE_TABLE = DEFINE_TABLE(true, false).Close;
+  var column = DEFINE_COLUMN, cell = DEFINE_CELL;
+  for (var c = 0; c < weights.length; c++) column(weights[c]);
+  // The cells are escaped here rather than through T: a table of a large
+  // model has tens of thousands of them.  The last column holds each row's
+  // own text (a description, code): escaped without being kept, as no other
+  // cell repeats it.
+  var escaped = ESCAPED, last = head.length - 1, s, e;
+  for (c = 0; c < head.length; c++) {
+    s = head[c];
+    e = escaped[s];
+    if (e === void 0) escaped[s] = e = TxtToRtf(s);
+    cell(0, c, e);
+  }
   for (var r = 0; r < rows.length; r++) {
     var row = rows[r];
     for (c = 0; c < row.length; c++) {
-      var s = row[c];
+      s = row[c];
       if (typeof s != "string") s = String(s);
-      var e = escaped[s];
-      if (e === undefined) escaped[s] = e = TxtToRtf(s);
-      t.DefineCell(r + 1, c, e);
+      if (c == last) {
+        e = s === "" ? s : TxtToRtf(s);
+      } else {
+        e = escaped[s];
+        if (e === void 0) escaped[s] = e = TxtToRtf(s);
+      }
+      cell(r + 1, c, e);
     }
   }
-  if (rows.length > 0) t.Draw();
-  Rtf.Writeln("Default", "");
+  if (rows.length > 0) DRAW_TABLE();
+  WRITELN("Default", "");
 }
 
-function attributesOf(e) {
+function attributesOf(id) {
   var rows = [];
-  var attrs = list(ATTRS, e.ID);
+  var attrs = list(ATTRS, id);
   for (var i = 0; i < attrs.length; i++) {
     var a = attrs[i];
     var pk = a.PK, key = (pk ? "PK" : "") + (a.FK ? (pk ? ", FK" : "FK") : "");
@@ -85,9 +112,9 @@ function attributesOf(e) {
   return rows;
 }
 
-function keysOf(e) {
+function keysOf(id) {
   var rows = [];
-  var keys = list(KEYS, e.ID);
+  var keys = list(KEYS, id);
   for (var i = 0; i < keys.length; i++) {
     var k = keys[i];
     rows.push([k.AlterKeyName || k.Name, names(list(KEYITEMS, k.ID)), k.Description]);
@@ -95,9 +122,9 @@ function keysOf(e) {
   return rows;
 }
 
-function indexesOf(e) {
+function indexesOf(id) {
   var rows = [];
-  var indexes = list(INDEXES, e.ID);
+  var indexes = list(INDEXES, id);
   for (var i = 0; i < indexes.length; i++) {
     var x = indexes[i];
     rows.push([x.Name, x.ExprType ? x.Expression : names(list(INDEXITEMS, x.ID)), yes(x.Unique), x.Filter, x.Description]);
@@ -106,8 +133,8 @@ function indexesOf(e) {
 }
 
 function triggersOf(e) {
-  var rows = [];
-  for (var i = 0; i < e.CountTriggers; i++) {
+  var rows = [], n = e.CountTriggers;
+  for (var i = 0; i < n; i++) {
     var g = e.Triggers(i);
     rows.push([g.Name, g.Enabled ? "ano" : "ne", g.Source]);
   }
@@ -115,73 +142,81 @@ function triggersOf(e) {
 }
 
 function Main() {
-  Rtf.CodePage = "1250";
-  Rtf.LanguageId = "1029";
-  Rtf.CharacterSet = "238";
-  Rtf.New();
+  var rtf = Rtf, model = Model, i, n;
+  rtf.CodePage = "1250";
+  rtf.LanguageId = "1029";
+  rtf.CharacterSet = "238";
+  rtf.New();
   readModel();
-  Rtf.DefineStyle("H1", "\\pard\\sb240\\sa120\\keepn\\b\\fs36 ", "\\b0\\par");
-  Rtf.DefineStyle("H2", "\\pard\\sb240\\sa60\\keepn\\b\\fs28 ", "\\b0\\par");
-  Rtf.DefineStyle("H3", "\\pard\\sb120\\sa60\\keepn\\b\\fs22 ", "\\b0\\par");
-  Rtf.Writeln("H1", T(Rtf.Title || "Datový model"));
-  Rtf.Writeln("Default", T("Entit: " + Model.CountEntities + ", relací: " + Model.CountRelations));
+  var writeln = WRITELN = rtf.Writeln;
+  DEFINE_TABLE = rtf.DefineTable;
+  DEFINE_COLUMN = rtf.DefineColumn;
+  DEFINE_CELL = rtf.DefineCell;
+  DRAW_TABLE = rtf.DrawTable;
+  rtf.DefineStyle("H1", "\\pard\\sb240\\sa120\\keepn\\b\\fs36 ", "\\b0\\par");
+  rtf.DefineStyle("H2", "\\pard\\sb240\\sa60\\keepn\\b\\fs28 ", "\\b0\\par");
+  rtf.DefineStyle("H3", "\\pard\\sb120\\sa60\\keepn\\b\\fs22 ", "\\b0\\par");
+  writeln("H1", T(rtf.Title || "Datový model"));
+  var relations = model.CountRelations;
+  writeln("Default", T("Entit: " + model.CountEntities + ", relací: " + relations));
 
-  var i, toc = [];
-  Rtf.Writeln("H2", T("Obsah"));
-  for (i = 0; i < Model.CountEntities; i++) {
-    var e = Model.Entities(i), mark = "E" + e.ID;
-    Rtf.DefineBookmark(mark, T(e.Name + " (" + e.TableName + ")"));
-    Rtf.Writeln("Default", Rtf.CallBookmark(mark));
+  n = ENTITY_LIST.length;
+  writeln("H2", T("Obsah"));
+  var defineBookmark = rtf.DefineBookmark, callBookmark = rtf.CallBookmark, setBookmark = rtf.SetBookmark;
+  for (i = 0; i < n; i++) {
+    var mark = "E" + ENTITY_LIST[i].id;
+    defineBookmark(mark, T(TITLES[ENTITY_LIST[i].id]));
+    writeln("Default", callBookmark(mark));
   }
 
-  for (i = 0; i < Model.CountEntities; i++) {
-    e = Model.Entities(i);
-    Rtf.Writeln("H2", Rtf.SetBookmark("E" + e.ID));
-    if (e.Description) Rtf.Writeln("Default", T(e.Description));
-    Rtf.Writeln("H3", T("Sloupce"));
-    table(["Sloupec", "Atribut", "Typ", "Klíč", "Null", "Výchozí hodnota", "Popis"], attributesOf(e), [4, 4, 3, 2, 2, 3, 5]);
-    var keys = keysOf(e);
-    if (keys.length) { Rtf.Writeln("H3", T("Alternativní klíče")); table(["Klíč", "Sloupce", "Popis"], keys, [2, 3, 3]); }
-    var idx = indexesOf(e);
-    if (idx.length) { Rtf.Writeln("H3", T("Indexy")); table(["Index", "Sloupce", "Unikátní", "Podmínka", "Popis"], idx, [3, 4, 1, 2, 3]); }
+  for (i = 0; i < n; i++) {
+    var e = ENTITY_LIST[i].entity, id = ENTITY_LIST[i].id, description = e.Description;
+    writeln("H2", setBookmark("E" + id));
+    if (description) writeln("Default", TxtToRtf(description));
+    writeln("H3", T("Sloupce"));
+    table(["Sloupec", "Atribut", "Typ", "Klíč", "Null", "Výchozí hodnota", "Popis"], attributesOf(id), [4, 4, 3, 2, 2, 3, 5]);
+    var keys = keysOf(id);
+    if (keys.length) { writeln("H3", T("Alternativní klíče")); table(["Klíč", "Sloupce", "Popis"], keys, [2, 3, 3]); }
+    var idx = indexesOf(id);
+    if (idx.length) { writeln("H3", T("Indexy")); table(["Index", "Sloupce", "Unikátní", "Podmínka", "Popis"], idx, [3, 4, 1, 2, 3]); }
     var trg = triggersOf(e);
-    if (trg.length) { Rtf.Writeln("H3", T("Triggery")); table(["Trigger", "Povolen", "Kód"], trg, [2, 1, 6]); }
+    if (trg.length) { writeln("H3", T("Triggery")); table(["Trigger", "Povolen", "Kód"], trg, [2, 1, 6]); }
   }
 
-  var rel = [];
-  for (i = 0; i < Model.CountRelations; i++) {
-    var r = Model.Relations(i);
+  var rel = [], relation = model.Relations;
+  for (i = 0; i < relations; i++) {
+    var r = relation(i);
     rel.push([r.Name, entityName(r.ParentEntityId), entityName(r.ChildEntityId), action(r.ParentUpdateIntegrity),
               action(r.ParentDeleteIntegrity), r.Description]);
   }
   if (rel.length) {
-    Rtf.Writeln("H2", T("Relace"));
+    writeln("H2", T("Relace"));
     table(["Relace", "Rodič", "Potomek", "Při změně", "Při mazání", "Popis"], rel, [3, 3, 3, 2, 2, 3]);
   }
 
-  var dom = [];
-  for (i = 0; i < Model.CountDictTypes; i++) {
-    var d = Model.DictTypes(i);
+  var dom = [], dictType = model.DictTypes;
+  for (i = 0, n = model.CountDictTypes; i < n; i++) {
+    var d = dictType(i);
     dom.push([d.Name, d.SQLDataType, d.Default, d.Check, d.Description]);
   }
   if (dom.length) {
-    Rtf.Writeln("H2", T("Doménové typy"));
+    writeln("H2", T("Doménové typy"));
     table(["Typ", "Datový typ", "Výchozí hodnota", "Kontrola", "Popis"], dom, [3, 3, 2, 3, 3]);
   }
-  var kinds = [["Pohledy", "Pohled", Model.CountViews, function (i) { return Model.Views(i); }],
-               ["Procedury", "Procedura", Model.CountProcedures, function (i) { return Model.Procedures(i); }]];
+  var kinds = [["Pohledy", "Pohled", model.CountViews, model.Views],
+               ["Procedury", "Procedura", model.CountProcedures, model.Procedures]];
   for (var k = 0; k < kinds.length; k++) {
-    var code = [];
+    var code = [], item = kinds[k][3];
     for (i = 0; i < kinds[k][2]; i++) {
-      var v = kinds[k][3](i);
+      var v = item(i);
       code.push([v.Name, v.Enabled ? "ano" : "ne", v.Source]);
     }
     if (code.length) {
-      Rtf.Writeln("H2", T(kinds[k][0]));
+      writeln("H2", T(kinds[k][0]));
       table([kinds[k][1], "Generovat", "Kód"], code, [2, 1, 6]);
     }
   }
-  Rtf.Close();
-  TextStream.Text = Rtf.Text;
+  rtf.Close();
+  TextStream.Text = rtf.Text;
   TextStream.SaveToFile(TextStream.FileName);
 }

@@ -86,6 +86,9 @@ TEST(HtmlReport, FramesFollowTitleBookmarksAndPages)
     };
     for (const Case &c : cases) {
         HtmlRun r;
+        // Into the run's own folder: the report copies its style's pictures
+        // beside the file it writes.
+        r.html.SetFileName(r.outFile("r.htm"));
         const QString body = QStringLiteral("HTML.New(); var p = HTML.DefinePage('one'); p.FileName = 'p1'; %1"
                                             " var before = p.CountFrames; HTML.Close();"
                                             " return before + '|' + p.CountFrames + '|' + p.Text;")
