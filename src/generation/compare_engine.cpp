@@ -16,6 +16,30 @@
 #include <QHash>
 #include <QUuid>
 
+// What Compare needs of one model, gathered once so that no list is
+// scanned per object.
+struct TCompareParts
+{
+    QHash<qint32, std::vector<TBase *>> Attributes, Indexes, AlterKeys;  // by entity ID
+    QHash<qint32, std::vector<const TIndex_item *>> IndexItems;          // by index ID
+    QHash<qint32, std::vector<const TAlterKeyItem *>> AlterKeyItems;     // by key ID
+
+    explicit TCompareParts(const TModel &m)
+    {
+        for (TAttribute *a : m.Attributes)
+            Attributes[a->ENTITYID].push_back(a);
+        for (TIndex *i : m.Indexes)
+            Indexes[i->ENTITYID].push_back(i);
+        for (TAlterKey *k : m.AlterKeys)
+            AlterKeys[k->ENTITYID].push_back(k);
+        for (const TIndex_item *item : m.IndexItems)
+            IndexItems[item->INDEXID].push_back(item);
+        for (const TAlterKeyItem *item : m.AlterKeyItems)
+            AlterKeyItems[item->ALTERKEYID].push_back(item);
+    }
+
+};
+
 namespace {
 
 // Without the blanks (every character up to U+0020) at both ends.
@@ -140,29 +164,6 @@ void PairLists(TProjZmeny &owner, const std::vector<TBase *> &newObjects, const 
             add(nullptr, oldObjects[i]);
 }
 
-// What Compare needs of one model, gathered once so that no list is
-// scanned per object.
-struct TModelParts
-{
-    QHash<qint32, std::vector<TBase *>> Attributes, Indexes, AlterKeys;  // by entity ID
-    QHash<qint32, std::vector<const TIndex_item *>> IndexItems;          // by index ID
-    QHash<qint32, std::vector<const TAlterKeyItem *>> AlterKeyItems;     // by key ID
-
-    explicit TModelParts(const TModel &m)
-    {
-        for (TAttribute *a : m.Attributes)
-            Attributes[a->ENTITYID].push_back(a);
-        for (TIndex *i : m.Indexes)
-            Indexes[i->ENTITYID].push_back(i);
-        for (TAlterKey *k : m.AlterKeys)
-            AlterKeys[k->ENTITYID].push_back(k);
-        for (const TIndex_item *item : m.IndexItems)
-            IndexItems[item->INDEXID].push_back(item);
-        for (const TAlterKeyItem *item : m.AlterKeyItems)
-            AlterKeyItems[item->ALTERKEYID].push_back(item);
-    }
-
-};
 
 // The objects the table keeps under the ID, without a copy; none for an
 // ID it does not hold.
@@ -173,7 +174,7 @@ template <class T> const std::vector<T> &Under(const QHash<qint32, std::vector<T
     return it == table.constEnd() ? none : *it;
 }
 
-void IndexTexts(const TModel &m, const TModelParts &parts, const TIndex &index, QString &columns, QString &items)
+void IndexTexts(const TModel &m, const TCompareParts &parts, const TIndex &index, QString &columns, QString &items)
 {
     QStringList names, described;
     for (const TIndex_item *item : Under(parts.IndexItems, index.ID())) {
@@ -185,7 +186,7 @@ void IndexTexts(const TModel &m, const TModelParts &parts, const TIndex &index, 
     items = described.join(u',');
 }
 
-QString AlterKeyText(const TModel &m, const TModelParts &parts, const TAlterKey &key)
+QString AlterKeyText(const TModel &m, const TCompareParts &parts, const TAlterKey &key)
 {
     QStringList names;
     for (const TAlterKeyItem *item : Under(parts.AlterKeyItems, key.ID()))
@@ -205,7 +206,7 @@ qint32 SourceThrough(const TAttribute &a, qint32 relationId)
     return 0;
 }
 
-QString RelationPairs(const TModel &m, const TModelParts &parts, const TRelace &r)
+QString RelationPairs(const TModel &m, const TCompareParts &parts, const TRelace &r)
 {
     QStringList pairs;
     for (TBase *b : Under(parts.Attributes, r.CHILDENTITYID)) {
@@ -604,30 +605,40 @@ const std::vector<TProjZmenaRelace::TKeyPair> &TProjZmenaRelace::KeyPairs(bool n
     cached.emplace();
     const TBase *object = newSide ? NewObject : OldObject;
     const TModel *model = ModelOf(*this, newSide);
-    if (!object || !model || !Owner)
+    const TCompareParts *parts = Owner ? Owner->Parts(newSide) : nullptr;
+    if (!object || !model || !parts)
         return *cached;
     const auto &relation = static_cast<const TRelace &>(*object);
-    const qint32 relationId = relation.ID();
-    const TProjZmenaEntita *child = Owner->EntityChangeOf(newSide, relation.CHILDENTITYID);
-    if (!child)
-        return *cached;
-    for (const auto &c : child->Attributes) {
-        const TBase *side = newSide ? c->NewObject : c->OldObject;
-        if (!side)
-            continue;
-        // Every source of the column in the order its script members number
-        // them: the first source, then the further ones.
-        const auto &a = static_cast<const TAttribute &>(*side);
-        const int count = int(a.ATTRFKIDS.size()) + (a.ATTRFKID != 0 ? 1 : 0);
-        for (int k = 0; k < count; ++k) {
-            if (k > 0 && k - 1 >= a.RELATIONFKIDS.size())
+    // The parent's key columns in key order, as generation lists them: the
+    // server names an unnamed foreign key after that list, so a script
+    // that drops the side's constraint must build its name the same way.
+    std::vector<const TAttribute *> keyColumns;
+    const auto &parentColumns = Under(parts->Attributes, relation.PARENTENTITYID);
+    switch (relation.KEYTYPE) {
+    case RelationCode::PrimaryKey:
+    case RelationCode::UniqueAttribute:
+        for (const TBase *b : parentColumns) {
+            const auto *a = static_cast<const TAttribute *>(b);
+            if (relation.KEYTYPE == RelationCode::PrimaryKey ? a->PK : a->UNIQUE)
+                keyColumns.push_back(a);
+        }
+        break;
+    case RelationCode::AlternateKey:
+        for (const TAlterKeyItem *item : Under(parts->AlterKeyItems, relation.ATTRIBUTEKEYID))
+            if (const TAttribute *a = model->Attributes.FindById(item->ATTRIBUTEID))
+                keyColumns.push_back(a);
+        break;
+    }
+    // Each with the child column that takes its value; a unique parent
+    // column no child column takes is no part of the key.
+    const auto &childColumns = Under(parts->Attributes, relation.CHILDENTITYID);
+    for (const TAttribute *parent : keyColumns) {
+        for (const TBase *b : childColumns) {
+            const auto *a = static_cast<const TAttribute *>(b);
+            if (a->HasFkSource(parent->ID(), relation.ID(), relation.PARENTENTITYID)) {
+                cached->push_back({a->COLNAME, parent->COLNAME});
                 break;
-            const qint32 through = k == 0 ? a.RELATIONFKID : a.RELATIONFKIDS[k - 1];
-            if (through != relationId)
-                continue;
-            const qint32 source = k == 0 ? a.ATTRFKID : a.ATTRFKIDS[k - 1];
-            const TAttribute *parent = model->Attributes.FindById(source);
-            cached->push_back({a.COLNAME, parent ? parent->COLNAME : QString()});
+            }
         }
     }
     return *cached;
@@ -660,6 +671,8 @@ void TProjZmeny::Clear()
     m_pairedEntities.clear();
     for (auto &byId : m_entityChanges)
         byId.clear();
+    for (auto &parts : m_parts)
+        parts.reset();
 }
 
 const TBase *TProjZmeny::PairedOld(const TBase *newEntity) const { return m_pairedEntities.value(newEntity); }
@@ -688,7 +701,9 @@ bool TProjZmeny::Compare()
         Mode = cmByPhysicalName;
     NewModel->RebuildEntityLinks();
     OldModel->RebuildEntityLinks();
-    const TModelParts np(*NewModel), op(*OldModel);
+    m_parts[1] = std::make_shared<const TCompareParts>(*NewModel);
+    m_parts[0] = std::make_shared<const TCompareParts>(*OldModel);
+    const TCompareParts &np = *m_parts[1], &op = *m_parts[0];
 
     PairLists<TProjZmenaDict>(*this, All(NewModel->DictTypes), All(OldModel->DictTypes), false, DictTypes);
     std::vector<TProjZmenaEntita *> entities;

@@ -205,8 +205,8 @@ public:
     {
         QString Child, Parent;
     };
-    // The key of one side, in the order the child table's change lists its
-    // columns, so that a script reaches it without reading every column of
+    // The key of one side, in the order of the parent's key as generation
+    // lists it, so that a script reaches it without reading every column of
     // the child table.  Worked out on the first request.
     const std::vector<TKeyPair> &KeyPairs(bool newSide) const;
     // One side's relation has an action carried out by triggers.
@@ -215,6 +215,8 @@ public:
 private:
     mutable std::optional<std::vector<TKeyPair>> m_keyPairs[2];
 };
+
+struct TCompareParts;
 
 class TProjZmeny : public TBRAO2
 {
@@ -254,8 +256,11 @@ public:
     // reading every entity change.
     int EntityChangeIndex(bool newSide, qint32 entityId) const;
     const TProjZmenaEntita *EntityChangeOf(bool newSide, qint32 entityId) const;
+    // The side's objects grouped by owner, as the last comparison found them.
+    const TCompareParts *Parts(bool newSide) const { return m_parts[newSide ? 1 : 0].get(); }
 
 private:
+    std::shared_ptr<const TCompareParts> m_parts[2];  // [old, new]
     QHash<const TBase *, const TBase *> m_pairedEntities;
     QHash<qint32, int> m_entityChanges[2];  // [old, new]: entity ID -> index in Entities
 };

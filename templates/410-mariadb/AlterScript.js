@@ -1,5 +1,5 @@
 // Category: 2
-// Description: ALTER script for MariaDB: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then sequences, foreign keys, triggers, procedures and views; a changed sequence is altered in place and keeps its value. A changed column is restated by CHANGE COLUMN, which keeps its data and renames it in one step. Relations whose actions are carried out by triggers, other text objects and sequences whose text the script does not follow are listed in the script as comments for the author to review. The script is offered for saving as a file.
+// Description: ALTER script for MariaDB: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then sequences, foreign keys, triggers, procedures and views; a changed sequence is altered in place and keeps its value. A changed column is restated by CHANGE COLUMN, which keeps its data and renames it in one step. A foreign key the server named itself (no name in the model) is found in the catalog by its table, parent and columns. Relations whose actions are carried out by triggers, other text objects and sequences whose text the script does not follow are listed in the script as comments for the author to review. The script is offered for saving as a file.
 
 var out = [];
 var notes = [];
@@ -158,10 +158,46 @@ Facts.prototype.namedConstraints = function (attr) {
 };
 // Relations carried out by triggers are not declared as foreign keys.
 Facts.prototype.byTrigger = function (change) { return change.ByTriggers(this.newSide); };
-// The server names an unnamed key after its table.
+// The name the model gives the key; empty for a key the server names
+// itself (table_ibfk_N, numbered in the order of creation).
 Facts.prototype.fkName = function (rel) {
   var given = rel.FKConstraint;
-  return blank(given) ? this.table(rel.ChildEntityId) + '_ibfk' : given;
+  return blank(given) ? '' : given;
+};
+// Drops the key and the index the server made for it.  A key the server
+// named is found in the catalog by its table, parent and columns (in the
+// order generation declares them); its index was named after its first
+// column, unless the model has an index of that name itself.
+Facts.prototype.dropFkSql = function (rel, change) {
+  var table = this.table(rel.ChildEntityId), alter = 'ALTER TABLE ' + q(table), name = this.fkName(rel);
+  if (name) return [alter + ' DROP FOREIGN KEY IF EXISTS ' + q(name) + ';', alter + ' DROP INDEX IF EXISTS ' + q(name) + ';'];
+  var key = this.key(change);
+  if (!key.child.length) return [];
+  var find = 'SELECT CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE()'
+    + ' AND TABLE_NAME = ' + lit(table) + ' AND REFERENCED_TABLE_NAME = ' + lit(this.table(rel.ParentEntityId))
+    + " GROUP BY CONSTRAINT_NAME HAVING GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION SEPARATOR ',') = "
+    + lit(key.child.join(',')) + ' LIMIT 1';
+  var lines = ['SET @brindle_fk = (' + find + ');',
+    "SET @brindle_sql = IF(@brindle_fk IS NULL, 'DO 0', CONCAT(" + lit(alter + ' DROP FOREIGN KEY `')
+      + ", REPLACE(@brindle_fk, '`', '``'), '`'));",
+    'PREPARE brindle_stmt FROM @brindle_sql;', 'EXECUTE brindle_stmt;', 'DEALLOCATE PREPARE brindle_stmt;'];
+  if (!this.hasIndexNamed(rel.ChildEntityId, key.child[0]))
+    lines.push(alter + ' DROP INDEX IF EXISTS ' + q(key.child[0]) + ';');
+  return lines;
+};
+// The side's table has an index or alternate key of the name.
+Facts.prototype.hasIndexNamed = function (entityId, name) {
+  var change = this.changeOf(entityId), wanted = String(name).toLowerCase();
+  if (!change) return false;
+  for (var i = 0, n = change.CountChangedIndexes; i < n; i++) {
+    var index = this.sideOf(change.ChangedIndexes(i));
+    if (index && String(index.Name).toLowerCase() == wanted) return true;
+  }
+  for (var j = 0, m = change.CountChangedAlterKeys; j < m; j++) {
+    var ak = this.sideOf(change.ChangedAlterKeys(j));
+    if (ak && String(ak.AlterKeyName).toLowerCase() == wanted) return true;
+  }
+  return false;
 };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
 Facts.prototype.fkSql = function (rel, change) {
@@ -170,8 +206,9 @@ Facts.prototype.fkSql = function (rel, change) {
     child.push(q(key.child[i]));
     parent.push(q(key.parent[i]));
   }
-  var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD CONSTRAINT ' + q(this.fkName(rel))
-    + ' FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
+  var name = this.fkName(rel);
+  var sql = 'ALTER TABLE ' + q(this.table(rel.ChildEntityId)) + ' ADD ' + (name ? 'CONSTRAINT ' + q(name) + ' ' : '')
+    + 'FOREIGN KEY (' + child.join(', ') + ') REFERENCES ' + q(this.table(rel.ParentEntityId)) + ' (' + parent.join(', ') + ')';
   if (ACTIONS[rel.ParentUpdateIntegrity]) sql += ' ON UPDATE ' + ACTIONS[rel.ParentUpdateIntegrity];
   if (ACTIONS[rel.ParentDeleteIntegrity]) sql += ' ON DELETE ' + ACTIONS[rel.ParentDeleteIntegrity];
   return sql + ';';
@@ -346,10 +383,9 @@ function build() {
   for (i = 0; i < relationChanges.length; i++) {
     var rc = relationChanges[i];
     if (relationDropped(rc)) {
-      var child = q(OLD.table(rc.OldObject.ChildEntityId)), name = q(OLD.fkName(rc.OldObject));
       // The server made an index for the key; it goes with the key.
-      emit('ALTER TABLE ' + child + ' DROP FOREIGN KEY IF EXISTS ' + name + ';');
-      emit('ALTER TABLE ' + child + ' DROP INDEX IF EXISTS ' + name + ';');
+      var drops = OLD.dropFkSql(rc.OldObject, rc.change);
+      for (j = 0; j < drops.length; j++) emit(drops[j]);
     } else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.change)) || (rc.NewObject && NEW.byTrigger(rc.change))))
       notes.push('-- Relation ' + rc.change.Name + ' is carried out by triggers: review its triggers.');
   }

@@ -1,5 +1,5 @@
 // Category: 2
-// Description: ALTER script for Firebird: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then sequences (generators), domains, foreign keys, triggers, procedures and views; a changed generator keeps its value. Columns are renamed by ALTER COLUMN ... TO; a renamed table is made anew under its new name with its rows copied, since the server cannot rename tables. Constraints the server named itself (no name in the model) cannot be dropped by name and are listed as comments. Relations whose actions are carried out by triggers, other text objects and generators whose text the script does not follow are listed in the script as comments for the author to review. The script is offered for saving as a file.
+// Description: ALTER script for Firebird: migrates a database of the old model to the new one. Covers the ticked table changes (every changed table when none is ticked), then sequences (generators), domains, foreign keys, triggers, procedures and views; a changed generator keeps its value. Columns are renamed by ALTER COLUMN ... TO; a renamed table is made anew under its new name with its rows copied, since the server cannot rename tables. A foreign key the server named itself (no name in the model) is found in the catalog by its table, parent and columns; other constraints the server named cannot be dropped by name and are listed as comments. Relations whose actions are carried out by triggers, other text objects and generators whose text the script does not follow are listed in the script as comments for the author to review. The script is offered for saving as a file.
 
 var out = [];
 var notes = [];
@@ -156,6 +156,35 @@ Facts.prototype.fkSql = function (rel, change) {
   if (onUpdate) sql += ' ON UPDATE ' + onUpdate;
   if (onDelete) sql += ' ON DELETE ' + onDelete;
   return sql + ';';
+};
+// Drops the relation's key.  A key the model leaves unnamed was named by
+// the server (INTEG_n): it is found in the catalog by its table, parent and
+// columns (in the order generation declares them).
+Facts.prototype.dropFkSql = function (rel, change) {
+  var table = this.table(rel.ChildEntityId), given = rel.FKConstraint;
+  if (!blank(given)) return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT ' + q(given) + ';';
+  var key = this.key(change);
+  if (!key.child.length) return '';
+  return 'SET TERM ^ ;\nEXECUTE BLOCK AS\n'
+    + '  DECLARE c VARCHAR(63);\n  DECLARE ix VARCHAR(63);\n  DECLARE f VARCHAR(63);\n  DECLARE cols VARCHAR(8191);\n'
+    + 'BEGIN\n'
+    + '  FOR SELECT TRIM(rc.RDB$CONSTRAINT_NAME), rc.RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS rc\n'
+    + '      JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME\n'
+    + '      JOIN RDB$RELATION_CONSTRAINTS pc ON pc.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ\n'
+    + "      WHERE rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND rc.RDB$RELATION_NAME = " + lit(table)
+    + ' AND pc.RDB$RELATION_NAME = ' + lit(this.table(rel.ParentEntityId)) + '\n'
+    + '      INTO :c, :ix DO\n'
+    + '  BEGIN\n'
+    + "    cols = '';\n"
+    + '    FOR SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :ix ORDER BY RDB$FIELD_POSITION INTO :f DO\n'
+    + "      cols = cols || ',' || f;\n"
+    + '    IF (cols = ' + lit(',' + key.child.join(',')) + ') THEN\n'
+    + '    BEGIN\n'
+    + '      EXECUTE STATEMENT ' + lit('ALTER TABLE ' + q(table) + ' DROP CONSTRAINT "') + " || REPLACE(c, '\"', '\"\"') || '\"';\n"
+    + '      LEAVE;\n'
+    + '    END\n'
+    + '  END\n'
+    + 'END^\nSET TERM ; ^';
 };
 // The type text of a dictionary type, as an attribute of it reads it.
 Facts.prototype.dictTypeText = function (dict) {
@@ -351,9 +380,8 @@ function build() {
   for (i = 0; i < relationChanges.length; i++) {
     var rc = relationChanges[i];
     if (relationDropped(rc)) {
-      if (blank(rc.OldObject.FKConstraint))
-        notes.push('-- The foreign key of relation ' + rc.change.Name + ' has no name in the model: drop it by hand.');
-      else emit('ALTER TABLE ' + q(OLD.table(rc.OldObject.ChildEntityId)) + ' DROP CONSTRAINT ' + q(rc.OldObject.FKConstraint) + ';');
+      var drop = OLD.dropFkSql(rc.OldObject, rc.change);
+      if (drop) emit(drop);
     }
     else if (rc.Changed && ((rc.OldObject && OLD.byTrigger(rc.change)) || (rc.NewObject && NEW.byTrigger(rc.change))))
       notes.push('-- Relation ' + rc.change.Name + ' is carried out by triggers: review its triggers.');

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -218,7 +219,13 @@ QString ColumnFact(const QString &table, const QString &column, const QString &t
 QString FkFact(TServerKind kind, const QString &name, const QString &table, const QString &columns,
                const QString &parent, const QString &parentColumns, const QString &update, const QString &del)
 {
-    const QString named = kind == TServerKind::SQLite ? QString() : name + u' ';
+    // Firebird numbers the keys it names itself (INTEG_n) from a counter of
+    // the whole database: the number says nothing about the key.
+    static const QRegularExpression serverNumbered(QStringLiteral("^INTEG_[0-9]+$"));
+    const QString shown = kind == TServerKind::Firebird && serverNumbered.match(name).hasMatch()
+                              ? QStringLiteral("INTEG_n")
+                              : name;
+    const QString named = kind == TServerKind::SQLite ? QString() : shown + u' ';
     // Firebird and MariaDB record a foreign key without an action as RESTRICT.
     auto word = [kind](const QString &action) {
         const bool restrictIsNone = kind == TServerKind::Firebird || kind == TServerKind::MariaDB;

@@ -769,6 +769,61 @@ TEST(AlterScriptSequences, EachPairOfTextsGivesTheStatementsItAsksFor)
     }
 }
 
+// A parent with a two-column key and a child holding its copies of the key
+// in the other order, joined by a foreign key the model leaves unnamed, so
+// that the server names it after the key's columns.
+void ServerNamedCompositeKey(TAlterModel &b, TExampleServer)
+{
+    TEntity *region = b.Table(QStringLiteral("region"));
+    TAttribute *country = b.Column(*region, QStringLiteral("country"), "VARCHAR", 5, 0, true);
+    TAttribute *code = b.Column(*region, QStringLiteral("code"), "VARCHAR", 5, 0, true);
+    TEntity *office = b.Table(QStringLiteral("office"));
+    b.Column(*office, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    TRelace *r = b.m.AddRelation(region->ID(), office->ID(), RelationCode::NonIdentifying);
+    r->SetName(QStringLiteral("rel_office_region"));
+    r->FKCONSTRAINT.clear();
+    const int first = b.m.FindMigratedAttribute(country->ID(), r->ID(), office->ID());
+    const int second = b.m.FindMigratedAttribute(code->ID(), r->ID(), office->ID());
+    if (first < 0 || second < 0)
+        throw std::runtime_error("key not migrated");
+    // The earlier child column takes the later key column.
+    TAttribute *earlier = b.m.Attributes.Item(std::min(first, second));
+    TAttribute *later = b.m.Attributes.Item(std::max(first, second));
+    const std::pair<TAttribute *, TAttribute *> takes[] = {{earlier, code}, {later, country}};
+    for (const auto &[child, parent] : takes) {
+        child->ATTRFKID = parent->ID();
+        child->SetName(parent->COLNAME);
+        child->COLNAME = parent->COLNAME;
+    }
+}
+void CompositeKeyActions(TAlterModel &b, TExampleServer)
+{
+    b.Relation(QStringLiteral("rel_office_region"))->PARENTDELETEINTEGRITY = RelationCode::ActionCascade;
+}
+void DropCompositeKey(TAlterModel &b, TExampleServer)
+{
+    TRelace *r = b.Relation(QStringLiteral("rel_office_region"));
+    for (const char *column : {"country", "code"}) {
+        TAttribute *fk = b.Attr(QStringLiteral("office"), QString::fromLatin1(column));
+        fk->ClearFkSources();
+        fk->Imported = false;
+    }
+    b.m.Relations.RemoveById(r->ID());
+}
+
+const TAlterCase kServerNamedKeyCases[] = {
+    {"ServerNamedKeyActions", CompositeKeyActions, false, ServerNamedCompositeKey},
+    {"DropServerNamedKey", DropCompositeKey, false, ServerNamedCompositeKey},
+};
+
+// Keys the server named: the scripts find them by the name the server
+// gives or, where it numbers them, in its catalog.
+INSTANTIATE_TEST_SUITE_P(ServerNamedKeys, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::Firebird, TExampleServer::SQLite),
+                                            ::testing::ValuesIn(kServerNamedKeyCases)),
+                         AlterParamName);
+
 // SQLite has no sequences.
 INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
