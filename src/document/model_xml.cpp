@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
 // ------------------------------------------------------------- encodings
@@ -73,6 +75,24 @@ bool DecodeUtf8(const QByteArray &bytes, QString &text)
 QString UnknownEncoding(const QString &name)
 {
     return QStringLiteral("Kódování \"%1\" z hlavičky XML není podporováno.").arg(name);
+}
+
+// A model file of tens of megabytes is read into, and written from, one
+// buffer of its size: taken in small pages, such a buffer costs the kernel
+// more in faults than its bytes cost to copy.  Asks for large pages for the
+// part of the buffer they can cover; the kernel may decline.
+void PreferLargePages(char *data, qsizetype size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr Large = quintptr(2) << 20;
+    const quintptr begin = (quintptr(data) + Large - 1) & ~(Large - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(Large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 // ---------------------------------------------------------------- groups
@@ -905,7 +925,18 @@ void TModel::LoadFromXmlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
+    // Read as readAll reads, into one buffer of the file's size.
+    QByteArray bytes;
+    if (const qint64 size = file.size(); size > 0) {
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        PreferLargePages(bytes.data(), bytes.size());
+        const qint64 n = file.read(bytes.data(), size);
+        bytes.truncate(n < 0 ? 0 : qsizetype(n));
+        if (n >= 0)
+            bytes += file.readAll();  // what the file grew by meanwhile
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, file.errorString()));
     file.close();

@@ -27,10 +27,19 @@ struct Token
     qsizetype length;
 };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c); }
+constexpr bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+constexpr bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c); }
+
+// IsNameChar of every ASCII unit, looked up: a name is read unit by unit.
+constexpr std::array<bool, 128> kNameChars = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = IsNameChar(c);
+    return table;
+}();
+bool IsNameUnit(char16_t c) { return c < 128 && kNameChars[c]; }
 
 // Names and their end tags are compared on every element: inline, without
 // the general comparison's call.
@@ -114,6 +123,63 @@ public:
     }
 
     qsizetype position() const { return m_pos; }
+
+    // The rest of a simple element whose start tag was just read, in the
+    // form the program writes a field: nothing, a text or one CDATA section,
+    // then at once the end tag of name.  The content token goes to value
+    // (hasValue false when there is none) and the reader moves past the end
+    // tag.  Returns false, having read nothing, for any other input: next()
+    // then reads it token by token, with what that finds at fault.  Whatever
+    // this takes, next() would take the same way.
+    bool readSimpleElement(QByteArrayView name, Token &value, bool &hasValue)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        if (at >= size)
+            return false;
+        hasValue = false;
+        if (UnitAt(m_data, at) != u'<') {
+            // Blanks before the text belong to it, as in readText.
+            const qsizetype lt = FindUnit(m_data, u'<', at);
+            if (lt < 0)
+                return false;
+            value.kind = TokenKind::Text;
+            value.offset = value.start = m_pos;
+            value.length = lt - m_pos;
+            hasValue = true;
+            at = lt;
+        } else if (at + 1 < size && UnitAt(m_data, at + 1) == u'!') {
+            static constexpr char16_t kOpen[] = u"<![CDATA[";
+            constexpr qsizetype openSize = 9;
+            if (size - at < openSize)
+                return false;
+            for (qsizetype i = 2; i < openSize; ++i)
+                if (UnitAt(m_data, at + i) != kOpen[i])
+                    return false;
+            const qsizetype end = FindAscii(m_data, "]]>", at + openSize);
+            if (end < 0)
+                return false;
+            value.kind = TokenKind::CData;
+            value.offset = at;
+            value.start = at + openSize;
+            value.length = end - value.start;
+            hasValue = true;
+            at = end + 3;
+            while (at < size && IsBlank(UnitAt(m_data, at)))
+                ++at;
+        }
+        const qsizetype n = name.size();
+        if (n == 0 || size - at < n + 3 || UnitAt(m_data, at) != u'<' || UnitAt(m_data, at + 1) != u'/'
+            || UnitAt(m_data, at + 2 + n) != u'>')
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (UnitAt(m_data, at + 2 + i) != char16_t(uchar(name[i])))
+                return false;
+        m_pos = at + 3 + n;
+        return true;
+    }
 
     // The name of the element an end tag most likely closes, set by the
     // caller before next(); empty: no guess.
@@ -219,7 +285,7 @@ private:
             && !IsNameChar(UnitAt(m_data, m_pos + expected)))
             m_pos += expected;
         else
-            while (m_pos < size && IsNameChar(UnitAt(m_data, m_pos)))
+            while (m_pos < size && IsNameUnit(UnitAt(m_data, m_pos)))
                 ++m_pos;
         token.start = nameStart;
         token.length = m_pos - nameStart;
@@ -565,6 +631,16 @@ TXmlRawValue TXmlPullReader::ReadValue()
     value.Line = m_line;
     const size_t depth = s.open.size();
     Token t;
+    // Nearly every field is "<NAME>value</NAME>": read at one go.
+    bool hasValue = false;
+    if (!s.markupFailed && s.lexer.readSimpleElement(s.open.back(), t, hasValue)) {
+        s.open.pop_back();
+        if (hasValue) {
+            value.Raw = s.data.sliced(t.start, t.length);
+            value.Kind = t.kind == TokenKind::Text ? TXmlElement::xkText : TXmlElement::xkCData;
+        }
+        return value;
+    }
     while (s.open.size() >= depth && s.next(t)) {
         switch (t.kind) {
         case TokenKind::StartTag: s.enter(t); break;
