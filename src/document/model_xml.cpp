@@ -31,6 +31,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -523,9 +524,20 @@ private:
         if (!m_encoder)
             m_encoder.emplace(QString());
         if (m_bytes.capacity() - m_bytes.size() < Text.size() + Text.size() / 16)
-            m_bytes.reserve(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece));
+            Grow(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece));
         m_encoder->Append(Text, m_bytes);
         Text.resize(0);  // keeps its capacity
+    }
+
+    // A new buffer of the capacity, given large pages before anything is
+    // copied into it (growing in place would copy first, page by page).
+    void Grow(qsizetype capacity)
+    {
+        QByteArray grown(capacity, Qt::Uninitialized);
+        PreferLargePages(grown.data(), grown.size());
+        std::copy_n(m_bytes.constData(), m_bytes.size(), grown.data());
+        grown.truncate(m_bytes.size());  // keeps its capacity
+        m_bytes = std::move(grown);
     }
 };
 
