@@ -486,7 +486,8 @@ class TXmlDocumentOutput : public TXmlOutput
 public:
     static constexpr qsizetype Piece = 1 << 20;
 
-    TXmlDocumentOutput() { Text.reserve(Piece + Piece / 4); }
+    // expected: about the size the document will have (EstimatedXmlSize).
+    explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.reserve(Piece + Piece / 4); }
 
     void TakeLines(QStringList &lines) override
     {
@@ -518,13 +519,14 @@ public:
 private:
     std::optional<TXmlDocumentEncoder> m_encoder;
     QByteArray m_bytes;
+    qsizetype m_expected = 0;
 
     void Encode()
     {
         if (!m_encoder)
             m_encoder.emplace(QString());
         if (m_bytes.capacity() - m_bytes.size() < Text.size() + Text.size() / 16)
-            Grow(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece));
+            Grow(qMax(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece), m_expected));
         m_encoder->Append(Text, m_bytes);
         Text.resize(0);  // keeps its capacity
     }
@@ -541,11 +543,34 @@ private:
     }
 };
 
+// About the size of the document the lists write, so that its buffer is
+// taken once instead of growing through copies: every object's field
+// elements, each with a short value.  Long texts make the document larger,
+// and its buffer then grows as before; room it does not use is never
+// touched.
+qsizetype EstimatedXmlSize(std::initializer_list<const TListCleared *> lists)
+{
+    qsizetype total = 0;
+    for (const TListCleared *list : lists) {
+        if (list->Count() == 0)
+            continue;
+        qsizetype perObject = 0;
+        for (const TFieldDesc *f : list->GetBase(0)->Layout().ChainXmlFields())
+            perObject += 2 * f->Xml.size() + 16;  // the tags, a line end and a short value
+        total += list->Count() * perObject;
+    }
+    return total;
+}
+
 }  // namespace
 
 QByteArray TModel::XmlDocumentBytes()
 {
-    TXmlDocumentOutput output;
+    TXmlDocumentOutput output(EstimatedXmlSize(
+        {&DictTypes, &Entities, &Attributes, &Indexes, &IndexItems, &Submodels, &SubmodelItems, &Relations,
+         &TitleItems, &FreeTexts, &Triggers, &TextObjects, &Templates, &NamedChecks, &NamedDefaults, &DataStores,
+         &Terminators, &Processes, &DataFlows, &UserEdits, &AlterKeys, &AlterKeyItems, &UserRoles, &UserPermissions,
+         &DbUsers, &UserRoleUsers, &ToDoItems}));
     struct TOutputScope
     {
         explicit TOutputScope(TXmlOutput *output) : m_before(CurrentXmlOutput()) { CurrentXmlOutput() = output; }
