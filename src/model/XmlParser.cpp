@@ -45,7 +45,12 @@ bool IsNameUnit(char16_t c) { return c < 128 && kNameChars[c]; }
 // the general comparison's call.
 bool SameBytes(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The lexer reads text (QStringView) or the bytes of a single-byte or UTF-8
@@ -76,7 +81,19 @@ qsizetype FindAscii(QByteArrayView data, const char *text, qsizetype from)
 }
 
 qsizetype CountNewlines(QStringView data) { return std::count(data.begin(), data.end(), u'\n'); }
-qsizetype CountNewlines(QByteArrayView data) { return std::count(data.begin(), data.end(), '\n'); }
+// Asked for the few bytes between one element and the next, which hold a
+// line end or two: found one by one rather than by counting every byte.
+qsizetype CountNewlines(QByteArrayView data)
+{
+    qsizetype lines = 0;
+    const char *at = data.data();
+    const char *const end = at + data.size();
+    while (at < end && (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))))) {
+        ++lines;
+        ++at;
+    }
+    return lines;
+}
 
 template <class View> int LineAt(View data, qsizetype offset)
 {
