@@ -480,11 +480,13 @@ void TModel::WriteXmlDfd(QStringList &lines)
 
 namespace {
 
-// The document's text, encoded a piece of about a megabyte at a time.
+// The document's text, encoded a piece of 64 Ki characters at a time: a piece
+// that stays in the processor's cache is written and encoded faster than one
+// that has to go to memory in between.
 class TXmlDocumentOutput : public TXmlOutput
 {
 public:
-    static constexpr qsizetype Piece = 1 << 20;
+    static constexpr qsizetype Piece = 1 << 16;
 
     // expected: about the size the document will have (EstimatedXmlSize).
     explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.reserve(Piece + Piece / 4); }
