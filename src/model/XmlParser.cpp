@@ -523,28 +523,46 @@ struct TXmlPullReader::TState
 
     const QString &nameOf(const Token &tag) { return nameOf(data.sliced(tag.start, tag.length)); }
     // The few names of a file come back on every line: the last ones are
-    // found by a glance at a slot chosen by their length and letters before
-    // the table of all names is asked.
+    // found by a glance at a slot chosen by a hash of their length and
+    // their first and last eight letters before the table of all names is
+    // asked.  Names that differ in one letter inside (SPAREFLAG1009,
+    // SPAREFLAG1019) get slots of their own, and do not push each other out
+    // on every object.
     struct TRecentName
     {
         QByteArrayView key;
+        quint64 head = 0, tail = 0;  // of the key, as nameSlot reads them
         QString name;
         int id = 0;
     };
-    std::array<TRecentName, 256> recent;
+    std::array<TRecentName, 1024> recent;
 
     const TRecentName &nameSlot(QByteArrayView name)
     {
-        // A tag's name is never empty: it starts with a letter.
         const size_t n = size_t(name.size());
-        TRecentName &slot = recent[(n * 7 + uchar(name.front()) * 3 + uchar(name.back()) * 5 + uchar(name[n / 2]) * 11)
-                                   % recent.size()];
-        if (!slot.key.isNull() && SameBytes(slot.key, name))
+        quint64 head = 0, tail = 0;
+        if (n >= 8) {
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + n - 8, 8);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                head |= quint64(uchar(name[qsizetype(i)])) << (8 * i);
+        }
+        const quint64 hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (n * 0x165667B19E3779F9ull);
+        TRecentName &slot = recent[(hash >> 40) % recent.size()];
+        // The first and last eight letters hold the whole of a name of up
+        // to sixteen: only a longer one is compared letter by letter.
+        if (!slot.key.isNull() && slot.key.size() == name.size() && slot.head == head && slot.tail == tail
+            && (n <= 16 || SameBytes(slot.key, name)))
             return slot;
         auto it = names.find(name);
         if (it == names.end())
             it = names.insert(name, TName{QString::fromLatin1(name), int(names.size())});
-        slot = {name, it->name, it->id};
+        slot.key = name;
+        slot.head = head;
+        slot.tail = tail;
+        slot.name = it->name;
+        slot.id = it->id;
         return slot;
     }
     const QString &nameOf(QByteArrayView name) { return nameSlot(name).name; }
