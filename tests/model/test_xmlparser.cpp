@@ -271,13 +271,16 @@ TEST(XmlParser, ParseAgainReplacesTheTree)
 
 // The pull reader builds each element from the nodes of the one before:
 // nothing of an earlier element (a text, a child, a name of the same
-// length and letters at its ends) may stay in a later one.
+// length and letters at its ends, a long name alike but for a letter
+// inside) may stay in a later one.
 TEST(XmlParser, PullReaderGivesEachElementAsParseDoes)
 {
     const QString xml = QStringLiteral("<?xml version=\"1.0\"?>\r\n<ROOT>\r\n"
                                        "<E><ACB>one &amp; two</ACB><P><X>1</X><Y>2</Y></P><C><![CDATA[a\r\nb]]></C></E>\r\n"
                                        "<E><AXB></AXB><P><X>3</X></P><C>plain</C><ACB/></E>\r\n"
                                        "<F>text<G>inner</G>more</F>\r\n"
+                                       "<E><LONGFIELDNAMEXINTHEMIDDLE>1</LONGFIELDNAMEXINTHEMIDDLE>"
+                                       "<LONGFIELDNAMEYINTHEMIDDLE>2</LONGFIELDNAMEYINTHEMIDDLE></E>\r\n"
                                        "<E></E>\r\n"
                                        "</ROOT>\r\n");
     auto whole = ParseText(xml);
