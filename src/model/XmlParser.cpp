@@ -141,6 +141,31 @@ public:
 
     qsizetype position() const { return m_pos; }
 
+    // A start tag as the program writes it, "<NAME>" after blanks, read at
+    // one go.  Returns false, having read nothing, for any other input,
+    // which next() then reads; what this takes, next() would take the same
+    // way.
+    bool readPlainStartTag(Token &token)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        if (size - at < 3 || UnitAt(m_data, at) != u'<' || !IsLetter(UnitAt(m_data, at + 1)))
+            return false;
+        qsizetype end = at + 2;
+        while (end < size && IsNameUnit(UnitAt(m_data, end)))
+            ++end;
+        if (end >= size || UnitAt(m_data, end) != u'>')
+            return false;
+        token.kind = TokenKind::StartTag;
+        token.offset = at;
+        token.start = at + 1;
+        token.length = end - token.start;
+        m_pos = end + 1;
+        return true;
+    }
+
     // The rest of a simple element whose start tag was just read, in the
     // form the program writes a field: nothing, a text or one CDATA section,
     // then at once the end tag of name.  The content token goes to value
@@ -614,6 +639,12 @@ bool TXmlPullReader::NextElement()
 {
     TState &s = *m_state;
     Token t;
+    if (!s.markupFailed && s.lexer.readPlainStartTag(t)) {
+        s.enter(t);
+        m_name = QLatin1StringView(s.open.back());
+        m_line = s.lexer.lineOf(t.offset);
+        return true;
+    }
     while (s.next(t)) {
         if (t.kind == TokenKind::StartTag) {
             s.enter(t);

@@ -330,6 +330,11 @@ TEST(XmlParser, PullReaderReadsAValueAsTheTreeHoldsIt)
         QStringLiteral("<V>x<V/></V>"),
         QStringLiteral("<V><?pi?>x</V>"),
         QStringLiteral("<V>x</VV></V>"),
+        QStringLiteral("<V >x</V>"),
+        QStringLiteral("< V>x</V>"),
+        QStringLiteral("<V\r\n>x</V>"),
+        QStringLiteral("<V/><V>x</V>"),
+        QStringLiteral("text<V>x</V>"),
         // Refused.
         QStringLiteral("<V>x</W>"),
         QStringLiteral("<V>x</Va>"),
@@ -342,6 +347,9 @@ TEST(XmlParser, PullReaderReadsAValueAsTheTreeHoldsIt)
         QStringLiteral("<V><![CDAT[x]]></V>"),
         QStringLiteral("<V><![CDATA[x]]></W>"),
         QStringLiteral("<V>a < 5</V>"),
+        QStringLiteral("<V x>x</V>"),
+        QStringLiteral("<V-1>x</V-1>"),
+        QStringLiteral("<V"),
     };
     for (const QString &field : fields) {
         SCOPED_TRACE(field.toStdString());
