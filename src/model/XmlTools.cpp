@@ -361,6 +361,23 @@ void ReadXmlPoint(const TXmlElement &element, QPoint &point)
         point.setY(y->AsInteger());
 }
 
+void ReadXmlPointPulled(TXmlPullReader &reader, QPoint &point)
+{
+    bool x = false, y = false;
+    while (reader.NextElement()) {
+        const QLatin1StringView name = reader.Name();
+        if (!x && name == QLatin1StringView("X")) {
+            x = true;
+            point.setX(reader.ValueInteger(reader.ReadValue()));
+        } else if (!y && name == QLatin1StringView("Y")) {
+            y = true;
+            point.setY(reader.ValueInteger(reader.ReadValue()));
+        } else {
+            reader.SkipElement();
+        }
+    }
+}
+
 void ReadXmlFont(const TXmlElement &element, TFont &font)
 {
     static const struct
