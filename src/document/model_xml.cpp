@@ -31,11 +31,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -73,6 +76,24 @@ bool DecodeUtf8(const QByteArray &bytes, QString &text)
 QString UnknownEncoding(const QString &name)
 {
     return QStringLiteral("Kódování \"%1\" z hlavičky XML není podporováno.").arg(name);
+}
+
+// A model file of tens of megabytes is read into, and written from, one
+// buffer of its size: taken in small pages, such a buffer costs the kernel
+// more in faults than its bytes cost to copy.  Asks for large pages for the
+// part of the buffer they can cover; the kernel may decline.
+void PreferLargePages(char *data, qsizetype size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr Large = quintptr(2) << 20;
+    const quintptr begin = (quintptr(data) + Large - 1) & ~(Large - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(Large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 // ---------------------------------------------------------------- groups
@@ -459,13 +480,16 @@ void TModel::WriteXmlDfd(QStringList &lines)
 
 namespace {
 
-// The document's text, encoded a piece of about a megabyte at a time.
+// The document's text, encoded a piece of 64 Ki characters at a time: a piece
+// that stays in the processor's cache is written and encoded faster than one
+// that has to go to memory in between.
 class TXmlDocumentOutput : public TXmlOutput
 {
 public:
-    static constexpr qsizetype Piece = 1 << 20;
+    static constexpr qsizetype Piece = 1 << 16;
 
-    TXmlDocumentOutput() { Text.reserve(Piece + Piece / 4); }
+    // expected: about the size the document will have (EstimatedXmlSize).
+    explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.reserve(Piece + Piece / 4); }
 
     void TakeLines(QStringList &lines) override
     {
@@ -497,23 +521,58 @@ public:
 private:
     std::optional<TXmlDocumentEncoder> m_encoder;
     QByteArray m_bytes;
+    qsizetype m_expected = 0;
 
     void Encode()
     {
         if (!m_encoder)
             m_encoder.emplace(QString());
         if (m_bytes.capacity() - m_bytes.size() < Text.size() + Text.size() / 16)
-            m_bytes.reserve(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece));
+            Grow(qMax(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece), m_expected));
         m_encoder->Append(Text, m_bytes);
         Text.resize(0);  // keeps its capacity
     }
+
+    // A new buffer of the capacity, given large pages before anything is
+    // copied into it (growing in place would copy first, page by page).
+    void Grow(qsizetype capacity)
+    {
+        QByteArray grown(capacity, Qt::Uninitialized);
+        PreferLargePages(grown.data(), grown.size());
+        std::copy_n(m_bytes.constData(), m_bytes.size(), grown.data());
+        grown.truncate(m_bytes.size());  // keeps its capacity
+        m_bytes = std::move(grown);
+    }
 };
+
+// About the size of the document the lists write, so that its buffer is
+// taken once instead of growing through copies: every object's field
+// elements, each with a short value.  Long texts make the document larger,
+// and its buffer then grows as before; room it does not use is never
+// touched.
+qsizetype EstimatedXmlSize(std::initializer_list<const TListCleared *> lists)
+{
+    qsizetype total = 0;
+    for (const TListCleared *list : lists) {
+        if (list->Count() == 0)
+            continue;
+        qsizetype perObject = 0;
+        for (const TFieldDesc *f : list->GetBase(0)->Layout().ChainXmlFields())
+            perObject += 2 * f->Xml.size() + 16;  // the tags, a line end and a short value
+        total += list->Count() * perObject;
+    }
+    return total;
+}
 
 }  // namespace
 
 QByteArray TModel::XmlDocumentBytes()
 {
-    TXmlDocumentOutput output;
+    TXmlDocumentOutput output(EstimatedXmlSize(
+        {&DictTypes, &Entities, &Attributes, &Indexes, &IndexItems, &Submodels, &SubmodelItems, &Relations,
+         &TitleItems, &FreeTexts, &Triggers, &TextObjects, &Templates, &NamedChecks, &NamedDefaults, &DataStores,
+         &Terminators, &Processes, &DataFlows, &UserEdits, &AlterKeys, &AlterKeyItems, &UserRoles, &UserPermissions,
+         &DbUsers, &UserRoleUsers, &ToDoItems}));
     struct TOutputScope
     {
         explicit TOutputScope(TXmlOutput *output) : m_before(CurrentXmlOutput()) { CurrentXmlOutput() = output; }
@@ -905,7 +964,18 @@ void TModel::LoadFromXmlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
+    // Read as readAll reads, into one buffer of the file's size.
+    QByteArray bytes;
+    if (const qint64 size = file.size(); size > 0) {
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        PreferLargePages(bytes.data(), bytes.size());
+        const qint64 n = file.read(bytes.data(), size);
+        bytes.truncate(n < 0 ? 0 : qsizetype(n));
+        if (n >= 0)
+            bytes += file.readAll();  // what the file grew by meanwhile
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, file.errorString()));
     file.close();

@@ -27,16 +27,30 @@ struct Token
     qsizetype length;
 };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c); }
+constexpr bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+constexpr bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c); }
+
+// IsNameChar of every ASCII unit, looked up: a name is read unit by unit.
+constexpr std::array<bool, 128> kNameChars = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = IsNameChar(c);
+    return table;
+}();
+bool IsNameUnit(char16_t c) { return c < 128 && kNameChars[c]; }
 
 // Names and their end tags are compared on every element: inline, without
 // the general comparison's call.
 bool SameBytes(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The lexer reads text (QStringView) or the bytes of a single-byte or UTF-8
@@ -67,7 +81,19 @@ qsizetype FindAscii(QByteArrayView data, const char *text, qsizetype from)
 }
 
 qsizetype CountNewlines(QStringView data) { return std::count(data.begin(), data.end(), u'\n'); }
-qsizetype CountNewlines(QByteArrayView data) { return std::count(data.begin(), data.end(), '\n'); }
+// Asked for the few bytes between one element and the next, which hold a
+// line end or two: found one by one rather than by counting every byte.
+qsizetype CountNewlines(QByteArrayView data)
+{
+    qsizetype lines = 0;
+    const char *at = data.data();
+    const char *const end = at + data.size();
+    while (at < end && (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))))) {
+        ++lines;
+        ++at;
+    }
+    return lines;
+}
 
 template <class View> int LineAt(View data, qsizetype offset)
 {
@@ -114,6 +140,88 @@ public:
     }
 
     qsizetype position() const { return m_pos; }
+
+    // A start tag as the program writes it, "<NAME>" after blanks, read at
+    // one go.  Returns false, having read nothing, for any other input,
+    // which next() then reads; what this takes, next() would take the same
+    // way.
+    bool readPlainStartTag(Token &token)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        if (size - at < 3 || UnitAt(m_data, at) != u'<' || !IsLetter(UnitAt(m_data, at + 1)))
+            return false;
+        qsizetype end = at + 2;
+        while (end < size && IsNameUnit(UnitAt(m_data, end)))
+            ++end;
+        if (end >= size || UnitAt(m_data, end) != u'>')
+            return false;
+        token.kind = TokenKind::StartTag;
+        token.offset = at;
+        token.start = at + 1;
+        token.length = end - token.start;
+        m_pos = end + 1;
+        return true;
+    }
+
+    // The rest of a simple element whose start tag was just read, in the
+    // form the program writes a field: nothing, a text or one CDATA section,
+    // then at once the end tag of name.  The content token goes to value
+    // (hasValue false when there is none) and the reader moves past the end
+    // tag.  Returns false, having read nothing, for any other input: next()
+    // then reads it token by token, with what that finds at fault.  Whatever
+    // this takes, next() would take the same way.
+    bool readSimpleElement(QByteArrayView name, Token &value, bool &hasValue)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        if (at >= size)
+            return false;
+        hasValue = false;
+        if (UnitAt(m_data, at) != u'<') {
+            // Blanks before the text belong to it, as in readText.
+            const qsizetype lt = FindUnit(m_data, u'<', at);
+            if (lt < 0)
+                return false;
+            value.kind = TokenKind::Text;
+            value.offset = value.start = m_pos;
+            value.length = lt - m_pos;
+            hasValue = true;
+            at = lt;
+        } else if (at + 1 < size && UnitAt(m_data, at + 1) == u'!') {
+            static constexpr char16_t kOpen[] = u"<![CDATA[";
+            constexpr qsizetype openSize = 9;
+            if (size - at < openSize)
+                return false;
+            for (qsizetype i = 2; i < openSize; ++i)
+                if (UnitAt(m_data, at + i) != kOpen[i])
+                    return false;
+            const qsizetype end = FindAscii(m_data, "]]>", at + openSize);
+            if (end < 0)
+                return false;
+            value.kind = TokenKind::CData;
+            value.offset = at;
+            value.start = at + openSize;
+            value.length = end - value.start;
+            hasValue = true;
+            at = end + 3;
+            while (at < size && IsBlank(UnitAt(m_data, at)))
+                ++at;
+        }
+        const qsizetype n = name.size();
+        if (n == 0 || size - at < n + 3 || UnitAt(m_data, at) != u'<' || UnitAt(m_data, at + 1) != u'/'
+            || UnitAt(m_data, at + 2 + n) != u'>')
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (UnitAt(m_data, at + 2 + i) != char16_t(uchar(name[i])))
+                return false;
+        m_pos = at + 3 + n;
+        return true;
+    }
 
     // The name of the element an end tag most likely closes, set by the
     // caller before next(); empty: no guess.
@@ -219,7 +327,7 @@ private:
             && !IsNameChar(UnitAt(m_data, m_pos + expected)))
             m_pos += expected;
         else
-            while (m_pos < size && IsNameChar(UnitAt(m_data, m_pos)))
+            while (m_pos < size && IsNameUnit(UnitAt(m_data, m_pos)))
                 ++m_pos;
         token.start = nameStart;
         token.length = m_pos - nameStart;
@@ -440,28 +548,46 @@ struct TXmlPullReader::TState
 
     const QString &nameOf(const Token &tag) { return nameOf(data.sliced(tag.start, tag.length)); }
     // The few names of a file come back on every line: the last ones are
-    // found by a glance at a slot chosen by their length and letters before
-    // the table of all names is asked.
+    // found by a glance at a slot chosen by a hash of their length and
+    // their first and last eight letters before the table of all names is
+    // asked.  Names that differ in one letter inside (SPAREFLAG1009,
+    // SPAREFLAG1019) get slots of their own, and do not push each other out
+    // on every object.
     struct TRecentName
     {
         QByteArrayView key;
+        quint64 head = 0, tail = 0;  // of the key, as nameSlot reads them
         QString name;
         int id = 0;
     };
-    std::array<TRecentName, 256> recent;
+    std::array<TRecentName, 1024> recent;
 
     const TRecentName &nameSlot(QByteArrayView name)
     {
-        // A tag's name is never empty: it starts with a letter.
         const size_t n = size_t(name.size());
-        TRecentName &slot = recent[(n * 7 + uchar(name.front()) * 3 + uchar(name.back()) * 5 + uchar(name[n / 2]) * 11)
-                                   % recent.size()];
-        if (!slot.key.isNull() && SameBytes(slot.key, name))
+        quint64 head = 0, tail = 0;
+        if (n >= 8) {
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + n - 8, 8);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                head |= quint64(uchar(name[qsizetype(i)])) << (8 * i);
+        }
+        const quint64 hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (n * 0x165667B19E3779F9ull);
+        TRecentName &slot = recent[(hash >> 40) % recent.size()];
+        // The first and last eight letters hold the whole of a name of up
+        // to sixteen: only a longer one is compared letter by letter.
+        if (!slot.key.isNull() && slot.key.size() == name.size() && slot.head == head && slot.tail == tail
+            && (n <= 16 || SameBytes(slot.key, name)))
             return slot;
         auto it = names.find(name);
         if (it == names.end())
             it = names.insert(name, TName{QString::fromLatin1(name), int(names.size())});
-        slot = {name, it->name, it->id};
+        slot.key = name;
+        slot.head = head;
+        slot.tail = tail;
+        slot.name = it->name;
+        slot.id = it->id;
         return slot;
     }
     const QString &nameOf(QByteArrayView name) { return nameSlot(name).name; }
@@ -513,6 +639,12 @@ bool TXmlPullReader::NextElement()
 {
     TState &s = *m_state;
     Token t;
+    if (!s.markupFailed && s.lexer.readPlainStartTag(t)) {
+        s.enter(t);
+        m_name = QLatin1StringView(s.open.back());
+        m_line = s.lexer.lineOf(t.offset);
+        return true;
+    }
     while (s.next(t)) {
         if (t.kind == TokenKind::StartTag) {
             s.enter(t);
@@ -565,6 +697,16 @@ TXmlRawValue TXmlPullReader::ReadValue()
     value.Line = m_line;
     const size_t depth = s.open.size();
     Token t;
+    // Nearly every field is "<NAME>value</NAME>": read at one go.
+    bool hasValue = false;
+    if (!s.markupFailed && s.lexer.readSimpleElement(s.open.back(), t, hasValue)) {
+        s.open.pop_back();
+        if (hasValue) {
+            value.Raw = s.data.sliced(t.start, t.length);
+            value.Kind = t.kind == TokenKind::Text ? TXmlElement::xkText : TXmlElement::xkCData;
+        }
+        return value;
+    }
     while (s.open.size() >= depth && s.next(t)) {
         switch (t.kind) {
         case TokenKind::StartTag: s.enter(t); break;

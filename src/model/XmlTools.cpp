@@ -9,6 +9,10 @@
 
 namespace {
 
+// IsCp1250Char without its call for the ASCII units, which the code page
+// holds all of and which make up nearly every text the writers copy.
+inline bool InCodePage(char16_t unit) { return unit < 0x80 || IsCp1250Char(unit); }
+
 bool IsXmlBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 void AppendReference(QString &out, char32_t code)
@@ -81,7 +85,7 @@ QString EscapeXmlText(QStringView text)
         case u'>': out += u"&gt;"; continue;
         default: break;
         }
-        if (IsCp1250Char(c.unicode())) {
+        if (InCodePage(c.unicode())) {
             out += c;
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             AppendReference(out, QChar::surrogateToUcs4(c, text[i + 1]));
@@ -151,7 +155,7 @@ namespace {
 bool IsPlainXmlText(QStringView text)
 {
     const auto &plain = [](QChar c) {
-        return c != u'&' && c != u'<' && c != u'>' && IsCp1250Char(c.unicode());
+        return c != u'&' && c != u'<' && c != u'>' && InCodePage(c.unicode());
     };
     return std::all_of(text.begin(), text.end(), plain) && !std::all_of(text.begin(), text.end(), IsXmlBlank);
 }
@@ -238,7 +242,7 @@ void AppendXmlElementEscaped(QString &out, QStringView name, QStringView text)
     bool plain = true, blank = true;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || !IsCp1250Char(u)) {
+        if (u == u'&' || u == u'<' || u == u'>' || !InCodePage(u)) {
             plain = false;
             break;
         }
@@ -270,7 +274,7 @@ void AppendXmlCData(QString &out, QStringView name, QStringView text)
     const char16_t *from = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = from[i];
-        if (!IsCp1250Char(u) || (u == u'>' && i >= 2 && from[i - 1] == u']' && from[i - 2] == u']')) {
+        if (!InCodePage(u) || (u == u'>' && i >= 2 && from[i - 1] == u']' && from[i - 2] == u']')) {
             out.resize(before);
             AppendXmlElement(out, name, EscapeXmlText(text));
             return;
@@ -359,6 +363,23 @@ void ReadXmlPoint(const TXmlElement &element, QPoint &point)
         point.setX(x->AsInteger());
     if (const TXmlElement *y = element.FindChild(u"Y"))
         point.setY(y->AsInteger());
+}
+
+void ReadXmlPointPulled(TXmlPullReader &reader, QPoint &point)
+{
+    bool x = false, y = false;
+    while (reader.NextElement()) {
+        const QLatin1StringView name = reader.Name();
+        if (!x && name == QLatin1StringView("X")) {
+            x = true;
+            point.setX(reader.ValueInteger(reader.ReadValue()));
+        } else if (!y && name == QLatin1StringView("Y")) {
+            y = true;
+            point.setY(reader.ValueInteger(reader.ReadValue()));
+        } else {
+            reader.SkipElement();
+        }
+    }
 }
 
 void ReadXmlFont(const TXmlElement &element, TFont &font)

@@ -21,6 +21,7 @@
 #include <QStringView>
 
 class TXmlElement;
+class TXmlPullReader;
 struct TFont;
 
 // While a document is written (TModel::XmlDocumentBytes), its text goes to
@@ -85,6 +86,9 @@ QString UnescapeXmlText(QStringView text);
 // Sets X and Y from the child elements "X" and "Y"; a missing child leaves
 // its coordinate unchanged.
 void ReadXmlPoint(const TXmlElement &element, QPoint &point);
+// The same for the element the reader has just moved into, read through
+// its end tag without building it: the first "X" and the first "Y" count.
+void ReadXmlPointPulled(TXmlPullReader &reader, QPoint &point);
 // Clears the font's style, then takes the children in document order:
 // NAME, SIZE, CHARSET, and BOLD, ITALIC, UNDERLINE, STRIKEOUT, which add
 // their style when their integer value is nonzero.

@@ -398,6 +398,11 @@ void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
     case ftLines:
     case ftGuid:
     case ftUserVars: break;
+    case ftPoint:
+        // A placement's points are most of what it holds: read without a
+        // tree.  Its coordinates' values are refused at their own lines.
+        ReadXmlPointPulled(reader, f.Ref<QPoint>(o));
+        return;
     default: ReadFieldXml(f, o, reader.ReadElementReused()); return;
     }
     const TXmlRawValue v = reader.ReadValue();

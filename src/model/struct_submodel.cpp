@@ -416,7 +416,7 @@ bool ReadXmlPointListPulled(TXmlPullReader &reader, QList<QPoint> &points)
             continue;
         }
         QPoint point;
-        ReadXmlPoint(reader.ReadElementReused(), point);
+        ReadXmlPointPulled(reader, point);
         points << point;
     }
     return true;

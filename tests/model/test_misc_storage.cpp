@@ -457,6 +457,11 @@ TEST(MiscStorage, ObjectsReadFromTheReaderAsFromTheTree)
         {"placement with bend points", Make<Tsubmod_item>(),
          "<SUBMODELITEM><OBJECTTYPE>3</OBJECTTYPE><POINTS><POINT><X>1</X><Y>2</Y></POINT><Q/>"
          "<POINT><Y>5</Y></POINT></POINTS><POINTS><POINT><X>-4</X></POINT></POINTS></SUBMODELITEM>"},
+        {"placement points of every shape", Make<Tsubmod_item>(),
+         "<SUBMODELITEM><POSITION><Y>5</Y><Q><X>8</X></Q><X>1</X><X>9</X></POSITION><LABELPOSITION></LABELPOSITION>"
+         "<CORRECTION><X> 3 </X><Y>&#52;<N/>7</Y><Y>6</Y></CORRECTION></SUBMODELITEM>"},
+        {"placement with a bad coordinate", Make<Tsubmod_item>(),
+         "<SUBMODELITEM>\r\n<POSITION><X>1</X>\r\n<Y>b</Y></POSITION></SUBMODELITEM>"},
         {"flow with a bad point", Make<TDataFlow>(),
          "<DATAFLOW><POINTS>\r\n<POINT><X>a</X></POINT></POINTS></DATAFLOW>"},
         {"byte out of range", Make<TDataFlow>(), "<DATAFLOW>\r\n<FROMOBJTYPE>-3</FROMOBJTYPE></DATAFLOW>"},

@@ -271,13 +271,16 @@ TEST(XmlParser, ParseAgainReplacesTheTree)
 
 // The pull reader builds each element from the nodes of the one before:
 // nothing of an earlier element (a text, a child, a name of the same
-// length and letters at its ends) may stay in a later one.
+// length and letters at its ends, a long name alike but for a letter
+// inside) may stay in a later one.
 TEST(XmlParser, PullReaderGivesEachElementAsParseDoes)
 {
     const QString xml = QStringLiteral("<?xml version=\"1.0\"?>\r\n<ROOT>\r\n"
                                        "<E><ACB>one &amp; two</ACB><P><X>1</X><Y>2</Y></P><C><![CDATA[a\r\nb]]></C></E>\r\n"
                                        "<E><AXB></AXB><P><X>3</X></P><C>plain</C><ACB/></E>\r\n"
                                        "<F>text<G>inner</G>more</F>\r\n"
+                                       "<E><LONGFIELDNAMEXINTHEMIDDLE>1</LONGFIELDNAMEXINTHEMIDDLE>"
+                                       "<LONGFIELDNAMEYINTHEMIDDLE>2</LONGFIELDNAMEYINTHEMIDDLE></E>\r\n"
                                        "<E></E>\r\n"
                                        "</ROOT>\r\n");
     auto whole = ParseText(xml);
@@ -298,4 +301,104 @@ TEST(XmlParser, PullReaderGivesEachElementAsParseDoes)
     EXPECT_EQ(index, root->ChildCount());
     EXPECT_FALSE(reader.NextElement());
     reader.RaiseEarlierFault();
+}
+
+// A field's value as the pull reader reads it (the first text or CDATA of
+// the element, the elements after it) is what the tree holds, and input
+// that Parse() refuses is refused with the same message and line, whatever
+// shape the element's content has.
+TEST(XmlParser, PullReaderReadsAValueAsTheTreeHoldsIt)
+{
+    const QString fields[] = {
+        QStringLiteral("<V></V>"),
+        QStringLiteral("<V>plain</V>"),
+        QStringLiteral("<V>   </V>"),
+        QStringLiteral("<V>  two words \t</V>"),
+        QStringLiteral("<V>\r\nfirst\r\nsecond\r\n</V>"),
+        QStringLiteral("<V>one &amp; two &lt;3&gt;</V>"),
+        QStringLiteral("<V><![CDATA[]]></V>"),
+        QStringLiteral("<V><![CDATA[a <b> & c]]></V>"),
+        QStringLiteral("<V>  <![CDATA[x]]>  \r\n</V>"),
+        QStringLiteral("<V><![CDATA[x]]>tail</V>"),
+        QStringLiteral("<V>head<![CDATA[x]]></V>"),
+        QStringLiteral("<V><![CDATA[x]]><![CDATA[y]]></V>"),
+        QStringLiteral("<V><I>inner</I>after</V>"),
+        QStringLiteral("<V>before<I>inner</I></V>"),
+        QStringLiteral("<V>x</V >"),
+        QStringLiteral("<V>x< /V>"),
+        QStringLiteral("<V>x</ V></V>"),
+        QStringLiteral("<V>x<V/></V>"),
+        QStringLiteral("<V><?pi?>x</V>"),
+        QStringLiteral("<V>x</VV></V>"),
+        QStringLiteral("<V >x</V>"),
+        QStringLiteral("< V>x</V>"),
+        QStringLiteral("<V\r\n>x</V>"),
+        QStringLiteral("<V/><V>x</V>"),
+        QStringLiteral("text<V>x</V>"),
+        // Refused.
+        QStringLiteral("<V>x</W>"),
+        QStringLiteral("<V>x</Va>"),
+        QStringLiteral("<V>x</V"),
+        QStringLiteral("<V>x</"),
+        QStringLiteral("<V>x"),
+        QStringLiteral("<V>\r\n"),
+        QStringLiteral("<V><![CDATA[x]]</V>"),
+        QStringLiteral("<V><![CDATA[x"),
+        QStringLiteral("<V><![CDAT[x]]></V>"),
+        QStringLiteral("<V><![CDATA[x]]></W>"),
+        QStringLiteral("<V>a < 5</V>"),
+        QStringLiteral("<V x>x</V>"),
+        QStringLiteral("<V-1>x</V-1>"),
+        QStringLiteral("<V"),
+    };
+    for (const QString &field : fields) {
+        SCOPED_TRACE(field.toStdString());
+        const QString xml = QStringLiteral("<R>\r\n<A>1</A>\r\n") + field + QStringLiteral("\r\n<N>7</N>\r\n</R>\r\n");
+        // What the tree gives: the value and kind of V's first text, N's
+        // value, or the error.
+        QString expected;
+        try {
+            auto tree = ParseText(xml);
+            const TXmlElement *root = tree->Root()->GetChild(0);
+            const TXmlElement *v = root->FindChild(u"V");
+            const TXmlElement *text = v->FirstTextChild();
+            expected = QStringLiteral("%1|%2|%3|%4")
+                           .arg(v->AsString())
+                           .arg(text ? int(text->Kind) : 0)
+                           .arg(v->Line)
+                           .arg(root->FindChild(u"N")->AsString());
+        } catch (const EXmlParserError &e) {
+            expected = QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line());
+        }
+        const QByteArray bytes = xml.toUtf8();
+        TXmlPullReader reader(bytes, TXmlPullReader::Utf8);
+        QString pulled;
+        try {
+            try {
+                ASSERT_TRUE(reader.NextElement());
+                ASSERT_TRUE(reader.NextElement());
+                EXPECT_EQ(reader.ValueString(reader.ReadValue()), QStringLiteral("1"));
+                ASSERT_TRUE(reader.NextElement());
+                ASSERT_EQ(reader.Name(), QLatin1StringView("V"));
+                const TXmlRawValue v = reader.ReadValue();
+                const QString value = reader.ValueString(v);
+                QString next;
+                while (reader.NextElement()) {
+                    if (reader.Name() == QLatin1StringView("N"))
+                        next = reader.ValueString(reader.ReadValue());
+                    else
+                        reader.SkipElement();
+                }
+                EXPECT_FALSE(reader.NextElement());
+                reader.RaiseEarlierFault();
+                pulled = QStringLiteral("%1|%2|%3|%4").arg(value).arg(int(v.Kind)).arg(v.Line).arg(next);
+            } catch (...) {
+                reader.RaiseEarlierFault();
+                throw;
+            }
+        } catch (const EXmlParserError &e) {
+            pulled = QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line());
+        }
+        EXPECT_EQ(pulled, expected);
+    }
 }
