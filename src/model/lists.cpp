@@ -234,7 +234,7 @@ private:
         if (isDense(key))
             return m_dense[size_t(key)];
         if (key >= 0 && size_t(key) < 2 * m_filled + 1024) {
-            const size_t size = std::max(size_t(key) + 1, std::max<size_t>(2 * m_dense.size(), 1024));
+            const size_t size = std::max(size_t(key) + 1, std::max<size_t>(2 * m_dense.size(), 64));
             m_dense.resize(size);
             // IDs the table now covers leave the hash.
             for (auto it = m_sparse.begin(); it != m_sparse.end();) {
