@@ -222,8 +222,9 @@ private:
             Bucket &b = m_dense[size_t(key)];
             return b.count > 0 ? &b : nullptr;
         }
-        const auto it = m_sparse.find(key);
-        return it == m_sparse.end() ? nullptr : &*it;
+        // A lookup only reads the hash (a non-const find would detach it).
+        const auto it = m_sparse.constFind(key);
+        return it == m_sparse.cend() ? nullptr : const_cast<Bucket *>(&*it);
     }
 
     // The bucket of an ID about to be added.  The table grows, by doubling,
