@@ -123,11 +123,140 @@ private:
     }
 };
 
+// The ID lookup.  A list's IDs are given out by its own counter from 1 up,
+// so nearly every ID is a small number not far above the count of items:
+// those are found by their place in a flat table, which a file of a
+// hundred thousand records fills without hashing or rehashing.  An ID far
+// beyond the count (a file's own numbering, a negative one) is hashed.
+class TIdIndex
+{
+public:
+    using KeyOf = qint32 (*)(const TBase &);
+    explicit TIdIndex(KeyOf keyOf) : m_keyOf(keyOf) {}
+
+    void add(TBase *item)
+    {
+        Bucket &b = slot(m_keyOf(*item));
+        ++m_filled;
+        if (b.count++ == 0)
+            b.only = item;
+    }
+    // Adds the item unless its ID is taken already; false when taken.
+    bool addIfNew(TBase *item)
+    {
+        Bucket &b = slot(m_keyOf(*item));
+        if (b.count > 0)
+            return false;
+        ++m_filled;
+        b.count = 1;
+        b.only = item;
+        return true;
+    }
+    void remove(TBase *item, qint32 key)
+    {
+        Bucket *b = existing(key);
+        if (!b)
+            return;
+        --m_filled;
+        if (--b->count == 0) {
+            b->only = nullptr;
+            if (!isDense(key))
+                m_sparse.remove(key);
+        } else if (b->only == item) {
+            b->only = nullptr;
+        }
+    }
+    TBase *find(qint32 key, const std::vector<TObject *> &items) const
+    {
+        Bucket *b = const_cast<TIdIndex *>(this)->existing(key);
+        if (!b)
+            return nullptr;
+        if (b->count == 1 && b->only)
+            return b->only;
+        for (TObject *o : items) {
+            auto *item = static_cast<TBase *>(o);
+            if (m_keyOf(*item) == key) {
+                if (b->count == 1)
+                    b->only = item;
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    bool hasDuplicates() const
+    {
+        for (const Bucket &b : m_dense)
+            if (b.count > 1)
+                return true;
+        for (const Bucket &b : m_sparse)
+            if (b.count > 1)
+                return true;
+        return false;
+    }
+    void clear()
+    {
+        m_dense.clear();
+        m_dense.shrink_to_fit();
+        m_sparse.clear();
+        m_filled = 0;
+    }
+
+private:
+    struct Bucket
+    {
+        TBase *only = nullptr;  // the item when count is 1 (null: look it up)
+        int count = 0;          // 0: no item has the ID
+    };
+    KeyOf m_keyOf;
+    // Every ID from 0 to below the table's size has its place in the table,
+    // every other one is in the hash.
+    std::vector<Bucket> m_dense;
+    QHash<qint32, Bucket> m_sparse;
+    size_t m_filled = 0;  // items held
+
+    bool isDense(qint32 key) const { return key >= 0 && size_t(key) < m_dense.size(); }
+
+    Bucket *existing(qint32 key)
+    {
+        if (isDense(key)) {
+            Bucket &b = m_dense[size_t(key)];
+            return b.count > 0 ? &b : nullptr;
+        }
+        // A lookup only reads the hash (a non-const find would detach it).
+        const auto it = m_sparse.constFind(key);
+        return it == m_sparse.cend() ? nullptr : const_cast<Bucket *>(&*it);
+    }
+
+    // The bucket of an ID about to be added.  The table grows, by doubling,
+    // to an ID not beyond twice the items held (and a margin): a single
+    // huge ID does not make it huge.
+    Bucket &slot(qint32 key)
+    {
+        if (isDense(key))
+            return m_dense[size_t(key)];
+        if (key >= 0 && size_t(key) < 2 * m_filled + 1024) {
+            const size_t size = std::max(size_t(key) + 1, std::max<size_t>(2 * m_dense.size(), 64));
+            m_dense.resize(size);
+            // IDs the table now covers leave the hash.
+            for (auto it = m_sparse.begin(); it != m_sparse.end();) {
+                if (isDense(it.key())) {
+                    m_dense[size_t(it.key())] = it.value();
+                    it = m_sparse.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            return m_dense[size_t(key)];
+        }
+        return m_sparse[key];
+    }
+};
+
 } // namespace
 
 struct TListIndexes
 {
-    TItemIndex<qint32> ById{[](const TBase &b) { return b.ID(); }};
+    TIdIndex ById{[](const TBase &b) { return b.ID(); }};
     TItemIndex<QString> ByName{[](const TBase &b) { return b.Name(); }, TItemIndex<QString>::OnFirstUse};
     TItemIndex<QString> ByNameKey{[](const TBase &b) { return NameKey(b.Name()); }, TItemIndex<QString>::OnFirstUse};
     TItemIndex<QUuid> ByGuid{[](const TBase &b) { return b.GUID(); }, TItemIndex<QUuid>::OnFirstUse};

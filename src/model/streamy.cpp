@@ -12,6 +12,10 @@
 
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 // ---------------------------------------------------------------------------
 // TLargeMemoryStream
 
@@ -54,6 +58,30 @@ void TLargeMemoryStream::grow(qint64 end)
     m_data.resize(room);
 }
 
+namespace {
+
+// A large file is read into memory that no one has written before, and the
+// kernel maps such memory in one fault for every 4 KiB page: for a file of
+// tens of megabytes the faults cost more than the read itself.  Large pages
+// map the same memory in a few faults.  Only the whole large pages inside
+// the buffer are asked for; the request is a hint, and where large pages
+// cannot be had the buffer is read as before.
+void AdviseLargePages(char *data, qint64 size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr largePage = quintptr(2) * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + largePage - 1) & ~(largePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(largePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+} // namespace
+
 void TLargeMemoryStream::loadFromDevice(QIODevice &device)
 {
     auto failed = [&device] {
@@ -71,6 +99,7 @@ void TLargeMemoryStream::loadFromDevice(QIODevice &device)
         m_data.resize(0);
         setCapacity(size);
         m_data.resize(size);
+        AdviseLargePages(m_data.data(), size);
         if (device.read(m_data.data(), size) != size) {
             m_data.resize(0);
             throw failed();

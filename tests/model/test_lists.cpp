@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -120,6 +121,69 @@ TEST(Lists, LookupsFollowRenamesAndDeletions)
     delete list.FindById(20);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.FindByName(QStringLiteral("Přejmenováno")), nullptr);
+}
+
+// Small IDs are looked up by their place in a table, others are hashed; the
+// answer must not depend on which: IDs hashed first and covered later as
+// the list grows, IDs changed across that line, removed ones and IDs that
+// several items share (the first in list order is found).  Each case is
+// checked against a scan of the list after every step.
+TEST(Lists, IdLookupWhateverTheIds)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<qint32> ids;  // added in this order, then the list grows by 3,000 counted IDs
+    };
+    const Case cases[] = {
+        {"counted from 1", {1, 2, 3}},
+        {"zero, negative and the extremes", {0, -1, -2147483647 - 1, 2147483647}},
+        {"far beyond the count first, covered later", {5000, 2500, 1}},
+        {"shared on both sides of the line", {4000, 4000, 7, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFakeModel model;
+        TWidgetList list(&model);
+        auto check = [&](const char *step) {
+            SCOPED_TRACE(step);
+            std::vector<qint32> asked = c.ids;
+            for (qint32 id : {0, 1, 2, 6000, 2147483647, -5})
+                asked.push_back(id);
+            for (int i = 0; i < list.Count(); ++i)
+                asked.push_back(list.GetBase(i)->ID());
+            for (qint32 id : asked) {
+                TBase *first = nullptr;
+                for (int i = 0; i < list.Count() && !first; ++i)
+                    if (list.GetBase(i)->ID() == id)
+                        first = list.GetBase(i);
+                ASSERT_EQ(list.FindById(id), first) << "ID " << id;
+            }
+        };
+        std::vector<TBase *> given;
+        for (qint32 id : c.ids) {
+            std::unique_ptr<TBase> item(list.CreateItem());
+            item->SetID(id);
+            given.push_back(item.get());
+            list.Add(item.release());
+        }
+        check("added");
+        for (int i = 0; i < 3000; ++i)
+            list.AddNew();
+        check("grown");
+        // IDs moved across the line both ways, and one taken by two items.
+        given.front()->SetID(9000);
+        given.back()->SetID(3);
+        check("changed");
+        list.RemoveById(given.back()->ID());
+        list.RemoveById(2500);
+        list.RemoveById(-1);
+        check("removed");
+        std::set<qint32> distinct;
+        for (int i = 0; i < list.Count(); ++i)
+            distinct.insert(list.GetBase(i)->ID());
+        EXPECT_EQ(list.IdsUnique(), distinct.size() == size_t(list.Count()));
+    }
 }
 
 TEST(Lists, FirstLookupAfterEditsSeesThem)
