@@ -16,6 +16,7 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/streamy.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
@@ -37,8 +38,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -78,23 +77,6 @@ QString UnknownEncoding(const QString &name)
     return QStringLiteral("Kódování \"%1\" z hlavičky XML není podporováno.").arg(name);
 }
 
-// A model file of tens of megabytes is read into, and written from, one
-// buffer of its size: taken in small pages, such a buffer costs the kernel
-// more in faults than its bytes cost to copy.  Asks for large pages for the
-// part of the buffer they can cover; the kernel may decline.
-void PreferLargePages(char *data, qsizetype size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr Large = quintptr(2) << 20;
-    const quintptr begin = (quintptr(data) + Large - 1) & ~(Large - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(Large - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
 
 // ---------------------------------------------------------------- groups
 
@@ -538,7 +520,7 @@ private:
     void Grow(qsizetype capacity)
     {
         QByteArray grown(capacity, Qt::Uninitialized);
-        PreferLargePages(grown.data(), grown.size());
+        AdviseLargePages(grown.data(), grown.size());
         std::copy_n(m_bytes.constData(), m_bytes.size(), grown.data());
         grown.truncate(m_bytes.size());  // keeps its capacity
         m_bytes = std::move(grown);
@@ -968,7 +950,7 @@ void TModel::LoadFromXmlFile(const QString &fileName)
     QByteArray bytes;
     if (const qint64 size = file.size(); size > 0) {
         bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-        PreferLargePages(bytes.data(), bytes.size());
+        AdviseLargePages(bytes.data(), bytes.size());
         const qint64 n = file.read(bytes.data(), size);
         bytes.truncate(n < 0 ? 0 : qsizetype(n));
         if (n >= 0)

@@ -58,14 +58,6 @@ void TLargeMemoryStream::grow(qint64 end)
     m_data.resize(room);
 }
 
-namespace {
-
-// A large file is read into memory that no one has written before, and the
-// kernel maps such memory in one fault for every 4 KiB page: for a file of
-// tens of megabytes the faults cost more than the read itself.  Large pages
-// map the same memory in a few faults.  Only the whole large pages inside
-// the buffer are asked for; the request is a hint, and where large pages
-// cannot be had the buffer is read as before.
 void AdviseLargePages(char *data, qint64 size)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
@@ -79,8 +71,6 @@ void AdviseLargePages(char *data, qint64 size)
     Q_UNUSED(size);
 #endif
 }
-
-} // namespace
 
 void TLargeMemoryStream::loadFromDevice(QIODevice &device)
 {

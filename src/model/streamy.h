@@ -143,6 +143,12 @@ inline qint32 ReadStreamInteger(TLargeMemoryStream &stream)
     return StreamDetail::ReadLE<qint32>(stream, "celé číslo");
 }
 
+// A buffer of tens of megabytes that no one has written before is mapped by
+// the kernel in one fault per 4 KiB page, which costs more than the bytes
+// it then takes.  Asks for large pages for the whole large pages inside the
+// buffer; only a hint, which the kernel may decline.
+void AdviseLargePages(char *data, qint64 size);
+
 // Text item: a 32-bit count N, then N windows-1250 bytes ending in a NUL
 // (N = length + 1).  A NUL inside the text ends it.  The writer raises
 // EEncodingError for a character windows-1250 cannot hold.  The reader
