@@ -36,7 +36,11 @@ public:
     TBase *FindById(qint32 id) const;
 
 private:
-    QHash<qint32, TBase *> m_byId;
+    // Built on the first search: a generation run loads every list of the
+    // model and searches few of them, or none.
+    mutable QHash<qint32, TBase *> m_byId;
+    mutable bool m_indexed = false;
+    void index(TBase *object) const;
 };
 
 class TGeneratorLists
