@@ -148,7 +148,7 @@ bool TGeneratorContext::AppendTextVariable(const QString &name, int &memo, QStri
     const TVarRef ref = decodeRef(code);
     if (ref.group != TVarRef::Slot || SlotKind(TSlot(ref.index)) != S)
         return false;
-    AppendInPlace(out, d->value(TSlot(ref.index)).s);
+    AppendInPlace(out, d->text(TSlot(ref.index)));
     return true;
 }
 
