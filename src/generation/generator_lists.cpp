@@ -188,6 +188,12 @@ int TGeneratorLists::CountKeyAttributes(qint32 entityId) const
     return int(std::count_if(list.begin(), list.end(), [](const TAttribute *a) { return a->PK; }));
 }
 
+bool TGeneratorLists::HasPrimaryKey(qint32 entityId) const
+{
+    const auto &list = AttributesOf(entityId);
+    return std::any_of(list.begin(), list.end(), [](const TAttribute *a) { return a->PK; });
+}
+
 int TGeneratorLists::CountKeyOrForeignKeyAttributes(qint32 entityId) const
 {
     const auto &list = AttributesOf(entityId);
