@@ -83,6 +83,7 @@ void TGeneratorContext::LoadModelLists()
 {
     // A new run reads the definition's values afresh.
     d->constraintLength.reset();
+    d->attributeIdsUnique.reset();
     if (d->model)
         d->lists.Load(*d->model);
     else

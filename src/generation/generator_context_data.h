@@ -15,6 +15,7 @@
 
 class TBRAO;
 class TDictType;
+struct TAttributeTypeDetails;
 class TTextObject;
 class TTrigger;
 
@@ -213,8 +214,29 @@ struct TGeneratorContext::TData
             computeDeferred(slot);
     }
     void settleAll();
+    // The text of a text slot as it is to be read.  A column's own text left
+    // to compute is read where the attribute holds it, not copied first.
+    const QString &text(gen::TSlot slot)
+    {
+        if (pending.any() && pending.test(size_t(slot)))
+            if (const QString *own = columnText(*pendingColumn.attribute, slot))
+                return *own;
+        return s(slot);
+    }
+    // The attribute's own text a slot stands for, nullptr for another slot.
+    static const QString *columnText(const TAttribute &a, gen::TSlot slot);
     // Computes the group of deferred values slot belongs to.
     void computeDeferred(gen::TSlot slot);
+    // What the model's GetAttributeTypeDetails gives for a's ID, false when
+    // the ID finds no attribute.  That lookup goes through a table as large
+    // as the model, a cache miss for nearly every column of a large one;
+    // the loops hold the model's own attribute, so while its ID cannot
+    // find another one the details are read from it directly.
+    bool attributeTypeDetails(const TAttribute &a, TAttributeTypeDetails &details);
+    // Whether no two of the model's attributes share an ID: asked once, and
+    // asked again after anything that may have changed the model (settleAll
+    // runs before such a thing).
+    std::optional<bool> attributeIdsUnique;
     bool sw(gen::TSwitch which) const { return switches[which]; }
 
     // Object of a reference, nullptr when none.

@@ -13,16 +13,34 @@ void TNewList2::Clear()
 {
     TNewList::Clear();
     m_byId.clear();
+    m_indexed = false;
+}
+
+void TNewList2::index(TBase *object) const
+{
+    TBase *&slot = m_byId[object->ID()];
+    if (!slot)
+        slot = object;
 }
 
 void TNewList2::AddObject(TBase *object)
 {
     Add(object);
-    if (!m_byId.contains(object->ID()))
-        m_byId.insert(object->ID(), object);
+    if (m_indexed)
+        index(object);
 }
 
-TBase *TNewList2::FindById(qint32 id) const { return m_byId.value(id, nullptr); }
+TBase *TNewList2::FindById(qint32 id) const
+{
+    if (!m_indexed) {
+        m_indexed = true;
+        m_byId.reserve(Count());
+        for (int i = 0; i < Count(); ++i)
+            if (auto *object = static_cast<TBase *>(GetItem(i)))
+                index(object);
+    }
+    return m_byId.value(id, nullptr);
+}
 
 namespace {
 
@@ -33,6 +51,29 @@ const std::vector<T *> &group(const QHash<qint32, std::vector<T *>> &map, qint32
     auto it = map.constFind(id);
     return it == map.constEnd() ? none : it.value();
 }
+
+// Appends item to its key's group.  A model lists the objects of one owner
+// together as a rule: a run of the same key finds its group once.
+template <class T>
+class TGrouper
+{
+public:
+    explicit TGrouper(QHash<qint32, std::vector<T *>> &map) : m_map(map) {}
+    void add(qint32 key, T *item)
+    {
+        if (!m_group || key != m_key) {
+            m_group = &m_map[key];
+            m_key = key;
+        }
+        m_group->push_back(item);
+    }
+
+private:
+    QHash<qint32, std::vector<T *>> &m_map;
+    // Stays valid: no other key is inserted while the run lasts.
+    std::vector<T *> *m_group = nullptr;
+    qint32 m_key = 0;
+};
 
 void take(TNewList2 &target, const TListCleared &source)
 {
@@ -69,8 +110,9 @@ void TGeneratorLists::Load(TModel &model)
 
     // The groupings walk the model's typed lists, which hold exactly the
     // objects just taken, in the same order.
+    TGrouper<TAttribute> attributesByEntity(m_attributesByEntity);
     for (TAttribute *a : model.Attributes) {
-        m_attributesByEntity[a->ENTITYID].push_back(a);
+        attributesByEntity.add(a->ENTITYID, a);
         // Each relation the attribute is a foreign key of counts it once.
         QList<qint32> relations;
         if (a->RELATIONFKID != 0)
@@ -81,17 +123,21 @@ void TGeneratorLists::Load(TModel &model)
         for (qint32 r : relations)
             ++m_fkCountByRelation[r];
     }
+    TGrouper<TAlterKey> alterKeysByEntity(m_alterKeysByEntity);
     for (TAlterKey *k : model.AlterKeys) {
-        m_alterKeysByEntity[k->ENTITYID].push_back(k);
+        alterKeysByEntity.add(k->ENTITYID, k);
     }
+    TGrouper<TAlterKeyItem> itemsByAlterKey(m_itemsByAlterKey);
     for (TAlterKeyItem *item : model.AlterKeyItems) {
-        m_itemsByAlterKey[item->ALTERKEYID].push_back(item);
+        itemsByAlterKey.add(item->ALTERKEYID, item);
     }
+    TGrouper<TIndex> indexesByEntity(m_indexesByEntity);
     for (TIndex *index : model.Indexes) {
-        m_indexesByEntity[index->ENTITYID].push_back(index);
+        indexesByEntity.add(index->ENTITYID, index);
     }
+    TGrouper<TIndex_item> itemsByIndex(m_itemsByIndex);
     for (TIndex_item *item : model.IndexItems) {
-        m_itemsByIndex[item->INDEXID].push_back(item);
+        itemsByIndex.add(item->INDEXID, item);
     }
     for (TRelace *r : model.Relations) {
         if (!r->IsNotInformational() || !r->GENERATE)
@@ -140,6 +186,12 @@ int TGeneratorLists::CountKeyAttributes(qint32 entityId) const
 {
     const auto &list = AttributesOf(entityId);
     return int(std::count_if(list.begin(), list.end(), [](const TAttribute *a) { return a->PK; }));
+}
+
+bool TGeneratorLists::HasPrimaryKey(qint32 entityId) const
+{
+    const auto &list = AttributesOf(entityId);
+    return std::any_of(list.begin(), list.end(), [](const TAttribute *a) { return a->PK; });
 }
 
 int TGeneratorLists::CountKeyOrForeignKeyAttributes(qint32 entityId) const

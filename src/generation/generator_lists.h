@@ -36,7 +36,11 @@ public:
     TBase *FindById(qint32 id) const;
 
 private:
-    QHash<qint32, TBase *> m_byId;
+    // Built on the first search: a generation run loads every list of the
+    // model and searches few of them, or none.
+    mutable QHash<qint32, TBase *> m_byId;
+    mutable bool m_indexed = false;
+    void index(TBase *object) const;
 };
 
 class TGeneratorLists
@@ -66,7 +70,9 @@ public:
     int CountKeyOrForeignKeyAttributes(qint32 entityId) const;
     // Attributes of any entity that are foreign keys of the relation.
     int CountForeignKeysOfRelation(qint32 relationId) const;
-    bool HasPrimaryKey(qint32 entityId) const { return CountKeyAttributes(entityId) > 0; }
+    // Stops at the first key attribute, as a rule the table's first column:
+    // every column of a large table is a cache miss of its own.
+    bool HasPrimaryKey(qint32 entityId) const;
     int CountAlterKeys(qint32 entityId) const { return int(AlterKeysOf(entityId).size()); }
     int CountIndexes(qint32 entityId) const { return int(IndexesOf(entityId).size()); }
     int CountIndexItems(qint32 indexId) const { return int(ItemsOfIndex(indexId).size()); }

@@ -146,8 +146,17 @@ namespace {
 
 // The values setAttribute and setEntity leave to the first read, in groups
 // computed together: a column's type values, its names and dictionary
-// values, and a table's texts.
-enum TDeferredGroup : signed char { notDeferred = -1, typeGroup = 0, nameGroup = 1, entityGroup = 2, anyColumnGroup = 3 };
+// values, and a table's texts.  A column's own texts are each copied alone:
+// a copy of a model text touches that text's storage, somewhere else in
+// memory for every text of every column, and a loop reads few of them.
+enum TDeferredGroup : signed char {
+    notDeferred = -1,
+    typeGroup = 0,
+    nameGroup = 1,
+    entityGroup = 2,
+    columnTextGroup = 3,
+    anyColumnGroup = 4
+};
 
 const std::array<TDeferredGroup, SlotCount> &deferredGroups()
 {
@@ -162,6 +171,8 @@ const std::array<TDeferredGroup, SlotCount> &deferredGroups()
             g[size_t(s)] = nameGroup;
         for (TSlot s : {vCONSTRAINTPKNAME, vUSERTRIGGER, vTABLESTORAGE, vENTDESCRIPTION})
             g[size_t(s)] = entityGroup;
+        for (TSlot s : {vATRNAME, vCOLNAME, vATRDESCRIPTION, vDEFVALUE, vDEF2VALUE})
+            g[size_t(s)] = columnTextGroup;
         return g;
     }();
     return groups;
@@ -172,7 +183,9 @@ std::bitset<SlotCount> deferredSlots(TDeferredGroup group)
     std::bitset<SlotCount> bits;
     const auto &groups = deferredGroups();
     for (size_t i = 0; i < groups.size(); ++i)
-        if (group == anyColumnGroup ? groups[i] == typeGroup || groups[i] == nameGroup : groups[i] == group)
+        if (group == anyColumnGroup
+                ? groups[i] == typeGroup || groups[i] == nameGroup || groups[i] == columnTextGroup
+                : groups[i] == group)
             bits.set(i);
     return bits;
 }
@@ -245,15 +258,10 @@ void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
 void TGeneratorContext::TData::setAttribute(TAttribute *a)
 {
     attribute = a;
-    setS(vATRNAME, a->Name());
-    setS(vCOLNAME, a->COLNAME);
-    setS(vATRDESCRIPTION, a->DESCRIPTION);
     setB(vNOTNULL, a->NOTNULL);
     setB(vUNIQUEATR, a->UNIQUE);
     setB(vOVERRIDECHECK, a->OVERRIDECHECK);
     setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
-    setS(vDEFVALUE, a->DEF);
-    setS(vDEF2VALUE, a->DEF2);
     static const std::bitset<SlotCount> deferred = deferredSlots(anyColumnGroup);
     pendingColumn.attribute = a;
     pendingColumn.tableName = values[vTABLENAME].s;
@@ -261,8 +269,21 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     pending |= deferred;
 }
 
+const QString *TGeneratorContext::TData::columnText(const TAttribute &a, TSlot slot)
+{
+    switch (slot) {
+    case vATRNAME: return &a.Name();
+    case vCOLNAME: return &a.COLNAME;
+    case vATRDESCRIPTION: return &a.DESCRIPTION;
+    case vDEFVALUE: return &a.DEF;
+    case vDEF2VALUE: return &a.DEF2;
+    default: return nullptr;
+    }
+}
+
 void TGeneratorContext::TData::settleAll()
 {
+    attributeIdsUnique.reset();
     while (pending.any()) {
         size_t slot = 0;
         while (!pending.test(slot))
@@ -292,9 +313,14 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         return ReplaceTextPairs(text, {{QStringLiteral("%tablename%"), pendingColumn.tableName},
                                        {QStringLiteral("%colname%"), a->COLNAME}});
     };
+    if (group == columnTextGroup) {
+        values[slot].s = *columnText(*a, slot);
+        pending.reset(size_t(slot));
+        return;
+    }
     if (group == typeGroup) {
         TAttributeTypeDetails type;
-        if (!model || !model->GetAttributeTypeDetails(a->ID(), type)) {
+        if (!attributeTypeDetails(*a, type)) {
             type.Default = a->DEFAULT;
             type.Check = a->CHECK;
             type.Length = a->LENGTH;
@@ -342,6 +368,56 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         pending.reset(size_t(slot));  // never deferred: nothing to compute
     else
         pending &= ~groupSlots[size_t(group)];
+}
+
+bool TGeneratorContext::TData::attributeTypeDetails(const TAttribute &a, TAttributeTypeDetails &d)
+{
+    if (!model)
+        return false;
+    if (a.OwnerList() != static_cast<const TListCleared *>(&model->Attributes))
+        return model->GetAttributeTypeDetails(a.ID(), d);
+    if (!attributeIdsUnique)
+        attributeIdsUnique = model->Attributes.IdsUnique();
+    if (!*attributeIdsUnique)
+        return model->GetAttributeTypeDetails(a.ID(), d);
+
+    // From here on what the model does for the attribute its ID finds.
+    d.Def = a.DEF;
+    d.Def2 = a.DEF2;
+    d.CheckConstraint = a.CHECKCONSTRAINT;
+    const TDictType *dict = a.DICTTYPEID > 0 ? model->FindDictType(a.DICTTYPEID) : nullptr;
+    if (!dict) {
+        const TDataType *type = model->FindDataType(a.DATATYPEID);
+        d.TypeName = type ? type->Name() : QString();
+        d.TypeText = type ? type->FormatPhysicalType(a.LENGTH, a.DECIMAL) : QString();
+        d.Default = a.DEFAULT;
+        d.Check = a.CHECK;
+        d.Length = a.LENGTH;
+        d.Decimal = a.DECIMAL;
+        return true;
+    }
+    // A foreign key takes the export type of the dictionary type's data
+    // type, when it has one, with the sizes the own data type names for it.
+    const bool throughExport = a.IsForeignKey();
+    const TDataType *own = model->FindDataType(dict->DATATYPEID);
+    const TDataType *type = own;
+    if (own && throughExport && own->HasExportTo())
+        if (const TDataType *exported = model->FindDataType(own->EXPORTTO))
+            type = exported;
+    d.Length = dict->LENGTH;
+    d.Decimal = dict->DECIMAL;
+    if (own && type && type != own) {
+        if (type->LLENGTH)
+            d.Length = own->EXPORTTOLENGTH;
+        if (type->LDECIMAL)
+            d.Decimal = own->EXPORTTODECIMAL;
+        type->ClampSize(d.Length, d.Decimal);
+    }
+    d.TypeName = type ? type->Name() : QString();
+    model->GetDictTypeFullText(*dict, throughExport, d.TypeText);
+    d.Default = a.OVERRIDEDEFAULT ? a.DEFAULT : dict->DEFAULT;
+    d.Check = a.OVERRIDECHECK ? a.CHECK : dict->CHECK;
+    return true;
 }
 
 void TGeneratorContext::TData::setDictType(TDictType *t)

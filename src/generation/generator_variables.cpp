@@ -148,7 +148,7 @@ bool TGeneratorContext::AppendTextVariable(const QString &name, int &memo, QStri
     const TVarRef ref = decodeRef(code);
     if (ref.group != TVarRef::Slot || SlotKind(TSlot(ref.index)) != S)
         return false;
-    AppendInPlace(out, d->value(TSlot(ref.index)).s);
+    AppendInPlace(out, d->text(TSlot(ref.index)));
     return true;
 }
 
@@ -188,11 +188,11 @@ bool TGeneratorContext::GetVariable(const QString &name, TZasobnik &stack)
         const TVarRef ref = decodeRef(code);
         switch (ref.group) {
         case TVarRef::Slot: {
-            const TValue &v = d->value(TSlot(ref.index));
-            switch (SlotKind(TSlot(ref.index))) {
-            case S: stack.PushString(v.s); break;
-            case B: stack.PushBoolean(v.b); break;
-            case R: stack.PushReal(v.r); break;
+            const TSlot slot = TSlot(ref.index);
+            switch (SlotKind(slot)) {
+            case S: stack.PushString(d->text(slot)); break;
+            case B: stack.PushBoolean(d->value(slot).b); break;
+            case R: stack.PushReal(d->value(slot).r); break;
             }
             return true;
         }

@@ -83,6 +83,19 @@ TEST_F(Variables, ForeignKeyOfADictionaryTypeShowsTheExportType)
                              "ITEM.ORDER_ID INTEGER,ITEM.LINE_NO INTEGER"));
 }
 
+// A column's type values are those the model gives for its attribute's
+// ID: where a damaged model lists two attributes of one ID, the first one
+// decides them for both columns.
+TEST_F(Variables, TypeValuesAreThoseOfTheAttributeTheIdFinds)
+{
+    const char *expression = "TYPSQL + ' ' + LENGTH";
+    EXPECT_EQ(AtColumn("EMAIL", expression), QStringLiteral("VARCHAR(80) 80"));
+    M.Email->SetID(M.Name->ID());
+    Context.LoadModelLists();
+    EXPECT_EQ(AtColumn("EMAIL", expression), QStringLiteral("VARCHAR(40) 40"));
+    EXPECT_EQ(AtColumn("NAME", expression), QStringLiteral("VARCHAR(40) 40"));
+}
+
 TEST_F(Variables, EntityValues)
 {
     M.Customer->PKCONSTRAINT = QStringLiteral("pk_%tablename%#1");
