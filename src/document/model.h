@@ -259,6 +259,9 @@ public:
     void GetAttributeTypeShortText(qint32 attributeId, QString &text) const;
     // False when no attribute has the ID.
     bool GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &details) const;
+    // The same for the attribute itself, which need not be the one its ID
+    // finds (the generator asks for the attribute its loop holds).
+    void GetAttributeTypeDetails(const TAttribute &attribute, TAttributeTypeDetails &details) const;
     void GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const;
     void GetIndexColumnList(qint32 indexId, QString &text) const;
     void GetRelationParentKeyList(qint32 relationId, QString &text) const;

@@ -96,6 +96,13 @@ bool TModel::GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &
     const auto *a = Attributes.FindById(attributeId);
     if (!a)
         return false;
+    GetAttributeTypeDetails(*a, d);
+    return true;
+}
+
+void TModel::GetAttributeTypeDetails(const TAttribute &attribute, TAttributeTypeDetails &d) const
+{
+    const TAttribute *a = &attribute;
     d.Def = a->DEF;
     d.Def2 = a->DEF2;
     d.CheckConstraint = a->CHECKCONSTRAINT;
@@ -108,7 +115,7 @@ bool TModel::GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &
         d.Check = a->CHECK;
         d.Length = a->LENGTH;
         d.Decimal = a->DECIMAL;
-        return true;
+        return;
     }
     const TDataType *own = FindDataType(dict->DATATYPEID);
     const TDataType *type = dictDataType(*this, *dict, a->IsForeignKey());
@@ -127,7 +134,6 @@ bool TModel::GetAttributeTypeDetails(qint32 attributeId, TAttributeTypeDetails &
     GetDictTypeFullText(*dict, a->IsForeignKey(), d.TypeText);
     d.Default = a->OVERRIDEDEFAULT ? a->DEFAULT : dict->DEFAULT;
     d.Check = a->OVERRIDECHECK ? a->CHECK : dict->CHECK;
-    return true;
 }
 
 void TModel::GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const

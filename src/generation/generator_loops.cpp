@@ -381,42 +381,8 @@ bool TGeneratorContext::TData::attributeTypeDetails(const TAttribute &a, TAttrib
     if (!*attributeIdsUnique)
         return model->GetAttributeTypeDetails(a.ID(), d);
 
-    // From here on what the model does for the attribute its ID finds.
-    d.Def = a.DEF;
-    d.Def2 = a.DEF2;
-    d.CheckConstraint = a.CHECKCONSTRAINT;
-    const TDictType *dict = a.DICTTYPEID > 0 ? model->FindDictType(a.DICTTYPEID) : nullptr;
-    if (!dict) {
-        const TDataType *type = model->FindDataType(a.DATATYPEID);
-        d.TypeName = type ? type->Name() : QString();
-        d.TypeText = type ? type->FormatPhysicalType(a.LENGTH, a.DECIMAL) : QString();
-        d.Default = a.DEFAULT;
-        d.Check = a.CHECK;
-        d.Length = a.LENGTH;
-        d.Decimal = a.DECIMAL;
-        return true;
-    }
-    // A foreign key takes the export type of the dictionary type's data
-    // type, when it has one, with the sizes the own data type names for it.
-    const bool throughExport = a.IsForeignKey();
-    const TDataType *own = model->FindDataType(dict->DATATYPEID);
-    const TDataType *type = own;
-    if (own && throughExport && own->HasExportTo())
-        if (const TDataType *exported = model->FindDataType(own->EXPORTTO))
-            type = exported;
-    d.Length = dict->LENGTH;
-    d.Decimal = dict->DECIMAL;
-    if (own && type && type != own) {
-        if (type->LLENGTH)
-            d.Length = own->EXPORTTOLENGTH;
-        if (type->LDECIMAL)
-            d.Decimal = own->EXPORTTODECIMAL;
-        type->ClampSize(d.Length, d.Decimal);
-    }
-    d.TypeName = type ? type->Name() : QString();
-    model->GetDictTypeFullText(*dict, throughExport, d.TypeText);
-    d.Default = a.OVERRIDEDEFAULT ? a.DEFAULT : dict->DEFAULT;
-    d.Check = a.OVERRIDECHECK ? a.CHECK : dict->CHECK;
+    // The attribute its ID finds is this one.
+    model->GetAttributeTypeDetails(a, d);
     return true;
 }
 
