@@ -3,6 +3,12 @@
 // with the first paint of the visible part, switching to a submodel, and
 // moving one entity with the repaint that follows.  The times should grow
 // in step with the model; the move should not grow at all.
+//
+// The opening benchmarks open the window once untimed first: the first run
+// of a process pays for touching its memory for the first time (on a
+// virtual machine ten microseconds and more a page), which would weigh on
+// the large sizes, timed once, and vanish at the small ones, timed many
+// times.
 
 #include "large_model.h"
 
@@ -90,6 +96,15 @@ struct TWindowBench
             Area->setActiveSubWindow(w);
         return w;
     }
+
+    // Opens, paints and closes the window once, untimed.
+    void WarmUp()
+    {
+        if (tf_design *w = Open()) {
+            QApplication::processEvents();
+            delete w;
+        }
+    }
 };
 
 int CountShapes(tf_design &w, int kind)
@@ -112,6 +127,7 @@ void PaintPending(tf_design &)
 void BM_OpenWindowAndPaint(benchmark::State &state)
 {
     TWindowBench &bench = TWindowBench::For(int(state.range(0)));
+    bench.WarmUp();
     int entities = 0;
     int relations = 0;
     for (auto _ : state) {
@@ -146,6 +162,7 @@ double ThreadCpuMs()
 void BM_OpenWindowPhases(benchmark::State &state)
 {
     TWindowBench &bench = TWindowBench::For(int(state.range(0)));
+    bench.WarmUp();
     double open = 0, build = 0, paint = 0, rebuild = 0;
     for (auto _ : state) {
         const double t0 = ThreadCpuMs();

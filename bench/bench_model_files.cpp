@@ -4,7 +4,17 @@
 // time the open alone: freeing the opened model again (closing it) is left
 // out of the timing.
 //
-// Counters: the file's size in bytes, the resident memory when the
+// Each of these runs once untimed before it is timed.  The first run of a
+// process touches its memory for the first time, and on a virtual machine
+// each first touch of a page can cost ten microseconds and more: without
+// the warm-up that cost would weigh on the large sizes (timed once) and
+// vanish at the small ones (timed many times), and the figures would not
+// compare.  What the first open in a fresh program costs is the child's
+// open_ms below.
+//
+// Counters: user_ms and kernel_ms, the CPU time of one run in the program's
+// own code and in the kernel's (the two together are the CPU column), the
+// file's size in bytes, the resident memory when the
 // benchmark started (the shared model and its definitions) and the peak
 // while it ran (the kernel's high-water mark is reset before it starts, so
 // the peak is this benchmark's own, the resident start included).
@@ -15,7 +25,8 @@
 // high-water mark itself (VmHWM, begun at exec): the rusage maximum that
 // wait4 returns also counts the forked copy of this process before the
 // exec.  Counters: peak_MiB, base_MiB (the child's resident size before it
-// opened the file) and held_MiB (after, with the model open).
+// opened the file), held_MiB (after, with the model open), and open_ms and
+// open_cpu_ms, the wall and CPU time of that first open in a fresh process.
 
 #include "large_model.h"
 
@@ -26,11 +37,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +71,27 @@ void ResetPeakResident()
     clear << "5";
 }
 
-void Report(benchmark::State &state, const QString &path, double startMiB)
+// The CPU time this thread has spent in its own code and in the kernel's
+// (for a save, mostly the file's pages being filled), in milliseconds.
+struct TCpuSplit
 {
+    double User = 0, System = 0;
+
+    static TCpuSplit Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {double(usage.ru_utime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec) / 1e3,
+                double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3};
+    }
+};
+
+void Report(benchmark::State &state, const QString &path, double startMiB, const TCpuSplit &before)
+{
+    const TCpuSplit after = TCpuSplit::Now();
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["user_ms"] = (after.User - before.User) / n;
+    state.counters["kernel_ms"] = (after.System - before.System) / n;
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
     state.counters["start_MiB"] = startMiB;
     state.counters["peak_MiB"] = PeakResidentMiB();
@@ -111,9 +144,11 @@ void SaveModel(benchmark::State &state, const char *extension)
     const QString path = shared.Path(extension);
     ResetPeakResident();
     const double start = ResidentMiB();
+    shared.Large->Model->SaveModelToFile(path);  // warm-up, see above
+    const TCpuSplit cpu = TCpuSplit::Now();
     for (auto _ : state)
         benchmark::DoNotOptimize(shared.Large->Model->SaveModelToFile(path));
-    Report(state, path, start);
+    Report(state, path, start, cpu);
 }
 
 void OpenModel(benchmark::State &state, const char *extension)
@@ -122,6 +157,8 @@ void OpenModel(benchmark::State &state, const char *extension)
     const QString path = shared.Path(extension);
     ResetPeakResident();
     const double start = ResidentMiB();
+    OpenModelFile(path, nullptr, &shared.Large->Settings).reset();  // warm-up, see above
+    TCpuSplit cpu = TCpuSplit::Now();
     for (auto _ : state) {
         auto model = OpenModelFile(path, nullptr, &shared.Large->Settings);
         if (!model)
@@ -129,10 +166,21 @@ void OpenModel(benchmark::State &state, const char *extension)
         benchmark::DoNotOptimize(model.get());
         // Freeing the model is closing it, not opening: not timed.
         state.PauseTiming();
+        const TCpuSplit beforeClose = TCpuSplit::Now();
         model.reset();
+        const TCpuSplit afterClose = TCpuSplit::Now();
+        cpu.User += afterClose.User - beforeClose.User;
+        cpu.System += afterClose.System - beforeClose.System;
         state.ResumeTiming();
     }
-    Report(state, path, start);
+    Report(state, path, start, cpu);
+}
+
+double Seconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 constexpr const char *kPeakChildVariable = "BRINDLE_BENCH_OPEN_ONLY";
@@ -152,10 +200,12 @@ void RunPeakChildIfAsked()
         large.Store.LoadSystemDefinitions(ShippedDefinitionFile());
         large.Settings.Values.Backup = false;
         const double base = ResidentMiB();
+        const double wallStart = Seconds(CLOCK_MONOTONIC), cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         auto model = OpenModelFile(QString::fromLocal8Bit(path), nullptr, &large.Settings);
+        const double wall = Seconds(CLOCK_MONOTONIC) - wallStart, cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         const double held = ResidentMiB();
         if (model) {
-            std::printf("%f %f %f\n", base, held, PeakResidentMiB());
+            std::printf("%f %f %f %f %f\n", base, held, PeakResidentMiB(), wall * 1e3, cpu * 1e3);
             rc = 0;
         }
         std::fflush(stdout);
@@ -167,7 +217,7 @@ void PeakOpen(benchmark::State &state, const char *extension)
 {
     TSharedModel &shared = SharedModel(static_cast<int>(state.range(0)));
     const QByteArray path = QFile::encodeName(shared.Path(extension));
-    double peak = 0, base = 0, held = 0;
+    double peak = 0, base = 0, held = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         int out[2];
         if (pipe(out) != 0) {
@@ -191,7 +241,7 @@ void PeakOpen(benchmark::State &state, const char *extension)
         close(out[0]);
         int status = 0;
         if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0
-            || std::sscanf(text.c_str(), "%lf %lf %lf", &base, &held, &peak) != 3) {
+            || std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &base, &held, &peak, &wall, &cpu) != 5) {
             state.SkipWithError("the child process did not open the model file");
             return;
         }
@@ -199,6 +249,8 @@ void PeakOpen(benchmark::State &state, const char *extension)
     state.counters["peak_MiB"] = peak;
     state.counters["base_MiB"] = base;
     state.counters["held_MiB"] = held;
+    state.counters["open_ms"] = wall;
+    state.counters["open_cpu_ms"] = cpu;
     state.counters["entities"] = static_cast<double>(state.range(0));
 }
 
