@@ -54,6 +54,20 @@ std::vector<std::pair<quint16, TListCleared *>> listsInFileOrder(TModel &m)
             {134, &m.DbUsers},        {135, &m.UserRoleUsers},  {136, &m.ToDoItems},     {137, &m.TextObjects}};
 }
 
+// About the size of the file the lists write, so that the stream's buffer
+// is taken once, with large pages, instead of growing through copies that
+// each touch fresh memory a page at a time: every object's fields, each a
+// tag and a short value.  Long texts make the file larger, and the buffer
+// then grows as before; room it does not use is never touched.
+qint64 EstimatedBinarySize(TModel &model)
+{
+    qint64 total = 1 << 16;
+    for (const auto &[kind, list] : listsInFileOrder(model))
+        if (list->Count() > 0)
+            total += qint64(list->Count()) * (qint64(list->GetBase(0)->Layout().ChainBinaryFields().size()) * 8 + 16);
+    return total;
+}
+
 }  // namespace
 
 void SetModelSaveFaultHook(std::function<void(TModelSaveStep)> hook) { saveFaultHook() = std::move(hook); }
@@ -279,9 +293,7 @@ bool TModel::SaveModelToFile(const QString &fileName)
         PrepareAttributesForSave();
         xmlBytes = XmlDocumentBytes();
     } else {
-        const qint64 capacity = Settings().DocumentSettings().MemoryStreamSize;
-        if (capacity > 0)
-            stream.setCapacity(capacity);
+        stream.setCapacity(qMax(Settings().DocumentSettings().MemoryStreamSize, EstimatedBinarySize(*this)));
         if (OnBeforeSave)
             OnBeforeSave(*this);
         SaveToStream(stream);

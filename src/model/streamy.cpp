@@ -23,8 +23,10 @@ void TLargeMemoryStream::setPosition(qint64 position) { m_pos = qBound<qint64>(0
 
 void TLargeMemoryStream::setCapacity(qint64 bytes)
 {
-    if (bytes > m_data.capacity())
+    if (bytes > m_data.capacity()) {
         m_data.reserve(bytes);
+        AdviseLargePages(m_data.data(), m_data.capacity());
+    }
 }
 
 void TLargeMemoryStream::clear()
@@ -89,7 +91,6 @@ void TLargeMemoryStream::loadFromDevice(QIODevice &device)
         m_data.resize(0);
         setCapacity(size);
         m_data.resize(size);
-        AdviseLargePages(m_data.data(), size);
         if (device.read(m_data.data(), size) != size) {
             m_data.resize(0);
             throw failed();
