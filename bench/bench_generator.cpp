@@ -61,13 +61,20 @@ void BM_GenerateCreateDatabase(benchmark::State &state)
     auto large = MakeLargeModel(static_cast<int>(state.range(0)));
     TModel &m = *large->Model;
     addCreateDatabase(m);
-    QString last;
-    for (auto _ : state) {
+    auto generate = [&m] {
         TGenerator g(&m);
         for (TEntity *e : m.Entities)
             g.Context().AddSelectedEntity(e);
         g.LoadModelLists();
-        const QString ddl = g.Evaluate(QStringLiteral("template(createdatabase)"));
+        return g.Evaluate(QStringLiteral("template(createdatabase)"));
+    };
+    // Once untimed: the first run of a process touches its memory for the
+    // first time (on a virtual machine ten microseconds and more a page),
+    // which would weigh on the large sizes, timed once, and vanish at the
+    // small ones, timed many times.
+    QString last = generate();
+    for (auto _ : state) {
+        const QString ddl = generate();
         benchmark::DoNotOptimize(ddl);
         last = ddl;
     }
