@@ -471,7 +471,7 @@ public:
     static constexpr qsizetype Piece = 1 << 16;
 
     // expected: about the size the document will have (EstimatedXmlSize).
-    explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.reserve(Piece + Piece / 4); }
+    explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.Room(Piece + Piece / 4); }
 
     void TakeLines(QStringList &lines) override
     {
@@ -480,8 +480,8 @@ public:
         if (!m_encoder)
             m_encoder.emplace(lines.value(0));  // the declaration names the encoding
         for (const QString &l : std::as_const(lines)) {
-            Text += l;
-            Text += u"\r\n";
+            Text.Append(l);
+            AppendXmlLineEnd(Text);
         }
         lines.clear();
         Written();
@@ -511,8 +511,8 @@ private:
             m_encoder.emplace(QString());
         if (m_bytes.capacity() - m_bytes.size() < Text.size() + Text.size() / 16)
             Grow(qMax(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece), m_expected));
-        m_encoder->Append(Text, m_bytes);
-        Text.resize(0);  // keeps its capacity
+        m_encoder->Append(Text.View(), m_bytes);
+        Text.Truncate(0);  // keeps its capacity
     }
 
     // A new buffer of the capacity, given large pages before anything is
