@@ -280,9 +280,14 @@ void AppendXmlElementEscaped(TXmlText &out, QStringView name, QStringView text)
 
 void AppendXmlInteger(TXmlText &out, QStringView name, qint32 value)
 {
-    char16_t digits[12];
-    char16_t *end = digits + std::size(digits);
-    AppendXmlElement(out, name, QStringView(DecimalText(value, end), end));
+    // The digits are written in their place, counted first: an integer
+    // field is the commonest line of a model file.
+    qsizetype n = value < 0 ? 2 : 1;
+    for (quint32 rest = value < 0 ? 0u - quint32(value) : quint32(value); rest >= 10; rest /= 10)
+        ++n;
+    char16_t *at = PutOpenTag(out.Room(TagsSize(name) + n), name) + n;
+    DecimalText(value, at);
+    out.Commit(PutCloseTag(at, name));
 }
 
 void AppendXmlCData(TXmlText &out, QStringView name, QStringView text)

@@ -171,6 +171,12 @@ TEST(XmlTools, AppendedElementsAreTheirFormattedLines)
             expected += QStringLiteral("<LIST>\r\n</LIST>\r\n");
             ASSERT_EQ(out.View(), expected);
         }
+        // Integers: every count of digits, both signs, both ends of the range.
+        for (const qint32 value : {0, 7, -7, 10, -10, 99, 100, -100, 999999, 1000000, 2147483647, -2147483647 - 1}) {
+            AppendXmlInteger(out, u"ID", value);
+            expected += FormatXmlInteger(u"ID", value);
+            ASSERT_EQ(out.View(), expected) << value;
+        }
         EXPECT_EQ(out.TakeString(), expected);
         EXPECT_TRUE(out.isEmpty());
     }
