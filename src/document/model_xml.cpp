@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -116,6 +117,45 @@ private:
     const TListCleared &m_list;
     TKey m_key;
     QHash<qint32, std::vector<TBase *>> m_groups;
+};
+
+// The attributes of each entity taken from the groups the attribute list
+// keeps between saves: grouping them anew would read every attribute of the
+// model once more before it is written.  As with TGroups, the group of an
+// entity ID is handed out once, and what no entity took is found at the
+// end (only a damaged model has any).
+class TAttributeGroups
+{
+public:
+    explicit TAttributeGroups(const TList_atrib &list) : m_list(list) {}
+
+    std::vector<TBase *> Take(qint32 entityId)
+    {
+        if (m_taken.contains(entityId))
+            return {};
+        m_taken.insert(entityId);
+        const std::vector<TAttribute *> group = m_list.EntityAttributes(entityId);
+        m_handedOut += group.size();
+        return std::vector<TBase *>(group.begin(), group.end());
+    }
+
+    std::vector<TBase *> Rest() const
+    {
+        std::vector<TBase *> rest;
+        if (m_handedOut == size_t(m_list.Count()))
+            return rest;
+        for (int i = 0; i < m_list.Count(); ++i) {
+            TBase *o = m_list.GetBase(i);
+            if (!m_taken.contains(static_cast<const TAttribute &>(*o).ENTITYID.Value()))
+                rest.push_back(o);
+        }
+        return rest;
+    }
+
+private:
+    const TList_atrib &m_list;
+    QSet<qint32> m_taken;
+    size_t m_handedOut = 0;
 };
 
 // While XmlDocumentBytes runs, the lines written so far go to its output
@@ -366,7 +406,7 @@ void TModel::WriteXmlErd(QStringList &lines)
     DictTypes.WriteXml(lines);
     FlushXmlLines(lines);
 
-    TGroups attributes(Attributes, [](const TBase &o) { return As<TAttribute>(o).ENTITYID.Value(); });
+    TAttributeGroups attributes(Attributes);
     TGroups relations(Relations, [](const TBase &o) { return As<TRelace>(o).PARENTENTITYID.Value(); });
     TGroups alterKeys(AlterKeys, [](const TBase &o) { return As<TAlterKey>(o).ENTITYID.Value(); });
     TGroups alterKeyItems(AlterKeyItems, [](const TBase &o) { return As<TAlterKeyItem>(o).ALTERKEYID.Value(); });
@@ -471,7 +511,7 @@ public:
     static constexpr qsizetype Piece = 1 << 16;
 
     // expected: about the size the document will have (EstimatedXmlSize).
-    explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.reserve(Piece + Piece / 4); }
+    explicit TXmlDocumentOutput(qsizetype expected) : m_expected(expected) { Text.Room(Piece + Piece / 4); }
 
     void TakeLines(QStringList &lines) override
     {
@@ -480,8 +520,8 @@ public:
         if (!m_encoder)
             m_encoder.emplace(lines.value(0));  // the declaration names the encoding
         for (const QString &l : std::as_const(lines)) {
-            Text += l;
-            Text += u"\r\n";
+            Text.Append(l);
+            AppendXmlLineEnd(Text);
         }
         lines.clear();
         Written();
@@ -511,8 +551,8 @@ private:
             m_encoder.emplace(QString());
         if (m_bytes.capacity() - m_bytes.size() < Text.size() + Text.size() / 16)
             Grow(qMax(qMax(m_bytes.capacity() * 2, m_bytes.size() + 2 * Piece), m_expected));
-        m_encoder->Append(Text, m_bytes);
-        Text.resize(0);  // keeps its capacity
+        m_encoder->Append(Text.View(), m_bytes);
+        Text.Truncate(0);  // keeps its capacity
     }
 
     // A new buffer of the capacity, given large pages before anything is

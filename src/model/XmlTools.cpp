@@ -177,24 +177,26 @@ char16_t *DecimalText(qint32 value, char16_t *end)
 
 } // namespace
 
+void TXmlText::Grow(qsizetype n)
+{
+    const qsizetype used = size();
+    const qsizetype capacity = qMax(qMax(2 * (m_end - m_begin), used + n), qsizetype(64));
+    m_text.resize(capacity);  // keeps the units written; the rest is not initialised
+    m_begin = reinterpret_cast<char16_t *>(m_text.data());
+    m_at = m_begin + used;
+    m_end = m_begin + m_text.size();
+}
+
+QString TXmlText::TakeString()
+{
+    m_text.truncate(size());
+    m_begin = m_at = m_end = nullptr;
+    return std::move(m_text);
+}
+
 namespace {
 
-// Room for n more characters at the end of out, which the caller fills:
-// one call for a whole element instead of one per piece of it.
-char16_t *AppendRoom(QString &out, qsizetype n)
-{
-    const qsizetype at = out.size();
-    if (out.capacity() - at < n)
-        out.reserve(qMax(out.capacity() * 2, at + n));
-    out.resize(at + n);
-    return reinterpret_cast<char16_t *>(out.data()) + at;
-}
-
-char16_t *Put(char16_t *at, QStringView text)
-{
-    std::copy_n(text.utf16(), text.size(), at);
-    return at + text.size();
-}
+char16_t *Put(char16_t *at, QStringView text) { return std::copy_n(text.utf16(), text.size(), at); }
 
 char16_t *PutOpenTag(char16_t *at, QStringView name)
 {
@@ -213,32 +215,49 @@ char16_t *PutCloseTag(char16_t *at, QStringView name)
     return at;
 }
 
-// "<name>" and "</name>" around value, plus the room asked for.
+// "<name>" and "</name>" around value.
 constexpr qsizetype TagsSize(QStringView name) { return 2 * name.size() + 5; }
+
+char16_t *Put(char16_t *at, QLatin1StringView text)
+{
+    for (const char c : text)
+        *at++ = char16_t(uchar(c));
+    return at;
+}
+
+template <class Name> void PutTagLine(TXmlText &out, Name name, bool close)
+{
+    char16_t *at = out.Room(name.size() + 5);
+    *at++ = u'<';
+    if (close)
+        *at++ = u'/';
+    at = Put(at, name);
+    *at++ = u'>';
+    *at++ = u'\r';
+    *at++ = u'\n';
+    out.Commit(at);
+}
 
 } // namespace
 
-void AppendXmlLineEnd(QString &out)
-{
-    char16_t *at = AppendRoom(out, 2);
-    at[0] = u'\r';
-    at[1] = u'\n';
-}
+void AppendXmlTagLine(TXmlText &out, QStringView name, bool close) { PutTagLine(out, name, close); }
 
-void AppendXmlElement(QString &out, QStringView name, QStringView value)
+void AppendXmlTagLine(TXmlText &out, QLatin1StringView name, bool close) { PutTagLine(out, name, close); }
+
+void AppendXmlElement(TXmlText &out, QStringView name, QStringView value)
 {
-    char16_t *at = AppendRoom(out, TagsSize(name) + value.size());
+    char16_t *at = out.Room(TagsSize(name) + value.size());
     at = PutOpenTag(at, name);
     at = Put(at, value);
-    PutCloseTag(at, name);
+    out.Commit(PutCloseTag(at, name));
 }
 
-void AppendXmlElementEscaped(QString &out, QStringView name, QStringView text)
+void AppendXmlElementEscaped(TXmlText &out, QStringView name, QStringView text)
 {
     // Most texts need no escape: they are copied and checked in one pass,
     // and only a text that needs one is written again, escaped.
     const qsizetype before = out.size();
-    char16_t *at = PutOpenTag(AppendRoom(out, TagsSize(name) + text.size()), name);
+    char16_t *at = PutOpenTag(out.Room(TagsSize(name) + text.size()), name);
     bool plain = true, blank = true;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -249,58 +268,64 @@ void AppendXmlElementEscaped(QString &out, QStringView name, QStringView text)
         blank = blank && IsXmlBlank(c);
         *at++ = u;
     }
-    if (plain && !blank) {
-        PutCloseTag(at, name);
+    // A text of blanks only is escaped (its first blank as a reference);
+    // an empty one has nothing to escape.
+    if (plain && (!blank || text.isEmpty())) {
+        out.Commit(PutCloseTag(at, name));
         return;
     }
-    out.resize(before);
+    out.Truncate(before);
     AppendXmlElement(out, name, EscapeXmlText(text));
 }
 
-void AppendXmlInteger(QString &out, QStringView name, qint32 value)
+void AppendXmlInteger(TXmlText &out, QStringView name, qint32 value)
 {
-    char16_t digits[12];
-    char16_t *end = digits + std::size(digits);
-    AppendXmlElement(out, name, QStringView(DecimalText(value, end), end));
+    // The digits are written in their place, counted first: an integer
+    // field is the commonest line of a model file.
+    qsizetype n = value < 0 ? 2 : 1;
+    for (quint32 rest = value < 0 ? 0u - quint32(value) : quint32(value); rest >= 10; rest /= 10)
+        ++n;
+    char16_t *at = PutOpenTag(out.Room(TagsSize(name) + n), name) + n;
+    DecimalText(value, at);
+    out.Commit(PutCloseTag(at, name));
 }
 
-void AppendXmlCData(QString &out, QStringView name, QStringView text)
+void AppendXmlCData(TXmlText &out, QStringView name, QStringView text)
 {
     // The text is copied while it is checked: "]]>" or a character
     // windows-1250 cannot hold sends it the escaped way instead.
     static constexpr QStringView open = u"<![CDATA[", close = u"]]>";
     const qsizetype before = out.size();
-    char16_t *at = Put(PutOpenTag(AppendRoom(out, TagsSize(name) + open.size() + text.size() + close.size()), name), open);
+    char16_t *at = Put(PutOpenTag(out.Room(TagsSize(name) + open.size() + text.size() + close.size()), name), open);
     const char16_t *from = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = from[i];
         if (!InCodePage(u) || (u == u'>' && i >= 2 && from[i - 1] == u']' && from[i - 2] == u']')) {
-            out.resize(before);
+            out.Truncate(before);
             AppendXmlElement(out, name, EscapeXmlText(text));
             return;
         }
         *at++ = u;
     }
-    PutCloseTag(Put(at, close), name);
+    out.Commit(PutCloseTag(Put(at, close), name));
 }
 
-void AppendXmlPoint(QString &out, QStringView name, QPoint point)
+void AppendXmlPoint(TXmlText &out, QStringView name, QPoint point)
 {
     char16_t x[12], y[12];
     const QStringView xs(DecimalText(point.x(), x + 12), x + 12), ys(DecimalText(point.y(), y + 12), y + 12);
-    char16_t *at = AppendRoom(out, TagsSize(name) + xs.size() + ys.size() + 2 * TagsSize(u"X"));
+    char16_t *at = out.Room(TagsSize(name) + xs.size() + ys.size() + 2 * TagsSize(u"X"));
     at = PutOpenTag(at, name);
     at = PutCloseTag(Put(PutOpenTag(at, u"X"), xs), u"X");
     at = PutCloseTag(Put(PutOpenTag(at, u"Y"), ys), u"Y");
-    PutCloseTag(at, name);
+    out.Commit(PutCloseTag(at, name));
 }
 
 QString FormatXmlElement(QStringView name, QStringView value)
 {
-    QString out;
-    out.reserve(2 * name.size() + value.size() + 5);
+    TXmlText out(TagsSize(name) + value.size());
     AppendXmlElement(out, name, value);
-    return out;
+    return out.TakeString();
 }
 
 QString FormatXmlElementEscaped(QStringView name, QStringView text)
@@ -335,9 +360,9 @@ QString FormatXmlCData(QStringView text)
 
 QString FormatXmlPoint(QStringView name, QPoint point)
 {
-    QString out;
+    TXmlText out;
     AppendXmlPoint(out, name, point);
-    return out;
+    return out.TakeString();
 }
 
 QString FormatXmlFont(const TFont &font)

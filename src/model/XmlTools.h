@@ -20,9 +20,52 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 class TXmlElement;
 class TXmlPullReader;
 struct TFont;
+
+// A text the writers append to through a pointer: a document is made of
+// many short pieces, and a call into QString for each of them (its size,
+// its capacity, its sharing) costs more than copying the piece.  Room(n)
+// gives n units at the end; the caller writes at most that many and hands
+// back where it stopped.
+class TXmlText
+{
+public:
+    TXmlText() = default;
+    explicit TXmlText(qsizetype capacity) { Grow(capacity); }
+    TXmlText(const TXmlText &) = delete;
+    TXmlText &operator=(const TXmlText &) = delete;
+
+    qsizetype size() const { return m_at - m_begin; }
+    bool isEmpty() const { return m_at == m_begin; }
+    QStringView View() const { return QStringView(m_begin, m_at); }
+
+    char16_t *Room(qsizetype n)
+    {
+        if (m_end - m_at < n)
+            Grow(n);
+        return m_at;
+    }
+    void Commit(char16_t *end) { m_at = end; }
+    // Back to the first size units (size() at most); the capacity stays.
+    void Truncate(qsizetype size) { m_at = m_begin + size; }
+    void Append(QStringView text)
+    {
+        char16_t *at = Room(text.size());
+        Commit(std::copy_n(text.utf16(), text.size(), at));
+    }
+    // The text written; this is empty afterwards.
+    QString TakeString();
+
+private:
+    void Grow(qsizetype n);
+
+    QString m_text;  // sized to the capacity: its end is m_end, not m_at
+    char16_t *m_begin = nullptr, *m_at = nullptr, *m_end = nullptr;
+};
 
 // While a document is written (TModel::XmlDocumentBytes), its text goes to
 // one buffer instead of a list of lines: a writer that has this output
@@ -37,20 +80,29 @@ public:
     virtual void TakeLines(QStringList &lines) = 0;
     // After appending to Text: a large text is encoded and emptied.
     virtual void Written() = 0;
-    QString Text;
+    TXmlText Text;
 };
 // The output of this thread, or null.
 TXmlOutput *&CurrentXmlOutput();
 
 // The Append forms add to out what the Format forms return.
-void AppendXmlElement(QString &out, QStringView name, QStringView value);
-void AppendXmlElementEscaped(QString &out, QStringView name, QStringView text);
-void AppendXmlInteger(QString &out, QStringView name, qint32 value);
+void AppendXmlElement(TXmlText &out, QStringView name, QStringView value);
+void AppendXmlElementEscaped(TXmlText &out, QStringView name, QStringView text);
+void AppendXmlInteger(TXmlText &out, QStringView name, qint32 value);
 // CR LF, which ends every line of a document.
-void AppendXmlLineEnd(QString &out);
+inline void AppendXmlLineEnd(TXmlText &out)
+{
+    char16_t *at = out.Room(2);
+    at[0] = u'\r';
+    at[1] = u'\n';
+    out.Commit(at + 2);
+}
+// A line of a tag alone: "<name>" or, with close, "</name>"; CR LF ends it.
+void AppendXmlTagLine(TXmlText &out, QStringView name, bool close = false);
+void AppendXmlTagLine(TXmlText &out, QLatin1StringView name, bool close = false);
 // FormatXmlElement(name, FormatXmlCData(text)) appended.
-void AppendXmlCData(QString &out, QStringView name, QStringView text);
-void AppendXmlPoint(QString &out, QStringView name, QPoint point);
+void AppendXmlCData(TXmlText &out, QStringView name, QStringView text);
+void AppendXmlPoint(TXmlText &out, QStringView name, QPoint point);
 
 // "<name>value</name>" with the value as it is: for values that are already
 // element text (CDATA sections, nested elements, numbers).

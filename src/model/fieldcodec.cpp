@@ -225,7 +225,7 @@ QStringView GuidText(const QUuid &guid, char16_t (&text)[GuidTextSize])
 
 } // namespace
 
-void AppendFieldXml(const TFieldDesc &f, TBRAO &o, QString &out)
+void AppendFieldXml(const TFieldDesc &f, TBRAO &o, TXmlText &out)
 {
     if (!f.WriteXmlFn) {
         switch (f.Type) {
@@ -240,6 +240,7 @@ void AppendFieldXml(const TFieldDesc &f, TBRAO &o, QString &out)
                 AppendXmlElementEscaped(out, f.Xml, f.Ref<QString>(o));
             return;
         case ftLines: AppendXmlCData(out, f.Xml, LinesToText(f.Ref<QStringList>(o))); return;
+        case ftUserVars: AppendXmlCData(out, f.Xml, f.Ref<TListVars>(o).GetLines().join(QStringLiteral("\r\n"))); return;
         case ftPoint: AppendXmlPoint(out, f.Xml, f.Ref<QPoint>(o)); return;
         case ftGuid: {
             char16_t text[GuidTextSize];
@@ -249,7 +250,7 @@ void AppendFieldXml(const TFieldDesc &f, TBRAO &o, QString &out)
         default: break;
         }
     }
-    out += FieldXmlLine(f, o);
+    out.Append(FieldXmlLine(f, o));
 }
 
 namespace {

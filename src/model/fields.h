@@ -56,6 +56,7 @@ class TListVars;
 class TLargeMemoryStream;
 class TXmlElement;
 class TXmlPullReader;
+class TXmlText;
 struct TFont;
 
 enum TFieldType : quint8 {
@@ -296,7 +297,7 @@ void ReadFieldSst(const TFieldDesc &field, TBRAO &object, TLargeMemoryStream &st
 void ReadUnlistedFieldSst(const TFieldDesc &field, TBase &object, TLargeMemoryStream &stream);
 QString FieldXmlLine(const TFieldDesc &field, TBRAO &object);
 // Appends FieldXmlLine to out, most fields without a line of their own.
-void AppendFieldXml(const TFieldDesc &field, TBRAO &object, QString &out);
+void AppendFieldXml(const TFieldDesc &field, TBRAO &object, TXmlText &out);
 void ReadFieldXml(const TFieldDesc &field, TBRAO &object, const TXmlElement &element);
 // The same from the element the reader has just moved into, through its
 // end tag.

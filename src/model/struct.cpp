@@ -411,7 +411,7 @@ void TBase::WriteXmlFieldLines(QStringList &lines, bool dropEmpty)
     }
     // Straight into the document's text, after what came before.
     out->TakeLines(lines);
-    QString &text = out->Text;
+    TXmlText &text = out->Text;
     for (const TFieldDesc *f : Layout().ChainXmlFields()) {
         if (!f->IsWritten(*this))
             continue;
@@ -486,14 +486,10 @@ void TBase::WriteXml(QStringList &lines)
     const QString tag = GetXmlTag();
     if (TXmlOutput *out = CurrentXmlOutput(); out && !tag.isEmpty()) {
         out->TakeLines(lines);
-        out->Text += u'<';
-        out->Text += tag;
-        out->Text += u">\r\n";
+        AppendXmlTagLine(out->Text, tag);
         WriteXmlFields(lines);
         out->TakeLines(lines);
-        out->Text += u"</";
-        out->Text += tag;
-        out->Text += u">\r\n";
+        AppendXmlTagLine(out->Text, tag, true);
         out->Written();
         return;
     }

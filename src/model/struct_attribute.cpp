@@ -373,12 +373,10 @@ void TAttribute::WriteXmlFields(QStringList &lines)
     // The groups are written also when empty.
     if (TXmlOutput *out = CurrentXmlOutput()) {
         out->TakeLines(lines);
-        QString &text = out->Text;
+        TXmlText &text = out->Text;
         for (const TFkGroup &g : kFkGroups) {
             const QLatin1StringView group(g.Group);
-            text += u'<';
-            text += group;
-            text += u">\r\n";
+            AppendXmlTagLine(text, group);
             if (!(this->*g.List).isEmpty()) {
                 const QString entry = QLatin1String(g.Entry);
                 for (qint32 id : this->*g.List) {
@@ -386,9 +384,7 @@ void TAttribute::WriteXmlFields(QStringList &lines)
                     AppendXmlLineEnd(text);
                 }
             }
-            text += u"</";
-            text += group;
-            text += u">\r\n";
+            AppendXmlTagLine(text, group, true);
         }
         out->Written();
         return;

@@ -326,6 +326,40 @@ TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)
     ExpectSameModel(*m, *back);
 }
 
+// Every attribute stands in the document once, whatever the entities' IDs
+// say: under the first entity of its ID, or in the list element of objects
+// without an owner.
+TEST(ModelXmlFile, EveryAttributeIsWrittenOnce)
+{
+    struct Case
+    {
+        const char *what;
+        void (*damage)(TModel &m);
+    };
+    const Case cases[] = {
+        {"a sound model", [](TModel &) {}},
+        {"two entities of one ID", [](TModel &m) { m.Entities.Item(1)->SetID(m.Entities.Item(0)->ID()); }},
+        {"an attribute of no entity", [](TModel &m) { m.Attributes.Item(1)->ENTITYID = 907; }},
+        {"both", [](TModel &m) {
+             m.Entities.Item(1)->SetID(m.Entities.Item(0)->ID());
+             m.Attributes.Item(0)->ENTITYID = 908;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocFixture f;
+        auto m = RichModel(f);
+        ASSERT_GE(m->Entities.Count(), 2);
+        c.damage(*m);
+        const QByteArray xml = m->XmlDocumentBytes();
+        EXPECT_EQ(xml.count("<ATTRIBUTE>\r\n"), m->Attributes.Count());
+        for (int i = 0; i < m->Attributes.Count(); ++i) {
+            const QByteArray guid = m->Attributes.Item(i)->GUID().toString(QUuid::WithBraces).toUpper().toLatin1();
+            EXPECT_EQ(xml.count("<GUID>" + guid + "</GUID>"), 1) << guid.constData();
+        }
+    }
+}
+
 // ---------------------------------------------------------- damaged files
 
 TEST(ModelXmlFile, TruncatedDocumentFailsAtEveryCut)

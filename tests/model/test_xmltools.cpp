@@ -145,6 +145,43 @@ TEST(XmlTools, CDataSectionsReadBackUnchanged)
     EXPECT_EQ(FormatXmlCData(u"<Ω>"), QStringLiteral("&lt;&#937;&gt;"));
 }
 
+// A document's fields are appended straight to its text, each value copied
+// while it is checked; one that needs escaping, or that a CDATA section
+// cannot carry, is taken back and written the general way.  Either way the
+// text must be what the line forms give, after the text already there and
+// while the buffer grows.
+TEST(XmlTools, AppendedElementsAreTheirFormattedLines)
+{
+    QStringList values(std::begin(kValues), std::end(kValues));
+    values << QString(300, u'x') << QString(200, u'ž') + QStringLiteral("<") << QString(150, u' ')
+           << QString(100, u'a') + QStringLiteral("]]>") + QString(100, u'b');
+    for (const qsizetype capacity : {qsizetype(0), qsizetype(1 << 16)}) {
+        TXmlText out(capacity);
+        QString expected;
+        for (const QString &value : std::as_const(values)) {
+            SCOPED_TRACE(value.toStdString());
+            AppendXmlElementEscaped(out, u"NOTE", value);
+            expected += FormatXmlElementEscaped(u"NOTE", value);
+            AppendXmlLineEnd(out);
+            expected += QStringLiteral("\r\n");
+            AppendXmlCData(out, u"SCRIPT", value);
+            expected += FormatXmlElement(u"SCRIPT", FormatXmlCData(value));
+            AppendXmlTagLine(out, QLatin1StringView("LIST"));
+            AppendXmlTagLine(out, u"LIST", true);
+            expected += QStringLiteral("<LIST>\r\n</LIST>\r\n");
+            ASSERT_EQ(out.View(), expected);
+        }
+        // Integers: every count of digits, both signs, both ends of the range.
+        for (const qint32 value : {0, 7, -7, 10, -10, 99, 100, -100, 999999, 1000000, 2147483647, -2147483647 - 1}) {
+            AppendXmlInteger(out, u"ID", value);
+            expected += FormatXmlInteger(u"ID", value);
+            ASSERT_EQ(out.View(), expected) << value;
+        }
+        EXPECT_EQ(out.TakeString(), expected);
+        EXPECT_TRUE(out.isEmpty());
+    }
+}
+
 TEST(XmlTools, ScalarElements)
 {
     EXPECT_EQ(FormatXmlElement(u"DESC", u"<![CDATA[x]]>"), QStringLiteral("<DESC><![CDATA[x]]></DESC>"));
