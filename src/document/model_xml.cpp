@@ -16,6 +16,7 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/record_guid.h"
 #include "model/streamy.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -704,11 +705,22 @@ void ReadPulledItem(TListCleared &list, TXmlPullReader &reader,
                     const std::function<bool(TXmlPullReader &)> &other = {})
 {
     const int line = reader.ElementLine();
-    std::unique_ptr<TBase> item(list.NewItem(list.Model));
-    if (other)
-        item->ReadXmlFieldsPulled(reader, other);
-    else
-        item->ReadXmlPulled(reader);
+    // Made without a GUID: nearly every element carries one, which would
+    // replace a random one made here at once.  One without gets it after.
+    std::unique_ptr<TBase> item;
+    {
+        RecordGuid::TSkipNext skip;
+        item.reset(list.NewItem(list.Model));
+    }
+    {
+        RecordGuid::TAwaitGuid guid(item->GUID());
+        if (other)
+            item->ReadXmlFieldsPulled(reader, other);
+        else
+            item->ReadXmlPulled(reader);
+        if (guid.Pending())
+            item->NewGuid();
+    }
     AddLoadedAt(list, std::move(item), line);
 }
 

@@ -166,6 +166,26 @@ public:
         return true;
     }
 
+    // readPlainStartTag for a start tag of the name given, compared as a
+    // whole: the bytes of the input only.
+    bool readNamedStartTag(QByteArrayView name, Token &token)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        const qsizetype n = name.size();
+        if (n == 0 || size - at < n + 2 || m_data[at] != '<' || m_data[at + 1 + n] != '>'
+            || std::memcmp(m_data.data() + at + 1, name.data(), size_t(n)) != 0)
+            return false;
+        token.kind = TokenKind::StartTag;
+        token.offset = at;
+        token.start = at + 1;
+        token.length = n;
+        m_pos = at + 2 + n;
+        return true;
+    }
+
     // The rest of a simple element whose start tag was just read, in the
     // form the program writes a field: nothing, a text or one CDATA section,
     // then at once the end tag of name.  The content token goes to value
@@ -658,6 +678,18 @@ bool TXmlPullReader::NextElement()
         }
     }
     return false;
+}
+
+bool TXmlPullReader::NextElementNamed(QByteArrayView name)
+{
+    TState &s = *m_state;
+    Token t;
+    if (s.markupFailed || !s.lexer.readNamedStartTag(name, t))
+        return false;
+    s.enter(t);
+    m_name = QLatin1StringView(s.open.back());
+    m_line = s.lexer.lineOf(t.offset);
+    return true;
 }
 
 std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement() { return m_state->build(m_line); }

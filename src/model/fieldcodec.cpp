@@ -5,6 +5,7 @@
 #include "model/XmlParser.h"
 #include "model/XmlTools.h"
 #include "model/fontdata.h"
+#include "model/record_guid.h"
 #include "model/streamy.h"
 #include "model/struct.h"
 #include "model/tools.h"
@@ -258,6 +259,8 @@ void ReadFieldXmlValue(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
 {
     if (f.ReadXmlFn) {
         f.ReadXmlFn(o, e);
+        if (f.Addr)
+            RecordGuid::FieldSet(f.Addr(o));
         return;
     }
     switch (f.Type) {
@@ -288,6 +291,7 @@ void ReadFieldXmlValue(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
         if (!StringToGuid(e.AsString(), g))
             throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(e.AsString()), e.Line);
         f.Ref<QUuid>(o) = g;
+        RecordGuid::FieldSet(&f.Ref<QUuid>(o));
         return;
     }
     case ftFont: ReadXmlFont(e, f.Ref<TFont>(o)); return;
@@ -379,6 +383,7 @@ void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader,
                 throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(text), v.Line);
         }
         f.Ref<QUuid>(o) = g;
+        RecordGuid::FieldSet(&f.Ref<QUuid>(o));
         return;
     }
     case ftUserVars: f.Ref<TListVars>(o).SetLines(TextToLines(reader.ValueString(v))); return;
