@@ -119,6 +119,11 @@ public:
     // an object come in the order they were written: their reader checks
     // the tag of the one it expects instead of looking up each name.
     bool NextElementNamed(QByteArrayView name);
+    // NextElementNamed(name) and then ReadValue() at one go, for an element
+    // written "<name>value</name>" (the value nothing, a text or a CDATA
+    // section): true with its value; false, having read nothing, for any
+    // other input, which NextElement() then reads.
+    bool ReadValueNamed(QByteArrayView name, TXmlRawValue &value);
     // The name of the element NextElement() moved into.
     QLatin1StringView Name() const { return m_name; }
     // The same name as a string, shared by every element of that name.

@@ -393,7 +393,7 @@ void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader,
 
 } // namespace
 
-void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
+bool FieldReadsXmlValue(const TFieldDesc &f)
 {
     switch (f.ReadXmlFn ? ftCustom : f.Type) {
     case ftInt32:
@@ -402,15 +402,28 @@ void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
     case ftString:
     case ftLines:
     case ftGuid:
-    case ftUserVars: break;
-    case ftPoint:
+    case ftUserVars: return true;
+    default: return false;
+    }
+}
+
+void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
+{
+    if (FieldReadsXmlValue(f)) {
+        ReadFieldValueXmlPulled(f, o, reader, reader.ReadValue());
+        return;
+    }
+    if (!f.ReadXmlFn && f.Type == ftPoint) {
         // A placement's points are most of what it holds: read without a
         // tree.  Its coordinates' values are refused at their own lines.
         ReadXmlPointPulled(reader, f.Ref<QPoint>(o));
         return;
-    default: ReadFieldXml(f, o, reader.ReadElementReused()); return;
     }
-    const TXmlRawValue v = reader.ReadValue();
+    ReadFieldXml(f, o, reader.ReadElementReused());
+}
+
+void ReadFieldValueXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader, const TXmlRawValue &v)
+{
     // As ReadFieldXml: a value refused without a place is placed at its element.
     try {
         ReadFieldValuePulled(f, o, reader, v);

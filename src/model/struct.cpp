@@ -449,6 +449,7 @@ struct TPulledTable
     std::vector<const TFieldDesc *> ById;
     std::vector<const TFieldDesc *> Order;
     std::vector<QByteArray> Names;  // of Order, in Latin-1
+    std::vector<char> ByValue;      // of Order: FieldReadsXmlValue
 };
 
 // An element name the reader's NextElementNamed can be asked for.
@@ -484,6 +485,7 @@ TPulledTable &PulledTable(const TClassLayout &layout, TXmlPullReader &reader)
             if (IsPlainElementName(f->Xml) && layout.FieldByXml(f->Xml) == f) {
                 table.Order.push_back(f);
                 table.Names.push_back(f->Xml.toLatin1());
+                table.ByValue.push_back(FieldReadsXmlValue(*f));
             }
         }
     }
@@ -512,9 +514,21 @@ void TBase::ReadXmlFieldsPulled(TXmlPullReader &reader, const std::function<bool
     TPulledTable &table = PulledTable(layout, reader);
     size_t next = 0;  // in table.Order: the field expected next
     for (;;) {
-        if (next < table.Order.size() && reader.NextElementNamed(table.Names[next])) {
-            ReadFieldXmlPulled(*table.Order[next++], *this, reader);
-            continue;
+        if (next < table.Order.size()) {
+            // Most fields are a value alone: read with their element.
+            const TFieldDesc &f = *table.Order[next];
+            if (table.ByValue[next]) {
+                TXmlRawValue value;
+                if (reader.ReadValueNamed(table.Names[next], value)) {
+                    ++next;
+                    ReadFieldValueXmlPulled(f, *this, reader, value);
+                    continue;
+                }
+            } else if (reader.NextElementNamed(table.Names[next])) {
+                ++next;
+                ReadFieldXmlPulled(f, *this, reader);
+                continue;
+            }
         }
         if (!reader.NextElement())
             break;
