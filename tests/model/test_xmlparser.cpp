@@ -418,6 +418,9 @@ TEST(XmlParser, PullReaderExpectingANameReadsAsWithout)
         QStringLiteral("<V><![CDATA[a\r\n]]>\r\n</V>"),
         QStringLiteral("<V>a &amp; b</V>"),
         QStringLiteral("<V>\r\n\r\n x\r\n</V>"),
+        // Bytes of letters beyond ASCII that differ from a line end only in
+        // the high bit (Ċ is C4 8A in UTF-8).
+        QStringLiteral("<V>") + QString::fromUtf8("\u010A").repeated(9) + QStringLiteral("\n\u010A</V>"),
         QStringLiteral("<V>") + QString(40, u'x') + QStringLiteral("\n") + QString(30, u'y') + QStringLiteral("</V>"),
         QStringLiteral("<V>") + QStringLiteral("ab\ncd\r\n").repeated(100) + QStringLiteral("</V>"),
         QStringLiteral("<V><![CDATA[") + QStringLiteral("a]b]\n").repeated(30) + QStringLiteral("]]></V>"),
