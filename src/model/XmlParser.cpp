@@ -269,6 +269,23 @@ public:
         return true;
     }
 
+    // The end tag of name as the program writes it, "</NAME>" after blanks,
+    // read at one go.  Returns false, having read nothing, for any other
+    // input, which next() then reads.
+    bool readPlainEndTag(QByteArrayView name)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        const qsizetype n = name.size();
+        if (n == 0 || size - at < n + 3 || m_data[at] != '<' || m_data[at + 1] != '/' || m_data[at + 2 + n] != '>'
+            || !EqualBytes(m_data.data() + at + 2, name.data(), n))
+            return false;
+        m_pos = at + 3 + n;
+        return true;
+    }
+
     // The rest of a simple element whose start tag was just read, in the
     // form the program writes a field: nothing, a text or one CDATA section,
     // then at once the end tag of name.  The content token goes to value
@@ -768,6 +785,11 @@ bool TXmlPullReader::NextElement()
         m_name = QLatin1StringView(s.open.back());
         m_line = s.lexer.lineOf(t.offset);
         return true;
+    }
+    // The end of an object, or of a list: its end tag as written.
+    if (!s.markupFailed && !s.open.empty() && s.lexer.readPlainEndTag(s.open.back())) {
+        s.open.pop_back();
+        return false;
     }
     while (s.next(t)) {
         if (t.kind == TokenKind::StartTag) {

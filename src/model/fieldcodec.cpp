@@ -363,15 +363,19 @@ bool GuidOfWrittenText(QByteArrayView text, QUuid &guid)
 void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader, const TXmlRawValue &v)
 {
     switch (f.Type) {
-    case ftInt32:
-        f.Ref<qint32>(o) = reader.ValueInteger(v);
-        ApplyZero(f, f.Ref<qint32>(o));
+    case ftInt32: {
+        qint32 &value = f.Ref<qint32>(o);
+        value = reader.ValueInteger(v);
+        ApplyZero(f, value);
         NoteKeyWrite(f, o);
         return;
-    case ftByte:
-        f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, reader.ValueInteger(v));
-        ApplyZero(f, f.Ref<quint8>(o));
+    }
+    case ftByte: {
+        quint8 &value = f.Ref<quint8>(o);
+        value = CheckedByte<EXmlParserError>(f, reader.ValueInteger(v));
+        ApplyZero(f, value);
         return;
+    }
     case ftBool: f.Ref<bool>(o) = v.Kind != 0 && reader.ValueInteger(v) != 0; return;
     case ftString: f.Ref<QString>(o) = reader.ValueString(v); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(reader.ValueString(v)); return;

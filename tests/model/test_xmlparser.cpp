@@ -495,3 +495,61 @@ TEST(XmlParser, PullReaderExpectingANameReadsAsWithout)
         }
     }
 }
+
+// The end tag of the element the reader is in, however it is written,
+// ends it as Parse() ends it, or is refused with Parse()'s message and line.
+TEST(XmlParser, PullReaderEndsAnElementAsParseDoes)
+{
+    const QString ends[] = {
+        QStringLiteral("</L>"),          QStringLiteral("\r\n</L>"),   QStringLiteral("</L >"),
+        QStringLiteral("</ L>"),         QStringLiteral("< /L>"),      QStringLiteral("text</L>"),
+        QStringLiteral("<![CDATA[x]]></L>"),
+        // Refused.
+        QStringLiteral("</LL>"),         QStringLiteral("</l>"),       QStringLiteral("</L"),
+        QStringLiteral("</"),            QStringLiteral("</E>"),       QStringLiteral("</L/>"),
+    };
+    for (const QString &end : ends) {
+        SCOPED_TRACE(end.toStdString());
+        const QString xml = QStringLiteral("<R>\r\n<L>\r\n<E>1</E>\r\n<E>2</E>") + end + QStringLiteral("\r\n<N>7</N>\r\n</R>\r\n");
+        // The children of L and then of R, with their lines, or the error.
+        QStringList expected;
+        try {
+            auto tree = ParseText(xml);
+            const TXmlElement *root = tree->Root()->GetChild(0);
+            for (const TXmlElement *parent : {static_cast<const TXmlElement *>(root->FindChild(u"L")), root})
+                for (const auto &child : parent->Children)
+                    if (child->Kind == TXmlElement::xkElement)
+                        expected << QStringLiteral("%1@%2").arg(child->Name).arg(child->Line);
+        } catch (const EXmlParserError &e) {
+            expected << QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line());
+        }
+        const QByteArray bytes = xml.toUtf8();
+        TXmlPullReader reader(bytes, TXmlPullReader::Utf8);
+        QStringList pulled;
+        try {
+            try {
+                ASSERT_TRUE(reader.NextElement());
+                ASSERT_TRUE(reader.NextElement());
+                ASSERT_EQ(reader.Name(), QLatin1StringView("L"));
+                QStringList outer{QStringLiteral("L@%1").arg(reader.ElementLine())};
+                while (reader.NextElement()) {
+                    pulled << QStringLiteral("%1@%2").arg(reader.Name()).arg(reader.ElementLine());
+                    reader.SkipElement();
+                }
+                while (reader.NextElement()) {
+                    outer << QStringLiteral("%1@%2").arg(reader.Name()).arg(reader.ElementLine());
+                    reader.SkipElement();
+                }
+                pulled << outer;
+                EXPECT_FALSE(reader.NextElement());
+                reader.RaiseEarlierFault();
+            } catch (...) {
+                reader.RaiseEarlierFault();
+                throw;
+            }
+        } catch (const EXmlParserError &e) {
+            pulled = QStringList{QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line())};
+        }
+        EXPECT_EQ(pulled, expected);
+    }
+}
