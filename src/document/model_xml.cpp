@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -724,11 +725,32 @@ void ReadPulledItem(TListCleared &list, TXmlPullReader &reader,
     AddLoadedAt(list, std::move(item), line);
 }
 
+// The element name of the list's objects, as a new one gives it.  Every
+// entity has lists of its own objects: a new object is made and let go once
+// per list while one reader reads, not for every entity.
+QString ItemTag(TListCleared &list, TXmlPullReader &reader)
+{
+    thread_local quint64 serial = 0;
+    thread_local std::unordered_map<const TListCleared *, QString> tags;
+    if (serial != reader.Serial()) {
+        tags.clear();
+        serial = reader.Serial();
+    }
+    if (const auto it = tags.find(&list); it != tags.end())
+        return it->second;
+    std::unique_ptr<TBase> probe;
+    {
+        RecordGuid::TSkipNext skip;  // let go at once: no GUID needed
+        probe.reset(list.NewItem(list.Model));
+    }
+    return tags.emplace(&list, probe->GetXmlTag()).first->second;
+}
+
 // The list's objects from the list element the reader has just moved
 // into: every child element of the class's tag, as ReadXmlItems reads them.
 void ReadPulledItems(TListCleared &list, TXmlPullReader &reader)
 {
-    const QString tag = std::unique_ptr<TBase>(list.NewItem(list.Model))->GetXmlTag();
+    const QString tag = ItemTag(list, reader);
     while (reader.NextElement()) {
         if (reader.NameString() == tag)
             ReadPulledItem(list, reader);
@@ -740,7 +762,7 @@ void ReadPulledItems(TListCleared &list, TXmlPullReader &reader)
 // An alter key or an index with its items nested in its element.
 void ReadPulledOwnerWithItems(TListCleared &owners, TListCleared &items, TXmlPullReader &reader)
 {
-    const QString tag = std::unique_ptr<TBase>(items.NewItem(items.Model))->GetXmlTag();
+    const QString tag = ItemTag(items, reader);
     ReadPulledItem(owners, reader, [&](TXmlPullReader &r) {
         if (r.NameString() != tag)
             return false;
