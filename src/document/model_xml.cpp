@@ -16,6 +16,7 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/record_guid.h"
 #include "model/streamy.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -744,19 +746,51 @@ void ReadPulledItem(TListCleared &list, TXmlPullReader &reader,
                     const std::function<bool(TXmlPullReader &)> &other = {})
 {
     const int line = reader.ElementLine();
-    std::unique_ptr<TBase> item(list.NewItem(list.Model));
-    if (other)
-        item->ReadXmlFieldsPulled(reader, other);
-    else
-        item->ReadXmlPulled(reader);
+    // Made without a GUID: nearly every element carries one, which would
+    // replace a random one made here at once.  One without gets it after.
+    std::unique_ptr<TBase> item;
+    {
+        RecordGuid::TSkipNext skip;
+        item.reset(list.NewItem(list.Model));
+    }
+    {
+        RecordGuid::TAwaitGuid guid(item->GUID());
+        if (other)
+            item->ReadXmlFieldsPulled(reader, other);
+        else
+            item->ReadXmlPulled(reader);
+        if (guid.Pending())
+            item->NewGuid();
+    }
     AddLoadedAt(list, std::move(item), line);
+}
+
+// The element name of the list's objects, as a new one gives it.  Every
+// entity has lists of its own objects: a new object is made and let go once
+// per list while one reader reads, not for every entity.
+QString ItemTag(TListCleared &list, TXmlPullReader &reader)
+{
+    thread_local quint64 serial = 0;
+    thread_local std::unordered_map<const TListCleared *, QString> tags;
+    if (serial != reader.Serial()) {
+        tags.clear();
+        serial = reader.Serial();
+    }
+    if (const auto it = tags.find(&list); it != tags.end())
+        return it->second;
+    std::unique_ptr<TBase> probe;
+    {
+        RecordGuid::TSkipNext skip;  // let go at once: no GUID needed
+        probe.reset(list.NewItem(list.Model));
+    }
+    return tags.emplace(&list, probe->GetXmlTag()).first->second;
 }
 
 // The list's objects from the list element the reader has just moved
 // into: every child element of the class's tag, as ReadXmlItems reads them.
 void ReadPulledItems(TListCleared &list, TXmlPullReader &reader)
 {
-    const QString tag = std::unique_ptr<TBase>(list.NewItem(list.Model))->GetXmlTag();
+    const QString tag = ItemTag(list, reader);
     while (reader.NextElement()) {
         if (reader.NameString() == tag)
             ReadPulledItem(list, reader);
@@ -768,7 +802,7 @@ void ReadPulledItems(TListCleared &list, TXmlPullReader &reader)
 // An alter key or an index with its items nested in its element.
 void ReadPulledOwnerWithItems(TListCleared &owners, TListCleared &items, TXmlPullReader &reader)
 {
-    const QString tag = std::unique_ptr<TBase>(items.NewItem(items.Model))->GetXmlTag();
+    const QString tag = ItemTag(items, reader);
     ReadPulledItem(owners, reader, [&](TXmlPullReader &r) {
         if (r.NameString() != tag)
             return false;

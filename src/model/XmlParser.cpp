@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,35 @@ bool SameBytes(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
+// The few bytes of a tag compared inline, eight at a time: a call of
+// memcmp for every field costs more than the comparison.
+bool EqualBytes(const char *a, const char *b, qsizetype n)
+{
+    const auto word = [](const char *at) {
+        quint64 x;
+        std::memcpy(&x, at, 8);
+        return x;
+    };
+    const auto half = [](const char *at) {
+        quint32 x;
+        std::memcpy(&x, at, 4);
+        return x;
+    };
+    if (n >= 8) {
+        // The last word may overlap the one before it.
+        for (qsizetype i = 0; i + 8 < n; i += 8)
+            if (word(a + i) != word(b + i))
+                return false;
+        return word(a + n - 8) == word(b + n - 8);
+    }
+    if (n >= 4)
+        return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The lexer reads text (QStringView) or the bytes of a single-byte or UTF-8
 // document (QByteArrayView): markup is ASCII in both, and a byte of a
 // multi-byte UTF-8 sequence or a letter above ASCII is never taken for
@@ -67,6 +97,28 @@ qsizetype FindUnit(QByteArrayView data, char16_t c, qsizetype from)
 {
     if (from >= data.size())
         return -1;
+    // Most values and the gaps between tags are short: looked at inline,
+    // eight bytes at a time as in CountNewlines, before memchr is called
+    // for the rest.
+    const qsizetype near = qMin(data.size(), from + 32);
+    qsizetype i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        const quint64 pattern = quint64(uchar(c)) * 0x0101010101010101ull;
+        constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7Full;
+        for (; near - i >= 8; i += 8) {
+            quint64 word;
+            std::memcpy(&word, data.data() + i, 8);
+            const quint64 x = word ^ pattern;
+            if (const quint64 zeros = ~(((x & low7) + low7) | x | low7))
+                return i + std::countr_zero(zeros) / 8;
+        }
+    }
+    for (; i < near; ++i)
+        if (uchar(data[i]) == c)
+            return i;
+    if (near == data.size())
+        return -1;
+    from = near;
     const void *at = std::memchr(data.data() + from, int(c), size_t(data.size() - from));
     return at ? static_cast<const char *>(at) - data.data() : -1;
 }
@@ -79,6 +131,15 @@ qsizetype FindAscii(QByteArrayView data, const char *text, qsizetype from)
 {
     return data.indexOf(QByteArrayView(text), from);
 }
+// The end of a CDATA section, "]]>", found by its first byte: the section
+// is most often empty or short.
+qsizetype FindCDataEnd(QByteArrayView data, qsizetype from)
+{
+    for (qsizetype at = FindUnit(data, u']', from); at >= 0; at = FindUnit(data, u']', at + 1))
+        if (data.size() - at >= 3 && data[at + 1] == ']' && data[at + 2] == '>')
+            return at;
+    return -1;
+}
 
 qsizetype CountNewlines(QStringView data) { return std::count(data.begin(), data.end(), u'\n'); }
 // Asked for the few bytes between one element and the next, which hold a
@@ -88,6 +149,24 @@ qsizetype CountNewlines(QByteArrayView data)
     qsizetype lines = 0;
     const char *at = data.data();
     const char *const end = at + data.size();
+    // From one field to the next: a value, an end tag and a line end, too
+    // few bytes to be worth a call.  Eight bytes at a time: a byte of x is
+    // 0 where the input holds a line end, and only a 0 byte of x sets the
+    // high bit of its byte in zeros (the sum stays inside each byte).
+    if (data.size() <= 512) {
+        constexpr quint64 lf = 0x0A0A0A0A0A0A0A0Aull, low7 = 0x7F7F7F7F7F7F7F7Full;
+        for (; end - at >= 8; at += 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            const quint64 x = word ^ lf;
+            const quint64 zeros = ~(((x & low7) + low7) | x | low7);
+            // One per 0 byte, added up in the top byte.
+            lines += qsizetype(((zeros >> 7) * 0x0101010101010101ull) >> 56);
+        }
+        for (; at < end; ++at)
+            lines += *at == '\n';
+        return lines;
+    }
     while (at < end && (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))))) {
         ++lines;
         ++at;
@@ -140,6 +219,8 @@ public:
     }
 
     qsizetype position() const { return m_pos; }
+    // Back to where a read that was given up began.
+    void rewind(qsizetype pos) { m_pos = pos; }
 
     // A start tag as the program writes it, "<NAME>" after blanks, read at
     // one go.  Returns false, having read nothing, for any other input,
@@ -163,6 +244,45 @@ public:
         token.start = at + 1;
         token.length = end - token.start;
         m_pos = end + 1;
+        return true;
+    }
+
+    // readPlainStartTag for a start tag of the name given, compared as a
+    // whole: the bytes of the input only.
+    // newlines: how many of the blanks before the tag are line ends.
+    bool readNamedStartTag(QByteArrayView name, Token &token, qsizetype &newlines)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        newlines = 0;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            newlines += m_data[at++] == '\n';
+        const qsizetype n = name.size();
+        if (n == 0 || size - at < n + 2 || m_data[at] != '<' || m_data[at + 1 + n] != '>'
+            || !EqualBytes(m_data.data() + at + 1, name.data(), n))
+            return false;
+        token.kind = TokenKind::StartTag;
+        token.offset = at;
+        token.start = at + 1;
+        token.length = n;
+        m_pos = at + 2 + n;
+        return true;
+    }
+
+    // The end tag of name as the program writes it, "</NAME>" after blanks,
+    // read at one go.  Returns false, having read nothing, for any other
+    // input, which next() then reads.
+    bool readPlainEndTag(QByteArrayView name)
+    {
+        const qsizetype size = m_data.size();
+        qsizetype at = m_pos;
+        while (at < size && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        const qsizetype n = name.size();
+        if (n == 0 || size - at < n + 3 || m_data[at] != '<' || m_data[at + 1] != '/' || m_data[at + 2 + n] != '>'
+            || !EqualBytes(m_data.data() + at + 2, name.data(), n))
+            return false;
+        m_pos = at + 3 + n;
         return true;
     }
 
@@ -200,7 +320,7 @@ public:
             for (qsizetype i = 2; i < openSize; ++i)
                 if (UnitAt(m_data, at + i) != kOpen[i])
                     return false;
-            const qsizetype end = FindAscii(m_data, "]]>", at + openSize);
+            const qsizetype end = FindCDataEnd(m_data, at + openSize);
             if (end < 0)
                 return false;
             value.kind = TokenKind::CData;
@@ -214,11 +334,8 @@ public:
         }
         const qsizetype n = name.size();
         if (n == 0 || size - at < n + 3 || UnitAt(m_data, at) != u'<' || UnitAt(m_data, at + 1) != u'/'
-            || UnitAt(m_data, at + 2 + n) != u'>')
+            || UnitAt(m_data, at + 2 + n) != u'>' || !EqualBytes(m_data.data() + at + 2, name.data(), n))
             return false;
-        for (qsizetype i = 0; i < n; ++i)
-            if (UnitAt(m_data, at + 2 + i) != char16_t(uchar(name[i])))
-                return false;
         m_pos = at + 3 + n;
         return true;
     }
@@ -237,6 +354,30 @@ public:
         m_line += int(CountNewlines(m_data.sliced(m_lineAt, end - m_lineAt)));
         m_lineAt = end;
         return m_line;
+    }
+
+    // lineOf for an element read whole from position from, which the
+    // reader is now past: its start tag at offset with newlines line ends
+    // among the blanks before it, and its content from innerStart to
+    // innerEnd, the start of its end tag.  Only the content is counted
+    // here, and the count goes on from the end of the element.
+    int lineOfWhole(qsizetype from, qsizetype offset, qsizetype newlines, qsizetype innerStart, qsizetype innerEnd)
+    {
+        if (from < m_lineAt)
+            return lineOf(offset);
+        // After an element read this way, nothing lies before from that
+        // was not counted; a value of a few bytes is counted here.
+        if (from > m_lineAt)
+            m_line += int(CountNewlines(m_data.sliced(m_lineAt, from - m_lineAt)));
+        m_line += int(newlines);
+        const int line = m_line;
+        if (innerEnd - innerStart > 8)
+            m_line += int(CountNewlines(m_data.sliced(innerStart, innerEnd - innerStart)));
+        else
+            for (qsizetype i = innerStart; i < innerEnd; ++i)
+                m_line += m_data[i] == '\n';
+        m_lineAt = m_pos;
+        return line;
     }
 
     [[noreturn]] void fail(const QString &message, qsizetype at) const
@@ -645,6 +786,11 @@ bool TXmlPullReader::NextElement()
         m_line = s.lexer.lineOf(t.offset);
         return true;
     }
+    // The end of an object, or of a list: its end tag as written.
+    if (!s.markupFailed && !s.open.empty() && s.lexer.readPlainEndTag(s.open.back())) {
+        s.open.pop_back();
+        return false;
+    }
     while (s.next(t)) {
         if (t.kind == TokenKind::StartTag) {
             s.enter(t);
@@ -658,6 +804,48 @@ bool TXmlPullReader::NextElement()
         }
     }
     return false;
+}
+
+bool TXmlPullReader::NextElementNamed(QByteArrayView name)
+{
+    TState &s = *m_state;
+    Token t;
+    qsizetype newlines = 0;
+    if (s.markupFailed || !s.lexer.readNamedStartTag(name, t, newlines))
+        return false;
+    s.enter(t);
+    m_name = QLatin1StringView(s.open.back());
+    m_line = s.lexer.lineOf(t.offset);
+    return true;
+}
+
+bool TXmlPullReader::ReadValueNamed(QByteArrayView name, TXmlRawValue &value)
+{
+    TState &s = *m_state;
+    // The element is never entered: one that NextElement() would refuse as
+    // too deep goes the general way.
+    if (s.markupFailed || int(s.open.size()) + 1 > TXmlParser::MaxDepth)
+        return false;
+    const qsizetype from = s.lexer.position();
+    Token tag, content;
+    bool hasValue = false;
+    qsizetype newlines = 0;
+    if (!s.lexer.readNamedStartTag(name, tag, newlines))
+        return false;
+    if (!s.lexer.readSimpleElement(name, content, hasValue)) {
+        s.lexer.rewind(from);
+        return false;
+    }
+    m_name = QLatin1StringView(s.data.sliced(tag.start, tag.length));
+    m_line = s.lexer.lineOfWhole(from, tag.offset, newlines, tag.start + tag.length + 1,
+                                 s.lexer.position() - tag.length - 3);
+    value = TXmlRawValue();
+    value.Line = m_line;
+    if (hasValue) {
+        value.Raw = s.data.sliced(content.start, content.length);
+        value.Kind = content.kind == TokenKind::Text ? TXmlElement::xkText : TXmlElement::xkCData;
+    }
+    return true;
 }
 
 std::unique_ptr<TXmlElement> TXmlPullReader::ReadElement() { return m_state->build(m_line); }
@@ -729,9 +917,10 @@ QString TXmlPullReader::ValueString(const TXmlRawValue &value) const
 {
     if (value.Kind == 0)
         return QString();
-    // Decoded as build() decodes a text or CDATA node.
+    // Decoded as build() decodes a text or CDATA node.  An "&" is the same
+    // byte in either form, and no byte of another character is that byte.
     QString raw = m_state->decode(value.Raw);
-    return value.Kind == TXmlElement::xkText && raw.contains(u'&') ? UnescapeXmlText(raw) : raw;
+    return value.Kind == TXmlElement::xkText && value.Raw.contains('&') ? UnescapeXmlText(raw) : raw;
 }
 
 qint32 TXmlPullReader::ValueInteger(const TXmlRawValue &value) const

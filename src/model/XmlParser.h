@@ -110,6 +110,20 @@ public:
     // (at first: the top level) and returns true; false, past its end tag,
     // when that element has no more.  Text between elements is passed over.
     bool NextElement();
+    // NextElement() for the child element the caller expects next: when
+    // the input holds blanks and then exactly "<name>", moves into it as
+    // NextElement() would and returns true; otherwise returns false, having
+    // read nothing, and NextElement() reads what is there.  name must be a
+    // valid element name (an ASCII letter, then letters and digits), so that
+    // what this takes NextElement() would take the same way.  The fields of
+    // an object come in the order they were written: their reader checks
+    // the tag of the one it expects instead of looking up each name.
+    bool NextElementNamed(QByteArrayView name);
+    // NextElementNamed(name) and then ReadValue() at one go, for an element
+    // written "<name>value</name>" (the value nothing, a text or a CDATA
+    // section): true with its value; false, having read nothing, for any
+    // other input, which NextElement() then reads.
+    bool ReadValueNamed(QByteArrayView name, TXmlRawValue &value);
     // The name of the element NextElement() moved into.
     QLatin1StringView Name() const { return m_name; }
     // The same name as a string, shared by every element of that name.

@@ -5,6 +5,7 @@
 #include "model/XmlParser.h"
 #include "model/XmlTools.h"
 #include "model/fontdata.h"
+#include "model/record_guid.h"
 #include "model/streamy.h"
 #include "model/struct.h"
 #include "model/tools.h"
@@ -259,6 +260,8 @@ void ReadFieldXmlValue(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
 {
     if (f.ReadXmlFn) {
         f.ReadXmlFn(o, e);
+        if (f.Addr)
+            RecordGuid::FieldSet(f.Addr(o));
         return;
     }
     switch (f.Type) {
@@ -289,6 +292,7 @@ void ReadFieldXmlValue(const TFieldDesc &f, TBRAO &o, const TXmlElement &e)
         if (!StringToGuid(e.AsString(), g))
             throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(e.AsString()), e.Line);
         f.Ref<QUuid>(o) = g;
+        RecordGuid::FieldSet(&f.Ref<QUuid>(o));
         return;
     }
     case ftFont: ReadXmlFont(e, f.Ref<TFont>(o)); return;
@@ -360,15 +364,19 @@ bool GuidOfWrittenText(QByteArrayView text, QUuid &guid)
 void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader, const TXmlRawValue &v)
 {
     switch (f.Type) {
-    case ftInt32:
-        f.Ref<qint32>(o) = reader.ValueInteger(v);
-        ApplyZero(f, f.Ref<qint32>(o));
+    case ftInt32: {
+        qint32 &value = f.Ref<qint32>(o);
+        value = reader.ValueInteger(v);
+        ApplyZero(f, value);
         NoteKeyWrite(f, o);
         return;
-    case ftByte:
-        f.Ref<quint8>(o) = CheckedByte<EXmlParserError>(f, reader.ValueInteger(v));
-        ApplyZero(f, f.Ref<quint8>(o));
+    }
+    case ftByte: {
+        quint8 &value = f.Ref<quint8>(o);
+        value = CheckedByte<EXmlParserError>(f, reader.ValueInteger(v));
+        ApplyZero(f, value);
         return;
+    }
     case ftBool: f.Ref<bool>(o) = v.Kind != 0 && reader.ValueInteger(v) != 0; return;
     case ftString: f.Ref<QString>(o) = reader.ValueString(v); return;
     case ftLines: f.Ref<QStringList>(o) = TextToLines(reader.ValueString(v)); return;
@@ -380,6 +388,7 @@ void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader,
                 throw EXmlParserError(QStringLiteral("'%1' není platný GUID").arg(text), v.Line);
         }
         f.Ref<QUuid>(o) = g;
+        RecordGuid::FieldSet(&f.Ref<QUuid>(o));
         return;
     }
     case ftUserVars: f.Ref<TListVars>(o).SetLines(TextToLines(reader.ValueString(v))); return;
@@ -389,7 +398,7 @@ void ReadFieldValuePulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader,
 
 } // namespace
 
-void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
+bool FieldReadsXmlValue(const TFieldDesc &f)
 {
     switch (f.ReadXmlFn ? ftCustom : f.Type) {
     case ftInt32:
@@ -398,15 +407,28 @@ void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
     case ftString:
     case ftLines:
     case ftGuid:
-    case ftUserVars: break;
-    case ftPoint:
+    case ftUserVars: return true;
+    default: return false;
+    }
+}
+
+void ReadFieldXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader)
+{
+    if (FieldReadsXmlValue(f)) {
+        ReadFieldValueXmlPulled(f, o, reader, reader.ReadValue());
+        return;
+    }
+    if (!f.ReadXmlFn && f.Type == ftPoint) {
         // A placement's points are most of what it holds: read without a
         // tree.  Its coordinates' values are refused at their own lines.
         ReadXmlPointPulled(reader, f.Ref<QPoint>(o));
         return;
-    default: ReadFieldXml(f, o, reader.ReadElementReused()); return;
     }
-    const TXmlRawValue v = reader.ReadValue();
+    ReadFieldXml(f, o, reader.ReadElementReused());
+}
+
+void ReadFieldValueXmlPulled(const TFieldDesc &f, TBRAO &o, TXmlPullReader &reader, const TXmlRawValue &v)
+{
     // As ReadFieldXml: a value refused without a place is placed at its element.
     try {
         ReadFieldValuePulled(f, o, reader, v);

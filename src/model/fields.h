@@ -57,6 +57,7 @@ class TLargeMemoryStream;
 class TXmlElement;
 class TXmlPullReader;
 class TXmlText;
+struct TXmlRawValue;
 struct TFont;
 
 enum TFieldType : quint8 {
@@ -302,6 +303,11 @@ void ReadFieldXml(const TFieldDesc &field, TBRAO &object, const TXmlElement &ele
 // The same from the element the reader has just moved into, through its
 // end tag.
 void ReadFieldXmlPulled(const TFieldDesc &field, TBRAO &object, TXmlPullReader &reader);
+// True when ReadFieldXmlPulled reads the field from its element's value
+// alone (TXmlPullReader::ReadValue); ReadFieldValueXmlPulled then sets it
+// from a value read before.
+bool FieldReadsXmlValue(const TFieldDesc &field);
+void ReadFieldValueXmlPulled(const TFieldDesc &field, TBRAO &object, TXmlPullReader &reader, const TXmlRawValue &value);
 void CopyField(const TFieldDesc &field, TBRAO &target, TBRAO &source);
 bool FieldsEqual(const TFieldDesc &field, TBRAO &a, TBRAO &b);
 // The value type of the field's script property (BRST_*); BRST_EMPTY when

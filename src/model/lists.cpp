@@ -644,6 +644,25 @@ bool RecordGuid::TakeSkip()
     return true;
 }
 
+namespace {
+
+// The GUID a TAwaitGuid waits for; null when none waits or it was set.
+thread_local const void *t_awaitedGuid = nullptr;
+
+} // namespace
+
+RecordGuid::TAwaitGuid::TAwaitGuid(const QUuid &guid) : m_guid(&guid), m_outer(t_awaitedGuid) { t_awaitedGuid = m_guid; }
+
+RecordGuid::TAwaitGuid::~TAwaitGuid() { t_awaitedGuid = m_outer; }
+
+bool RecordGuid::TAwaitGuid::Pending() const { return t_awaitedGuid == m_guid; }
+
+void RecordGuid::FieldSet(const void *guid)
+{
+    if (guid == t_awaitedGuid)
+        t_awaitedGuid = nullptr;
+}
+
 void TListCleared::BeginSstItem()
 {
     if (m_pending) {

@@ -5,6 +5,8 @@
 // asks for the object to be made without one and gives it one at the
 // record's end only when the record had none.
 
+class QUuid;
+
 namespace RecordGuid {
 
 // While one lives, the next model object made on this thread takes no GUID
@@ -21,5 +23,29 @@ public:
 // True, once, when a TSkipNext asked for the object being made to take no
 // GUID.  Asked by the model object's constructor.
 bool TakeSkip();
+
+// A reader of a form without record tags (XML) fills an object made
+// without a GUID field by field and learns only at its end whether the
+// GUID came.  While one lives, the readers that set a GUID (FieldSet) tell
+// it when they set the one it waits for; Pending() is then false.  They
+// nest: one made inside another waits for its own object and gives the
+// outer one back its state when it ends.
+class TAwaitGuid
+{
+public:
+    explicit TAwaitGuid(const QUuid &guid);
+    ~TAwaitGuid();
+    TAwaitGuid(const TAwaitGuid &) = delete;
+    TAwaitGuid &operator=(const TAwaitGuid &) = delete;
+
+    bool Pending() const;
+
+private:
+    const void *m_guid;
+    const void *m_outer;
+};
+
+// Called by whatever sets the GUID at guid while reading.
+void FieldSet(const void *guid);
 
 } // namespace RecordGuid

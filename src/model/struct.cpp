@@ -10,6 +10,7 @@
 #include "model/streamy.h"
 #include "model/tools.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 // Keeps the owning list's lookups in step with whatever an operation does to
@@ -301,6 +302,7 @@ void TBase::SetGUID(const QUuid &guid)
 {
     TIdentityGuard guard(*this);
     m_guid = guid;
+    RecordGuid::FieldSet(&m_guid);
 }
 
 void TBase::NewGuid() { SetGUID(GenerateGuid()); }
@@ -437,28 +439,67 @@ void TBase::ReadXmlFields(const TXmlElement &element)
 
 namespace {
 
-// The field of each element name for each class, found by the name's
-// number in the reader: a large file asks the class's table of keys once
-// per name instead of once per element.  Kept for one reader at a time.
-const TFieldDesc *PulledField(const TClassLayout &layout, TXmlPullReader &reader,
-                              std::vector<const TFieldDesc *> *&fields)
+// What the pulled reader knows of a class for one reader at a time: the
+// field of each element name, found by the name's number in the reader (a
+// large file asks the class's table of keys once per name instead of once
+// per element), and the fields in the order the class writes them with
+// their element names, to check the one expected next.
+struct TPulledTable
 {
-    static const TFieldDesc unknown;  // not looked up yet
+    std::vector<const TFieldDesc *> ById;
+    std::vector<const TFieldDesc *> Order;
+    std::vector<QByteArray> Names;  // of Order, in Latin-1
+    std::vector<char> ByValue;      // of Order: FieldReadsXmlValue
+};
+
+// An element name the reader's NextElementNamed can be asked for.
+bool IsPlainElementName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
+}
+
+TPulledTable &PulledTable(const TClassLayout &layout, TXmlPullReader &reader)
+{
     thread_local quint64 serial = 0;
     // Node-based: a class's table stays where it is while nested objects
     // add the tables of theirs.
-    thread_local std::unordered_map<const TClassLayout *, std::vector<const TFieldDesc *>> tables;
+    thread_local std::unordered_map<const TClassLayout *, TPulledTable> tables;
     if (serial != reader.Serial()) {
         tables.clear();
         serial = reader.Serial();
-        fields = nullptr;
     }
-    if (!fields)
-        fields = &tables[&layout];
+    auto [it, added] = tables.try_emplace(&layout);
+    TPulledTable &table = it->second;
+    if (added) {
+        // Only a field its name finds is expected by name: the general
+        // lookup would give the same one.
+        for (const TFieldDesc *f : layout.ChainXmlFields()) {
+            if (IsPlainElementName(f->Xml) && layout.FieldByXml(f->Xml) == f) {
+                table.Order.push_back(f);
+                table.Names.push_back(f->Xml.toLatin1());
+                table.ByValue.push_back(FieldReadsXmlValue(*f));
+            }
+        }
+    }
+    return table;
+}
+
+const TFieldDesc *PulledField(const TClassLayout &layout, TXmlPullReader &reader, TPulledTable &table)
+{
+    static const TFieldDesc unknown;  // not looked up yet
+    std::vector<const TFieldDesc *> &fields = table.ById;
     const size_t id = size_t(reader.NameId());
-    if (id >= fields->size())
-        fields->resize(id + 1, &unknown);
-    const TFieldDesc *&f = (*fields)[id];
+    if (id >= fields.size())
+        fields.resize(id + 1, &unknown);
+    const TFieldDesc *&f = fields[id];
     if (f == &unknown)
         f = layout.FieldByXml(reader.NameString());
     return f;
@@ -470,11 +511,35 @@ void TBase::ReadXmlFieldsPulled(TXmlPullReader &reader, const std::function<bool
 {
     const TClassLayout &layout = Layout();
     TIdentityGuard guard(*this);
-    std::vector<const TFieldDesc *> *fields = nullptr;
-    while (reader.NextElement()) {
-        if (const TFieldDesc *f = PulledField(layout, reader, fields))
+    TPulledTable &table = PulledTable(layout, reader);
+    size_t next = 0;  // in table.Order: the field expected next
+    for (;;) {
+        if (next < table.Order.size()) {
+            // Most fields are a value alone: read with their element.
+            const TFieldDesc &f = *table.Order[next];
+            if (table.ByValue[next]) {
+                TXmlRawValue value;
+                if (reader.ReadValueNamed(table.Names[next], value)) {
+                    ++next;
+                    ReadFieldValueXmlPulled(f, *this, reader, value);
+                    continue;
+                }
+            } else if (reader.NextElementNamed(table.Names[next])) {
+                ++next;
+                ReadFieldXmlPulled(f, *this, reader);
+                continue;
+            }
+        }
+        if (!reader.NextElement())
+            break;
+        if (const TFieldDesc *f = PulledField(layout, reader, table)) {
             ReadFieldXmlPulled(*f, *this, reader);
-        else if (!other || !other(reader))
+            // A field left out or out of order: the one written after it
+            // is expected next.
+            const auto at = std::find(table.Order.begin(), table.Order.end(), f);
+            if (at != table.Order.end())
+                next = size_t(at - table.Order.begin()) + 1;
+        } else if (!other || !other(reader))
             reader.SkipElement();
     }
 }

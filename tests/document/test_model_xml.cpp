@@ -17,8 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -293,6 +295,53 @@ TEST(ModelXmlFile, OlderFilesLoadAndUnknownElementsAreSkipped)
     const QByteArray zero = EncodeCp1250(QString::fromUtf8(OlderDocument).replace(QStringLiteral("<ZOOM>80<"),
                                                                                     QStringLiteral("<ZOOM>0<")));
     EXPECT_EQ(LoadXml(f, zero)->ZOOM, 100);
+}
+
+// An object is read into one made without a GUID: the one its element
+// gives is kept as it is (the null GUID too), and one without the element
+// gets a new GUID of its own, also when an object inside it gives one.
+TEST(ModelXmlFile, ObjectsKeepTheirGivenGuidOrGetANewOne)
+{
+    const QString given = QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    const QString null = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+    struct Case
+    {
+        const char *name;
+        QString attributeGuid;  // the GUID element of the attribute; empty: none
+        QString expected;       // the attribute's GUID; empty: a new one
+    } cases[] = {
+        {"no GUID element", QString(), QString()},
+        {"a GUID", given, given},
+        {"the null GUID", null, null},
+        {"a GUID written twice", given + QStringLiteral("</GUID><GUID>") + null, null},
+    };
+    TDocFixture f;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString xml = QString::fromUtf8(OlderDocument);
+        if (!c.attributeGuid.isEmpty())
+            xml.replace(QStringLiteral("<ID>1</ID><ENTITYID>1</ENTITYID><PK>1</PK>"),
+                        QStringLiteral("<ID>1</ID><GUID>%1</GUID><ENTITYID>1</ENTITYID><PK>1</PK>").arg(c.attributeGuid));
+        auto m = LoadXml(f, EncodeCp1250(xml));
+        ASSERT_EQ(m->Attributes.Count(), 1);
+        const QUuid attribute = m->Attributes.GetBase(0)->GUID();
+        if (c.expected.isEmpty())
+            EXPECT_FALSE(attribute.isNull());
+        else
+            EXPECT_EQ(attribute, QUuid::fromString(c.expected));
+        // The objects without the element: each a GUID of its own.
+        QSet<QUuid> seen{attribute};
+        for (TListCleared *list : {static_cast<TListCleared *>(&m->Entities), static_cast<TListCleared *>(&m->Triggers),
+                                   static_cast<TListCleared *>(&m->SubmodelItems)}) {
+            ASSERT_GT(list->Count(), 0);
+            for (int i = 0; i < list->Count(); ++i) {
+                const QUuid guid = list->GetBase(i)->GUID();
+                EXPECT_FALSE(guid.isNull()) << list->ClassName().toStdString();
+                EXPECT_FALSE(seen.contains(guid)) << list->ClassName().toStdString();
+                seen.insert(guid);
+            }
+        }
+    }
 }
 
 TEST(ModelXmlFile, ObjectsWithoutOwnerAndProcessCyclesAreKept)

@@ -470,6 +470,27 @@ TEST(MiscStorage, ObjectsReadFromTheReaderAsFromTheTree)
         {"grid and zoom of a submodel", Make<TSubmodel>(),
          "<SUBMODEL><ZOOM>255</ZOOM><GRIDSIZEX>65535</GRIDSIZEX><NAME>s</NAME></SUBMODEL>"},
         {"grid step too large", Make<TSubmodel>(), "<SUBMODEL>\r\n<GRIDSIZEX>65536</GRIDSIZEX></SUBMODEL>"},
+        // The fields come in the order they are written, and the reader
+        // expects each after the one before: any other order, a field left
+        // out or given twice, and tags like the expected one but not it
+        // must be read as the tree reads them.
+        {"fields in the written order", Make<TAttribute>(),
+         "<ATTRIBUTE>\r\n<NAME>n</NAME>\r\n<ID>3</ID>\r\n<GUID>{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}</GUID>\r\n"
+         "<ENTITYID>1</ENTITYID>\r\n<PK>1</PK>\r\n<FORCEDPK>0</FORCEDPK>\r\n</ATTRIBUTE>"},
+        {"fields left out, repeated and out of order", Make<TAttribute>(),
+         "<ATTRIBUTE><ID>3</ID><NAME>n</NAME><PK>1</PK><ENTITYID>1</ENTITYID><ID>4</ID><NAME>m</NAME>"
+         "<FORCEDPK>1</FORCEDPK><PK>0</PK></ATTRIBUTE>"},
+        {"tags like the expected one", Make<TAttribute>(),
+         "<ATTRIBUTE><NAMEX>x</NAMEX><NAME >n</NAME><ID/><ID\r\n>3</ID><GUID>{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}</GUID >"
+         "<ENTITYI>5</ENTITYI><ENTITYID>1</ENTITYID></ATTRIBUTE>"},
+        {"expected fields of other shapes", Make<TAttribute>(),
+         "<ATTRIBUTE><NAME>a<N>b</N>c</NAME><ID><![CDATA[3]]>\r\n</ID><GUID><X/>{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}</GUID>"
+         "<ENTITYID>&#49;</ENTITYID><PK>1<PK>2</PK></PK></ATTRIBUTE>"},
+        {"an expected field refused at its line", Make<TAttribute>(),
+         "<ATTRIBUTE>\r\n<NAME>n</NAME>\r\n<ID>\r\nx</ID></ATTRIBUTE>"},
+        {"placement points in the written order", Make<Tsubmod_item>(),
+         "<SUBMODELITEM><ID>2</ID><OBJECTTYPE>3</OBJECTTYPE><POSITION><X>1</X><Y>2</Y></POSITION>"
+         "<LABELPOSITION><X>3</X><Y>4</Y></LABELPOSITION></SUBMODELITEM>"},
     };
     TFakeModel model;
     for (const Case &c : cases) {

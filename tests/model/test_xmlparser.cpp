@@ -402,3 +402,154 @@ TEST(XmlParser, PullReaderReadsAValueAsTheTreeHoldsIt)
         EXPECT_EQ(pulled, expected);
     }
 }
+
+// A reader that expects an element by name (NextElementNamed, and
+// ReadValueNamed with its value) takes only the plain shape and leaves
+// everything else to NextElement: the names, lines, values and errors come
+// out as without the expectation, whatever the element and the text before
+// it look like.  Lines are counted over gaps and values of every length.
+TEST(XmlParser, PullReaderExpectingANameReadsAsWithout)
+{
+    const QString fields[] = {
+        QStringLiteral("<V>plain</V>"),
+        QStringLiteral("<V></V>"),
+        QStringLiteral("<V><![CDATA[]]></V>"),
+        QStringLiteral("<V><![CDATA[a]]]]></V>"),
+        QStringLiteral("<V><![CDATA[a\r\n]]>\r\n</V>"),
+        QStringLiteral("<V>a &amp; b</V>"),
+        QStringLiteral("<V>\r\n\r\n x\r\n</V>"),
+        // Bytes of letters beyond ASCII that differ from a line end only in
+        // the high bit (Ċ is C4 8A in UTF-8).
+        QStringLiteral("<V>") + QString::fromUtf8("\u010A").repeated(9) + QStringLiteral("\n\u010A</V>"),
+        QStringLiteral("<V>") + QString(40, u'x') + QStringLiteral("\n") + QString(30, u'y') + QStringLiteral("</V>"),
+        QStringLiteral("<V>") + QStringLiteral("ab\ncd\r\n").repeated(100) + QStringLiteral("</V>"),
+        QStringLiteral("<V><![CDATA[") + QStringLiteral("a]b]\n").repeated(30) + QStringLiteral("]]></V>"),
+        QStringLiteral("<V/><V>x</V>"),
+        QStringLiteral("<VV>x</VV>"),
+        QStringLiteral("<V >x</V>"),
+        QStringLiteral("<V>x</V >"),
+        QStringLiteral("<V>x</VV></V>"),
+        QStringLiteral("<V>x<I>y</I></V>"),
+        QStringLiteral("<V><I>y</I>x</V>"),
+        QStringLiteral("<V><?pi?>x</V>"),
+        QStringLiteral("text<V>x</V>"),
+        // Refused.
+        QStringLiteral("<V><!-- c -->x</V>"),
+        QStringLiteral("<V x>x</V>"),
+        QStringLiteral("<V>x</W>"),
+        QStringLiteral("<V>x</V"),
+        QStringLiteral("<V><![CDATA[x]]</V>"),
+        QStringLiteral("<V>a < 5</V>"),
+        QStringLiteral("<V>x"),
+    };
+    // Before the element: a line end after every count of blanks around an
+    // eight-byte word, and gaps long enough for the counting's other way.
+    QStringList gaps{QString(), QStringLiteral("\r\n"), QStringLiteral("\n\n\n")};
+    for (int blanks = 1; blanks <= 17; blanks += 4)
+        gaps << QString(blanks, u' ') + QStringLiteral("\r\n") + QString(blanks, u'\t');
+    gaps << QStringLiteral(" \r\n").repeated(200);
+    const QByteArrayView names[] = {"V", "VV", "W"};
+    enum Way { Plain, Named, NamedValue };
+    for (const QString &field : fields) {
+        for (const QString &gap : gaps) {
+            SCOPED_TRACE(QString(field + QStringLiteral(" after ") + QString::number(gap.size())).toStdString());
+            const QString xml = QStringLiteral("<R>\r\n<A>1</A>") + gap + field + QStringLiteral("\r\n<N>7</N>\r\n</R>\r\n");
+            const QByteArray bytes = xml.toUtf8();
+            // Every element met: its name, line and value, then the error.
+            const auto read = [&bytes](Way way, QByteArrayView name) {
+                TXmlPullReader reader(bytes, TXmlPullReader::Utf8);
+                QStringList met;
+                try {
+                    try {
+                        if (!reader.NextElement())
+                            return QStringLiteral("no root");
+                        for (;;) {
+                            TXmlRawValue v;
+                            const bool named = (way == Named && reader.NextElementNamed(name))
+                                               || (way == NamedValue && reader.ReadValueNamed(name, v));
+                            if (!named && !reader.NextElement())
+                                break;
+                            if (!(way == NamedValue && named))
+                                v = reader.ReadValue();
+                            met << QStringLiteral("%1@%2=%3/%4/%5")
+                                       .arg(reader.Name())
+                                       .arg(reader.ElementLine())
+                                       .arg(reader.ValueString(v))
+                                       .arg(int(v.Kind))
+                                       .arg(v.Line);
+                        }
+                        reader.RaiseEarlierFault();
+                    } catch (...) {
+                        reader.RaiseEarlierFault();
+                        throw;
+                    }
+                } catch (const EXmlParserError &e) {
+                    met << QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line());
+                }
+                return met.join(u'|');
+            };
+            const QString expected = read(Plain, {});
+            for (const QByteArrayView name : names)
+                for (const Way way : {Named, NamedValue})
+                    EXPECT_EQ(read(way, name), expected) << name.toByteArray().toStdString() << " way " << int(way);
+        }
+    }
+}
+
+// The end tag of the element the reader is in, however it is written,
+// ends it as Parse() ends it, or is refused with Parse()'s message and line.
+TEST(XmlParser, PullReaderEndsAnElementAsParseDoes)
+{
+    const QString ends[] = {
+        QStringLiteral("</L>"),          QStringLiteral("\r\n</L>"),   QStringLiteral("</L >"),
+        QStringLiteral("</ L>"),         QStringLiteral("< /L>"),      QStringLiteral("text</L>"),
+        QStringLiteral("<![CDATA[x]]></L>"),
+        // Refused.
+        QStringLiteral("</LL>"),         QStringLiteral("</l>"),       QStringLiteral("</L"),
+        QStringLiteral("</"),            QStringLiteral("</E>"),       QStringLiteral("</L/>"),
+    };
+    for (const QString &end : ends) {
+        SCOPED_TRACE(end.toStdString());
+        const QString xml = QStringLiteral("<R>\r\n<L>\r\n<E>1</E>\r\n<E>2</E>") + end + QStringLiteral("\r\n<N>7</N>\r\n</R>\r\n");
+        // The children of L and then of R, with their lines, or the error.
+        QStringList expected;
+        try {
+            auto tree = ParseText(xml);
+            const TXmlElement *root = tree->Root()->GetChild(0);
+            for (const TXmlElement *parent : {static_cast<const TXmlElement *>(root->FindChild(u"L")), root})
+                for (const auto &child : parent->Children)
+                    if (child->Kind == TXmlElement::xkElement)
+                        expected << QStringLiteral("%1@%2").arg(child->Name).arg(child->Line);
+        } catch (const EXmlParserError &e) {
+            expected << QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line());
+        }
+        const QByteArray bytes = xml.toUtf8();
+        TXmlPullReader reader(bytes, TXmlPullReader::Utf8);
+        QStringList pulled;
+        try {
+            try {
+                ASSERT_TRUE(reader.NextElement());
+                ASSERT_TRUE(reader.NextElement());
+                ASSERT_EQ(reader.Name(), QLatin1StringView("L"));
+                QStringList outer{QStringLiteral("L@%1").arg(reader.ElementLine())};
+                while (reader.NextElement()) {
+                    pulled << QStringLiteral("%1@%2").arg(reader.Name()).arg(reader.ElementLine());
+                    reader.SkipElement();
+                }
+                while (reader.NextElement()) {
+                    outer << QStringLiteral("%1@%2").arg(reader.Name()).arg(reader.ElementLine());
+                    reader.SkipElement();
+                }
+                pulled << outer;
+                EXPECT_FALSE(reader.NextElement());
+                reader.RaiseEarlierFault();
+            } catch (...) {
+                reader.RaiseEarlierFault();
+                throw;
+            }
+        } catch (const EXmlParserError &e) {
+            pulled = QStringList{QStringLiteral("error %1 at %2").arg(e.message()).arg(e.line())};
+        }
+        EXPECT_EQ(pulled, expected);
+    }
+}
