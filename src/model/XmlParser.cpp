@@ -222,6 +222,31 @@ public:
     // Back to where a read that was given up began.
     void rewind(qsizetype pos) { m_pos = pos; }
 
+    // Where the next token begins, past any blanks.
+    qsizetype nextMarkup() const
+    {
+        qsizetype at = m_pos;
+        while (at < m_data.size() && IsBlank(UnitAt(m_data, at)))
+            ++at;
+        return at;
+    }
+
+    // Reads on from pos, which is line 1 to this lexer.
+    void startAt(qsizetype pos)
+    {
+        m_pos = m_lineAt = m_start = pos;
+        m_line = 1;
+    }
+    qsizetype start() const { return m_start; }
+
+    // Goes on where other is, its lines counted lineShift on.
+    void continueFrom(const Lexer &other, int lineShift)
+    {
+        m_pos = other.m_pos;
+        m_lineAt = other.m_lineAt;
+        m_line = other.m_line + lineShift;
+    }
+
     // A start tag as the program writes it, "<NAME>" after blanks, read at
     // one go.  Returns false, having read nothing, for any other input,
     // which next() then reads; what this takes, next() would take the same
@@ -390,6 +415,7 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_lineAt = 0; // newlines before this are in m_line
     int m_line = 1;
+    qsizetype m_start = 0;  // where the lexer began, line 1 to it
 
     void skipBlanks()
     {
@@ -936,6 +962,33 @@ qint32 TXmlPullReader::ValueInteger(const TXmlRawValue &value) const
 }
 
 int TXmlPullReader::Line() const { return LineAt(m_state->data, m_state->lexer.position()); }
+
+qsizetype TXmlPullReader::NextMarkupAt() const { return m_state->lexer.nextMarkup(); }
+
+std::vector<QByteArrayView> TXmlPullReader::OpenElements() const { return m_state->open; }
+
+void TXmlPullReader::StartInside(qsizetype offset, const std::vector<QByteArrayView> &open)
+{
+    m_state->lexer.startAt(offset);
+    m_state->open = open;
+    m_name = QLatin1StringView();
+    m_line = 0;
+}
+
+int TXmlPullReader::LineOf(qsizetype offset) { return m_state->lexer.lineOf(offset); }
+
+int TXmlPullReader::ContinueFrom(const TXmlPullReader &other)
+{
+    const TState &from = *other.m_state;
+    const int first = m_state->lexer.lineOf(from.lexer.start());
+    m_state->lexer.continueFrom(from.lexer, first - 1);
+    m_state->open = from.open;
+    if (other.m_line > 0) {
+        m_name = other.m_name;
+        m_line = other.m_line + first - 1;
+    }
+    return first;
+}
 
 // ---------------------------------------------------------------------------
 // TXmlElement

@@ -157,6 +157,29 @@ public:
     // The line (1-based) the reader has reached.
     int Line() const;
 
+    // Reading one input on several threads.  A reader started at a place of
+    // another (StartInside) reads from there as that one would: it is
+    // given the elements that one is in there.  The lines it tells are
+    // counted from that place, which is line 1 to it.
+    //
+    // Where the next markup begins: the reader's place past any blanks.
+    qsizetype NextMarkupAt() const;
+    // The elements the reader is in, outermost first, as views into the input.
+    std::vector<QByteArrayView> OpenElements() const;
+    // Makes this fresh reader go on at offset inside the elements open, all
+    // of them views into the same input: offset must lie between two tags of
+    // the innermost one.
+    void StartInside(qsizetype offset, const std::vector<QByteArrayView> &open);
+    // The line of offset, which must not lie before the last place this
+    // reader has read.
+    int LineOf(qsizetype offset);
+    // Takes over where other, started by StartInside at a place this reader
+    // has now reached (after blanks), has got to without a fault: the place,
+    // the open elements, the line count and the element last moved into.
+    // Returns other's first line as this reader counts it, to add to the
+    // lines other told less one.
+    int ContinueFrom(const TXmlPullReader &other);
+
 private:
     struct TState;
     std::unique_ptr<TState> m_state;

@@ -10,11 +10,16 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------
 // TLargeMemoryStream
@@ -124,6 +129,74 @@ void TLargeMemoryStream::saveToFile(const QString &path) const
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(path, file.errorString()));
     if (file.write(data()) != m_size || !file.commit())
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, file.errorString()));
+}
+
+bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error)
+{
+    bytes.clear();
+    const qint64 size = file.size();
+    if (size <= 0) {
+        bytes = file.readAll();
+    } else {
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        AdviseLargePages(bytes.data(), bytes.size());
+        constexpr qint64 MinPiece = qint64(8) << 20;
+        const int pieces = int(qBound<qint64>(1, size / MinPiece, qBound(1u, std::thread::hardware_concurrency(), 4u)));
+        // What each piece read, and the error that stopped it (0: none).
+        std::vector<qint64> got(size_t(pieces), 0);
+        std::vector<int> failed(size_t(pieces), 0);
+        const int fd = file.handle();
+        const auto readPiece = [&](int i) {
+            const qint64 from = size * i / pieces, to = size * (i + 1) / pieces;
+            qint64 at = from;
+            while (at < to) {
+                const ssize_t n = ::pread(fd, bytes.data() + at, size_t(to - at), off_t(at));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    failed[size_t(i)] = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;  // the file ends sooner than it did
+                at += n;
+            }
+            got[size_t(i)] = at - from;
+        };
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < pieces; ++i) {
+            try {
+                helpers.emplace_back(readPiece, i);
+            } catch (const std::system_error &) {
+                readPiece(i);  // no more threads: read here
+            }
+        }
+        readPiece(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        // The bytes read up to the first piece that came short: a file cut
+        // shorter meanwhile ends there.
+        qint64 read = 0;
+        for (int i = 0; i < pieces; ++i) {
+            if (failed[size_t(i)]) {
+                error = QString::fromLocal8Bit(std::strerror(failed[size_t(i)]));
+                bytes.clear();
+                return false;
+            }
+            read = size * i / pieces + got[size_t(i)];
+            if (read < size * (i + 1) / pieces)
+                break;
+        }
+        bytes.truncate(qsizetype(read));
+        if (read == size && file.seek(size))
+            bytes += file.readAll();  // what the file grew by meanwhile
+    }
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

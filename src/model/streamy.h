@@ -20,6 +20,7 @@
 
 #include <cstring>
 
+class QFile;
 class QIODevice;
 struct TFont;
 
@@ -148,6 +149,13 @@ inline qint32 ReadStreamInteger(TLargeMemoryStream &stream)
 // it then takes.  Asks for large pages for the whole large pages inside the
 // buffer; only a hint, which the kernel may decline.
 void AdviseLargePages(char *data, qint64 size);
+
+// The whole of a file open for reading, from its start, into one buffer of
+// the file's size, and what it grew by while it was read.  A file of many
+// megabytes is read in pieces on several threads at once: copying its pages
+// out of the system's cache is then most of what reading it costs.  False,
+// with the system's reason in error, when the file cannot be read.
+bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error);
 
 // Text item: a 32-bit count N, then N windows-1250 bytes ending in a NUL
 // (N = length + 1).  A NUL inside the text ends it.  The writer raises

@@ -4,6 +4,7 @@
 #include "model/streamy.h"
 #include "qt_gtest_print.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -396,4 +397,33 @@ TEST(LargeMemoryStream, FileRoundTrip)
     EXPECT_THROW(in.loadFromFile(dir.filePath(QStringLiteral("missing.dm2"))), EFileError);
     EXPECT_THROW(in.loadFromFile(dir.path()), EFileError);
     EXPECT_THROW(out.saveToFile(dir.filePath(QStringLiteral("no/such/folder/x.dm2"))), EFileError);
+}
+
+// Large files are read in pieces on several threads: every byte must land
+// where it stands in the file, for sizes that split evenly and that do not.
+TEST(ReadWholeFile, EveryByteInItsPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qint64 mib = qint64(1) << 20;
+    for (const qint64 size : {qint64(0), qint64(1), 8 * mib - 1, 8 * mib, 17 * mib + 3, 33 * mib + 1}) {
+        SCOPED_TRACE(size);
+        // No byte repeats at the distance of a piece or of a page.
+        QByteArray written(qsizetype(size), Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            written[qsizetype(i)] = char((quint64(i) * 2654435761u) >> 13);
+        const QString path = dir.filePath(QStringLiteral("whole.bin"));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(written), size);
+        }
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray read;
+        QString error;
+        ASSERT_TRUE(ReadWholeFile(in, read, error)) << error.toStdString();
+        EXPECT_TRUE(read == written);
+        EXPECT_TRUE(error.isEmpty());
+    }
 }
