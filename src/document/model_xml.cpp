@@ -9,6 +9,7 @@
 // a list element of its own kind directly under ERD or DFD.
 
 #include "document/model_xml.h"
+#include "document/model_xml_pulled.h"
 
 #include "document/docsettings.h"
 #include "document/model.h"
@@ -16,7 +17,6 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
-#include "model/record_guid.h"
 #include "model/streamy.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -38,7 +38,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -726,119 +725,6 @@ void TModel::ReadXmlDfd(const TXmlElement &element)
 
 namespace {
 
-// Adds an object read from the element of the line, as AddLoadedXml.
-void AddLoadedAt(TListCleared &list, std::unique_ptr<TBase> item, int line)
-{
-    try {
-        list.AddLoaded(item.get());
-        item.release();
-    } catch (const EStreamError &e) {
-        item.release();  // AddLoaded took it, as AddLoadedXml's caller lets it
-        if (line == 0)
-            throw;
-        throw EXmlParserError(e.message(), line);
-    }
-}
-
-// A new object of the list read from the element the reader has just
-// moved into; other reads the child elements that are not its fields.
-void ReadPulledItem(TListCleared &list, TXmlPullReader &reader,
-                    const std::function<bool(TXmlPullReader &)> &other = {})
-{
-    const int line = reader.ElementLine();
-    // Made without a GUID: nearly every element carries one, which would
-    // replace a random one made here at once.  One without gets it after.
-    std::unique_ptr<TBase> item;
-    {
-        RecordGuid::TSkipNext skip;
-        item.reset(list.NewItem(list.Model));
-    }
-    {
-        RecordGuid::TAwaitGuid guid(item->GUID());
-        if (other)
-            item->ReadXmlFieldsPulled(reader, other);
-        else
-            item->ReadXmlPulled(reader);
-        if (guid.Pending())
-            item->NewGuid();
-    }
-    AddLoadedAt(list, std::move(item), line);
-}
-
-// The element name of the list's objects, as a new one gives it.  Every
-// entity has lists of its own objects: a new object is made and let go once
-// per list while one reader reads, not for every entity.
-QString ItemTag(TListCleared &list, TXmlPullReader &reader)
-{
-    thread_local quint64 serial = 0;
-    thread_local std::unordered_map<const TListCleared *, QString> tags;
-    if (serial != reader.Serial()) {
-        tags.clear();
-        serial = reader.Serial();
-    }
-    if (const auto it = tags.find(&list); it != tags.end())
-        return it->second;
-    std::unique_ptr<TBase> probe;
-    {
-        RecordGuid::TSkipNext skip;  // let go at once: no GUID needed
-        probe.reset(list.NewItem(list.Model));
-    }
-    return tags.emplace(&list, probe->GetXmlTag()).first->second;
-}
-
-// The list's objects from the list element the reader has just moved
-// into: every child element of the class's tag, as ReadXmlItems reads them.
-void ReadPulledItems(TListCleared &list, TXmlPullReader &reader)
-{
-    const QString tag = ItemTag(list, reader);
-    while (reader.NextElement()) {
-        if (reader.NameString() == tag)
-            ReadPulledItem(list, reader);
-        else
-            reader.SkipElement();
-    }
-}
-
-// An alter key or an index with its items nested in its element.
-void ReadPulledOwnerWithItems(TListCleared &owners, TListCleared &items, TXmlPullReader &reader)
-{
-    const QString tag = ItemTag(items, reader);
-    ReadPulledItem(owners, reader, [&](TXmlPullReader &r) {
-        if (r.NameString() != tag)
-            return false;
-        ReadPulledItem(items, r);
-        return true;
-    });
-}
-
-// One ENTITY element, read as ReadXmlEntity reads its tree, except that
-// an object goes into its list once its element ends: the entity after
-// its attributes, a key or an index after its items.
-void ReadPulledEntity(TModel &m, TXmlPullReader &reader)
-{
-    ReadPulledItem(m.Entities, reader, [&m](TXmlPullReader &r) {
-        const QLatin1StringView name = r.Name();
-        if (name == QLatin1StringView("ATTRIBUTES"))
-            ReadPulledItems(m.Attributes, r);
-        else if (name == QLatin1StringView("TRIGGERS"))
-            ReadPulledItems(m.Triggers, r);
-        else if (name == QLatin1StringView("RELATIONS"))
-            ReadPulledItems(m.Relations, r);
-        else if (name == QLatin1StringView("ALTERKEY"))
-            ReadPulledOwnerWithItems(m.AlterKeys, m.AlterKeyItems, r);
-        else if (name == QLatin1StringView("INDEXES")) {
-            while (r.NextElement()) {
-                if (r.Name() == QLatin1StringView("INDEX"))
-                    ReadPulledOwnerWithItems(m.Indexes, m.IndexItems, r);
-                else
-                    r.SkipElement();
-            }
-        } else
-            return false;
-        return true;
-    });
-}
-
 // A SUBMODEL element as ReadSubmodel reads it: the first PROPERTIES and
 // the first SUBMODELITEMS.
 void ReadPulledSubmodel(TModel &m, TXmlPullReader &reader)
@@ -846,6 +732,7 @@ void ReadPulledSubmodel(TModel &m, TXmlPullReader &reader)
     const int line = reader.ElementLine();
     std::unique_ptr<TBase> submodel(m.Submodels.NewItem(m.Submodels.Model));
     bool properties = false, items = false;
+    TListTarget target;
     while (reader.NextElement()) {
         const QLatin1StringView name = reader.Name();
         if (!properties && name == QLatin1StringView("PROPERTIES")) {
@@ -853,19 +740,19 @@ void ReadPulledSubmodel(TModel &m, TXmlPullReader &reader)
             submodel->ReadXmlPulled(reader);
         } else if (!items && name == QLatin1StringView("SUBMODELITEMS")) {
             items = true;
-            ReadPulledItems(m.SubmodelItems, reader);
+            ReadPulledItems(target, m.SubmodelItems, reader);
         } else {
             reader.SkipElement();
         }
     }
-    AddLoadedAt(m.Submodels, std::move(submodel), line);
+    target.Add(m.Submodels, std::move(submodel), line);
 }
 
 // The model element read as ReadXml reads its tree, element by element:
 // the entities and submodels object by object, field by field, without a
 // tree; the smaller parts are built as a tree of their own, used and let
 // go, so a large model is never held as one tree of nodes.
-void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
+void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader, QByteArrayView input, TXmlPullReader::TForm form)
 {
     const QHash<QString, TListCleared *> erdLists{
         {QStringLiteral("DICTTYPES"), &m.DictTypes},
@@ -897,15 +784,11 @@ void ReadXmlModelPulled(TModel &m, TXmlPullReader &reader)
         } else if (part == QLatin1StringView("DFD")) {
             m.ReadXmlDfd(reader.ReadElementReused());
         } else if (part == QLatin1StringView("ERD")) {
+            TEntityReader entities(m, reader, input, form);
             while (reader.NextElement()) {
                 const QLatin1StringView name = reader.Name();
                 if (name == QLatin1StringView("ENTITIES")) {
-                    while (reader.NextElement()) {
-                        if (reader.Name() == QLatin1StringView("ENTITY"))
-                            ReadPulledEntity(m, reader);
-                        else
-                            reader.SkipElement();
-                    }
+                    entities.Read(reader);
                 } else if (name == QLatin1StringView("SUBMODELS")) {
                     // One submodel at a time.
                     while (reader.NextElement()) {
@@ -990,7 +873,7 @@ void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
                     continue;
                 }
                 found = true;
-                ReadXmlModelPulled(*this, reader);
+                ReadXmlModelPulled(*this, reader, input.View(), input.Form);
             }
             reader.RaiseEarlierFault();  // the input ending inside an element
             if (!found)  // placed at the last element there is, or at the end
@@ -1020,20 +903,9 @@ void TModel::LoadFromXmlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
-    // Read as readAll reads, into one buffer of the file's size.
     QByteArray bytes;
-    if (const qint64 size = file.size(); size > 0) {
-        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-        AdviseLargePages(bytes.data(), bytes.size());
-        const qint64 n = file.read(bytes.data(), size);
-        bytes.truncate(n < 0 ? 0 : qsizetype(n));
-        if (n >= 0)
-            bytes += file.readAll();  // what the file grew by meanwhile
-    } else {
-        bytes = file.readAll();
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, file.errorString()));
+    if (QString error; !ReadWholeFile(file, bytes, error))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, error));
     file.close();
     LoadFromXmlDocument(std::move(bytes), fileName);
 }
