@@ -12,6 +12,10 @@
 // compare.  What the first open in a fresh program costs is the child's
 // open_ms below.
 //
+// A large ".dmx" file's entities are read on several threads at once: the
+// Time column is the wall time (what the user waits), and the CPU column
+// counts every thread of the program.
+//
 // Counters: user_ms and kernel_ms, the CPU time of one run in the program's
 // own code and in the kernel's (the two together are the CPU column), the
 // file's size in bytes, the resident memory when the
@@ -71,8 +75,9 @@ void ResetPeakResident()
     clear << "5";
 }
 
-// The CPU time this thread has spent in its own code and in the kernel's
-// (for a save, mostly the file's pages being filled), in milliseconds.
+// The CPU time the program's threads have spent in their own code and in
+// the kernel's (for a save, mostly the file's pages being filled), in
+// milliseconds.
 struct TCpuSplit
 {
     double User = 0, System = 0;
@@ -80,7 +85,7 @@ struct TCpuSplit
     static TCpuSplit Now()
     {
         rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
+        getrusage(RUSAGE_SELF, &usage);
         return {double(usage.ru_utime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec) / 1e3,
                 double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3};
     }
@@ -267,7 +272,11 @@ const bool Registered = [] {
     for (int entities : {2000, 4000, 8000}) {
         for (auto [name, fn] : {std::pair{"BM_SaveDm2", &BM_SaveDm2}, std::pair{"BM_SaveDmx", &BM_SaveDmx},
                                 std::pair{"BM_OpenDm2", &BM_OpenDm2}, std::pair{"BM_OpenDmx", &BM_OpenDmx}})
-            benchmark::RegisterBenchmark(name, fn)->Arg(entities)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(entities)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
         for (auto [name, fn] : {std::pair{"BM_PeakOpenDm2", &BM_PeakOpenDm2}, std::pair{"BM_PeakOpenDmx", &BM_PeakOpenDmx}})
             benchmark::RegisterBenchmark(name, fn)->Arg(entities)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
