@@ -7,6 +7,7 @@
 #include "model/struct_relation.h"
 #include "model/struct_submodel.h"
 #include "model/struct_types.h"
+#include "model/streamy.h"
 
 #include <QHash>
 
@@ -29,6 +30,10 @@ QString ShippedDefinitionFile()
 }
 
 namespace {
+
+// The program grows its heap in large steps from its start (ProgramMain);
+// the benchmarks run with the same heap.
+const bool HeapInLargeSteps = (GrowHeapInLargeSteps(), true);
 
 // The definition's type with the physical name, or its default type.
 qint32 TypeId(const TModelDef &def, const char *physicalName)

@@ -20,6 +20,9 @@
 #include <sys/mman.h>
 #endif
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // ---------------------------------------------------------------------------
 // TLargeMemoryStream
@@ -129,6 +132,13 @@ void TLargeMemoryStream::saveToFile(const QString &path) const
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(path, file.errorString()));
     if (file.write(data()) != m_size || !file.commit())
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, file.errorString()));
+}
+
+void GrowHeapInLargeSteps()
+{
+#ifdef __GLIBC__
+    mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error)

@@ -150,6 +150,14 @@ inline qint32 ReadStreamInteger(TLargeMemoryStream &stream)
 // buffer; only a hint, which the kernel may decline.
 void AdviseLargePages(char *data, qint64 size);
 
+// The C library's heap grows the memory of a thread other than the first
+// a page at a time, and every step is a call to the system that holds up the
+// other threads touching new memory: reading a large model on several
+// threads spent more time there than reading.  Asks the heap to grow (and,
+// when memory is freed, to keep) 64 MiB at a time.  Called once, when the
+// program starts.
+void GrowHeapInLargeSteps();
+
 // The whole of a file open for reading, from its start, into one buffer of
 // the file's size, and what it grew by while it was read.  A file of many
 // megabytes is read in pieces on several threads at once: copying its pages

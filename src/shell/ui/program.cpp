@@ -13,6 +13,7 @@
 
 #include "document/DefinitionStore.h"
 #include "model/errors.h"
+#include "model/streamy.h"
 #include "model/prompt.h"
 
 #include <QLibraryInfo>
@@ -111,6 +112,7 @@ private:
 
 int ProgramMain(int argc, char **argv)
 {
+    GrowHeapInLargeSteps();
     TApplication app(argc, argv);
     SetUpApplication();
     const QStringList args = QApplication::arguments().mid(1);
