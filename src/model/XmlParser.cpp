@@ -975,8 +975,6 @@ void TXmlPullReader::StartInside(qsizetype offset, const std::vector<QByteArrayV
     m_line = 0;
 }
 
-int TXmlPullReader::LineOf(qsizetype offset) { return m_state->lexer.lineOf(offset); }
-
 int TXmlPullReader::ContinueFrom(const TXmlPullReader &other)
 {
     const TState &from = *other.m_state;

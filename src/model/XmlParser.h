@@ -166,13 +166,10 @@ public:
     qsizetype NextMarkupAt() const;
     // The elements the reader is in, outermost first, as views into the input.
     std::vector<QByteArrayView> OpenElements() const;
-    // Makes this fresh reader go on at offset inside the elements open, all
-    // of them views into the same input: offset must lie between two tags of
-    // the innermost one.
+    // Makes this fresh reader go on at offset inside the elements named by
+    // open, outermost first (the names must outlive the reader): offset must
+    // lie between two tags of the innermost one.
     void StartInside(qsizetype offset, const std::vector<QByteArrayView> &open);
-    // The line of offset, which must not lie before the last place this
-    // reader has read.
-    int LineOf(qsizetype offset);
     // Takes over where other, started by StartInside at a place this reader
     // has now reached (after blanks), has got to without a fault: the place,
     // the open elements, the line count and the element last moved into.
