@@ -199,12 +199,16 @@ public:
         const qsizetype rest = input.size() - from;
         const qsizetype most = setting.Parts > 0 ? setting.Parts : 3 * (helpers + 1);
         const qsizetype parts = std::min(most, rest / std::max<qsizetype>(1, setting.MinPartBytes));
+        // Each search goes on from the share it starts in, and none passes
+        // over what another did: the input is searched through once at most.
         for (qsizetype i = 1; i < parts; ++i) {
-            const qsizetype at = input.indexOf(QByteArrayView("<ENTITY>"), from + rest * i / parts);
+            const qsizetype share = from + rest * i / parts;
+            if (!m_starts.empty() && m_starts.back() >= share)
+                continue;  // the last search found one past this share
+            const qsizetype at = input.indexOf(QByteArrayView("<ENTITY>"), share);
             if (at < 0)
                 break;
-            if (m_starts.empty() || at > m_starts.back())
-                m_starts.push_back(at);
+            m_starts.push_back(at);
         }
         if (m_starts.empty())
             return;
