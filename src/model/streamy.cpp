@@ -156,11 +156,12 @@ bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error)
         std::vector<qint64> got(size_t(pieces), 0);
         std::vector<int> failed(size_t(pieces), 0);
         const int fd = file.handle();
+        char *const buffer = bytes.data();  // taken once: data() may detach
         const auto readPiece = [&](int i) {
             const qint64 from = size * i / pieces, to = size * (i + 1) / pieces;
             qint64 at = from;
             while (at < to) {
-                const ssize_t n = ::pread(fd, bytes.data() + at, size_t(to - at), off_t(at));
+                const ssize_t n = ::pread(fd, buffer + at, size_t(to - at), off_t(at));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n < 0) {
