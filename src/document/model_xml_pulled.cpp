@@ -3,6 +3,7 @@
 #include "document/model.h"
 #include "model/errors.h"
 #include "model/record_guid.h"
+#include "model/streamy.h"
 #include "model/struct.h"
 
 #include <QHash>
@@ -192,7 +193,7 @@ public:
     {
         const TXmlReadParts setting = XmlReadParts();
         const int helpers =
-            setting.Helpers > 0 ? setting.Helpers : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
+            setting.Helpers > 0 ? setting.Helpers : std::clamp(UsableProcessors(), 1, 4) - 1;
         if (helpers < 1)
             return;
         const qsizetype from = reader.NextMarkupAt();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 #include <unistd.h>
@@ -134,6 +135,17 @@ void TLargeMemoryStream::saveToFile(const QString &path) const
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, file.errorString()));
 }
 
+int UsableProcessors()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return qMax(1, CPU_COUNT(&set));
+#endif
+    return int(qMax(1u, std::thread::hardware_concurrency()));
+}
+
 void GrowHeapInLargeSteps()
 {
 #ifdef __GLIBC__
@@ -151,7 +163,7 @@ bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error)
         bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
         AdviseLargePages(bytes.data(), bytes.size());
         constexpr qint64 MinPiece = qint64(8) << 20;
-        const int pieces = int(qBound<qint64>(1, size / MinPiece, qBound(1u, std::thread::hardware_concurrency(), 4u)));
+        const int pieces = int(qBound<qint64>(1, size / MinPiece, qint64(qBound(1, UsableProcessors(), 4))));
         // What each piece read, and the error that stopped it (0: none).
         std::vector<qint64> got(size_t(pieces), 0);
         std::vector<int> failed(size_t(pieces), 0);

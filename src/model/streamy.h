@@ -150,6 +150,10 @@ inline qint32 ReadStreamInteger(TLargeMemoryStream &stream)
 // buffer; only a hint, which the kernel may decline.
 void AdviseLargePages(char *data, qint64 size);
 
+// How many processors this program may run on (those the system lets it
+// use, not all the machine has), at least 1.
+int UsableProcessors();
+
 // The C library's heap grows the memory of a thread other than the first
 // a page at a time, and every step is a call to the system that holds up the
 // other threads touching new memory: reading a large model on several
