@@ -315,15 +315,17 @@ private:
 
     // The children of ENTITIES from the part's start to the start of a
     // later part or the end of the entities.
-    void ReadPart(TModel &m, size_t index)
+    // Nothing it meets leaves it, not even a lack of memory while it sets
+    // up: the part then stays not done, and its helper still reports it read.
+    void ReadPart(TModel &m, size_t index) noexcept
     {
         TEntityPart &part = *m_parts[index];
-        part.Reader = std::make_unique<TXmlPullReader>(m_input, m_form);
-        TXmlPullReader &reader = *part.Reader;
-        reader.StartInside(part.Start, m_open);
-        THelperTarget target(part, m_tags);
         size_t later = index + 1;
         try {
+            part.Reader = std::make_unique<TXmlPullReader>(m_input, m_form);
+            TXmlPullReader &reader = *part.Reader;
+            reader.StartInside(part.Start, m_open);
+            THelperTarget target(part, m_tags);
             for (;;) {
                 if (part.Stop.load(std::memory_order_relaxed) || m_stop.load(std::memory_order_relaxed))
                     return;
