@@ -110,13 +110,82 @@ QString ComposeInformixConString(const QString &server, const QString &host, con
 QStringList ParseKeywordConString(const QString &text)
 {
     QStringList lines;
-    for (const QString &part : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        lines << part.left(eq).trimmed() + u'=' + part.mid(eq + 1);
-    }
+    for (const TConStringPair &pair : SplitConStringPairs(text))
+        if (pair.HasValue && !pair.Key.isEmpty())
+            lines << pair.Key + u'=' + pair.Value;
     return lines;
+}
+
+QList<TConStringPair> SplitConStringPairs(const QString &text)
+{
+    QList<TConStringPair> pairs;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n && text[i] != u';' && text[i] != u'=')
+            ++i;
+        TConStringPair pair;
+        pair.Key = text.mid(start, i - start).trimmed();
+        if (i >= n || text[i] == u';') {
+            pair.HasValue = false;
+            if (!pair.Key.isEmpty())
+                pairs.append(pair);
+            ++i;
+            continue;
+        }
+        ++i;  // the "="
+        qsizetype v = i;
+        while (v < n && text[v] == u' ')
+            ++v;
+        if (v < n && text[v] == u'{') {
+            QString value;
+            qsizetype j = v + 1;
+            while (j < n) {
+                if (text[j] == u'}') {
+                    if (j + 1 < n && text[j + 1] == u'}') {
+                        value += u'}';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text[j++];
+            }
+            pair.Value = value;
+            // Past the closing brace, up to the next separator.
+            i = j < n ? j + 1 : n;
+            while (i < n && text[i] != u';')
+                ++i;
+        } else {
+            const qsizetype end = text.indexOf(u';', i);
+            pair.Value = text.mid(i, (end < 0 ? n : end) - i);
+            i = end < 0 ? n : end;
+        }
+        ++i;
+        if (!pair.Key.isEmpty())
+            pairs.append(pair);
+    }
+    return pairs;
+}
+
+QString QuoteConStringValue(const QString &value)
+{
+    const bool needs = value.contains(u';') || value.contains(u'{') || value.contains(u'}') ||
+                       (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!needs)
+        return value;
+    QString quoted = value;
+    quoted.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + quoted + u'}';
+}
+
+QString JoinConStringPairs(const QList<TConStringPair> &pairs)
+{
+    QStringList parts;
+    for (const TConStringPair &pair : pairs)
+        parts << (pair.HasValue ? pair.Key + u'=' + QuoteConStringValue(pair.Value) : pair.Key);
+    return parts.join(u';');
 }
 
 QList<TInformixServer> ReadInformixSqlHosts(const QString &path)

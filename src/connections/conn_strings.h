@@ -35,9 +35,35 @@ QList<QPair<QString, QString>> ReadFirebirdAliases(const QString &path);
 // (pairs with empty values left out).
 QString ComposeInformixConString(const QString &server, const QString &host, const QString &service,
                                  const QString &protocol, const QString &database);
-// Name=value lines of such a string, split at ";" and "=" only, so that
-// values with blanks survive.
+// Name=value lines of such a string, split by the rules of
+// SplitConStringPairs, so that values with blanks, ";" or "}" survive.
 QStringList ParseKeywordConString(const QString &text);
+
+// One "keyword=value" pair of a keyword connection string.  A part without
+// "=" (a bare database name, say) keeps its text as the keyword and has no
+// value, so that joining the pairs again gives it back as it was.
+struct TConStringPair
+{
+    QString Key;
+    QString Value;
+    bool HasValue = true;
+    friend bool operator==(const TConStringPair &, const TConStringPair &) = default;
+};
+
+// Splits a keyword connection string by ODBC's rules: pairs separated by
+// ";", the keyword up to the first "=", and a value that starts with "{"
+// runs to the matching "}", a "}}" inside standing for one "}", so that
+// "PWD={a;b}" is one pair with the value "a;b".  Blanks around keywords are
+// dropped; empty parts are skipped.  An unclosed brace takes the rest of the
+// text as its value.
+QList<TConStringPair> SplitConStringPairs(const QString &text);
+// The value as it is written into a connection string: in braces, with
+// every "}" doubled, when it holds ";", "{", "}" or a blank at either end;
+// as it stands otherwise.
+QString QuoteConStringValue(const QString &value);
+// The pairs joined again with ";" (no trailing ";"), each value quoted by
+// QuoteConStringValue.
+QString JoinConStringPairs(const QList<TConStringPair> &pairs);
 
 // An Informix server of the client's "sqlhosts" file: the line
 // "server protocol host service" (comments "#" skipped).

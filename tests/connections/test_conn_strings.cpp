@@ -76,3 +76,34 @@ TEST(ConnectionStrings, InformixKeywordsKeepValuesWithBlanks)
               (QStringList{QStringLiteral("SERVER=ol_srv"), QStringLiteral("HOST=db host"), QStringLiteral("PROTOCOL=onsoctcp"),
                            QStringLiteral("DATABASE=stores demo")}));
 }
+
+TEST(ConnectionStrings, KeywordPairsFollowOdbcBraceRules)
+{
+    struct Row
+    {
+        const char *text;
+        QList<TConStringPair> pairs;
+        const char *joined;  // JoinConStringPairs of the pairs
+    };
+    const auto p = [](const char *key, const char *value) {
+        return TConStringPair{QString::fromUtf8(key), QString::fromUtf8(value), true};
+    };
+    const Row rows[] = {
+        {"DSN=pg;UID=me;PWD=x", {p("DSN", "pg"), p("UID", "me"), p("PWD", "x")}, "DSN=pg;UID=me;PWD=x"},
+        {"PWD={a;b};UID=me", {p("PWD", "a;b"), p("UID", "me")}, "PWD={a;b};UID=me"},
+        {"PWD={x}}y};DSN=d;", {p("PWD", "x}y"), p("DSN", "d")}, "PWD={x}}y};DSN=d"},
+        {" Server = db host ;;Database=a=b", {p("Server", " db host "), p("Database", "a=b")},
+         "Server={ db host };Database=a=b"},
+        {"PWD={unclosed;rest", {p("PWD", "unclosed;rest")}, "PWD={unclosed;rest}"},
+        {"sample", {TConStringPair{QStringLiteral("sample"), QString(), false}}, "sample"},
+        {"PWD={};X=ž", {p("PWD", ""), p("X", "ž")}, "PWD=;X=ž"},
+        {"", {}, ""},
+    };
+    for (const Row &row : rows) {
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(SplitConStringPairs(text), row.pairs) << row.text;
+        const QString joined = JoinConStringPairs(row.pairs);
+        EXPECT_EQ(joined, QString::fromUtf8(row.joined)) << row.text;
+        EXPECT_EQ(SplitConStringPairs(joined), row.pairs) << row.text;
+    }
+}

@@ -1,0 +1,7 @@
+#include "editors/ui/settings_pages.h"
+
+std::vector<TSettingsPageFactory> &settingsPageFactories()
+{
+    static std::vector<TSettingsPageFactory> factories;
+    return factories;
+}
