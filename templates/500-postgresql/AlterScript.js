@@ -114,23 +114,11 @@ Server.changeColumn = function (t, oa, na) {
   // Each property read once: every read is a call into the model.
   var oldName = oa.ColName, col = q(na.ColName), alter = t.alter;
   if (oldName != na.ColName) emit(alter + 'RENAME COLUMN ' + q(oldName) + ' TO ' + col + ';');
-  var oldCheck = OLD.checkOf(oa), newCheck = NEW.checkOf(na);
-  var oldConstraint = oa.CheckConstraint, newConstraint = na.CheckConstraint;
-  if (oldCheck != newCheck || oldConstraint != newConstraint) {
-    if (!blank(oldCheck))
-      emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(blank(oldConstraint) ? t.old.TableName + '_' + oldName + '_check' : oldConstraint) + ';');
-    if (!blank(newCheck))
-      t.later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' CHECK (' + newCheck + ');');
-  }
-  var oldUnique = oa.Unique, newUnique = na.Unique;
-  oldConstraint = oa.UniqueConstraint;
-  newConstraint = na.UniqueConstraint;
-  if (oldUnique != newUnique || oldConstraint != newConstraint) {
-    if (oldUnique)
-      emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(blank(oldConstraint) ? t.old.TableName + '_' + oldName + '_key' : oldConstraint) + ';');
-    if (newUnique)
-      t.later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' UNIQUE (' + col + ');');
-  }
+  // The server names a column's own constraints after its table and column.
+  restateColumnConstraints(t, oa, na, OLD.checkOf(oa), function (kind, constraint) {
+    return alter + 'DROP CONSTRAINT IF EXISTS '
+      + q(blank(constraint) ? t.old.TableName + '_' + oldName + (kind == 'check' ? '_check' : '_key') : constraint) + ';';
+  });
   var oldType = OLD.typeOf(oa), newType = NEW.typeOf(na);
   var oldDefault = OLD.defaultOf(oa), newDefault = NEW.defaultOf(na);
   if (oldType != newType) {

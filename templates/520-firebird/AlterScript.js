@@ -146,21 +146,9 @@ function widens(from, to) {
 Server.changeColumn = function (t, oa, na) {
   // Each property read once: every read is a call into the model.
   var alter = t.alter, table = t.table, oldName = oa.ColName, newName = na.ColName, col = q(newName);
-  var oldCheck = OLD.checkOf(oa), newCheck = NEW.checkOf(na);
-  var oldConstraint = oa.CheckConstraint, newConstraint = na.CheckConstraint;
-  if (oldCheck.split(q(oldName)).join(col) != newCheck || oldConstraint != newConstraint) {
-    if (!blank(oldCheck)) emitAll(dropNamed(alter, oldConstraint, 'The check of ' + oldName));
-    if (!blank(newCheck))
-      t.later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' CHECK (' + newCheck + ');');
-  }
-  var oldUnique = oa.Unique, newUnique = na.Unique;
-  oldConstraint = oa.UniqueConstraint;
-  newConstraint = na.UniqueConstraint;
-  if (oldUnique != newUnique || oldConstraint != newConstraint) {
-    if (oldUnique) emitAll(dropNamed(alter, oldConstraint, 'The unique key of ' + oldName));
-    if (newUnique)
-      t.later.push(alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' UNIQUE (' + col + ');');
-  }
+  restateColumnConstraints(t, oa, na, OLD.checkOf(oa).split(q(oldName)).join(col), function (kind, constraint) {
+    return dropNamed(alter, constraint, (kind == 'check' ? 'The check of ' : 'The unique key of ') + oldName);
+  });
   if (oldName != newName) emit(alter + 'ALTER COLUMN ' + q(oldName) + ' TO ' + col + ';');
   var oldDefault = OLD.defaultOf(oa), newDefault = NEW.defaultOf(na), oldNotNull = oa.NotNull;
   var oldType = OLD.typeOf(oa), newType = NEW.typeOf(na);

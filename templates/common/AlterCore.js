@@ -416,6 +416,29 @@ function copyRowsSql(change, into) {
   return 'INSERT INTO ' + q(into) + ' (' + names.join(', ') + ') SELECT ' + from.join(', ') + ' FROM ' + q(change.OldObject.TableName) + ';';
 }
 
+// A changed column's own check and unique key, where the server states
+// them with the column: when one changed, the old one goes now (drop(kind
+// 'check' or 'unique', its constraint name, the old column name) gives the
+// statement) and the new one waits for every column.  oldCheck: the old
+// check as it compares with the new one.
+function restateColumnConstraints(t, oa, na, oldCheck, drop) {
+  var oldName = oa.ColName, col = q(na.ColName), newCheck = NEW.checkOf(na);
+  var oldConstraint = oa.CheckConstraint, newConstraint = na.CheckConstraint;
+  if (oldCheck != newCheck || oldConstraint != newConstraint) {
+    if (!blank(oldCheck)) emitAll(drop('check', oldConstraint, oldName));
+    if (!blank(newCheck))
+      t.later.push(t.alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' CHECK (' + newCheck + ');');
+  }
+  var oldUnique = oa.Unique, newUnique = na.Unique;
+  oldConstraint = oa.UniqueConstraint;
+  newConstraint = na.UniqueConstraint;
+  if (oldUnique != newUnique || oldConstraint != newConstraint) {
+    if (oldUnique) emitAll(drop('unique', oldConstraint, oldName));
+    if (newUnique)
+      t.later.push(t.alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' UNIQUE (' + col + ');');
+  }
+}
+
 // The tables whose triggers are made again: a table made anew loses them.
 var REMAKE_TRIGGERS = {};
 
