@@ -653,15 +653,38 @@ bool TProjZmenaRelace::ByTriggers(bool newSide) const
     if (!object)
         return false;
     const auto &r = static_cast<const TRelace &>(*object);
-    const quint8 TRelace::*carried[] = {
-        &TRelace::LDRIPARUPDRESTRICT,  &TRelace::LDRIPARUPDCASCADE, &TRelace::LDRIPARUPDSETNULL,
-        &TRelace::LDRIPARUPDSETDEFAULT, &TRelace::LDRIPARDELRESTRICT, &TRelace::LDRIPARDELCASCADE,
-        &TRelace::LDRIPARDELSETNULL,   &TRelace::LDRIPARDELSETDEFAULT, &TRelace::LDRICHILDINSRESTRICT,
-        &TRelace::LDRICHILDUPDRESTRICT,
+    const TModel *model = ModelOf(*this, newSide);
+    // Generation declares the key unless triggers are generated and one of
+    // the relation's actions in force is left to them: a choice for an
+    // action the relation does not take counts for nothing, and "as the
+    // model says" takes the model's saved default, as generation does.
+    if (model && !model->LTRIGGERSGENER)
+        return false;
+    namespace RC = RelationCode;
+    const quint8 pu = r.PARENTUPDATEINTEGRITY, pd = r.PARENTDELETEINTEGRITY;
+    const struct
+    {
+        bool active;
+        quint8 TRelace::*choice;
+        bool TModel::*byDefault;
+    } cases[] = {
+        {pu == RC::ActionRestrict, &TRelace::LDRIPARUPDRESTRICT, &TModel::LDRIPARUPDRESTRICT},
+        {pu == RC::ActionCascade, &TRelace::LDRIPARUPDCASCADE, &TModel::LDRIPARUPDCASCADE},
+        {pu == RC::ActionSetNull, &TRelace::LDRIPARUPDSETNULL, &TModel::LDRIPARUPDSETNULL},
+        {pu == RC::ActionSetDefault, &TRelace::LDRIPARUPDSETDEFAULT, &TModel::LDRIPARUPDSETDEFAULT},
+        {pd == RC::ActionRestrict, &TRelace::LDRIPARDELRESTRICT, &TModel::LDRIPARDELRESTRICT},
+        {pd == RC::ActionCascade, &TRelace::LDRIPARDELCASCADE, &TModel::LDRIPARDELCASCADE},
+        {pd == RC::ActionSetNull, &TRelace::LDRIPARDELSETNULL, &TModel::LDRIPARDELSETNULL},
+        {pd == RC::ActionSetDefault, &TRelace::LDRIPARDELSETDEFAULT, &TModel::LDRIPARDELSETDEFAULT},
+        {r.CHILDINSERTINTEGRITY == RC::ActionRestrict, &TRelace::LDRICHILDINSRESTRICT, &TModel::LDRICHILDINSRESTRICT},
+        {r.CHILDUPDATEINTEGRITY == RC::ActionRestrict, &TRelace::LDRICHILDUPDRESTRICT, &TModel::LDRICHILDUPDRESTRICT},
     };
-    for (const auto field : carried)
-        if (r.*field == RelationCode::GenerateTrigger)
+    for (const auto &c : cases) {
+        const quint8 choice = r.*c.choice;
+        const bool byDefault = model ? model->*c.byDefault : true;
+        if (c.active && (choice == RC::GenerateTrigger || (choice == RC::GenerateAsModel && !byDefault)))
             return true;
+    }
     return false;
 }
 

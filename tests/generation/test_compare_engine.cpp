@@ -335,6 +335,53 @@ TEST(CompareEngine, ScriptsReadTheListsAndTheirRangeIsChecked)
     EXPECT_LT(dictId, relationsId);
 }
 
+// A relation is "carried out by triggers" by the rule generation declares
+// its key by: only the choice for an action the relation takes counts, "as
+// the model says" takes the model's default, and without trigger
+// generation every key is declared.
+TEST(CompareEngine, ARelationIsByTriggersWhereGenerationLeavesItsKeyUndeclared)
+{
+    namespace RC = RelationCode;
+    const struct
+    {
+        const char *what;
+        quint8 deleteAction;
+        quint8 cascadeChoice, restrictChoice;
+        bool modelCascadeDeclarative, triggersGenerated;
+        bool byTriggers;
+    } cases[] = {
+        {"the action taken, by trigger", RC::ActionCascade, RC::GenerateTrigger, RC::GenerateDeclarative, true, true, true},
+        {"another action by trigger", RC::ActionCascade, RC::GenerateDeclarative, RC::GenerateTrigger, true, true, false},
+        {"as the model, which declares", RC::ActionCascade, RC::GenerateAsModel, RC::GenerateAsModel, true, true, false},
+        {"as the model, which uses triggers", RC::ActionCascade, RC::GenerateAsModel, RC::GenerateAsModel, false, true, true},
+        {"no triggers generated", RC::ActionCascade, RC::GenerateTrigger, RC::GenerateTrigger, false, false, false},
+        {"no action", RC::ActionNone, RC::GenerateTrigger, RC::GenerateTrigger, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TCompareFixture f;
+        TRelace *r = F::Named(f.Model->Relations, QStringLiteral("fk_cust"));
+        r->PARENTDELETEINTEGRITY = c.deleteAction;
+        r->LDRIPARDELCASCADE = c.cascadeChoice;
+        r->LDRIPARDELRESTRICT = c.restrictChoice;
+        // Every other action of the relation declared by the model's default.
+        for (bool TModel::*declared : {&TModel::LDRIPARUPDRESTRICT, &TModel::LDRIPARUPDCASCADE, &TModel::LDRIPARUPDSETNULL,
+                                       &TModel::LDRIPARUPDSETDEFAULT, &TModel::LDRIPARDELRESTRICT, &TModel::LDRIPARDELSETNULL,
+                                       &TModel::LDRIPARDELSETDEFAULT, &TModel::LDRICHILDINSRESTRICT, &TModel::LDRICHILDUPDRESTRICT})
+            f.Model.get()->*declared = true;
+        f.Model->LDRIPARDELCASCADE = c.modelCascadeDeclarative;
+        f.Model->LTRIGGERSGENER = c.triggersGenerated;
+        r->DESCRIPTION = QStringLiteral("changed");
+        TProjZmeny z;
+        z.NewModel = f.Model.get();
+        z.OldModel = f.Old.get();
+        ASSERT_TRUE(z.Compare());
+        TBRAO *relation = CallMember(z, QStringLiteral("ChangedRelations"), {TVariant(0)}).AsObject();
+        ASSERT_NE(relation, nullptr);
+        EXPECT_EQ(CallMember(*relation, QStringLiteral("ByTriggers"), {TVariant(true)}).AsBool(), c.byTriggers);
+    }
+}
+
 // The key of a relation as scripts read it from its change: each side names
 // its own columns, and a new comparison reads the models as they are then.
 TEST(CompareEngine, ScriptsReadEachSidesKeyOfARelation)
@@ -350,7 +397,10 @@ TEST(CompareEngine, ScriptsReadEachSidesKeyOfARelation)
     ASSERT_NE(childColumn(*f.Model), nullptr);
     const QString oldName = childColumn(*f.Old)->COLNAME;
     childColumn(*f.Model)->COLNAME = QStringLiteral("customer_ref");
-    F::Named(f.Model->Relations, QStringLiteral("fk_cust"))->LDRIPARDELCASCADE = RelationCode::GenerateTrigger;
+    TRelace *byTrigger = F::Named(f.Model->Relations, QStringLiteral("fk_cust"));
+    byTrigger->PARENTDELETEINTEGRITY = RelationCode::ActionCascade;
+    byTrigger->LDRIPARDELCASCADE = RelationCode::GenerateTrigger;
+    f.Model->LTRIGGERSGENER = true;
     TProjZmeny z;
     z.NewModel = f.Model.get();
     z.OldModel = f.Old.get();
