@@ -35,6 +35,7 @@ TAlterRunResult TAlterScriptRun::Run()
         return TAlterRunResult::NotRun;
     // The run's objects outlive the engine: declared first, freed last.
     TTextStream textStream;
+    textStream.Utf8Lines = true;
     TSysUtils sysUtils;
     TConsole silentLog;
     TScriptEngine2 engine(scriptHost().GetScriptLanguageName(scriptTemplate->Language), scriptTemplate);

@@ -294,6 +294,15 @@ void TTextStream::LoadFromFile(const QString &path)
 
 void TTextStream::SaveToFile(const QString &path)
 {
+    if (Utf8Lines) {
+        QByteArray bytes;
+        for (const QString &line : TextToLines(Text())) {
+            bytes += line.toUtf8();
+            bytes += '\n';
+        }
+        writeBytes(path, bytes, ForceDirectories);
+        return;
+    }
     if (m_whole)
         WriteAnsiTextFile(path, m_text, ForceDirectories);
     else

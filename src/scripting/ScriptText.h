@@ -47,6 +47,10 @@ public:
     QString OpenDialogInitialDir, SaveDialogInitialDir;
     bool ForceDirectories = false;
     QString FileName;
+    // Saved as generation writes its scripts (UTF-8, a line feed after each
+    // line) instead of the scripts' windows-1250 with CR LF: a server's
+    // client reads the file as it reads a generated script.
+    bool Utf8Lines = false;
 
     void Write(const QString &text);
     void Writeln(const QString &text);

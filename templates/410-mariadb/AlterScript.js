@@ -6,9 +6,18 @@
 // ==== MariaDB
 QUOTE = '`';
 QUOTES = /`/g;
+// The server commits every DDL statement on its own: no transaction can
+// take a failed run back, which the script's head and the log say.
+var NO_TRANSACTION = 'The server commits each statement of this script on its own: a run that fails part way '
+  + 'leaves the database half migrated. Back the database up before running it.';
 // Literals are written with backslashes taken as they are: the script
 // switches NO_BACKSLASH_ESCAPES on first.
-Server.begin = function () { emit("SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');"); };
+Server.begin = function () {
+  emit('-- ' + NO_TRANSACTION);
+  warnings.push(NO_TRANSACTION);
+  emit("SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');");
+};
+Server.notNullWithoutDefault = "the server puts the type's empty value ('' or 0) into every row the table holds";
 
 // Without domains a column carries its dictionary type's default and check.
 Facts.prototype.typeOf = function (attr) { return attr.SQLDataType; };

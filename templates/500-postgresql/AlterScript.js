@@ -4,6 +4,10 @@
 // @include common/AlterCore.js
 
 // ==== PostgreSQL
+// The server's DDL is transactional: the script runs as one transaction, so
+// that a statement that fails leaves the database as it was.
+Server.begin = function () { emit('BEGIN;'); };
+Server.end = function () { emit('COMMIT;'); };
 // The server names what the model leaves unnamed after the table.
 Facts.prototype.pkName = function (entity) {
   return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;

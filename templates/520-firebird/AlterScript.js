@@ -34,6 +34,10 @@ Facts.prototype.dropIndexSql = function (index) { return 'DROP INDEX ' + q(index
 Facts.prototype.addColumnSql = function (attr, table) { return 'ALTER TABLE ' + q(table) + ' ADD ' + this.columnSql(attr, table) + ';'; };
 Facts.prototype.dropColumnSql = function (attr, table) { return 'ALTER TABLE ' + q(table) + ' DROP ' + q(attr.ColName) + ';'; };
 Facts.prototype.dropTableSql = function (entity) { return 'DROP TABLE ' + q(entity.TableName) + ';'; };
+// The rows filled are committed before the column's NOT NULL is checked.
+Facts.prototype.fillNullsSql = function (table, column, value) {
+  return ['UPDATE ' + q(table) + ' SET ' + q(column) + ' = ' + value + ' WHERE ' + q(column) + ' IS NULL;', 'COMMIT;'];
+};
 Facts.prototype.dropCodeSql = function (kind, obj, gone) {
   if (kind == 'view') return 'DROP VIEW ' + q(obj.Name) + ';';
   if (kind == 'trigger') return gone ? '' : 'DROP TRIGGER ' + q(obj.Name) + ';';
@@ -72,7 +76,10 @@ Facts.prototype.dropFkSql = function (rel, change) {
     + '      LEAVE;\n'
     + '    END\n'
     + '  END\n'
-    + 'END^\nSET TERM ; ^';
+    + 'END^\nSET TERM ; ^\n'
+    // The drop inside the block is not committed by the client: DDL on the
+    // same tables after it would wait on it.
+    + 'COMMIT;';
 };
 
 // ---- domains

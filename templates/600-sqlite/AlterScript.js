@@ -4,12 +4,20 @@
 // @include common/AlterCore.js
 
 // ==== SQLite
-// The foreign keys are off while tables are made anew, and checked after.
-Server.begin = function () { emit('PRAGMA foreign_keys = OFF;'); };
+// The foreign keys are off while tables are made anew, and checked after;
+// they are switched outside the transaction the script runs in (a failed
+// statement leaves the database as it was).
+Server.begin = function () {
+  emit('PRAGMA foreign_keys = OFF;');
+  emit('BEGIN;');
+};
 Server.end = function () {
   emit('PRAGMA foreign_key_check;');
+  emit('COMMIT;');
   emit('PRAGMA foreign_keys = ON;');
 };
+Server.notNullWithoutDefault = 'the table is made anew and its rows cannot be copied into it without a value for the column, '
+  + 'so the script stops there while the table holds rows';
 // No sequences, no procedures: their text objects are left for review.
 Server.sequences = false;
 Facts.prototype.dropCodeSql = function (kind, obj) {

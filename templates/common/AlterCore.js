@@ -7,6 +7,10 @@
 
 var out = [];
 var notes = [];
+// What the author must know before running the script (a column the
+// server cannot fill, a drop that may have been a rename): written to the
+// log, which the comparison window shows before the script is run.
+var warnings = [];
 
 // A regular expression literal is a new object each time it is reached:
 // the ones every name and text goes through are made once.  A server
@@ -112,6 +116,18 @@ Facts.prototype.typeOf = function (attr) {
 Facts.prototype.defaultOf = function (attr) {
   return attr.DictTypeId > 0 && !attr.OverrideDefault ? '' : attr.Default;
 };
+// The value a column takes where it holds none: its default or, on a
+// column of a dictionary type that keeps the type's default, the type's.
+Facts.prototype.fillValue = function (attr) {
+  var value = this.defaultOf(attr);
+  if (blank(value) && attr.DictTypeId > 0 && !attr.OverrideDefault) value = this.dict(attr.DictTypeId).Default;
+  return blank(value) ? '' : String(value);
+};
+// The rows where a column that becomes NOT NULL holds NULL take the value
+// first (the column under its old name, before it changes).
+Facts.prototype.fillNullsSql = function (table, column, value) {
+  return 'UPDATE ' + q(table) + ' SET ' + q(column) + ' = ' + value + ' WHERE ' + q(column) + ' IS NULL;';
+};
 Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
   var text = String(attr.Check);
@@ -192,6 +208,10 @@ Facts.prototype.namedConstraints = function () { return []; };
 Facts.prototype.addColumnSql = function (attr, table) {
   return 'ALTER TABLE ' + q(table) + ' ADD COLUMN ' + this.columnSql(attr, table) + ';';
 };
+// Said before a drop: the values go with it.
+function dropColumnNote(attr, table) {
+  emit('-- Drops column ' + q(attr.ColName) + ' of ' + q(table) + ' with the values it holds.');
+}
 Facts.prototype.dropColumnSql = function (attr, table) {
   return 'ALTER TABLE ' + q(table) + ' DROP COLUMN ' + q(attr.ColName) + ';';
 };
@@ -385,7 +405,10 @@ var Server = {
   },
   // Comments of a new (old: null) or changed table or column.
   tableComment: function () {},
-  columnComment: function () {}
+  columnComment: function () {},
+  // What the server does when a NOT NULL column without a default is
+  // added to a table that holds rows.
+  notNullWithoutDefault: 'the server refuses it while the table holds rows, and the script stops there'
 };
 
 var NEW, OLD;
@@ -409,7 +432,9 @@ function copyRowsSql(change, into) {
     var n = pairs[j].NewObject, o = pairs[j].OldObject;
     if (n && o) {
       names.push(q(n.ColName));
-      from.push(q(o.ColName));
+      // A column that becomes NOT NULL takes its default where it held none.
+      var fill = n.NotNull && !o.NotNull ? NEW.fillValue(n) : '';
+      from.push(fill ? 'COALESCE(' + q(o.ColName) + ', ' + fill + ')' : q(o.ColName));
     }
   }
   if (names.length == 0) return '';
@@ -485,19 +510,53 @@ function alterTable(change, later) {
     c = columnChanges[j];
     if (!c.Changed) continue;
     var na = c.NewObject, oa = c.OldObject;
-    if (!na) emit(OLD.dropColumnSql(oa, table));
+    if (!na) {
+      dropColumnNote(oa, table);
+      emit(OLD.dropColumnSql(oa, table));
+    }
     else if (!oa) {
       emit(NEW.addColumnSql(na, table));
       var named = NEW.namedConstraints(na);
       for (var n = 0; n < named.length; n++) later.push(t.alter + 'ADD ' + named[n] + ';');
       Server.columnComment(na, table, null);
     } else {
+      if (na.NotNull && !oa.NotNull) {
+        var fill = NEW.fillValue(na);
+        if (fill) emitAll(NEW.fillNullsSql(table, oa.ColName, fill));
+      }
       Server.changeColumn(t, oa, na);
       Server.columnComment(na, table, oa);
     }
   }
   Server.tableComment(ne, table, oe);
   if (pkChanged && NEW.pkColumns(ne)) later.push(NEW.addPkSql(ne, table));
+}
+
+// The warnings of a table under both models, before its step: each NOT NULL
+// column added without a value for the rows the table holds, and a column
+// dropped where one of the same type is added (perhaps a rename, which the
+// comparison cannot see in models of different origin).
+function columnWarnings(change) {
+  var table = change.NewObject.TableName, pairs = OLD.parts(change.OldObject.ID).changes, dropped = [], added = [];
+  for (var j = 0; j < pairs.length; j++) {
+    var c = pairs[j], na = c.NewObject, oa = c.OldObject;
+    if (!c.Changed) continue;
+    if (!na) dropped.push(oa);
+    else if (!oa) {
+      added.push(na);
+      if (na.NotNull && !NEW.fillValue(na)) {
+        var text = 'Warning: column ' + q(na.ColName) + ' is added to ' + q(table) + ' as NOT NULL without a default: '
+          + Server.notNullWithoutDefault + '.';
+        emit('-- ' + text);
+        warnings.push(text);
+      }
+    }
+  }
+  for (var d = 0; d < dropped.length; d++)
+    for (var a = 0; a < added.length; a++)
+      if (OLD.typeOf(dropped[d]) == NEW.typeOf(added[a]))
+        warnings.push('Table ' + q(table) + ': column ' + q(dropped[d].ColName) + ' is dropped with its values and '
+          + q(added[a].ColName) + ' of the same type is added; if it was renamed, rename it in the model so that its values are kept.');
 }
 
 function build() {
@@ -603,10 +662,20 @@ function build() {
   var later = [];  // keys and indexes, made after every column is in place
   for (i = 0; i < entityChanges.length; i++) {
     var ch = entityChanges[i], ne = ch.NewObject, oe = ch.OldObject;
-    if (!ne) emit(OLD.dropTableSql(oe));
-    else if (!oe) createTable(ch, later);
-    else if (Server.rebuilds(ch)) Server.rebuildTable(ch, later);
-    else alterTable(ch, later);
+    if (!ne) {
+      emit('-- Drops table ' + q(oe.TableName) + ' with every row it holds.');
+      emit(OLD.dropTableSql(oe));
+    } else if (!oe) createTable(ch, later);
+    else {
+      columnWarnings(ch);
+      if (Server.rebuilds(ch)) {
+        // The columns the table made anew leaves out go with their values.
+        var columnChanges = OLD.parts(oe.ID).changes;
+        for (j = 0; j < columnChanges.length; j++)
+          if (columnChanges[j].Changed && !columnChanges[j].NewObject) dropColumnNote(columnChanges[j].OldObject, oe.TableName);
+        Server.rebuildTable(ch, later);
+      } else alterTable(ch, later);
+    }
   }
   for (i = 0; i < later.length; i++) emit(later[i]);
 
@@ -636,6 +705,7 @@ function Main() {
   NEW = new Facts(NewModel, true);
   OLD = new Facts(OldModel, false);
   build();
+  for (var w = 0; w < warnings.length; w++) Log.Writeln(warnings[w]);
   var text = out.concat(notes).join('\n') + '\n';
   TextStream.Text = text;
   TextStream.SaveDialogDefaultExt = 'sql';

@@ -27,6 +27,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 
@@ -310,6 +311,7 @@ struct TAlterCase
     bool reverse = false;  // B -> A instead of A -> B
     TChange base = nullptr;  // made in both versions before the change
     bool keepsSequence = false;  // the sequence seq_ticket goes on from where it was
+    const char *filled = nullptr;  // a column whose NULL rows all take the value anon
 };
 
 void AddTable(TAlterModel &b, TExampleServer)
@@ -323,6 +325,20 @@ void RenameTable(TAlterModel &b, TExampleServer) { b.Entity(QStringLiteral("prod
 void AddColumn(TAlterModel &b, TExampleServer)
 {
     b.Column(*b.Entity(QStringLiteral("customer")), QStringLiteral("phone"), "VARCHAR", 20);
+}
+// A column with a Czech name: the script file must reach the server's client
+// in the encoding the client reads.
+void AddCzechColumn(TAlterModel &b, TExampleServer)
+{
+    b.Column(*b.Entity(QStringLiteral("customer")), QStringLiteral("poznámka_žluťoučká"), "VARCHAR", 20);
+}
+// A column no row has a value in, which then becomes NOT NULL with a default.
+void AddNick(TAlterModel &b, TExampleServer) { b.Column(*b.Entity(QStringLiteral("customer")), QStringLiteral("nick"), "VARCHAR", 20); }
+void NickNotNull(TAlterModel &b, TExampleServer)
+{
+    TAttribute *nick = b.Attr(QStringLiteral("customer"), QStringLiteral("nick"));
+    nick->NOTNULL = true;
+    nick->DEFAULT = QStringLiteral("'anon'");
 }
 void DropColumn(TAlterModel &b, TExampleServer) { b.m.DeleteAttribute(b.Attr(QStringLiteral("customer"), QStringLiteral("email"))); }
 void RenameColumn(TAlterModel &b, TExampleServer)
@@ -557,6 +573,8 @@ const TAlterCase kAlterCases[] = {
     {"DropTable", DropTable},
     {"RenameTable", RenameTable},
     {"AddColumn", AddColumn},
+    {"AddCzechColumn", AddCzechColumn},
+    {"FillNullsBeforeNotNull", NickNotNull, false, AddNick, false, "nick"},
     {"DropColumn", DropColumn},
     {"RenameColumn", RenameColumn},
     {"ChangeType", ChangeType},
@@ -627,6 +645,7 @@ struct TSavedAlter
 {
     QByteArray bytes;
     QString error;
+    QStringList log;  // what the script told the user
 };
 
 TSavedAlter RunAlterScript(TProjZmeny &changes, TModel &from, TModel &to)
@@ -641,11 +660,11 @@ TSavedAlter RunAlterScript(TProjZmeny &changes, TModel &from, TModel &to)
     run.OldModel = &from;
     run.Log = &log;
     if (run.Run() != TAlterRunResult::Ran)
-        return {{}, QStringLiteral("the script did not run: ") + run.ErrorText};
+        return {{}, QStringLiteral("the script did not run: ") + run.ErrorText, {}};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("the script saved nothing: ") + log.Lines.join(u'\n')};
-    return {f.readAll(), {}};
+        return {{}, QStringLiteral("the script saved nothing: ") + log.Lines.join(u'\n'), {}};
+    return {f.readAll(), {}, log.Lines};
 }
 
 TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
@@ -696,7 +715,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     const TSavedAlter saved = RunAlterScript(changes, from, to);
     ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
     const QString alter = QString::fromUtf8(saved.bytes);
-    const TSqlResult altered = db1.Run(alter);
+    const TSqlResult altered = db1.RunFile(saved.bytes);
     ASSERT_TRUE(altered.Ok) << altered.Error.toStdString() << "\n" << alter.toStdString();
 
     const QString toScript = GenerateOrFail(to, options);
@@ -718,9 +737,15 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         EXPECT_TRUE(ticket.toLongLong(&before) < next.toLongLong(&after) && before && after)
             << ticket.toStdString() << " then " << next.toStdString();
     }
-    for (const TSurvivor &s : survivors)
-        EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), s.before)
+    for (const TSurvivor &s : survivors) {
+        // Each table holds two rows (Rows), and a client may print a NULL as
+        // nothing at all.
+        const QStringList expected = c.filled && s.newColumn == QLatin1String(c.filled)
+                                         ? QStringList(2, QStringLiteral("anon"))
+                                         : s.before;
+        EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), expected)
             << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
+    }
     if (server == TExampleServer::SQLite) {
         const TSqlResult check = db1.Run(QStringLiteral("PRAGMA foreign_key_check;\nPRAGMA integrity_check;"));
         ASSERT_TRUE(check.Ok) << check.Error.toStdString();
@@ -794,6 +819,100 @@ TEST(AlterScriptSequences, EachPairOfTextsGivesTheStatementsItAsksFor)
         if (c.oldText && c.newText && c.newEnabled) {
             EXPECT_FALSE(alter.contains(QStringLiteral("DROP SEQUENCE"))) << alter.toStdString();
         }
+    }
+}
+
+// What the script tells the author before it is run, with no server: a line
+// of the script and a line of the log (the comparison window shows it).
+// A NOT NULL column without a default cannot be filled on a table with
+// rows; a drop beside an add of the same type may be a lost rename; a
+// server without transactional DDL cannot take a failed run back.
+void AddPhoneNotNull(TAlterModel &b, TExampleServer)
+{
+    b.Column(*b.Entity(QStringLiteral("customer")), QStringLiteral("phone"), "VARCHAR", 20)->NOTNULL = true;
+}
+void MailForEmail(TAlterModel &b, TExampleServer server)
+{
+    DropColumn(b, server);
+    b.Column(*b.Entity(QStringLiteral("customer")), QStringLiteral("mail"), "VARCHAR", 100);
+}
+TEST(AlterScriptWarnings, TheScriptAndTheLogSayWhatTheRunWillDoToTheData)
+{
+    const QString refused = QStringLiteral("the server refuses it while the table holds rows");
+    const struct
+    {
+        TExampleServer server;
+        TChange change;
+        QString scriptLine;  // a line of the script that begins so (empty: none)
+        QString logLine;     // a line of the log that holds it
+    } cases[] = {
+        {TExampleServer::PostgreSQL, AddPhoneNotNull,
+         QStringLiteral("-- Warning: column \"phone\" is added to \"customer\" as NOT NULL without a default: ") + refused,
+         QStringLiteral("column \"phone\" is added to \"customer\" as NOT NULL without a default: ") + refused},
+        {TExampleServer::Firebird, AddPhoneNotNull, QStringLiteral("-- Warning: column \"phone\""), refused},
+        {TExampleServer::MariaDB, AddPhoneNotNull, QStringLiteral("-- Warning: column `phone` is added to `customer`"),
+         QStringLiteral("the server puts the type's empty value ('' or 0) into every row the table holds")},
+        {TExampleServer::SQLite, AddPhoneNotNull, QStringLiteral("-- Warning: column \"phone\""),
+         QStringLiteral("its rows cannot be copied into it without a value for the column")},
+        {TExampleServer::PostgreSQL, MailForEmail, QStringLiteral("-- Drops column \"email\" of \"customer\" with the values it holds."),
+         QStringLiteral("column \"email\" is dropped with its values and \"mail\" of the same type is added; if it was renamed")},
+        {TExampleServer::SQLite, MailForEmail, QStringLiteral("-- Drops column \"email\" of \"customer\""),
+         QStringLiteral("column \"email\" is dropped with its values and \"mail\"")},
+        {TExampleServer::MariaDB, AddColumn, QStringLiteral("-- The server commits each statement of this script on its own"),
+         QStringLiteral("a run that fails part way leaves the database half migrated")},
+        {TExampleServer::MariaDB, DropTable, QStringLiteral("-- Drops table `product` with every row it holds."), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(ExampleFileStem(c.server).toStdString() + ": " + c.scriptLine.toStdString());
+        const TAlterVersions versions = VersionsOf(c.server, {"warning", c.change});
+        TProjZmeny changes;
+        changes.NewModel = &versions.to();
+        changes.OldModel = &versions.from();
+        ASSERT_TRUE(changes.Compare());
+        const TSavedAlter saved = RunAlterScript(changes, versions.from(), versions.to());
+        ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+        const QString alter = QString::fromUtf8(saved.bytes);
+        const QStringList lines = alter.split(u'\n');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(c.scriptLine); }))
+            << alter.toStdString();
+        if (!c.logLine.isEmpty()) {
+            EXPECT_TRUE(std::any_of(saved.log.begin(), saved.log.end(), [&](const QString &l) { return l.contains(c.logLine); }))
+                << saved.log.join(u'\n').toStdString();
+        }
+    }
+}
+
+// Where the server's DDL is transactional the script is one transaction: a
+// run that fails part way (a NOT NULL column the rows cannot fill, after a
+// column was dropped) leaves the database, its rows too, as it was.
+TEST(AlterScriptTransaction, AFailedRunLeavesTheDatabaseAsItWas)
+{
+    for (TExampleServer server : {TExampleServer::PostgreSQL, TExampleServer::SQLite}) {
+        SCOPED_TRACE(ExampleFileStem(server).toStdString());
+        const TAlterVersions versions = VersionsOf(server, {"failing", [](TAlterModel &b, TExampleServer s) {
+                                                                DropColumn(b, s);
+                                                                AddPhoneNotNull(b, s);
+                                                            }});
+        TScratchDatabase db(KindOf(server));
+        ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+        const TGenerateOptions options{.Drops = false, .RiTriggers = false};
+        const TSqlResult created = db.Run(GenerateOrFail(versions.from(), options) + u'\n' + InsertRows(versions.from(), server));
+        ASSERT_TRUE(created.Ok) << created.Error.toStdString();
+        const TCatalogFacts before = ReadCatalog(db);
+        const QStringList emails = ColumnValues(db, server, QStringLiteral("customer"), QStringLiteral("email"), Q(server, QStringLiteral("id")));
+
+        TProjZmeny changes;
+        changes.NewModel = &versions.to();
+        changes.OldModel = &versions.from();
+        ASSERT_TRUE(changes.Compare());
+        const TSavedAlter saved = RunAlterScript(changes, versions.from(), versions.to());
+        ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+        EXPECT_FALSE(db.RunFile(saved.bytes).Ok) << saved.bytes.toStdString();
+
+        const TCatalogFacts after = ReadCatalog(db);
+        ASSERT_TRUE(before.Error.isEmpty() && after.Error.isEmpty()) << before.Error.toStdString() << after.Error.toStdString();
+        EXPECT_EQ(after.Facts, before.Facts);
+        EXPECT_EQ(ColumnValues(db, server, QStringLiteral("customer"), QStringLiteral("email"), Q(server, QStringLiteral("id"))), emails);
     }
 }
 

@@ -147,6 +147,12 @@ const TServerEnvironment &TServerEnvironment::Get()
 TSqlResult RunSqlClient(const QString &program, const QStringList &arguments, const QString &input,
                         const QHash<QString, QString> &environment, QChar separator)
 {
+    return RunSqlClient(program, arguments, input.toUtf8(), environment, separator);
+}
+
+TSqlResult RunSqlClient(const QString &program, const QStringList &arguments, const QByteArray &input,
+                        const QHash<QString, QString> &environment, QChar separator)
+{
     TSqlResult result;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = environment.begin(); it != environment.end(); ++it) {
@@ -162,7 +168,7 @@ TSqlResult RunSqlClient(const QString &program, const QStringList &arguments, co
         result.Error = QStringLiteral("%1 could not be started: %2").arg(program, process.errorString());
         return result;
     }
-    process.write(input.toUtf8());
+    process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(kClientTimeoutMs)) {
         process.kill();
@@ -254,7 +260,14 @@ TScratchDatabase::~TScratchDatabase()
 
 TSqlResult TScratchDatabase::Run(const QString &script) const { return RunOn(m_name, script); }
 
+TSqlResult TScratchDatabase::RunFile(const QByteArray &bytes) const { return RunBytesOn(m_name, bytes); }
+
 TSqlResult TScratchDatabase::RunOn(const QString &database, const QString &script) const
+{
+    return RunBytesOn(database, script.toUtf8());
+}
+
+TSqlResult TScratchDatabase::RunBytesOn(const QString &database, const QByteArray &script) const
 {
     switch (m_kind) {
     case TServerKind::PostgreSQL:
@@ -266,7 +279,7 @@ TSqlResult TScratchDatabase::RunOn(const QString &database, const QString &scrip
             QStringLiteral("isql-fb"),
             {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
              QStringLiteral("-user"), EnvValue("BRINDLE_FB_USER"), database},
-            QStringLiteral("SET LIST ON;\n") + script + QStringLiteral("\nCOMMIT;\n"), FbEnvironment());
+            QByteArrayLiteral("SET LIST ON;\n") + script + QByteArrayLiteral("\nCOMMIT;\n"), FbEnvironment());
         result.Rows = FirebirdListRows(result.Output);
         return result;
     }
@@ -274,7 +287,7 @@ TSqlResult TScratchDatabase::RunOn(const QString &database, const QString &scrip
         return RunSqlClient(QStringLiteral("sqlite3"),
                             {QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-noheader"),
                              QStringLiteral("-list"), QStringLiteral("-separator"), QStringLiteral("|"), database},
-                            QStringLiteral("PRAGMA foreign_keys = ON;\n") + script + u'\n', {});
+                            QByteArrayLiteral("PRAGMA foreign_keys = ON;\n") + script + '\n', {});
     }
     return {};
 }

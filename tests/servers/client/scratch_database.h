@@ -62,6 +62,9 @@ struct TSqlResult
 // value removes a variable).  Rows as in TSqlResult, split at separator.
 TSqlResult RunSqlClient(const QString &program, const QStringList &arguments, const QString &input,
                         const QHash<QString, QString> &environment, QChar separator = u'|');
+// The same with the input's bytes as they are.
+TSqlResult RunSqlClient(const QString &program, const QStringList &arguments, const QByteArray &input,
+                        const QHash<QString, QString> &environment, QChar separator = u'|');
 
 class TScratchDatabase
 {
@@ -82,6 +85,10 @@ public:
     // statement that fails.  Firebird work is committed at the end; SQLite
     // runs with foreign keys enforced.
     TSqlResult Run(const QString &script) const;
+    // The same with a script file's bytes, handed to the client unchanged,
+    // as a user runs a saved script: the client reads them in its own
+    // encoding (UTF-8 here), whatever the file holds.
+    TSqlResult RunFile(const QByteArray &bytes) const;
 
 private:
     TServerKind m_kind;
@@ -90,4 +97,5 @@ private:
     QString m_name;
 
     TSqlResult RunOn(const QString &database, const QString &script) const;
+    TSqlResult RunBytesOn(const QString &database, const QByteArray &script) const;
 };

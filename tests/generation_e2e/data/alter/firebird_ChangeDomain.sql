@@ -4,7 +4,7 @@ ALTER DOMAIN "d_amount" TO "d_money";
 ALTER DOMAIN "d_money" SET DEFAULT 1;
 ALTER DOMAIN "d_money" DROP CONSTRAINT;
 ALTER DOMAIN "d_money" ADD CHECK (VALUE > -100);
-COMMENT ON DOMAIN "d_money" IS 'Èástka';
+COMMENT ON DOMAIN "d_money" IS 'ÄŒÃ¡stka';
 ALTER TABLE "orders" ADD "brindle_discount" "d_money";
 COMMIT;
 UPDATE "orders" SET "brindle_discount" = CAST("discount" AS "d_money");

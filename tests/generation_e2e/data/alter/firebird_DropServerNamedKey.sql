@@ -22,3 +22,4 @@ BEGIN
   END
 END^
 SET TERM ; ^
+COMMIT;

@@ -9,6 +9,7 @@ ALTER TABLE "customer" DROP "name";
 ALTER TABLE "customer" ALTER COLUMN "brindle_name" TO "name";
 ALTER TABLE "customer" ALTER COLUMN "name" SET NOT NULL;
 ALTER TABLE "customer" ALTER COLUMN "note" SET DEFAULT 'x';
+-- Drops column "phone" of "customer" with the values it holds.
 ALTER TABLE "customer" DROP "phone";
 DROP INDEX "ix_orders_total";
 ALTER TABLE "orders" DROP CONSTRAINT "ck_orders_qty";
@@ -28,6 +29,7 @@ CREATE TABLE "product" (
 INSERT INTO "product" ("code", "title") SELECT "code", "title" FROM "goods";
 COMMIT;
 DROP TABLE "goods";
+-- Drops table "item" with every row it holds.
 DROP TABLE "item";
 CREATE INDEX "ix_customer_name" ON "customer" ("name");
 ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON DELETE CASCADE;

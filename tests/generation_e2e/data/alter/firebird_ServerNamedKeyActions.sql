@@ -22,4 +22,5 @@ BEGIN
   END
 END^
 SET TERM ; ^
+COMMIT;
 ALTER TABLE "office" ADD FOREIGN KEY ("country", "code") REFERENCES "region" ("country", "code") ON DELETE CASCADE;

@@ -1,2 +1,3 @@
+-- The server commits each statement of this script on its own: a run that fails part way leaves the database half migrated. Back the database up before running it.
 SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
 ALTER SEQUENCE `seq_ticket` INCREMENT BY 5 MINVALUE 10 MAXVALUE 100000 START WITH 50 CACHE 1000 CYCLE;

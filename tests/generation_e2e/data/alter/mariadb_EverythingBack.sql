@@ -1,3 +1,4 @@
+-- The server commits each statement of this script on its own: a run that fails part way leaves the database half migrated. Back the database up before running it.
 SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
 DROP VIEW IF EXISTS `v_setting`;
 DROP PROCEDURE IF EXISTS `pr_clear_settings`;
@@ -5,12 +6,14 @@ ALTER TABLE `orders` DROP FOREIGN KEY IF EXISTS `fk_orders_customer`;
 ALTER TABLE `orders` DROP INDEX IF EXISTS `fk_orders_customer`;
 ALTER TABLE `customer` CHANGE COLUMN `name` `name` VARCHAR(40) NOT NULL;
 ALTER TABLE `customer` CHANGE COLUMN `note` `note` VARCHAR(20) DEFAULT 'x';
+-- Drops column `phone` of `customer` with the values it holds.
 ALTER TABLE `customer` DROP COLUMN `phone`;
 ALTER TABLE `orders` DROP INDEX IF EXISTS `ix_orders_total`;
 ALTER TABLE `orders` DROP CONSTRAINT IF EXISTS `ck_orders_qty`;
 ALTER TABLE `orders` CHANGE COLUMN `qty` `qty` INT;
 ALTER TABLE `orders` COMMENT = '';
 RENAME TABLE `goods` TO `product`;
+-- Drops table `item` with every row it holds.
 DROP TABLE IF EXISTS `item`;
 CREATE INDEX `ix_customer_name` ON `customer` (`name`);
 ALTER TABLE `orders` ADD CONSTRAINT `fk_orders_customer` FOREIGN KEY (`customer_id`) REFERENCES `customer` (`id`) ON UPDATE RESTRICT ON DELETE CASCADE;

@@ -1,3 +1,4 @@
+BEGIN;
 DROP VIEW IF EXISTS "v_setting" CASCADE;
 CREATE TABLE "item" (
   "id" INTEGER NOT NULL,
@@ -6,3 +7,4 @@ CREATE TABLE "item" (
 );
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
+COMMIT;

@@ -1,4 +1,6 @@
+BEGIN;
 CREATE OR REPLACE PROCEDURE "pr_clear_settings"() LANGUAGE sql AS $$
 DELETE FROM "setting"
 $$;
 
+COMMIT;

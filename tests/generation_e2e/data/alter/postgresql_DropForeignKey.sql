@@ -1,1 +1,3 @@
+BEGIN;
 ALTER TABLE "orders" DROP CONSTRAINT IF EXISTS "fk_orders_customer";
+COMMIT;

@@ -1,3 +1,4 @@
+BEGIN;
 DROP VIEW IF EXISTS "v_setting" CASCADE;
 ALTER TABLE "orders" DROP CONSTRAINT IF EXISTS "fk_orders_customer";
 ALTER TABLE "orders" ALTER COLUMN "qty" DROP DEFAULT;
@@ -5,3 +6,4 @@ ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
 DROP SEQUENCE IF EXISTS "seq_ticket";
+COMMIT;

@@ -1,1 +1,3 @@
+BEGIN;
 ALTER TABLE "office" DROP CONSTRAINT IF EXISTS "office_country_code_fkey";
+COMMIT;

@@ -1,3 +1,4 @@
+BEGIN;
 DROP VIEW IF EXISTS "v_setting" CASCADE;
 ALTER TABLE "orders" DROP CONSTRAINT IF EXISTS "fk_orders_customer";
 DROP INDEX IF EXISTS "ix_customer_name";
@@ -24,3 +25,4 @@ $$;
 
 CREATE VIEW "v_setting" AS SELECT "k", "v" FROM "setting";
 
+COMMIT;

@@ -1,4 +1,5 @@
 PRAGMA foreign_keys = OFF;
+BEGIN;
 DROP VIEW IF EXISTS "v_setting";
 CREATE TABLE "item" (
   "id" INTEGER NOT NULL,
@@ -8,4 +9,5 @@ CREATE TABLE "item" (
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
 PRAGMA foreign_key_check;
+COMMIT;
 PRAGMA foreign_keys = ON;

@@ -1,4 +1,5 @@
 PRAGMA foreign_keys = OFF;
+BEGIN;
 DROP VIEW IF EXISTS "v_setting";
 CREATE TABLE "brindle_new_customer" (
   "id" INTEGER NOT NULL,
@@ -14,4 +15,5 @@ CREATE INDEX "ix_customer_name" ON "customer" ("name");
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
 PRAGMA foreign_key_check;
+COMMIT;
 PRAGMA foreign_keys = ON;

@@ -1,4 +1,5 @@
 PRAGMA foreign_keys = OFF;
+BEGIN;
 DROP VIEW IF EXISTS "v_setting";
 CREATE TABLE "brindle_new_product" (
   "code" VARCHAR(10) NOT NULL,
@@ -11,4 +12,5 @@ ALTER TABLE "brindle_new_product" RENAME TO "product";
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
 PRAGMA foreign_key_check;
+COMMIT;
 PRAGMA foreign_keys = ON;

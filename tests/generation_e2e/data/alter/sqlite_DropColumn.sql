@@ -1,5 +1,7 @@
 PRAGMA foreign_keys = OFF;
+BEGIN;
 DROP VIEW IF EXISTS "v_setting";
+-- Drops column "email" of "customer" with the values it holds.
 CREATE TABLE "brindle_new_customer" (
   "id" INTEGER NOT NULL,
   "name" VARCHAR(40) NOT NULL,
@@ -13,4 +15,5 @@ CREATE INDEX "ix_customer_name" ON "customer" ("name");
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
 PRAGMA foreign_key_check;
+COMMIT;
 PRAGMA foreign_keys = ON;

@@ -1,4 +1,5 @@
 PRAGMA foreign_keys = OFF;
+BEGIN;
 DROP VIEW IF EXISTS "v_setting";
 CREATE TABLE "brindle_new_customer" (
   "id" INTEGER NOT NULL,
@@ -44,4 +45,5 @@ END;
 CREATE VIEW "v_setting" AS SELECT "k", "v" FROM "setting";
 
 PRAGMA foreign_key_check;
+COMMIT;
 PRAGMA foreign_keys = ON;

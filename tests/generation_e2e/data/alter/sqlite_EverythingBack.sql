@@ -1,6 +1,8 @@
 PRAGMA foreign_keys = OFF;
+BEGIN;
 DROP VIEW IF EXISTS "v_setting";
 DROP TRIGGER IF EXISTS "tr_setting";
+-- Drops column "phone" of "customer" with the values it holds.
 CREATE TABLE "brindle_new_customer" (
   "id" INTEGER NOT NULL,
   "name" VARCHAR(40) NOT NULL,
@@ -30,9 +32,11 @@ CREATE TABLE "brindle_new_product" (
 INSERT INTO "brindle_new_product" ("code", "title") SELECT "code", "title" FROM "goods";
 DROP TABLE "goods";
 ALTER TABLE "brindle_new_product" RENAME TO "product";
+-- Drops table "item" with every row it holds.
 DROP TABLE IF EXISTS "item";
 CREATE INDEX "ix_customer_name" ON "customer" ("name");
 CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
 
 PRAGMA foreign_key_check;
+COMMIT;
 PRAGMA foreign_keys = ON;

@@ -1,0 +1,10 @@
+BEGIN;
+DROP VIEW IF EXISTS "v_setting" CASCADE;
+ALTER TABLE "orders" DROP CONSTRAINT IF EXISTS "fk_orders_customer";
+UPDATE "customer" SET "nick" = 'anon' WHERE "nick" IS NULL;
+ALTER TABLE "customer" ALTER COLUMN "nick" SET DEFAULT 'anon';
+ALTER TABLE "customer" ALTER COLUMN "nick" SET NOT NULL;
+ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON UPDATE RESTRICT ON DELETE CASCADE;
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
+
+COMMIT;

@@ -1,0 +1,20 @@
+PRAGMA foreign_keys = OFF;
+BEGIN;
+DROP VIEW IF EXISTS "v_setting";
+CREATE TABLE "brindle_new_customer" (
+  "id" INTEGER NOT NULL,
+  "name" VARCHAR(40) NOT NULL,
+  "email" VARCHAR(100),
+  "note" VARCHAR(20) DEFAULT 'x',
+  "nick" VARCHAR(20) DEFAULT 'anon' NOT NULL,
+  CONSTRAINT "pk_customer" PRIMARY KEY ("id")
+);
+INSERT INTO "brindle_new_customer" ("id", "name", "email", "note", "nick") SELECT "id", "name", "email", "note", COALESCE("nick", 'anon') FROM "customer";
+DROP TABLE "customer";
+ALTER TABLE "brindle_new_customer" RENAME TO "customer";
+CREATE INDEX "ix_customer_name" ON "customer" ("name");
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";
+
+PRAGMA foreign_key_check;
+COMMIT;
+PRAGMA foreign_keys = ON;
