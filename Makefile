@@ -37,7 +37,11 @@ bench: deps
 	@scripts/bench-reveng $(BENCHBUILD) postgresql
 
 # Seconds per target; the corpus each run grows is kept for the next one
-# (<build>/corpus), the seeds are laid out by the build (<build>/seeds).
+# (<build>/corpus), the seeds are laid out by the build (<build>/seeds), an
+# input that fails is written to <build>/artifacts.  An input may take a
+# minute: the shipped definition file, a seed, takes some ten seconds of CPU
+# under the sanitizers, and on a busy machine the clock runs on while the
+# fuzzer waits for a core.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps fuzz
@@ -46,8 +50,10 @@ fuzz:
 	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 	@for f in $(FUZZBUILD)/tests/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
-	  n=$$(basename $$f); echo "== $$n"; mkdir -p $(FUZZBUILD)/corpus/$$n $(FUZZBUILD)/seeds/$$n; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	  n=$$(basename $$f); echo "== $$n"; \
+	  mkdir -p $(FUZZBUILD)/corpus/$$n $(FUZZBUILD)/seeds/$$n $(FUZZBUILD)/artifacts; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=60 \
+	    -artifact_prefix=$(FUZZBUILD)/artifacts/$$n- \
 	    $(FUZZBUILD)/corpus/$$n $(FUZZBUILD)/seeds/$$n || exit 1; done
 
 clean:

@@ -26,8 +26,6 @@ QString statusText(const ISC_STATUS *status)
     return parts.join(QStringLiteral(" - "));
 }
 
-bool failed(const ISC_STATUS *status) { return status[0] == 1 && status[1] != 0; }
-
 class TFbSession : public INativeSession
 {
 public:

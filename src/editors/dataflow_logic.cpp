@@ -157,7 +157,7 @@ QString TDfdMatrix::Cell(int column, int row) const
 
 // ---- process order
 
-TProcessOrder::TProcessOrder(TModel &model, qint32 processId) : m_model(model), m_processId(processId)
+TProcessOrder::TProcessOrder(TModel &model, qint32 processId) : m_model(model)
 {
     for (TProcess *p : model.Processes)
         if (p->ProcessId == processId && p->IsOriginal())

@@ -89,6 +89,5 @@ public:
 
 private:
     TModel &m_model;
-    qint32 m_processId;
     std::vector<TProcess *> m_processes;
 };

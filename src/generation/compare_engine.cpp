@@ -485,12 +485,15 @@ void TProjZmenaEntita::RegisterMembers(TMemberRegistrar &reg)
         {"Indexes", &TProjZmenaEntita::Indexes},
         {"AlterKeys", &TProjZmenaEntita::AlterKeys},
     };
+    // The lambdas copy the binding by name: clang 14 cannot capture a
+    // structured binding.
     for (const auto &[name, member] : lists) {
         const QString suffix = QString::fromLatin1(name);
-        reg.AddReadOnlyProperty(QStringLiteral("CountChanged") + suffix, BRST_INT, [member](TBRAO &o, TVariant &r) {
-            r = (static_cast<TProjZmenaEntita &>(o).*member).Count();
-        });
-        reg.AddFunctionTyped(QStringLiteral("Changed") + suffix, {BRST_INT}, [member](TBRAO &o, TVariant &r) {
+        reg.AddReadOnlyProperty(QStringLiteral("CountChanged") + suffix, BRST_INT,
+                                [member = member](TBRAO &o, TVariant &r) {
+                                    r = (static_cast<TProjZmenaEntita &>(o).*member).Count();
+                                });
+        reg.AddFunctionTyped(QStringLiteral("Changed") + suffix, {BRST_INT}, [member = member](TBRAO &o, TVariant &r) {
             r = (static_cast<TProjZmenaEntita &>(o).*member).ScriptItem(ParamInteger(1));
         });
     }
@@ -711,7 +714,7 @@ bool TProjZmeny::Compare()
     const std::pair<quint8, TCompareList *> kinds[] = {
         {TTrigger::tTypeTrig, &Triggers}, {TTrigger::tTypeProc, &Procedures}, {TTrigger::tTypeView, &Views}};
     for (const auto &[kind, list] : kinds) {
-        auto ofKind = [kind](const TBase *b) { return static_cast<const TTrigger *>(b)->TYPE == kind; };
+        auto ofKind = [kind = kind](const TBase *b) { return static_cast<const TTrigger *>(b)->TYPE == kind; };
         PairLists<TProjZmenaTrigger>(*this, Where(NewModel->Triggers, ofKind), Where(OldModel->Triggers, ofKind), false,
                                      *list);
     }
@@ -783,11 +786,13 @@ void TProjZmeny::RegisterMembers(TMemberRegistrar &reg)
         {"Views", &TProjZmeny::Views},             {"DictTypes", &TProjZmeny::DictTypes},
         {"Relations", &TProjZmeny::Relations},
     };
+    // clang 14 cannot capture a structured binding: the lambdas copy it.
     for (const auto &[name, member] : lists) {
         const QString suffix = QString::fromLatin1(name);
-        reg.AddReadOnlyProperty(QStringLiteral("CountChanged") + suffix, BRST_INT,
-                                [member](TBRAO &o, TVariant &r) { r = (static_cast<TProjZmeny &>(o).*member).Count(); });
-        reg.AddFunctionTyped(QStringLiteral("Changed") + suffix, {BRST_INT}, [member](TBRAO &o, TVariant &r) {
+        reg.AddReadOnlyProperty(QStringLiteral("CountChanged") + suffix, BRST_INT, [member = member](TBRAO &o, TVariant &r) {
+            r = (static_cast<TProjZmeny &>(o).*member).Count();
+        });
+        reg.AddFunctionTyped(QStringLiteral("Changed") + suffix, {BRST_INT}, [member = member](TBRAO &o, TVariant &r) {
             r = (static_cast<TProjZmeny &>(o).*member).ScriptItem(ParamInteger(1));
         });
     }

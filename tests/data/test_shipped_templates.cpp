@@ -49,6 +49,9 @@ QHash<qint32, QString> SourceFolders()
     return folders;
 }
 
+// The lines of a template source; in a script, a line "// @include <path>"
+// stands for the lines of that file below templates/, as embed-templates
+// writes them into the definition file.
 QStringList SourceLines(const QString &path)
 {
     QFile f(path);
@@ -57,7 +60,19 @@ QStringList SourceLines(const QString &path)
     QString text = QString::fromUtf8(f.readAll());
     while (text.endsWith(u'\n'))
         text.chop(1);
-    return text.split(u'\n');
+    const QStringList lines = text.split(u'\n');
+    if (!path.endsWith(u".js"))
+        return lines;
+    static const QRegularExpression include(QStringLiteral("^//\\s*@include\\s+(\\S+)$"));
+    QStringList expanded;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = include.match(line.trimmed());
+        if (m.hasMatch())
+            expanded << SourceLines(TemplateRoot + u'/' + m.captured(1));
+        else
+            expanded << line;
+    }
+    return expanded;
 }
 
 TEST(ShippedTemplates, DefinitionFileHoldsTheSources)

@@ -36,8 +36,9 @@ TEST_P(RepaintCoalescing, PassesAFewAreasAndTurnsManyIntoOneWholeRepaint)
     EXPECT_EQ(int(window.rects.size() + window.regions.size()), c.forwarded);
     EXPECT_EQ(window.repaintAll, c.repaintAll);
     // The areas that went through are the first ones, in order.
-    if (!window.rects.empty())
+    if (!window.rects.empty()) {
         EXPECT_EQ(window.rects.front(), QRect(0, 0, 8, 8));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -228,8 +228,9 @@ TEST_P(RewrittenText, IsReadAgain)
     }
     // Foreign memory stays where it was; an owned text may have moved away
     // from the buffer the evaluator keeps.
-    if (c.foreignMemory)
+    if (c.foreignMemory) {
         EXPECT_EQ(text.constData(), where);
+    }
     EXPECT_EQ(outcome(text), c.expectedAfter);
     EXPECT_EQ(outcome(QString::fromUtf16(c.before)), c.expectedBefore);
 }

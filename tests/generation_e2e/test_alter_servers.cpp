@@ -22,10 +22,13 @@
 #include "scripting/ScriptDialogs.h"
 #include "scripting/ScriptText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -421,14 +424,6 @@ void AddTrigger(TAlterModel &b, TExampleServer server)
                               "DELETE FROM \"setting\"\n$$;"));
 }
 
-void Everything(TAlterModel &b, TExampleServer server)
-{
-    for (const TChange &c : std::initializer_list<TChange>{AddTable, RenameTable, AddColumn, RenameColumn, ChangeType,
-                                                           ChangeLength, ChangeDefault, AddUnique, AddIndex, IndexColumns,
-                                                           ForeignKeyActions, ColumnCheck, Comments, ChangeView, AddTrigger})
-        c(b, server);
-    DropColumn(b, server);  // not the renamed one: mail stays
-}
 void EverythingButRenamedEmail(TAlterModel &b, TExampleServer server)
 {
     for (const TChange &c : std::initializer_list<TChange>{AddTable, RenameTable, AddColumn, ChangeType, ChangeLength,
@@ -600,20 +595,65 @@ std::string AlterParamName(const ::testing::TestParamInfo<TAlterParam> &info)
     return ExampleFileStem(std::get<0>(info.param)).toStdString() + "_" + std::get<1>(info.param).name;
 }
 
+// The two versions of a case: A with the case's base, B its copy with the
+// change; the script migrates from the one to the other.
+struct TAlterVersions
+{
+    std::unique_ptr<TModel> a, b;
+    TModel &from() const { return *(reverse ? b : a); }
+    TModel &to() const { return *(reverse ? a : b); }
+    bool reverse = false;
+};
+
+TAlterVersions VersionsOf(TExampleServer server, const TAlterCase &c)
+{
+    TAlterVersions v;
+    v.reverse = c.reverse;
+    v.a = BuildVersionA(server);
+    if (c.base) {
+        TAlterModel base{*v.a};
+        c.base(base, server);
+    }
+    v.b = CopyOf(*v.a);
+    TAlterModel edit{*v.b};
+    c.change(edit, server);
+    v.b->RebuildEntityLinks();
+    return v;
+}
+
+// Runs the shipped "AlterScript" over the comparison: the bytes it saved,
+// or an error text.
+struct TSavedAlter
+{
+    QByteArray bytes;
+    QString error;
+};
+
+TSavedAlter RunAlterScript(TProjZmeny &changes, TModel &from, TModel &to)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alter.sql"));
+    TAlterFileDialogs dialogs(file);
+    TConsoleStringList log;
+    TAlterScriptRun run;
+    run.Changes = &changes;
+    run.NewModel = &to;
+    run.OldModel = &from;
+    run.Log = &log;
+    if (run.Run() != TAlterRunResult::Ran)
+        return {{}, QStringLiteral("the script did not run: ") + run.ErrorText};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("the script saved nothing: ") + log.Lines.join(u'\n')};
+    return {f.readAll(), {}};
+}
+
 TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 {
     const auto &[server, c] = GetParam();
-    std::unique_ptr<TModel> a = BuildVersionA(server);
-    if (c.base) {
-        TAlterModel base{*a};
-        c.base(base, server);
-    }
-    std::unique_ptr<TModel> b = CopyOf(*a);
-    TAlterModel edit{*b};
-    c.change(edit, server);
-    b->RebuildEntityLinks();
-    TModel &from = c.reverse ? *b : *a;
-    TModel &to = c.reverse ? *a : *b;
+    const TAlterVersions versions = VersionsOf(server, c);
+    TModel &from = versions.from();
+    TModel &to = versions.to();
 
     TScratchDatabase db1(KindOf(server)), db2(KindOf(server));
     ASSERT_TRUE(db1.IsReady() && db2.IsReady()) << db1.Error().toStdString() << db2.Error().toStdString();
@@ -653,15 +693,9 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     // A sequence that has handed out a value must not hand it out again.
     const QString ticket = c.keepsSequence ? NextTicket(db1, server) : QString();
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("alter.sql"));
-    TAlterFileDialogs dialogs(file);
-    TConsoleStringList log;
-    TAlterScriptRun run{.Changes = &changes, .NewModel = &to, .OldModel = &from, .Log = &log};
-    ASSERT_EQ(run.Run(), TAlterRunResult::Ran) << run.ErrorText.toStdString();
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << log.Lines.join(u'\n').toStdString();
-    const QString alter = QString::fromUtf8(f.readAll());
+    const TSavedAlter saved = RunAlterScript(changes, from, to);
+    ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+    const QString alter = QString::fromUtf8(saved.bytes);
     const TSqlResult altered = db1.Run(alter);
     ASSERT_TRUE(altered.Ok) << altered.Error.toStdString() << "\n" << alter.toStdString();
 
@@ -753,15 +787,9 @@ TEST(AlterScriptSequences, EachPairOfTextsGivesTheStatementsItAsksFor)
         changes.NewModel = to.get();
         changes.OldModel = from.get();
         ASSERT_TRUE(changes.Compare());
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("alter.sql"));
-        TAlterFileDialogs dialogs(file);
-        TConsoleStringList log;
-        TAlterScriptRun run{.Changes = &changes, .NewModel = to.get(), .OldModel = from.get(), .Log = &log};
-        ASSERT_EQ(run.Run(), TAlterRunResult::Ran) << run.ErrorText.toStdString();
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString alter = QString::fromUtf8(f.readAll()).remove(u'\r');
+        const TSavedAlter saved = RunAlterScript(changes, *from, *to);
+        ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+        const QString alter = QString::fromUtf8(saved.bytes).remove(u'\r');
         EXPECT_TRUE(alter.split(u'\n').contains(QString::fromUtf8(c.expect))) << alter.toStdString();
         if (c.oldText && c.newText && c.newEnabled) {
             EXPECT_FALSE(alter.contains(QStringLiteral("DROP SEQUENCE"))) << alter.toStdString();
@@ -837,5 +865,58 @@ INSTANTIATE_TEST_SUITE_P(Domains, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::Firebird),
                                             ::testing::ValuesIn(kDomainCases)),
                          AlterParamName);
+
+// The text each case's script has, byte for byte, as recorded under
+// data/alter: the templates share code between the servers, and a change
+// made there for one server must not move another's script unnoticed.
+// BRINDLE_RECORD_ALTER_SCRIPTS=1 writes the files anew (read the diff before
+// committing it).  No server is needed.
+TEST(AlterScriptText, EachCaseWritesTheScriptRecordedForIt)
+{
+    const std::vector<TExampleServer> all = {TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird,
+                                             TExampleServer::SQLite};
+    const struct
+    {
+        std::vector<TExampleServer> servers;
+        std::span<const TAlterCase> cases;
+    } tables[] = {
+        {all, kAlterCases},
+        {all, kServerNamedKeyCases},
+        {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kSequenceCases},
+        {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kDomainCases},
+    };
+    const bool record = qEnvironmentVariableIntValue("BRINDLE_RECORD_ALTER_SCRIPTS") == 1;
+    const QDir folder(QStringLiteral(BRINDLE_TEST_DATA "/alter"));
+    int compared = 0;
+    for (const auto &table : tables)
+        for (TExampleServer server : table.servers)
+            for (const TAlterCase &c : table.cases) {
+                const QString name = ExampleFileStem(server) + u'_' + QString::fromLatin1(c.name) + QStringLiteral(".sql");
+                SCOPED_TRACE(name.toStdString());
+                const TAlterVersions versions = VersionsOf(server, c);
+                TProjZmeny changes;
+                changes.NewModel = &versions.to();
+                changes.OldModel = &versions.from();
+                ASSERT_TRUE(changes.Compare());
+                const TSavedAlter saved = RunAlterScript(changes, versions.from(), versions.to());
+                ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+                if (record) {
+                    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+                    QSaveFile out(folder.filePath(name));
+                    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(saved.bytes) == saved.bytes.size() && out.commit())
+                        << out.errorString().toStdString();
+                    continue;
+                }
+                QFile f(folder.filePath(name));
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no recorded script: run with BRINDLE_RECORD_ALTER_SCRIPTS=1";
+                // As std::string: byte for byte, and GoogleTest shows a diff.
+                EXPECT_EQ(saved.bytes.toStdString(), f.readAll().toStdString());
+                ++compared;
+            }
+    // Every recorded file belongs to a case: a renamed case leaves none behind.
+    if (!record) {
+        EXPECT_EQ(folder.entryList({QStringLiteral("*.sql")}, QDir::Files).size(), compared);
+    }
+}
 
 } // namespace

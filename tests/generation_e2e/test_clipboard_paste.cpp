@@ -66,8 +66,9 @@ TEST(ClipboardPaste, PostgreSqlEntitiesPastedIntoASqliteModelRunOnSqlite)
     clip.PasteToModel(m, true);
     mapLines = savedLines;
     for (int i = 0; i < clip.Attributes.Count(); ++i)
-        if (clip.Attributes.Item(i)->DICTTYPEID == 0 && clip.Attributes.Item(i)->DATATYPEID == chosenFrom->ID())
+        if (clip.Attributes.Item(i)->DICTTYPEID == 0 && clip.Attributes.Item(i)->DATATYPEID == chosenFrom->ID()) {
             EXPECT_EQ(clip.PastedAttributes.Item(i)->DATATYPEID, chosenTo->ID()) << "the user's choice decides";
+        }
     clip.AddPastedObjects(m);
     EXPECT_TRUE(m.Changed);
     ASSERT_EQ(m.Entities.Count(), source->Entities.Count());

@@ -120,20 +120,25 @@ TEST_P(Transfer, CopyRunsOnTheTargetAndTheSourceStays)
     EXPECT_EQ(CountKind(m, TTrigger::tTypeView), 0);
     EXPECT_EQ(CountKind(m, TTrigger::tTypeTrig), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("Převod dokončen")));
-    if (!o.Indexes)
+    if (!o.Indexes) {
         EXPECT_EQ(m.Indexes.Count() + m.IndexItems.Count(), 0);
-    if (!o.IndexStorage)
+    }
+    if (!o.IndexStorage) {
         for (const TIndex *index : m.Indexes)
             EXPECT_TRUE(index->STORAGE.isEmpty()) << index->Name().toStdString();
-    for (const TEntity *e : m.Entities) {
-        if (!o.EntityStorage)
-            EXPECT_TRUE(e->STORAGE.isEmpty()) << e->TABLENAME.toStdString();
-        if (!o.Triggers)
-            EXPECT_TRUE(e->USERTRIGGER.isEmpty()) << e->TABLENAME.toStdString();
     }
-    if (!o.ReferentialIntegrity)
+    for (const TEntity *e : m.Entities) {
+        if (!o.EntityStorage) {
+            EXPECT_TRUE(e->STORAGE.isEmpty()) << e->TABLENAME.toStdString();
+        }
+        if (!o.Triggers) {
+            EXPECT_TRUE(e->USERTRIGGER.isEmpty()) << e->TABLENAME.toStdString();
+        }
+    }
+    if (!o.ReferentialIntegrity) {
         for (const TRelace *r : m.Relations)
             EXPECT_EQ(r->PARENTUPDATEINTEGRITY + r->PARENTDELETEINTEGRITY, 0) << r->Name().toStdString();
+    }
 
     // Text objects and index expressions are the source server's SQL too.
     m.TextObjects.Clear();
@@ -168,8 +173,9 @@ TEST(TransferTargetsList, OnlyEnabledOtherDefinitionsInNameOrder)
     ASSERT_FALSE(targets.isEmpty());
     for (qsizetype i = 0; i < targets.size(); ++i) {
         EXPECT_NE(targets[i]->ID(), source->DATABASEID);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(QString::localeAwareCompare(targets[i - 1]->Name(), targets[i]->Name()), 0);
+        }
     }
     TModelDef *own = Env().Store.Definitions.GetById(source->DATABASEID);
     ASSERT_NE(own, nullptr);

@@ -188,9 +188,10 @@ TEST_P(ModelFileConsent, AskedOnceAndNoStopsEverything)
         QFile::remove(path("written.txt"));
     }
     ASSERT_EQ(prompt.questions.size(), fromFile ? 1 : 0) << prompt.questions.join(u'|').toStdString();
-    if (fromFile)
+    if (fromFile) {
         EXPECT_TRUE(prompt.questions[0].contains(path("hostile.") + QString::fromUtf8(source.suffix)))
             << prompt.questions[0].toStdString();
+    }
     // A refused script is no error box: the user said no.
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join(u'|').toStdString();
 }

@@ -96,8 +96,9 @@ TEST(HtmlReport, FramesFollowTitleBookmarksAndPages)
         const QString result = r.exec(body);
         const QString expectedHead = QStringLiteral("0|%1|").arg(c.frames) + kFramesetStart;
         EXPECT_TRUE(result.startsWith(expectedHead)) << c.name << "\n" << result.toStdString();
-        if (!c.frameset.isEmpty())
+        if (!c.frameset.isEmpty()) {
             EXPECT_EQ(result.mid(expectedHead.size()), c.frameset) << c.name;
+        }
     }
 }
 

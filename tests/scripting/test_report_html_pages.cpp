@@ -79,8 +79,9 @@ TEST_P(ShippedHtmlReportPages, ValidateAndLinkUp)
         EXPECT_TRUE(body.contains(QStringLiteral("<a name = \"E%1\"></a>").arg(e->ID()))) << e->TABLENAME.toStdString();
     const QString code = ReadPage(dir.path() + QStringLiteral("/index_kodB.htm"));
     for (TTrigger *t : model.Triggers)
-        if (t->TYPE != TTrigger::tTypeTrig)
+        if (t->TYPE != TTrigger::tTypeTrig) {
             EXPECT_TRUE(code.contains(t->Name().toHtmlEscaped())) << t->Name().toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedHtmlReportPages,
@@ -290,8 +291,9 @@ TEST_P(PlainHtmlReport, IsAValidPageOfEveryTableAndColumn)
     for (TEntity *t : model.Entities) {
         EXPECT_TRUE(text.out.contains(t->TABLENAME)) << t->TABLENAME.toStdString();
         for (TAttribute *a : model.Attributes)
-            if (a->ENTITYID == t->ID())
+            if (a->ENTITYID == t->ID()) {
                 EXPECT_TRUE(text.out.contains(a->COLNAME)) << a->COLNAME.toStdString();
+            }
     }
     for (const QString &s : {QStringLiteral("Kůň <script>"), QStringLiteral("popis </p> & \\ {}"), QStringLiteral("<td>&lt;")})
         EXPECT_TRUE(text.out.contains(s)) << s.toStdString() << "\nin: " << text.out.toStdString();

@@ -92,12 +92,14 @@ TEST_P(ShippedRtfReportInViewer, ShowsEveryTableAndColumn)
             }
     }
     for (TTrigger *t : model.Triggers)
-        if (t->TYPE != TTrigger::tTypeTrig)
+        if (t->TYPE != TTrigger::tTypeTrig) {
             EXPECT_TRUE(text.contains(Squeezed(t->Name()))) << t->Name().toStdString();
+        }
     // The report only leaves its final file behind.
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
-    if (model.Entities.Count() > 0)
+    if (model.Entities.Count() > 0) {
         EXPECT_GT(checked, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedRtfReportInViewer,
@@ -226,7 +228,8 @@ TEST(ShippedRtfDifferenceReport, ShowsWhatChangedBetweenTheVersions)
         EXPECT_TRUE(text.contains(Squeezed(s))) << s.toStdString() << "\nin: " << text.toStdString();
     // Only the changed table's section appears, not every table.
     for (TEntity *e : oldModel.Entities)
-        if (e->ID() != changed->ENTITYID)
+        if (e->ID() != changed->ENTITYID) {
             EXPECT_FALSE(text.contains(QStringLiteral("Tabulka") + Squeezed(e->Name()) + QStringLiteral("Sloupce")))
                 << e->Name().toStdString();
+        }
 }

@@ -456,7 +456,7 @@ void tf_design::BuildMainMenus()
           std::tuple{"a_editrole", "Uživatelské role", TUsersEntry(&TDialogEntries::EditUserRoles)}}) {
         QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
         a->setEnabled(bool(dialogEntries().*entry));
-        on(a, [this, entry] {
+        on(a, [this, entry = entry] {
             if (dialogEntries().*entry)
                 (dialogEntries().*entry)(this, *m_model);
         });

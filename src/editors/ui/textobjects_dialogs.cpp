@@ -94,7 +94,7 @@ Tf_triggery_edit::Tf_triggery_edit(QWidget *parent, TModel &model)
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
 
-    auto act = [this, bar](const char *name, const QString &text) {
+    auto act = [bar](const char *name, const QString &text) {
         QAction *a = bar->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         return a;

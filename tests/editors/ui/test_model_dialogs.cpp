@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ModelDialogs, KeyMapChosenInItsListMovesTheKey)
 {
-    OnModelDialog<Tf_RelationMap>([this](Tf_RelationMap &d) {
+    OnModelDialog<Tf_RelationMap>([](Tf_RelationMap &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Relace places"));
         ASSERT_EQ(d.Tree->topLevelItemCount(), 1);
         EXPECT_EQ(d.Tree->headerItem()->text(2), QStringLiteral("FK nový"));

@@ -174,8 +174,9 @@ TEST_F(ModelPropsDialog, EverySettingLandsOnItsFieldAndSurvivesSaveAndReload)
     for (const TModel *m : {f.Model.get(), binary.get(), xml.get()}) {
         SCOPED_TRACE(m == f.Model.get() ? "stored" : m == binary.get() ? "binary" : "xml");
         for (const TSettingCase &c : cases)
-            if (c.tag != 0 || m != binary.get())
+            if (c.tag != 0 || m != binary.get()) {
                 EXPECT_EQ(c.value(*m), c.expected) << "tag " << c.tag;
+            }
         EXPECT_EQ(m->TitleBlock.Project, QStringLiteral("Projekt & <1>"));
         EXPECT_EQ(m->TitleBlock.ModelName, QStringLiteral("Model"));
         EXPECT_EQ(m->TitleBlock.Company, QStringLiteral("Firma"));

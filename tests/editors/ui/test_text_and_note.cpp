@@ -215,8 +215,9 @@ TEST_P(NoteEditorTable, Closes)
     EXPECT_EQ(f.Prompt.questions.size(), c.questions);
     EXPECT_EQ(note->Text.join(u'\n'), c.noteText);
     EXPECT_EQ(f.Model->Changed, c.modelChanged);
-    if (!c.closed)
+    if (!c.closed) {
         EXPECT_EQ(d->m_text->toPlainText(), c.text) << "No keeps the text";
+    }
     if (!c.modelChanged) {
         EXPECT_EQ(f.Bytes(), before);
         EXPECT_TRUE(note->FrameOnScreen);

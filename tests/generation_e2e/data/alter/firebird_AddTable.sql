@@ -1,0 +1,7 @@
+DROP VIEW "v_setting";
+CREATE TABLE "item" (
+  "id" INTEGER NOT NULL,
+  "label" VARCHAR(30),
+  CONSTRAINT "pk_item" PRIMARY KEY ("id")
+);
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";

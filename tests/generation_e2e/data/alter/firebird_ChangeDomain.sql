@@ -1,0 +1,15 @@
+DROP VIEW "v_setting";
+ALTER TABLE "orders" DROP CONSTRAINT "fk_orders_customer";
+ALTER DOMAIN "d_amount" TO "d_money";
+ALTER DOMAIN "d_money" SET DEFAULT 1;
+ALTER DOMAIN "d_money" DROP CONSTRAINT;
+ALTER DOMAIN "d_money" ADD CHECK (VALUE > -100);
+COMMENT ON DOMAIN "d_money" IS '»·stka';
+ALTER TABLE "orders" ADD "brindle_discount" "d_money";
+COMMIT;
+UPDATE "orders" SET "brindle_discount" = CAST("discount" AS "d_money");
+COMMIT;
+ALTER TABLE "orders" DROP "discount";
+ALTER TABLE "orders" ALTER COLUMN "brindle_discount" TO "discount";
+ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON DELETE CASCADE;
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";

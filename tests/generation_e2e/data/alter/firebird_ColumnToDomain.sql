@@ -1,0 +1,10 @@
+DROP VIEW "v_setting";
+ALTER TABLE "orders" DROP CONSTRAINT "fk_orders_customer";
+ALTER TABLE "orders" ADD "brindle_total" "d_amount";
+COMMIT;
+UPDATE "orders" SET "brindle_total" = CAST("total" AS "d_amount");
+COMMIT;
+ALTER TABLE "orders" DROP "total";
+ALTER TABLE "orders" ALTER COLUMN "brindle_total" TO "total";
+ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON DELETE CASCADE;
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";

@@ -1,0 +1,6 @@
+DROP VIEW "v_setting";
+ALTER TABLE "orders" DROP CONSTRAINT "fk_orders_customer";
+ALTER TABLE "orders" DROP "discount";
+ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON DELETE CASCADE;
+DROP DOMAIN "d_amount";
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";

@@ -1,0 +1,1 @@
+ALTER TABLE "orders" DROP CONSTRAINT "fk_orders_customer";

@@ -1,0 +1,1 @@
+DROP SEQUENCE "seq_ticket";

@@ -1,0 +1,6 @@
+DROP VIEW "v_setting";
+ALTER TABLE "orders" DROP CONSTRAINT "fk_orders_customer";
+DROP INDEX "ix_customer_name";
+CREATE INDEX "ix_customer_name" ON "customer" ("name");
+ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON DELETE CASCADE;
+CREATE VIEW "v_setting" AS SELECT "k" FROM "setting";

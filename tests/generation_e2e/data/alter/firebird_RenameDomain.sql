@@ -1,0 +1,1 @@
+ALTER DOMAIN "d_amount" TO "d_money";

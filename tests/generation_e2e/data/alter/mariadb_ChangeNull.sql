@@ -1,0 +1,8 @@
+SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
+DROP VIEW IF EXISTS `v_setting`;
+ALTER TABLE `orders` DROP FOREIGN KEY IF EXISTS `fk_orders_customer`;
+ALTER TABLE `orders` DROP INDEX IF EXISTS `fk_orders_customer`;
+ALTER TABLE `customer` CHANGE COLUMN `email` `email` VARCHAR(100) NOT NULL;
+ALTER TABLE `orders` ADD CONSTRAINT `fk_orders_customer` FOREIGN KEY (`customer_id`) REFERENCES `customer` (`id`) ON UPDATE RESTRICT ON DELETE CASCADE;
+CREATE VIEW `v_setting` AS SELECT `k` FROM `setting`;
+

@@ -1,0 +1,4 @@
+SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
+DROP VIEW IF EXISTS `v_setting`;
+CREATE VIEW `v_setting` AS SELECT `k`, `v` FROM `setting`;
+

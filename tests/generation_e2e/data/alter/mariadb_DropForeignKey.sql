@@ -1,0 +1,3 @@
+SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
+ALTER TABLE `orders` DROP FOREIGN KEY IF EXISTS `fk_orders_customer`;
+ALTER TABLE `orders` DROP INDEX IF EXISTS `fk_orders_customer`;

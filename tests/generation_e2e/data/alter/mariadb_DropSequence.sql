@@ -1,0 +1,2 @@
+SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
+DROP SEQUENCE IF EXISTS `seq_ticket`;

@@ -1,0 +1,4 @@
+SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
+ALTER TABLE `orders` DROP FOREIGN KEY IF EXISTS `fk_orders_customer`;
+ALTER TABLE `orders` DROP INDEX IF EXISTS `fk_orders_customer`;
+ALTER TABLE `orders` ADD CONSTRAINT `fk_orders_customer` FOREIGN KEY (`customer_id`) REFERENCES `customer` (`id`) ON UPDATE RESTRICT ON DELETE RESTRICT;

@@ -1,0 +1,4 @@
+CREATE OR REPLACE PROCEDURE "pr_clear_settings"() LANGUAGE sql AS $$
+DELETE FROM "setting"
+$$;
+

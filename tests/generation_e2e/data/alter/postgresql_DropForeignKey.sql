@@ -1,0 +1,1 @@
+ALTER TABLE "orders" DROP CONSTRAINT IF EXISTS "fk_orders_customer";

@@ -1,0 +1,1 @@
+ALTER TABLE "office" DROP CONSTRAINT IF EXISTS "office_country_code_fkey";

@@ -1,0 +1,2 @@
+ALTER TABLE "orders" DROP CONSTRAINT IF EXISTS "fk_orders_customer";
+ALTER TABLE "orders" ADD CONSTRAINT "fk_orders_customer" FOREIGN KEY ("customer_id") REFERENCES "customer" ("id") ON UPDATE RESTRICT ON DELETE RESTRICT;
