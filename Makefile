@@ -43,9 +43,14 @@ bench: deps
 # under the sanitizers, and on a busy machine the clock runs on while the
 # fuzzer waits for a core.
 FUZZ_SECONDS ?= 60
+# CI builds the targets unoptimised (FUZZ_BUILD_TYPE=Debug): under the
+# sanitizers an optimised build of the libraries costs several times the CPU
+# of an unoptimised one, and a smoke run of a few seconds per target needs
+# no speed, only the proof that clang builds them and that the seeds pass.
+FUZZ_BUILD_TYPE ?= RelWithDebInfo
 fuzz:
 	@scripts/install-deps fuzz
-	@cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 	@for f in $(FUZZBUILD)/tests/fuzz/fuzz_*; do \
