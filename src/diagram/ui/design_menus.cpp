@@ -446,7 +446,13 @@ void tf_design::BuildMainMenus()
         if (dialogEntries().EditEntityOrder && dialogEntries().EditEntityOrder(this, *m_model))
             RefreshDiagram();
     });
-    addMissing(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    QAction *templates = addItem(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    templates->setEnabled(bool(dialogEntries().ShowTemplateEditor));
+    on(templates, [this] { ShowTemplateEditor(false); });
+    QAction *modeless = addItem(dictionary, "m_TemplatesModeless", QStringLiteral("Editace šablon - nemodální"));
+    modeless->setEnabled(bool(dialogEntries().ShowTemplateEditor));
+    modeless->setVisible(designHost().ExpertsOnly());
+    on(modeless, [this] { ShowTemplateEditor(true); });
     modelDialog("m_RunScript", "MS Scripting", &TDialogEntries::ShowScripts);
     addMissing(dictionary, "m_LastReport", QStringLiteral("Poslední report"));
     modelDialog("m_CompareVersions", "Porovnání verzí", &TDialogEntries::ShowComparison);
@@ -462,6 +468,15 @@ void tf_design::BuildMainMenus()
         });
     }
     addMissing(dictionary, "m_Merge", QStringLiteral("Merge"));
+}
+
+void tf_design::ShowTemplateEditor(bool modeless)
+{
+    if (!dialogEntries().ShowTemplateEditor)
+        return;
+    dialogEntries().ShowTemplateEditor(this, *m_model, modeless, -1);
+    if (!modeless)
+        RefreshDiagram();
 }
 
 void tf_design::CheckViewItems()
