@@ -462,9 +462,11 @@ void tf_design::BuildMainMenus()
           std::tuple{"a_editrole", "Uživatelské role", TUsersEntry(&TDialogEntries::EditUserRoles)}}) {
         QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
         a->setEnabled(bool(dialogEntries().*entry));
-        on(a, [this, entry] {
-            if (dialogEntries().*entry)
-                (dialogEntries().*entry)(this, *m_model);
+        // Captured by copy under its own name: clang 14 cannot capture a
+        // structured binding.
+        on(a, [this, member = entry] {
+            if (dialogEntries().*member)
+                (dialogEntries().*member)(this, *m_model);
         });
     }
     addMissing(dictionary, "m_Merge", QStringLiteral("Merge"));
