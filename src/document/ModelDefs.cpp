@@ -108,31 +108,6 @@ void WriteLines(const QString &fileName, const QStringList &lines)
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, file.errorString()));
 }
 
-// An element read from a file written back as it stood: elements holding
-// only text on one line, others with their children on lines between.
-void WriteElementAsRead(const TXmlElement &e, QStringList &lines)
-{
-    bool textOnly = true;
-    for (const auto &c : e.Children)
-        if (c->Kind == TXmlElement::xkElement)
-            textOnly = false;
-    if (textOnly) {
-        QString value;
-        for (const auto &c : e.Children)
-            value += c->Kind == TXmlElement::xkCData ? FormatXmlCData(c->Value) : EscapeXmlText(c->Value);
-        lines << FormatXmlElement(e.Name, value);
-        return;
-    }
-    lines << QStringLiteral("<%1>").arg(e.Name);
-    for (const auto &c : e.Children) {
-        if (c->Kind == TXmlElement::xkElement)
-            WriteElementAsRead(*c, lines);
-        else if (!c->Value.trimmed().isEmpty())
-            lines << (c->Kind == TXmlElement::xkCData ? FormatXmlCData(c->Value) : EscapeXmlText(c->Value));
-    }
-    lines << QStringLiteral("</%1>").arg(e.Name);
-}
-
 } // namespace
 
 // ================================================================ templates
@@ -713,27 +688,20 @@ void TCustomList_Sady::WriteXmlItems(QStringList &lines)
 {
     TListCleared::WriteXmlItems(lines);
     WriteSharedParts(lines);
-    lines << QStringLiteral("<DTMU>");
-    if (ConversionMapLines.isEmpty())
-        lines << QStringLiteral("<LIST>") << QStringLiteral("</LIST>");
-    else
-        lines << ConversionMapLines;
-    lines << QStringLiteral("</DTMU>");
+    ConversionMaps.WriteXml(lines);
 }
 
 void TCustomList_Sady::ClearAll()
 {
     tlist_sady_predek::ClearAll();
-    ConversionMapLines.clear();
+    ConversionMaps.Clear();
 }
 
 void TCustomList_Sady::ReadListChild(const TXmlElement &child)
 {
     if (child.Name == u"DTMU") {
-        ConversionMapLines.clear();
-        for (const auto &c : child.Children)
-            if (c->Kind == TXmlElement::xkElement)
-                WriteElementAsRead(*c, ConversionMapLines);
+        ConversionMaps.Clear();
+        ConversionMaps.ReadXml(child);
     } else if (child.Name != u"VERSION") {
         tlist_sady_predek::ReadListChild(child);
     }

@@ -225,8 +225,13 @@ TTemplate *TGenerator::findTemplate(const QString &argument, int &requestedLevel
 
 void TGenerator::enterTemplate(const TTemplate *t)
 {
-    if (!isModelTemplate(t))
+    if (!isModelTemplate(t)) {
+        // A template of the definition files that came with an import
+        // is as foreign as a model file's.
+        if (const QString imported = ImportOrigin(*t); !imported.isEmpty())
+            m_untrusted << imported;
         return;
+    }
     // A template the user typed in this run lends no distrust.
     const QString origin = TemplateOrigin(*m_model, *t);
     if (!origin.isEmpty())

@@ -254,6 +254,9 @@ public:
     // The submodel list dialog; afterwards the window shows the submodel it
     // showed or, when that one was deleted, the main one.
     void EditSubmodels();
+    // The template editor on the window's model: modally, or modeless as a
+    // window of this one ("Editace šablon - nemodální").
+    void ShowTemplateEditor(bool modeless = false);
     // The submodel editor on the submodel shown.
     void EditSubmodelProperties();
     // A new submodel through the submodel editor: empty, or holding the

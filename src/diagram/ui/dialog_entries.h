@@ -74,6 +74,13 @@ struct TDialogEntries
     TModelDialog ShowTransfer;
     TModelDialog ShowComparison;
     TModelDialog ShowScripts;
+
+    // The template editor on the model: modally, or modeless as a window of
+    // the parent that frees itself when closed; category >= 0 opens on that
+    // category.
+    std::function<void(QWidget *parent, TModel &model, bool modeless, int category)> ShowTemplateEditor;
+    // The reverse-engineering dialog (the template editor's expert menu).
+    std::function<void(QWidget *parent)> ShowReverseEngineering;
 };
 
 // The one table of the program; entries start empty.

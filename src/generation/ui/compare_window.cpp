@@ -1,4 +1,5 @@
 #include "generation/ui/compare_window.h"
+#include "generation/ui/templates_edit.h"
 
 #include "scripting/ui/ReportDialogs.h"
 
@@ -183,11 +184,9 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
     auto *closeButton = Button(this, QStringLiteral("Zavřít"), QString());
     Versions = new QComboBox(this);
     Versions->setEnabled(false);  // only a window of the version manager lists versions
-    // The template editor is not part of the program yet: its button stays
-    // disabled.  The reports need an old model.
+    // The reports need an old model.
     HtmlReportButton->setEnabled(false);
     RtfReportButton->setEnabled(false);
-    TemplatesButton->setEnabled(false);
     RunButton->setVisible(expert);
     RunButton->setEnabled(false);
     auto *modes = new QButtonGroup(this);
@@ -225,6 +224,8 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
             OpenOldModel(file);
     });
     connect(RunButton, &QToolButton::clicked, this, [this] { OpenAlterScripts(); });
+    // The templates of the difference reports, on the new model.
+    connect(TemplatesButton, &QToolButton::clicked, this, [this] { ShowTemplateEditor(this, m_new, false, 8); });
     for (QToolButton *b : {HtmlReportButton, RtfReportButton})
         connect(b, &QToolButton::clicked, this, [this, b] {
             if (auto dialog = DifferenceReport(b == HtmlReportButton))
@@ -489,7 +490,8 @@ TfProjCompareScript::TfProjCompareScript(QWidget *parent, TProjZmeny &changes, T
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QHBoxLayout;
     TemplatesButton = Button(this, QStringLiteral("Šablony"), QStringLiteral("Editor šablon"));
-    TemplatesButton->setEnabled(false);  // the template editor is not part of the program yet
+    // The "AlterScript" template can be edited before a run.
+    connect(TemplatesButton, &QToolButton::clicked, this, [this] { ShowTemplateEditor(this, m_new, false, 2); });
     RunButton = Button(this, QStringLiteral("Spustit"), QStringLiteral("Spustit AlterScript"));
     tools->addWidget(TemplatesButton);
     tools->addWidget(RunButton);

@@ -5,6 +5,8 @@
 
 #include "mdi.h"
 
+#include "generation/ui/database_pages.h"
+
 #include "mdi_rules.h"
 #include "qtprinter.h"
 #include "shell/printersetup.h"
@@ -182,6 +184,12 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     Implemented(exportGraph);
     menu->addSeparator();
     AddCommand(menu, "Nastavenprosted1", QStringLiteral("Nastavení prostředí"), Rule::Always);
+    QAction *enabled = AddCommand(menu, "m_EnabledDatabases", QStringLiteral("Povolené databáze"), Rule::Always);
+    connect(enabled, &QAction::triggered, this, [this] { ShowEnabledDatabases(this); });
+    Implemented(enabled);
+    QAction *maps = AddCommand(menu, "m_ConversionMaps", QStringLiteral("Nastavení převodu mezi databázemi"), Rule::Always);
+    connect(maps, &QAction::triggered, this, [this] { ShowConversionMapDialog(this); });
+    Implemented(maps);
     menu->addSeparator();
     QAction *exit = AddCommand(menu, "Exit1", QStringLiteral("Konec programu"), Rule::Always);
     connect(exit, &QAction::triggered, this, &QWidget::close);

@@ -186,7 +186,8 @@ TEST_F(MainWindow, WithoutAModelWindowOnlyTheCommandsThatWorkAreEnabled)
     w.show();
     w.UpdateCommandStates();
     const char *enabled[] = {"Open1", "m_OpenAgain", "Printsetup1", "Exit1", "sb_open", "sb_end", "sb_RecentMenu",
-                             "Soubory1", "Typmodelu1", "New1", "sb_new", "Univerzlnreverseengineering1"};
+                             "Soubory1", "Typmodelu1", "New1", "sb_new", "Univerzlnreverseengineering1",
+                             "m_EnabledDatabases", "m_ConversionMaps"};
     const char *disabled[] = {
         // they need a model window
         "Close1", "Print1", "m_Save", "m_SaveAs", "m_export", "HTMLreport1", "m_ExportGraph", "Tile1", "Closeall1",
