@@ -8,13 +8,13 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_attribute.h"
 #include "model/struct_types.h"
 #include "model/tools.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -140,10 +140,9 @@ QByteArray TDictListSession::FileBytes() const
 
 void TDictListSession::SaveToFile(const QString &fileName) const
 {
-    const QByteArray bytes = FileBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Slovník nelze uložit do souboru \"%1\": %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, FileBytes(), &cause))
+        throw EFileError(QStringLiteral("Slovník nelze uložit do souboru \"%1\": %2").arg(fileName, cause));
 }
 
 TDictLoadResult TDictListSession::LoadFromFile(const QString &fileName)

@@ -6,6 +6,7 @@
 // another definition, and damaged files.
 
 #include "editors_fixture.h"
+#include "small_disk.h"
 
 #include "editors/dictionary_list.h"
 #include "editors/dictionary_type_session.h"
@@ -474,6 +475,27 @@ TEST_F(DictionaryFileFixture, DamagedFilesAddNothingAndTakeNoIds)
     TDictListSession list(*Model, false);
     EXPECT_THROW(list.LoadFromFile(Dir.filePath(QStringLiteral("missing.dd2"))), EFileError);
     EXPECT_THROW(list.SaveToFile(Dir.filePath(QStringLiteral("no/such/folder/x.dd2"))), EFileError);
+}
+
+// The list onto a disk too small for it: the old file stays, nothing else
+// is left, and the failure says why and how many bytes were needed.
+TEST_F(DictionaryFileFixture, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    Money->CHECK = QString(100 * 1024, QLatin1Char('c'));
+    TDictListSession list(*Model, false);
+    const QString path = disk.Dir.filePath(QStringLiteral("old.dd2"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    try {
+        list.SaveToFile(path);
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), path), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.dd2")});
 }
 
 TEST_F(DictionaryFileFixture, TypesOfDataTypesTheDefinitionLacksAreShownAsSuch)

@@ -4,6 +4,7 @@
 #include "../generation_e2e/models/example_env.h"
 #include "html_page_checks.h"
 #include "script_fixture.h"
+#include "small_disk.h"
 #include "template_fixture.h"
 
 #include "document/model.h"
@@ -17,6 +18,7 @@
 #include "scripting/ReportRun.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -174,6 +176,40 @@ TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)
     html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
     EXPECT_THROW(RunHtmlReport(t, model.get(), html, dir.path() + QStringLiteral("/r.htm")), EScriptingError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A report template that writes the text it is given as the report (its
+// first page).
+std::unique_ptr<TTemplate> WritingReport(const QString &text)
+{
+    auto t = std::make_unique<TTemplate>(nullptr);
+    t->SetName(QStringLiteral("Writes"));
+    t->Language = 1;
+    t->Value = QStringList{QStringLiteral("function Main() { TextStream.Text = '%1'; TextStream.SaveToFile(TextStream.FileName); }").arg(text)};
+    return t;
+}
+
+// A report onto a disk too small for it: the old report stays, no staging
+// is left, and the failure says why and how many bytes were needed.
+TEST(ReportRun, AFullDiskSaysWhyAndKeepsTheOldReport)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    TDocFixture f;
+    auto model = f.NewModel();
+    auto report = WritingReport(QString(100 * 1024, QLatin1Char('r')));
+    const QString path = disk.Dir.filePath(QStringLiteral("report.rtf"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    TBRAO_Rtf rtf;
+    try {
+        RunRtfReport(*report, model.get(), rtf, path);
+        ADD_FAILURE() << "written on a full disk";
+    } catch (const EScriptingError &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), QStringLiteral("report.rtf")), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("report.rtf")});
 }
 
 } // namespace
