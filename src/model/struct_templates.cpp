@@ -168,6 +168,7 @@ void TTemplate::ReadBinaryLegacy(TLargeMemoryStream &stream)
 {
     TBase2::ReadBinaryLegacy(stream);
     ReadStreamStrings(stream, Value);
+    PartLineBreaks(Value);
 }
 
 // ----------------------------------------------------------------- package
