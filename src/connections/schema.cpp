@@ -11,7 +11,6 @@
 #include "model/struct_types.h"
 #include "scripting/StandardObjects.h"
 
-
 namespace {
 
 ISchemaHost g_defaultHost;

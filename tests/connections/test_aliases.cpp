@@ -267,8 +267,9 @@ TEST(Aliases, PasswordsInsideConnectionStringsNeverReachAFile)
                 for (const auto &[file, bytes] : FilesBelow(home.path()))
                     for (const char *secret : c.secrets)
                         EXPECT_FALSE(bytes.contains(secret)) << file.toStdString() << " holds " << secret;
-                if (!savePassword || !storeAnswers)
+                if (!savePassword || !storeAnswers) {
                     EXPECT_TRUE(secrets.Secrets.empty());
+                }
 
                 QSettings s(path, QSettings::IniFormat);
                 TAliasStore loaded;
