@@ -5,6 +5,7 @@
 #include "model/codepage.h"
 #include "model/errors.h"
 #include "model/fields.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
 #include "model/struct_todo.h"
@@ -13,7 +14,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -100,12 +100,9 @@ void WriteLines(const QString &fileName, const QStringList &lines)
     QString text;
     for (const QString &l : lines)
         text += l + QLatin1Char('\n');
-    const QByteArray bytes = EncodeCp1250(text);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, EncodeCp1250(text), &cause))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, cause));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/BRAO.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/konstanty.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -285,9 +285,9 @@ QString TGenerator::commandTemplateToFile(const QStringList &args)
         bytes += '\n';
     }
     // Through a temporary file: a failed write leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ECalcError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, bytes, &cause))
+        throw ECalcError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, cause));
     return QString();
 }
 

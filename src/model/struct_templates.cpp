@@ -173,6 +173,7 @@ void TTemplate::ReadBinaryLegacy(TLargeMemoryStream &stream)
 {
     TBase2::ReadBinaryLegacy(stream);
     ReadStreamStrings(stream, Value);
+    PartLineBreaks(Value);
 }
 
 // ----------------------------------------------------------------- package

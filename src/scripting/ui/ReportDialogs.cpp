@@ -2,6 +2,7 @@
 
 #include "document/model.h"
 #include "generation/generator.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
 #include "model/tools.h"
@@ -27,7 +28,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -683,15 +683,9 @@ TScriptDialogSession::Outcome Tf_RepHtmlBas::RunPlainTemplate()
         LogWriteln(e.message());
         return TScriptDialogSession::Outcome::Failed;
     }
-    QSaveFile file(StagedFile());
-    if (!file.open(QIODevice::WriteOnly)) {
-        LogWriteln(QStringLiteral("Report %1 nelze zapsat: %2").arg(OutputFile(), file.errorString()));
-        return TScriptDialogSession::Outcome::Failed;
-    }
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.write("\n");
-    if (!file.commit()) {
-        LogWriteln(QStringLiteral("Report %1 nelze zapsat: %2").arg(OutputFile(), file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(StagedFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &cause)) {
+        LogWriteln(QStringLiteral("Report %1 nelze zapsat: %2").arg(OutputFile(), cause));
         return TScriptDialogSession::Outcome::Failed;
     }
     return TScriptDialogSession::Outcome::Ran;

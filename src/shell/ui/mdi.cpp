@@ -198,7 +198,7 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
     InstallDialogEntries(true);
     UpdateCommandStates();
     // The automation service on the session bus (a child of this window).
-    new TMainWindowAutomation(*this);
+    new TMainWindowAutomation(*this, m_automationStart);
 }
 
 void Tf_mdimain::ApplyPageSize(const TGlobal &g)
