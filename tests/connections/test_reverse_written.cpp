@@ -733,15 +733,19 @@ const TNumberedCase NumberedCases[] = {
 // schema "app", with a second schema for the domains of 40.7.
 TWrittenSchema CasesFixture()
 {
-    static QByteArray sql = "CREATE SCHEMA common;\nCREATE SCHEMA app;\nSET search_path = app, public;\n";
-    static std::vector<const char *> behaviour;
-    for (const TNumberedCase &c : NumberedCases)
-        if (c.Sql) {
-            sql += c.Sql;
-            sql += '\n';
-            behaviour.insert(behaviour.end(), c.Behaviour.begin(), c.Behaviour.end());
-        }
-    return {"cases", PostgreSQLReader, "app", {QStringLiteral("app"), QStringLiteral("common")}, sql.constData(), behaviour};
+    static const std::pair<QByteArray, std::vector<const char *>> parts = [] {
+        QByteArray sql = "CREATE SCHEMA common;\nCREATE SCHEMA app;\nSET search_path = app, public;\n";
+        std::vector<const char *> behaviour;
+        for (const TNumberedCase &c : NumberedCases)
+            if (c.Sql) {
+                sql += c.Sql;
+                sql += '\n';
+                behaviour.insert(behaviour.end(), c.Behaviour.begin(), c.Behaviour.end());
+            }
+        return std::make_pair(sql, behaviour);
+    }();
+    return {"cases", PostgreSQLReader, "app", {QStringLiteral("app"), QStringLiteral("common")}, parts.first.constData(),
+            parts.second};
 }
 
 std::vector<TWrittenSchema> AllFixtures()
@@ -786,8 +790,9 @@ const TModelLimit ModelLimits[] = {
     {"Types before domains: the types of the model are made before its domains, so an attribute of a composite type "
      "that is of a domain gets the domain's base type",
      TExampleServer::PostgreSQL, "booking", true, "^(composite contact: email text, phone) phone$", "\\1 character varying(20)"},
-    {"No identity columns: an identity column comes back serial, numbered by a sequence it owns",
-     TExampleServer::PostgreSQL, nullptr, false, "^(identity .*|default \\w+\\.\\w+ nextval\\('\\w+_seq'::regclass\\))$", ""},
+    {"No identity columns: an identity column (ticket.id, guest.id) comes back serial, numbered by a sequence it owns",
+     TExampleServer::PostgreSQL, nullptr, false,
+     "^(identity (ticket|guest)\\.id [ad]|default (ticket|guest)\\.id nextval\\('(ticket|guest)_id_seq'::regclass\\))$", ""},
     {"No MATCH FULL: the model's relation has no match type", TExampleServer::PostgreSQL, "places", false, " MATCH FULL", ""},
     {"No inheritance: a table that inherits has all its columns of its own", TExampleServer::PostgreSQL, "places", true,
      "^inherits .*", ""},
