@@ -9,6 +9,7 @@
 #include "model/struct_todo.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
