@@ -8,8 +8,10 @@
 //     script reads it;
 //  2. the stress database of TABLES tables (500) is reverse-engineered
 //     through the shipped template over kind 4 and over kind 0.
-// One line each: seconds of both and their ratio (ODBC / native).  The
-// ODBC configuration is written to a temporary folder of the run.
+// Each is run three times, the kinds taking turns, so that neither gains
+// from a cache the other warmed; the best time of each counts.  One line
+// each: seconds of both and their ratio (ODBC / native).  The ODBC
+// configuration is written to a temporary folder of the run.
 
 #include "connections/reveng_run.h"
 #include "document/DefinitionStore.h"
@@ -146,8 +148,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(filled.Error));
         return 1;
     }
-    const double fetchOdbc = TimeFetch(4, values, rows);
-    const double fetchNative = TimeFetch(0, values, rows);
+    // The best of the rounds; a failed round (-1) spoils the figure.
+    double fetchOdbc = 1e300, fetchNative = 1e300;
+    const auto best = [](double &kept, double now) { kept = kept < 0 || now < 0 ? -1 : std::min(kept, now); };
+    for (int round = 0; round < 3; ++round) {
+        best(fetchNative, TimeFetch(0, values, rows));
+        best(fetchOdbc, TimeFetch(4, values, rows));
+    }
 
     TDefinitionStore store;
     store.LoadSystemDefinitions(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
@@ -165,8 +172,11 @@ int main(int argc, char **argv)
         return 1;
     }
     int odbcTables = 0, nativeTables = 0;
-    const double reverseOdbc = TimeReverse(4, stress, store, odbcTables);
-    const double reverseNative = TimeReverse(0, stress, store, nativeTables);
+    double reverseOdbc = 1e300, reverseNative = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        best(reverseNative, TimeReverse(0, stress, store, nativeTables));
+        best(reverseOdbc, TimeReverse(4, stress, store, odbcTables));
+    }
     setDocumentSettings(nullptr);
     if (fetchOdbc < 0 || fetchNative < 0 || reverseOdbc < 0 || reverseNative < 0 || odbcTables != nativeTables)
         return 1;
