@@ -39,7 +39,8 @@ public:
 
     // Runs the text and reads the first row; a failure leaves it closed.
     void SetActive(bool on) override;
-    bool GetActive() const override { return m_open; }
+    // Closed also when its connection has gone.
+    bool GetActive() const override { return m_open && m_stmt.Active(); }
     void SetSQL(const QString &text) override;
     QString GetSQL() const override { return m_stmt.SQL.join(QStringLiteral("\r\n")); }
     // Texts trimmed, integers (64-bit ones beyond 32 bits as text),

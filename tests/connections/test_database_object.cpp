@@ -11,7 +11,9 @@
 #include "connections/reveng_run.h"
 #include "scripting/MsScriptEngine.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <map>
 
 namespace {

@@ -326,9 +326,13 @@ TEST(OdbcKinds, ScriptsGetTypedValuesThroughKindFour)
     q->Next();
     EXPECT_TRUE(q->GetEof());
 
-    // A query whose connection has gone fails cleanly when it opens again.
-    q->SetActive(false);
+    // A query whose connection has gone is closed, and fails cleanly when it
+    // opens again.
+    EXPECT_TRUE(q->GetActive());
     database.SetConnected(false);
+    EXPECT_FALSE(q->GetActive());
+    EXPECT_TRUE(q->GetEof());
+    q->SetActive(false);
     EXPECT_THROW(q->SetActive(true), EOdbcError);
     EXPECT_FALSE(q->GetActive());
 }
@@ -481,6 +485,13 @@ TEST(OdbcSources, TheListEqualsOdbcinstAndTheUsersSourcesAreWrittenWhereItLooks)
     QStringList now = TOdbcTestConfig::OdbcinstSources();
     EXPECT_TRUE(now.contains(QStringLiteral("prejmenovany")));
     EXPECT_FALSE(now.contains(QStringLiteral("pridany")));
+    // Written again without a keyword, the source has it no more.
+    added.Keywords.clear();
+    WriteUserDataSource(added, QStringLiteral("prejmenovany"));
+    TOdbcTestConfig::Tool(QStringLiteral("odbcinst"),
+                          {QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("-n"), QStringLiteral("prejmenovany")}, QString(), shown);
+    EXPECT_FALSE(shown.contains(QStringLiteral("/srv/novy.db"))) << shown.toStdString();
+    EXPECT_TRUE(ReadUserDataSource(QStringLiteral("prejmenovany")).Keywords.isEmpty());
     RemoveUserDataSource(QStringLiteral("prejmenovany"));
     now = TOdbcTestConfig::OdbcinstSources();
     EXPECT_FALSE(now.contains(QStringLiteral("prejmenovany")));

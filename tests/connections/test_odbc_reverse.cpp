@@ -13,6 +13,8 @@
 #include "model/modelclock.h"
 #include "model/struct_templates.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 struct TOdbcReverseServer
