@@ -89,17 +89,37 @@ void Tf_ConSetUpOdbc::fillSources()
     const QSignalBlocker block(CbDSN);
     CbDSN->clear();
     CbDSN->addItems(OdbcEnv1->DataSources());
+    if (m_unlisted.isEmpty())
+        return;
+    if (CbDSN->findText(m_unlisted, Qt::MatchFixedString) < 0)
+        CbDSN->addItem(m_unlisted);
+    else
+        m_unlisted.clear();  // listed by now
 }
 
 void Tf_ConSetUpOdbc::SaveParams(TConnectionParams &list) { list.SetValue(QStringLiteral("DSN"), CbDSN->currentText()); }
 
 void Tf_ConSetUpOdbc::LoadParams(const TConnectionParams &list)
 {
-    const int i = CbDSN->findText(list.Value(QStringLiteral("DSN")), Qt::MatchFixedString);
-    if (i >= 0) {
-        const QSignalBlocker block(CbDSN);
-        CbDSN->setCurrentIndex(i);
+    const QString dsn = list.Value(QStringLiteral("DSN"));
+    const QSignalBlocker block(CbDSN);
+    // A stored name the driver manager does not list (a source removed
+    // since, a whole connection string, a machine without unixODBC) stays
+    // in the list, so that saving the alias does not replace it.
+    if (!m_unlisted.isEmpty()) {
+        const int old = CbDSN->findText(m_unlisted, Qt::MatchFixedString);
+        if (old >= 0)
+            CbDSN->removeItem(old);
+        m_unlisted.clear();
     }
+    int i = CbDSN->findText(dsn, Qt::MatchFixedString);
+    if (i < 0 && !dsn.trimmed().isEmpty()) {
+        m_unlisted = dsn;
+        CbDSN->addItem(dsn);
+        i = CbDSN->count() - 1;
+    }
+    if (i >= 0)
+        CbDSN->setCurrentIndex(i);
 }
 
 void Tf_ConSetUpOdbc::SbODBCClick()

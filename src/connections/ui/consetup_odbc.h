@@ -54,6 +54,8 @@ protected:
 
 private:
     void fillSources();
+    // The stored name that the driver manager does not list.
+    QString m_unlisted;
     std::unique_ptr<TOdbcLibraryUse> m_library;
     std::unique_ptr<TOdbcEnv> OdbcEnv1;
 };

@@ -342,15 +342,22 @@ TEST(OdbcSetup, TheSourceListIsOdbcinstsAndTheChoicesTravel)
     EXPECT_EQ(items, listed);
     EXPECT_FALSE(setup.CbDSN->isEditable());
 
+    // A stored name the list lacks (a source removed since, a whole
+    // connection string) is shown as it is, beside the listed ones, until
+    // another alias is loaded.
     const struct
     {
         QStringList stored;
         const char *shownDsn;
         const char *shownVersion;
+        bool unlisted;
     } loads[] = {
-        {{QStringLiteral("DSN=ÚČTY")}, "účty", "Verze 3"},
-        {{QStringLiteral("DSN=sklad"), QStringLiteral("Version=2")}, "Sklad", "Verze 2"},
-        {{QStringLiteral("Version=7")}, "Sklad", "Verze 3"},
+        {{QStringLiteral("DSN=ÚČTY")}, "účty", "Verze 3", false},
+        {{QStringLiteral("DSN=sklad"), QStringLiteral("Version=2")}, "Sklad", "Verze 2", false},
+        {{QStringLiteral("Version=7")}, "Sklad", "Verze 3", false},
+        {{QStringLiteral("DSN=smazany")}, "smazany", "Verze 3", true},
+        {{QStringLiteral("DSN=Driver={SQLite3};Database=/srv/c.db")}, "Driver={SQLite3};Database=/srv/c.db", "Verze 3", true},
+        {{QStringLiteral("DSN=Sklad")}, "Sklad", "Verze 3", false},
     };
     for (const auto &l : loads) {
         TConnectionParams stored;
@@ -358,6 +365,10 @@ TEST(OdbcSetup, TheSourceListIsOdbcinstsAndTheChoicesTravel)
         setup.LoadParams(stored);
         EXPECT_EQ(setup.CbDSN->currentText(), QString::fromUtf8(l.shownDsn));
         EXPECT_EQ(setup.CbVerze->currentText(), QString::fromUtf8(l.shownVersion));
+        EXPECT_EQ(setup.CbDSN->count(), listed.size() + (l.unlisted ? 1 : 0)) << l.shownDsn;
+        TConnectionParams saved;
+        setup.SaveParams(saved);
+        EXPECT_EQ(saved.Value(QStringLiteral("DSN")), QString::fromUtf8(l.shownDsn));
     }
     setup.CbDSN->setCurrentIndex(setup.CbDSN->findText(QStringLiteral("účty")));
     setup.CbVerze->setCurrentIndex(0);
@@ -467,6 +478,12 @@ TEST(OdbcSetup, WithoutTheDriverManagerTheDialogsSaySo)
         odbc->SbODBCClick();  // nothing to run, nothing fails
         odbc->SaveParams(working);
         EXPECT_TRUE(working.Value(QStringLiteral("DSN")).isEmpty());
+        // An alias opened here keeps its source when it is saved.
+        TConnectionParams stored;
+        stored.SetLines({QStringLiteral("DSN=Sklad")});
+        odbc->LoadParams(stored);
+        odbc->SaveParams(working);
+        EXPECT_EQ(working.Value(QStringLiteral("DSN")), QStringLiteral("Sklad"));
     }
     qunsetenv("BRINDLE_ODBC_LIBRARY");
     EXPECT_FALSE(OdbcLoaded());
