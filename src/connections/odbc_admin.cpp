@@ -125,10 +125,12 @@ std::vector<TOdbcSource> OdbcDataSources()
     return env.Sources();
 }
 
-TOdbcUserSource ReadUserDataSource(const QString &name)
+namespace {
+
+// The source as the file holds it, password keywords apart.  Works inside
+// the caller's library use and user mode.
+TOdbcUserSource readSource(const QString &name, QList<QPair<QString, QString>> &passwords)
 {
-    TOdbcLibraryUse library;
-    TUserMode mode;
     const QByteArray section = name.toUtf8();
     TOdbcUserSource s;
     s.Name = name;
@@ -142,10 +144,22 @@ TOdbcUserSource ReadUserDataSource(const QString &name)
             s.Driver = value;
         else if (key.compare(QStringLiteral("Description"), Qt::CaseInsensitive) == 0)
             s.Description = value;
+        else if (IsOdbcPasswordKeyword(key))
+            passwords.append({key, value});
         else
             s.Keywords.append({key, value});
     }
     return s;
+}
+
+} // namespace
+
+TOdbcUserSource ReadUserDataSource(const QString &name)
+{
+    TOdbcLibraryUse library;
+    TUserMode mode;
+    QList<QPair<QString, QString>> passwords;
+    return readSource(name, passwords);
 }
 
 void WriteUserDataSource(const TOdbcUserSource &source, const QString &previousName)
@@ -164,6 +178,16 @@ void WriteUserDataSource(const TOdbcUserSource &source, const QString &previousN
     }
     TOdbcLibraryUse library;
     TUserMode mode;
+    // A password another program wrote into the source being changed is
+    // neither shown nor dropped: it goes back as it was.
+    QList<QPair<QString, QString>> passwords;
+    if (!previousName.isEmpty()) {
+        try {
+            readSource(previousName, passwords);
+        } catch (const EOdbcError &) {
+            // Not in the file (any more): nothing to keep.
+        }
+    }
     const QByteArray name = source.Name.toUtf8(), driver = source.Driver.toUtf8();
     // SQLWriteDSNToIni replaces a section of that name and writes its driver.
     if (!ODBC_CALL(SQLWriteDSNToIni)(name.constData(), driver.constData()))
@@ -176,6 +200,8 @@ void WriteUserDataSource(const TOdbcUserSource &source, const QString &previousN
     if (!source.Description.isEmpty())
         write(QStringLiteral("Description"), source.Description);
     for (const auto &[key, value] : source.Keywords)
+        write(key, value);
+    for (const auto &[key, value] : passwords)
         write(key, value);
     if (!previousName.isEmpty() && previousName.compare(source.Name, Qt::CaseInsensitive) != 0) {
         const QByteArray previous = previousName.toUtf8();

@@ -29,11 +29,13 @@ struct TOdbcUserSource
     QList<QPair<QString, QString>> Keywords;  // everything but Driver and Description, in file order
 };
 
-// One of the user's sources as the file holds it.
+// One of the user's sources as the file holds it, without its password
+// keywords (they are never shown).
 TOdbcUserSource ReadUserDataSource(const QString &name);
 // Writes the source (replacing one of the same name); with a previous name
 // that differs, the source under that name goes.  A password keyword is
-// refused: the file is plain text.
+// refused: the file is plain text.  Password keywords that the source under
+// the previous name holds (written by another program) are kept.
 void WriteUserDataSource(const TOdbcUserSource &source, const QString &previousName = QString());
 void RemoveUserDataSource(const QString &name);
 // The file the user's sources live in, for messages.

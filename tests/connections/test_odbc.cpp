@@ -523,6 +523,37 @@ TEST(OdbcSources, TheListEqualsOdbcinstAndTheUsersSourcesAreWrittenWhereItLooks)
     EXPECT_EQ(TOdbcTestConfig::OdbcinstSources(), expected);
 }
 
+// A password another program wrote into a user source is never handed out
+// for showing, and changing or renaming the source keeps it in the file.
+TEST(OdbcSources, APasswordInTheFileIsNeitherShownNorDropped)
+{
+    TOdbcTestConfig &config = TOdbcTestConfig::Get();
+    ASSERT_TRUE(config.WriteUserSources(TOdbcTestConfig::Section(QStringLiteral("tajny"), QStringLiteral("MariaDB Unicode"),
+                                                                 {{QStringLiteral("Server"), QStringLiteral("db.example")},
+                                                                  {QStringLiteral("PWD"), QStringLiteral("heslo;1")}})));
+    TOdbcUserSource s = ReadUserDataSource(QStringLiteral("tajny"));
+    ASSERT_EQ(s.Keywords.size(), 1);
+    EXPECT_EQ(s.Keywords[0].first, QStringLiteral("Server"));
+    s.Name = QStringLiteral("prejmenovany_tajny");
+    s.Keywords[0].second = QStringLiteral("jiny.example");
+    WriteUserDataSource(s, QStringLiteral("tajny"));
+    EXPECT_EQ(TOdbcTestConfig::OdbcinstSources(), QStringList{QStringLiteral("prejmenovany_tajny")});
+    QFile file(config.UserFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("jiny.example"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("heslo;1"))) << text.toStdString();
+    // A new source under another name takes nothing of it.
+    s.Name = QStringLiteral("novy_bez_hesla");
+    WriteUserDataSource(s);
+    QString shown;
+    TOdbcTestConfig::Tool(QStringLiteral("odbcinst"),
+                          {QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("-n"), QStringLiteral("novy_bez_hesla")}, QString(), shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("jiny.example"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("heslo"))) << shown.toStdString();
+    config.WriteUserSources(QString());
+}
+
 // Without unixODBC every ODBC kind says which library and package are
 // missing, and nothing else fails.
 TEST(OdbcSources, AMissingDriverManagerIsAClearErrorForEveryOdbcKind)
