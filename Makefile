@@ -35,6 +35,7 @@ bench: deps
 	@for b in $(BENCHBUILD)/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 	@scripts/bench-reveng $(BENCHBUILD) postgresql mariadb firebird sqlite
+	@scripts/bench-odbc $(BENCHBUILD)
 
 # Seconds per target; the corpus each run grows is kept for the next one
 # (<build>/corpus), the seeds are laid out by the build (<build>/seeds), an
