@@ -4,11 +4,8 @@
 // second database, and the two catalogs must hold the same facts.  What a
 // server itself changes on the way is a named row of NormalisedFacts.
 
-#include "schema_fixture.h"
+#include "reverse_harness.h"
 
-#include "connections/reveng_run.h"
-#include "e2e_helpers.h"
-#include "model/struct_templates.h"
 #include "model/struct_todo.h"
 
 #include <QRegularExpression>
@@ -24,40 +21,6 @@ struct TReverseServer
     const char *Template;
 };
 
-QString ShippedScript(const char *name)
-{
-    const TTemplate *t = Env().Store.Definitions.Templates.FindEnabledByName(QString::fromLatin1(name));
-    return t ? t->Value.join(u'\n') : QString();
-}
-
-QString EnvValue(const char *key) { return TServerEnvironment::Get().Value(QString::fromLatin1(key)); }
-
-// The login of a scratch database, as the setup dialogs store it.
-void LoginTo(TBRAO_Connection &database, const TScratchDatabase &db)
-{
-    switch (db.Kind()) {
-    case TServerKind::PostgreSQL:
-        database.SetParams({QStringLiteral("ConString=%1:%2").arg(EnvValue("BRINDLE_PG_HOST"), db.Name()),
-                            QStringLiteral("Port=") + EnvValue("BRINDLE_PG_PORT")});
-        database.SetUserName(EnvValue("BRINDLE_PG_USER"));
-        database.SetPassword(EnvValue("BRINDLE_PG_PASSWORD"));
-        break;
-    case TServerKind::MariaDB:
-        database.SetParams({QStringLiteral("ConString=%1:%2").arg(EnvValue("BRINDLE_MY_HOST"), db.Name()),
-                            QStringLiteral("Port=") + EnvValue("BRINDLE_MY_PORT")});
-        database.SetUserName(EnvValue("BRINDLE_MY_USER"));
-        database.SetPassword(EnvValue("BRINDLE_MY_PASSWORD"));
-        break;
-    case TServerKind::Firebird:
-        qputenv("FIREBIRD_LOCK", EnvValue("BRINDLE_FB_LOCK").toLocal8Bit());
-        qputenv("FIREBIRD", EnvValue("BRINDLE_FB_ROOT").toLocal8Bit());
-        database.SetParams({QStringLiteral("ConString=") + db.Name()});
-        database.SetUserName(EnvValue("BRINDLE_FB_USER"));
-        break;
-    case TServerKind::SQLite: database.SetParams({QStringLiteral("ConString=") + db.Name()}); break;
-    }
-}
-
 class ReverseRoundTrip : public ::testing::TestWithParam<TReverseServer>
 {
 protected:
@@ -70,16 +33,7 @@ protected:
 // Reads the database back into a model through the shipped template.
 TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKeepingSchemaHost &host, QStringList &log)
 {
-    TRevEngRun run;
-    run.ScriptText = ShippedScript(s.Template);
-    run.OnLogLine = [&log](const QString &line) { log << line; };
-    run.Database.SetDatabaseId(ExampleDefinitionId(s.Server));
-    LoginTo(run.Database, db);
-    const size_t before = host.Models.size();
-    if (!run.Call(QStringLiteral("DefineVariables")) || !run.Call(QStringLiteral("Connect")) || !run.Call(QStringLiteral("Main")))
-        return nullptr;
-    run.Call(QStringLiteral("Disconnect"));
-    return host.Models.size() > before ? host.Models.back().get() : nullptr;
+    return ReverseWith(s.Template, s.Server, db, host, log);
 }
 
 // What a server itself changes between a text it was given and the text
