@@ -1,1 +1,1 @@
-SQLNAME(COLNAME, '`') + IFF(EMPTY(PrefixLength), '', '(' + TRIM(PrefixLength) + ')')
+SQLNAME(COLNAME, '`') + IFF(EMPTY(PrefixLength), '', '(' + INTTOSTR(STRTOINT(PrefixLength)) + ')')

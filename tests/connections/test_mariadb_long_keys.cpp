@@ -55,23 +55,26 @@ struct TLongKeyModel
     }
 };
 
+// What becomes of the generated script.
+enum class TScript { Runs, Refused, NotGenerated };
+
 struct TLongKeyCase
 {
     const char *What;
     std::function<void(TLongKeyModel &)> Change;
     const char *Says;  // the start of the line the check writes; "" for none
-    bool Runs;         // the generated script runs on the server
+    TScript Script;
 };
 
 const TLongKeyCase LongKeyCases[] = {
-    {"a varchar key needs no prefix", [](TLongKeyModel &) {}, "", true},
+    {"a varchar key needs no prefix", [](TLongKeyModel &) {}, "", TScript::Runs},
     {"a text primary key without a prefix",
      [](TLongKeyModel &m) {
          m.Key->SetPK(false);
          m.Body->SetPK(true);
          m.Body->NOTNULL = true;
      },
-     "Chyba - Sloupec \"body\" v tabulce \"article\" typu TEXT je v primárním klíči", false},
+     "Chyba - Sloupec \"body\" v tabulce \"article\" typu TEXT je v primárním klíči", TScript::Refused},
     {"a text primary key with its prefix length",
      [](TLongKeyModel &m) {
          m.Key->SetPK(false);
@@ -79,7 +82,7 @@ const TLongKeyCase LongKeyCases[] = {
          m.Body->NOTNULL = true;
          m.Body->UserVars.SetString(QStringLiteral("PrefixLength"), QStringLiteral("32"));
      },
-     "", true},
+     "", TScript::Runs},
     {"a prefix length that is no number",
      [](TLongKeyModel &m) {
          m.Key->SetPK(false);
@@ -87,26 +90,27 @@ const TLongKeyCase LongKeyCases[] = {
          m.Body->NOTNULL = true;
          m.Body->UserVars.SetString(QStringLiteral("PrefixLength"), QStringLiteral("32) --"));
      },
-     "Chyba - Sloupec \"body\" v tabulce \"article\" má v proměnné PrefixLength", false},
+     // Generation stops at it: no other text than a number reaches the script.
+     "Chyba - Sloupec \"body\" v tabulce \"article\" má v proměnné PrefixLength", TScript::NotGenerated},
     // MariaDB cuts such an index to a length of its own, MySQL refuses it.
     {"a plain index over a whole text", [](TLongKeyModel &m) { m.Index("article_body", m.Body); },
-     "Chyba - Index \"article_body\": sloupec \"body\"", true},
+     "Chyba - Index \"article_body\": sloupec \"body\"", TScript::Runs},
     {"an index written as its key parts with a prefix",
      [](TLongKeyModel &m) {
          TIndex *x = m.Index("article_body", m.Body);
          x->STAND = false;
          x->EXPRESSION = QStringLiteral("`body`(100)");
      },
-     "", true},
-    {"a full-text index over a whole text", [](TLongKeyModel &m) { m.Index("article_words", m.Body, "FULLTEXT"); }, "", true},
+     "", TScript::Runs},
+    {"a full-text index over a whole text", [](TLongKeyModel &m) { m.Index("article_words", m.Body, "FULLTEXT"); }, "", TScript::Runs},
     {"a unique text column", [](TLongKeyModel &m) { m.Body->UNIQUE = true; },
-     "Varování - Unikátní sloupec nad sloupcem \"body\"", true},
+     "Varování - Unikátní sloupec nad sloupcem \"body\"", TScript::Runs},
     {"a unique text column with its prefix length",
      [](TLongKeyModel &m) {
          m.Body->UNIQUE = true;
          m.Body->UserVars.SetString(QStringLiteral("PrefixLength"), QStringLiteral("64"));
      },
-     "", true},
+     "", TScript::Runs},
     {"an alternate key over a blob",
      [](TLongKeyModel &m) {
          m.Body->DATATYPEID = m.Model->DataTypes->FindByNameCI(QStringLiteral("Blob"))->ID();
@@ -119,12 +123,12 @@ const TLongKeyCase LongKeyCases[] = {
          item->ATTRIBUTEID = m.Body->ID();
          item->SetName(QStringLiteral("body"));
      },
-     "Varování - Alternativní klíč \"article_body_once\" nad sloupcem \"body\"", true},
+     "Varování - Alternativní klíč \"article_body_once\" nad sloupcem \"body\"", TScript::Runs},
     {"a user data type that is a text",
      [](TLongKeyModel &m) {
          m.Key->USERDATATYPE = QStringLiteral("tinytext");
      },
-     "Chyba - Sloupec \"slug\" v tabulce \"article\" typu tinytext je v primárním klíči", false},
+     "Chyba - Sloupec \"slug\" v tabulce \"article\" typu tinytext je v primárním klíči", TScript::Refused},
 };
 
 class MariaDbLongKeys : public ::testing::Test
@@ -158,10 +162,17 @@ TEST_F(MariaDbLongKeys, TheCheckNamesWhatTheServerRefuses)
             EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
             EXPECT_TRUE(clean) << lines.join(u'\n').toStdString();
         }
+        QString script;
+        try {
+            script = GenerateScript(*m.Model);
+        } catch (const EBrindleError &e) {
+            EXPECT_EQ(c.Script, TScript::NotGenerated) << e.message().toStdString();
+            continue;
+        }
+        EXPECT_NE(c.Script, TScript::NotGenerated);
         TScratchDatabase db(TServerKind::MariaDB);
         ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
-        const QString script = GenerateOrFail(*m.Model);
         const TSqlResult run = db.Run(script);
-        EXPECT_EQ(run.Ok, c.Runs) << run.Error.toStdString() << "\n" << script.toStdString();
+        EXPECT_EQ(run.Ok, c.Script == TScript::Runs) << run.Error.toStdString() << "\n" << script.toStdString();
     }
 }
