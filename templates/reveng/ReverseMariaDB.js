@@ -218,7 +218,7 @@ function ReadKeysAndIndexes(columns) {
         p.TableName = index.table;
         p.ColumnName = parts[j].column;
         p.Ordinal = parts[j].ordinal;
-        var column = columns[index.table + "." + parts[j].column];
+        var column = columns[index.table + "\n" + parts[j].column];
         if (column && parts[j].prefix > 0) column.SetUserVariable("PrefixLength", String(parts[j].prefix));
       }
       continue;
@@ -264,7 +264,7 @@ function ReadKeysAndIndexes(columns) {
 
 function Main() {
   var tables = ReadTableOptions();
-  var columns = {};  // "table.column" -> its column item
+  var columns = {};  // table, line break, column -> its column item
   Each("select c.TABLE_NAME, c.COLUMN_NAME, c.ORDINAL_POSITION, c.DATA_TYPE, c.COLUMN_TYPE, c.CHARACTER_MAXIMUM_LENGTH, " +
        "c.NUMERIC_PRECISION, c.NUMERIC_SCALE, c.DATETIME_PRECISION, c.IS_NULLABLE, c.COLUMN_DEFAULT, c.COLUMN_COMMENT, " +
        "c.EXTRA, c.CHARACTER_SET_NAME, c.COLLATION_NAME " +
@@ -274,7 +274,7 @@ function Main() {
     var c = Schema.AddColumn();
     c.TABLENAME = Text(q, "TABLE_NAME");
     c.COLUMNNAME = Text(q, "COLUMN_NAME");
-    columns[c.TABLENAME + "." + c.COLUMNNAME] = c;
+    columns[c.TABLENAME + "\n" + c.COLUMNNAME] = c;
     c.ORDINAL = Number0(q, "ORDINAL_POSITION");
     var type = Text(q, "DATA_TYPE").toLowerCase();
     var full = Text(q, "COLUMN_TYPE");
