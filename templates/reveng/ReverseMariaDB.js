@@ -192,16 +192,23 @@ function ReadTableOptions() {
 // index with such a part as its list of key parts, an index expression of
 // its own.  A full-text or spatial index keeps its kind as the first word
 // of its storage text.
+// Each catalog view is read once: a query that asks one of them for every
+// row of another makes the server fill it again, opening every table, for
+// each row.
 function ReadKeysAndIndexes(columns) {
+  var kinds = {};  // table, line break, constraint -> its kinds
+  Each("select TABLE_NAME, CONSTRAINT_NAME, CONSTRAINT_TYPE from information_schema.TABLE_CONSTRAINTS " +
+       "where CONSTRAINT_SCHEMA = database()", function (q) {
+    var key = Text(q, "TABLE_NAME") + "\n" + Text(q, "CONSTRAINT_NAME");
+    kinds[key] = (kinds[key] || "") + Text(q, "CONSTRAINT_TYPE") + ";";
+  });
   var indexes = [], last = null;
-  Each("select s.TABLE_NAME, s.INDEX_NAME, s.NON_UNIQUE, s.SEQ_IN_INDEX, s.COLUMN_NAME, s.COLLATION, s.SUB_PART, " +
-       "s.INDEX_TYPE, (select group_concat(tc.CONSTRAINT_TYPE) from information_schema.TABLE_CONSTRAINTS tc " +
-       "where tc.CONSTRAINT_SCHEMA = s.TABLE_SCHEMA and tc.TABLE_NAME = s.TABLE_NAME and tc.CONSTRAINT_NAME = s.INDEX_NAME) as KINDS " +
-       "from information_schema.STATISTICS s where s.TABLE_SCHEMA = database() " +
-       "order by s.TABLE_NAME, s.INDEX_NAME, s.SEQ_IN_INDEX", function (q) {
+  Each("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, SEQ_IN_INDEX, COLUMN_NAME, COLLATION, SUB_PART, INDEX_TYPE " +
+       "from information_schema.STATISTICS where TABLE_SCHEMA = database() " +
+       "order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX", function (q) {
     var table = Text(q, "TABLE_NAME"), name = Text(q, "INDEX_NAME");
     if (!last || last.table != table || last.name != name) {
-      last = { table: table, name: name, unique: Number0(q, "NON_UNIQUE") == 0, kinds: Text(q, "KINDS"),
+      last = { table: table, name: name, unique: Number0(q, "NON_UNIQUE") == 0, kinds: kinds[table + "\n" + name] || "",
                type: Text(q, "INDEX_TYPE").toUpperCase(), parts: [], prefixed: false };
       indexes.push(last);
     }
