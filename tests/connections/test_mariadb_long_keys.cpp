@@ -2,11 +2,10 @@
 // the definition's model check names such a column in a key before
 // generation, and what it lets pass runs on the server.  Each row is one
 // small table; the server says whether the row's script runs.
-#include "reverse_harness.h"
+#include "definition_check.h"
 
 #include "model/struct_alterkey.h"
 #include "model/struct_index.h"
-#include "scripting/ModelVerification.h"
 
 #include <functional>
 
@@ -31,11 +30,7 @@ struct TLongKeyModel
     }
     TAttribute *Column(const char *name, const char *type, qint32 length = 0)
     {
-        auto *a = Model->Attributes.AddNewItem();
-        a->ENTITYID = Table->ID();
-        a->COLNAME = QString::fromLatin1(name);
-        a->SetName(a->COLNAME);
-        a->DATATYPEID = Model->DataTypes->FindByNameCI(QString::fromLatin1(type))->ID();
+        TAttribute *a = AddTypedColumn(*Model, *Table, name, type);
         a->LENGTH = length;
         return a;
     }
@@ -131,12 +126,8 @@ const TLongKeyCase LongKeyCases[] = {
      "Chyba - Sloupec \"slug\" v tabulce \"article\" typu tinytext je v primárním klíči", TScript::Refused},
 };
 
-class MariaDbLongKeys : public ::testing::Test
+class MariaDbLongKeys : public TDefinitionCheckTest
 {
-protected:
-    void SetUp() override { setDocumentSettings(&Env().Settings); }
-    void TearDown() override { setDocumentSettings(nullptr); }
-    ScriptedPrompt prompt;
 };
 
 } // namespace
@@ -147,21 +138,7 @@ TEST_F(MariaDbLongKeys, TheCheckNamesWhatTheServerRefuses)
         SCOPED_TRACE(c.What);
         TLongKeyModel m;
         c.Change(m);
-        m.Model->VerificationSwitches = {};
-        QStringList lines;
-        const bool clean = RunVerificationScript(*m.Model, lines);
-        QStringList said;  // the errors and warnings; the basic checks are off
-        for (const QString &line : lines)
-            if (line.startsWith(QLatin1String("Chyba - ")) || line.startsWith(QStringLiteral("Varování - ")))
-                said << line;
-        if (*c.Says) {
-            ASSERT_EQ(said.size(), 1) << lines.join(u'\n').toStdString();
-            EXPECT_TRUE(said[0].startsWith(QString::fromUtf8(c.Says))) << said[0].toStdString();
-            EXPECT_EQ(clean, said[0].startsWith(QStringLiteral("Varování"))) << lines.join(u'\n').toStdString();
-        } else {
-            EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
-            EXPECT_TRUE(clean) << lines.join(u'\n').toStdString();
-        }
+        ExpectTheCheckSays(*m.Model, c.Says);
         QString script;
         try {
             script = GenerateScript(*m.Model);

@@ -2,9 +2,7 @@
 // primary key: the definition's model check names any other use before
 // generation, and a script made anyway never drops a key column in silence.
 // Each row is one small table; the server says what the script made.
-#include "reverse_harness.h"
-
-#include "scripting/ModelVerification.h"
+#include "definition_check.h"
 
 #include <functional>
 
@@ -27,22 +25,14 @@ struct TNumberedModel
         Id->NOTNULL = true;
         Line = Column("line", "Integer");
     }
-    TAttribute *Column(const char *name, const char *type)
-    {
-        auto *a = Model->Attributes.AddNewItem();
-        a->ENTITYID = Table->ID();
-        a->COLNAME = QString::fromLatin1(name);
-        a->SetName(a->COLNAME);
-        a->DATATYPEID = Model->DataTypes->FindByNameCI(QString::fromLatin1(type))->ID();
-        return a;
-    }
+    TAttribute *Column(const char *name, const char *type) { return AddTypedColumn(*Model, *Table, name, type); }
 };
 
 struct TNumberedCase
 {
     const char *What;
     std::function<void(TNumberedModel &)> Change;
-    const char *Says;  // the start of the error the check writes; "" for none
+    const char *Says;  // the start of the line the check writes; "" for none
     bool Runs;
     const char *Key;  // the table's key columns on the server, when the script runs
     bool Numbered;    // the server keeps a sequence for the table
@@ -70,12 +60,8 @@ const TNumberedCase NumberedCases[] = {
      false},
 };
 
-class SqliteNumberedKeys : public ::testing::Test
+class SqliteNumberedKeys : public TDefinitionCheckTest
 {
-protected:
-    void SetUp() override { setDocumentSettings(&Env().Settings); }
-    void TearDown() override { setDocumentSettings(nullptr); }
-    ScriptedPrompt prompt;
 };
 
 } // namespace
@@ -86,21 +72,7 @@ TEST_F(SqliteNumberedKeys, TheCheckNamesWhatTheServerWouldNotNumber)
         SCOPED_TRACE(c.What);
         TNumberedModel m;
         c.Change(m);
-        m.Model->VerificationSwitches = {};
-        QStringList lines;
-        const bool clean = RunVerificationScript(*m.Model, lines);
-        QStringList said;  // the errors and warnings; the basic checks are off
-        for (const QString &line : lines)
-            if (line.startsWith(QLatin1String("Chyba - ")) || line.startsWith(QStringLiteral("Varování - ")))
-                said << line;
-        if (*c.Says) {
-            ASSERT_EQ(said.size(), 1) << lines.join(u'\n').toStdString();
-            EXPECT_TRUE(said[0].startsWith(QString::fromUtf8(c.Says))) << said[0].toStdString();
-            EXPECT_FALSE(clean);
-        } else {
-            EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
-            EXPECT_TRUE(clean) << lines.join(u'\n').toStdString();
-        }
+        ExpectTheCheckSays(*m.Model, c.Says);
         const QString script = GenerateOrFail(*m.Model);
         TScratchDatabase db(TServerKind::SQLite);
         ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
