@@ -52,16 +52,17 @@ inline void LoginTo(TBRAO_Connection &database, const TScratchDatabase &db)
     }
 }
 
-// Reads the database back into a model through the shipped template.  The
-// variables, when given, are set as the dialog sets them: after the
+// Reads the database back into a model through the shipped template; the
+// model the host keeps, or nullptr when the run failed (the log says why).
+// The variables, when given, are set as the dialog sets them: after the
 // template defined them.
-inline TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKeepingSchemaHost &host, QStringList &log,
-                       const QHash<QString, QString> &variables = {})
+inline TModel *ReverseWith(const char *templateName, TExampleServer server, const TScratchDatabase &db,
+                           TKeepingSchemaHost &host, QStringList &log, const QHash<QString, QString> &variables = {})
 {
     TRevEngRun run;
-    run.ScriptText = ShippedScript(s.Template);
+    run.ScriptText = ShippedScript(templateName);
     run.OnLogLine = [&log](const QString &line) { log << line; };
-    run.Database.SetDatabaseId(ExampleDefinitionId(s.Server));
+    run.Database.SetDatabaseId(ExampleDefinitionId(server));
     LoginTo(run.Database, db);
     const size_t before = host.Models.size();
     if (!run.Call(QStringLiteral("DefineVariables")))
@@ -72,6 +73,12 @@ inline TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKee
         return nullptr;
     run.Call(QStringLiteral("Disconnect"));
     return host.Models.size() > before ? host.Models.back().get() : nullptr;
+}
+
+inline TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKeepingSchemaHost &host, QStringList &log,
+                       const QHash<QString, QString> &variables = {})
+{
+    return ReverseWith(s.Template, s.Server, db, host, log, variables);
 }
 
 // The facts of one list the other lacks, both ways; empty when the two
