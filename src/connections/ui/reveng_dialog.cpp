@@ -4,6 +4,7 @@
 #include "connections/ui/consetup.h"
 #include "diagram/layout/AutoLayoutOldVersion.h"
 #include "diagram/ui/design.h"
+#include "diagram/ui/dialog_entries.h"
 #include "diagram/ui/designhost.h"
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
@@ -199,8 +200,12 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     SbStop = button(upper, "SbStop", QStringLiteral("Pře&rušit"));
     SbLogout = button(upper, "SbLogout", QStringLiteral("&Odpojit"));
     SbHelp = button(upper, "SbHelp", QStringLiteral("&Help"));
-    SbHelp->setEnabled(false);
-    SbHelp->setToolTip(QStringLiteral("Nápověda k tomuto dialogu v této verzi chybí."));
+    setProperty("HelpContext", 1110);
+    SbHelp->setEnabled(bool(dialogEntries().ShowHelp));
+    connect(SbHelp, &QPushButton::clicked, this, [] {
+        if (dialogEntries().ShowHelp)
+            dialogEntries().ShowHelp(1110);
+    });
     right->addWidget(new QLabel(QStringLiteral("Spustit s&kript:"), upper));
     right->addWidget(CbTemplates);
     right->addWidget(new QLabel(QStringLiteral("Připojení př&es:"), upper));
@@ -596,6 +601,7 @@ void Tf_RevEng::refresh()
     SbRun->setEnabled(idle && m_connected);
     SbLogout->setEnabled(idle && m_connected);
     SbStop->setEnabled(m_busy);
+    SbHelp->setEnabled(idle && bool(dialogEntries().ShowHelp));
 }
 
 TModel *Tf_RevEng::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)

@@ -182,6 +182,8 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     Implemented(exportGraph);
     menu->addSeparator();
     AddCommand(menu, "Nastavenprosted1", QStringLiteral("Nastavení prostředí"), Rule::Always);
+    // Expert mode only (shown once the settings are read).
+    AddCommand(menu, "m_ExpertsOnly", QStringLiteral("Experts only"), Rule::Always)->setVisible(false);
     menu->addSeparator();
     QAction *exit = AddCommand(menu, "Exit1", QStringLiteral("Konec programu"), Rule::Always);
     connect(exit, &QAction::triggered, this, &QWidget::close);

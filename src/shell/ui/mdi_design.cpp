@@ -66,7 +66,7 @@ void Tf_mdimain::ConnectDesignCommands()
         [this](tf_design &w) { dialogEntries().EditTextObjects(this, *w.Model()); });
     wireEntry(
         "sb_todo", [] { return bool(dialogEntries().ShowToDoList); },
-        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 0); });
+        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 1); });
 
     // A checkable item's own tick is not the truth: the window's value is,
     // and UpdateCommandStates puts it back on every copy.
