@@ -198,10 +198,13 @@ TExplorerNode TModelExplorer::BuildTree() const
     root.Children.push_back(std::move(dictionary));
 
     TExplorerNode entities = group(QStringLiteral("Entity"));
+    entities.Children.reserve(size_t(m.Entities.Count()));
     for (TEntity *e : m.Entities) {
         TExplorerNode n = objectNode(e->Name(), e->DEPENDENT ? enDependentEntity : enEntity, e);
         TExplorerNode attributes = group(QStringLiteral("Atributy"));
-        for (TAttribute *a : m.Attributes.EntityAttributes(e->ID()))
+        const std::vector<TAttribute *> own = m.Attributes.EntityAttributes(e->ID());
+        attributes.Children.reserve(own.size());
+        for (TAttribute *a : own)
             attributes.Children.push_back(
                 objectNode(a->Name() + QLatin1Char(' ') + types.value(a->ID()), attributeKind(*a), a));
         TExplorerNode indexes = group(QStringLiteral("Indexy"));
@@ -226,6 +229,7 @@ TExplorerNode TModelExplorer::BuildTree() const
     root.Children.push_back(std::move(entities));
 
     TExplorerNode attributes = group(QStringLiteral("Atributy"));
+    attributes.Children.reserve(size_t(m.Attributes.Count()));
     for (TAttribute *a : m.Attributes)
         attributes.Children.push_back(objectNode(a->Name() + QLatin1Char(' ') + types.value(a->ID()) +
                                                      QStringLiteral("  ") + entityName(m, a->ENTITYID),
