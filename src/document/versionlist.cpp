@@ -1,6 +1,7 @@
 #include "document/versionlist.h"
 
 #include "document/model.h"
+#include "document/xml_file_text.h"
 #include "model/codepage.h"
 #include "model/errors.h"
 #include "model/prompt.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
@@ -137,20 +137,6 @@ void TVerze::ModelDestroyed()
 
 namespace {
 
-// The project file's text: windows-1250 as written, or UTF-8 when a
-// declaration says so.
-QString projectText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("<?xml")) {
-        const qsizetype end = bytes.indexOf("?>");
-        const QString declaration = QString::fromLatin1(bytes.left(end < 0 ? 0 : end)).toLower();
-        static const QRegularExpression utf8(QStringLiteral("encoding\\s*=\\s*[\"']utf-?8[\"']"));
-        if (utf8.match(declaration).hasMatch())
-            return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    }
-    return DecodeCp1250(bytes);
-}
-
 // A version's file is a bare name: the project file must not lead the
 // program to read or write a file anywhere else.
 bool isBareFileName(const QString &name)
@@ -177,15 +163,8 @@ TBase *TListVerze::NewItem(IModelOwner *model) const
 
 void TListVerze::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, file.errorString()));
-    file.close();
     TXmlParser parser;
-    parser.Data = projectText(bytes);
+    parser.Data = ReadXmlText(fileName);
     try {
         parser.Parse();
     } catch (const EBrindleError &e) {
