@@ -480,9 +480,11 @@ void tf_design::BuildMainMenus()
           std::tuple{"a_editrole", "Uživatelské role", TUsersEntry(&TDialogEntries::EditUserRoles)}}) {
         QAction *a = addItem(dictionary, name, QString::fromUtf8(caption));
         a->setEnabled(bool(dialogEntries().*entry));
-        on(a, [this, entry] {
-            if (dialogEntries().*entry)
-                (dialogEntries().*entry)(this, *m_model);
+        // A copy: clang 14 cannot capture a structured binding.
+        const TUsersEntry member = entry;
+        on(a, [this, member] {
+            if (dialogEntries().*member)
+                (dialogEntries().*member)(this, *m_model);
         });
     }
     addMissing(dictionary, "m_Merge", QStringLiteral("Merge"));

@@ -52,7 +52,7 @@ Tf_ToDo::Tf_ToDo(QWidget *parent, TModel &model, qint32 objectId, int kind)
     GlobalSettings().ToDoListOpen = true;
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    auto button = [bar, this](const char *name, const QString &text, const QString &hint) {
+    auto button = [bar](const char *name, const QString &text, const QString &hint) {
         auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);

@@ -100,7 +100,7 @@ Tf_verze::Tf_verze(QWidget *parent, std::function<tf_design *(const QString &)> 
     layout->setMenuBar(menuBar);
 
     auto *bar = new QToolBar(this);
-    auto button = [bar, this](const char *name, const QString &text, const QString &hint) {
+    auto button = [bar](const char *name, const QString &text, const QString &hint) {
         auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
