@@ -5,6 +5,7 @@
 #include "connections/ui/consetup_other.h"
 #include "diagram/layout/AutoLayoutOldVersion.h"
 #include "diagram/ui/design.h"
+#include "diagram/ui/dialog_entries.h"
 #include "diagram/ui/designhost.h"
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
@@ -220,8 +221,12 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     SbStop = button(upper, "SbStop", QStringLiteral("Pře&rušit"));
     SbLogout = button(upper, "SbLogout", QStringLiteral("&Odpojit"));
     SbHelp = button(upper, "SbHelp", QStringLiteral("&Help"));
-    SbHelp->setEnabled(false);
-    SbHelp->setToolTip(QStringLiteral("Nápověda k tomuto dialogu v této verzi chybí."));
+    setProperty("HelpContext", 1110);
+    SbHelp->setEnabled(bool(dialogEntries().ShowHelp));
+    connect(SbHelp, &QPushButton::clicked, this, [] {
+        if (dialogEntries().ShowHelp)
+            dialogEntries().ShowHelp(1110);
+    });
     // Each label's "&" marks the key that reaches its field.
     auto labelled = [upper, right](const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, upper);
@@ -811,6 +816,7 @@ void Tf_RevEng::refresh()
     for (const char *name : {"SbSelect", "SbUnselect", "SbInvert"})
         if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
             b->setEnabled(tables && ClTables->count() > 0);
+    SbHelp->setEnabled(idle && bool(dialogEntries().ShowHelp));
 }
 
 TModel *Tf_RevEng::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)

@@ -132,6 +132,9 @@ void Tf_prevod_sady::b_runClick()
         ShowErrorMessage(e.message());
         return;
     }
+    // The conversion's log is the last report of both models.
+    m_model.LastReport = log;
+    converted->LastReport = log;
     if (!OpenModel || !OpenModel(converted))
         return;
     if (m_report->isChecked() && ShowLog)

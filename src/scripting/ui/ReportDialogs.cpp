@@ -207,6 +207,7 @@ std::vector<TPaperFormat> GetPrinterPaperFormats()
 
 Tf_RepRtfBas::Tf_RepRtfBas(QWidget *parent) : Tf_ExecReport(parent)
 {
+    HelpContext = 1230;
     setWindowTitle(QStringLiteral("Generování RTF reportů"));
     RunningQuestion = QStringLiteral("Právě generuji RTF report !!!\r\nMám přesto ukončit dialog ?");
 
@@ -471,6 +472,7 @@ bool Tf_RepRtf::AcceptsTemplate(const TTemplate &t) const
 
 Tf_RepHtmlBas::Tf_RepHtmlBas(QWidget *parent) : Tf_ExecReport(parent)
 {
+    HelpContext = 1240;
     setWindowTitle(QStringLiteral("Generování HTML reportu"));
     RunningQuestion = QStringLiteral("Právě generuji HTML report !!!\r\nMám přesto ukončit dialog ?");
     SaveFilter = QStringLiteral("HTML (*.htm *.html);;Všechny soubory (*)");

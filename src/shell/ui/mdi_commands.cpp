@@ -190,6 +190,8 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     QAction *maps = AddCommand(menu, "m_ConversionMaps", QStringLiteral("Nastavení převodu mezi databázemi"), Rule::Always);
     connect(maps, &QAction::triggered, this, [this] { ShowConversionMapDialog(this); });
     Implemented(maps);
+    // Expert mode only (shown once the settings are read).
+    AddCommand(menu, "m_ExpertsOnly", QStringLiteral("Experts only"), Rule::Always)->setVisible(false);
     menu->addSeparator();
     QAction *exit = AddCommand(menu, "Exit1", QStringLiteral("Konec programu"), Rule::Always);
     connect(exit, &QAction::triggered, this, &QWidget::close);

@@ -71,7 +71,7 @@ void Tf_mdimain::ConnectDesignCommands()
         [this](tf_design &w) { dialogEntries().EditTextObjects(this, *w.Model()); });
     wireEntry(
         "sb_todo", [] { return bool(dialogEntries().ShowToDoList); },
-        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 0); });
+        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 1); });
     wireEntry(
         "sb_templates", [] { return bool(dialogEntries().ShowTemplateEditor); },
         [](tf_design &w) { w.ShowTemplateEditor(); });
