@@ -244,10 +244,6 @@ QSet<QString> TriggerNames(const TModel &m, int kind)
 
 QString Lines(const QStringList &lines) { return lines.join(u'\n'); }
 
-const TEntity *EntityNamed(const TModel &m, const QString &name)
-{
-    return static_cast<const TEntity *>(m.Entities.FindByName(name));
-}
 
 const TAttribute *AttributeOf(const TModel &m, const QString &table, const QString &column)
 {

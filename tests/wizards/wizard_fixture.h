@@ -7,6 +7,7 @@
 #include "document/DefinitionStore.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "model/struct_entity.h"
 
 #include "qt_print.h"
 #include "scratch_database.h"
@@ -32,6 +33,11 @@ inline TDefaultDocumentSettings &WizardSettings()
         loaded = true;
     }
     return settings;
+}
+
+inline const TEntity *EntityNamed(const TModel &m, const QString &name)
+{
+    return static_cast<const TEntity *>(m.Entities.FindByName(name));
 }
 
 // Keeps the models a wizard hands to the program, as a window would.
