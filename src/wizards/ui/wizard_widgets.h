@@ -1,0 +1,47 @@
+#pragma once
+// What the wizard forms share: the table list with its three buttons
+// (check all, uncheck all, invert), a read-only log, and the stored values
+// of a form's section.
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+class QHBoxLayout;
+
+// A check list of tables with "V" (check all), "Z" (uncheck all) and "I"
+// (invert) above it.  Every change of a mark, by the user or by the
+// buttons, reaches OnMarkChanged with the item's row.
+class TTableChecks : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TTableChecks(QWidget *parent = nullptr);
+
+    QListWidget *List = nullptr;
+    QToolButton *SelectAll = nullptr, *UnselectAll = nullptr, *Invert = nullptr;
+    // The bar above the list, for further controls of a form.
+    QHBoxLayout *Bar = nullptr;
+    std::function<void(int row, bool checked)> OnMarkChanged;
+
+    // Replaces the items; checked as marked, no call of OnMarkChanged.
+    void Fill(const QStringList &items, const std::function<bool(int row)> &marked);
+    // The buttons and the list follow the login state.
+    void SetActive(bool on);
+
+private:
+    void setAll(const std::function<bool(bool checked)> &next);
+    bool m_filling = false;
+};
+
+// The log of a wizard: read-only, scroll bars both ways, one line a text.
+class TWizardLog : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TWizardLog(QWidget *parent = nullptr);
+    void Line(const QString &text);
+};
