@@ -409,5 +409,4 @@ void tRevAdo::Run()
                 }
         }
     }
-    m.RebuildEntityLinks();
 }

@@ -151,7 +151,6 @@ void tRevInterb::Run()
     if (LoadPermissions)
         BuildPermissions(b);
     Model->ResetNextIds();
-    Model->RebuildEntityLinks();
 }
 
 void tRevInterb::BuildDomains(TBuild &b)

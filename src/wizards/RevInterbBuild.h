@@ -7,6 +7,7 @@
 #include "wizards/wizard_common.h"
 
 #include <QHash>
+#include <QSet>
 
 class TAttribute;
 class TDictType;

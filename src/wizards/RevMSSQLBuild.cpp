@@ -182,7 +182,6 @@ void TRevBdeMSSQL::Run()
     BuildDescriptions(b);
     if (LoadPermissions)
         BuildPermissions(b);
-    Model->RebuildEntityLinks();
 }
 
 namespace {

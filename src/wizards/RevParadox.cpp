@@ -189,6 +189,5 @@ TModel *TRevParadox::Run()
 {
     std::unique_ptr<TModel> model = NewWizardModel(1, 8);
     ReadTables(*model);
-    model->RebuildEntityLinks();
     return AdoptWizardModel(std::move(model));
 }
