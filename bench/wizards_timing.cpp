@@ -24,11 +24,23 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 QString Env(const char *key) { return TServerEnvironment::Get().Value(QString::fromLatin1(key)); }
 
 double Seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The processor time of this process so far, the engine's included: a
+// loaded machine stretches the wall clock, not this.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 } // namespace
 
@@ -82,13 +94,16 @@ int main(int argc, char **argv)
         session.LoadPermissions = true;
         try {
             clock.restart();
+            double cpu = CpuSeconds();
             session.Login();
-            const double read = Seconds(clock);
+            const double read = Seconds(clock), readCpu = CpuSeconds() - cpu;
             clock.restart();
+            cpu = CpuSeconds();
             TModel *m = session.Run();
-            const double build = Seconds(clock);
-            std::printf("%5d tables: isql-fb -x %7.2f s, wizard reading %7.2f s, build %7.2f s (%d entities, %d relations)\n",
-                        count, dumpSeconds, read, build, m->Entities.Count(), m->Relations.Count());
+            const double build = Seconds(clock), buildCpu = CpuSeconds() - cpu;
+            std::printf("%5d tables: isql-fb -x %6.2f s; wizard reading %6.2f s (processor %6.2f s), build %6.2f s "
+                        "(processor %6.2f s); %d entities, %d relations\n",
+                        count, dumpSeconds, read, readCpu, build, buildCpu, m->Entities.Count(), m->Relations.Count());
             std::fflush(stdout);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "%d tables: %s\n", count, e.what());

@@ -17,21 +17,6 @@ QString TRevAdoSession::MissingClientMessage()
     return QStringLiteral("ADO a zprostředkovatelé OLE DB nejsou v Linuxu k dispozici.");
 }
 
-void TRevAdoSession::setState(TWizardState state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    if (OnStateChange)
-        OnStateChange(state);
-}
-
-void TRevAdoSession::log(const QString &text)
-{
-    if (OnLog)
-        OnLog(text);
-}
-
 bool TRevAdoSession::Login()
 {
     setState(TWizardState::Busy);

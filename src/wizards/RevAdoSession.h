@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class TRevAdoSession
+class TRevAdoSession : public TWizardSession
 {
 public:
     using TOpener = std::function<std::unique_ptr<IAdoSchemaSource>(const QString &connectionString,
@@ -22,11 +22,8 @@ public:
     QString UserName;
     QString Password;  // for the login only: never stored
 
-    std::function<void(const QString &line)> OnLog;
-    std::function<void(TWizardState state)> OnStateChange;
 
     static QString MissingClientMessage();
-    TWizardState State() const { return m_state; }
 
     // Errors are written into the log and end in the logged-out state; true
     // when the records were read.
@@ -39,10 +36,7 @@ public:
     tRevAdo &Reader() { return m_reader; }
 
 private:
-    void setState(TWizardState state);
-    void log(const QString &text);
 
     TOpener m_open;
     tRevAdo m_reader;
-    TWizardState m_state = TWizardState::LoggedOut;
 };

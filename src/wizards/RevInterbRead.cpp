@@ -15,72 +15,64 @@
 
 namespace {
 
-QString lines(std::initializer_list<const char *> parts)
-{
-    QStringList text;
-    for (const char *p : parts)
-        text << QString::fromLatin1(p);
-    return text.join(u'\n');
-}
-
 const QString &RelationsSql()
 {
-    static const QString s = lines({"select * ", "from rdb$relations", "where rdb$system_flag = 0 or",
+    static const QString s = JoinLines({"select * ", "from rdb$relations", "where rdb$system_flag = 0 or",
                                     "rdb$system_flag is null", "order by rdb$relation_name"});
     return s;
 }
 const QString &RelationFieldsSql()
 {
-    static const QString s = lines({"select * from rdb$relation_fields",
+    static const QString s = JoinLines({"select * from rdb$relation_fields",
                                     "where rdb$system_flag = 0 or rdb$system_flag is null",
                                     "order by rdb$relation_name,rdb$field_position"});
     return s;
 }
 const QString &FieldsSql()
 {
-    static const QString s = lines({"select * from rdb$fields", "where rdb$system_flag = 0 or rdb$system_flag is null"});
+    static const QString s = JoinLines({"select * from rdb$fields", "where rdb$system_flag = 0 or rdb$system_flag is null"});
     return s;
 }
 const QString &RelationConstraintsSql()
 {
-    static const QString s = lines({"Select * from Rdb$Relation_Constraints", "order by Rdb$Constraint_Name"});
+    static const QString s = JoinLines({"Select * from Rdb$Relation_Constraints", "order by Rdb$Constraint_Name"});
     return s;
 }
 const QString &RefConstraintsSql()
 {
-    static const QString s = lines({"select * from rdb$Ref_Constraints"});
+    static const QString s = JoinLines({"select * from rdb$Ref_Constraints"});
     return s;
 }
 const QString &IndexSegmentsSql()
 {
-    static const QString s = lines({"select *", "from rdb$index_segments", "order by rdb$index_name,rdb$field_position"});
+    static const QString s = JoinLines({"select *", "from rdb$index_segments", "order by rdb$index_name,rdb$field_position"});
     return s;
 }
 const QString &IndicesSql()
 {
-    static const QString s = lines({"select * from rdb$indices", "where rdb$system_flag = 0 or rdb$system_flag is null"});
+    static const QString s = JoinLines({"select * from rdb$indices", "where rdb$system_flag = 0 or rdb$system_flag is null"});
     return s;
 }
 const QString &TriggersSql()
 {
     static const QString s =
-        lines({"select * ", "from rdb$triggers", "where (rdb$system_flag = 0) or (rdb$system_flag is null)",
+        JoinLines({"select * ", "from rdb$triggers", "where (rdb$system_flag = 0) or (rdb$system_flag is null)",
                "or rdb$trigger_name in (select rdb$trigger_name from rdb$check_constraints)"});
     return s;
 }
 const QString &GeneratorsSql()
 {
-    static const QString s = lines({"select * from rdb$generators", "where rdb$system_flag = 0 or", "rdb$system_flag is null"});
+    static const QString s = JoinLines({"select * from rdb$generators", "where rdb$system_flag = 0 or", "rdb$system_flag is null"});
     return s;
 }
 const QString &ExceptionsSql()
 {
-    static const QString s = lines({"select * from rdb$exceptions", "where rdb$system_flag = 0 or", "rdb$system_flag is null"});
+    static const QString s = JoinLines({"select * from rdb$exceptions", "where rdb$system_flag = 0 or", "rdb$system_flag is null"});
     return s;
 }
 const QString &CollationsSql()
 {
-    static const QString s = lines({"select c.rdb$collation_name as Collation_Name,",
+    static const QString s = JoinLines({"select c.rdb$collation_name as Collation_Name,",
                                     "     ch.rdb$character_set_name as Character_set_name,",
                                     "     ch.rdb$character_set_id as Character_set_id,",
                                     "     c.rdb$collation_id as Collation_id", "from rdb$collations c,rdb$character_sets ch",
@@ -89,39 +81,39 @@ const QString &CollationsSql()
 }
 const QString &CheckConstraintsSql()
 {
-    static const QString s = lines({"Select * from rdb$check_Constraints"});
+    static const QString s = JoinLines({"Select * from rdb$check_Constraints"});
     return s;
 }
 const QString &ProceduresSql()
 {
-    static const QString s = lines({"select * from rdb$procedures", "where rdb$system_flag = 0 or rdb$system_flag is null"});
+    static const QString s = JoinLines({"select * from rdb$procedures", "where rdb$system_flag = 0 or rdb$system_flag is null"});
     return s;
 }
 const QString &ProcedureParametersSql()
 {
-    static const QString s = lines({"select * from rdb$procedure_parameters",
+    static const QString s = JoinLines({"select * from rdb$procedure_parameters",
                                     "where rdb$system_flag = 0 or rdb$system_flag is null",
                                     "order by rdb$procedure_name,rdb$parameter_type,rdb$parameter_number"});
     return s;
 }
 const QString &RolesSql()
 {
-    static const QString s = lines({"select * from rdb$roles"});
+    static const QString s = JoinLines({"select * from rdb$roles"});
     return s;
 }
 const QString &RolesPresentSql()
 {
-    static const QString s = lines({"select count(*) as N from rdb$relations", "where rdb$relation_name = 'RDB$ROLES'"});
+    static const QString s = JoinLines({"select count(*) as N from rdb$relations", "where rdb$relation_name = 'RDB$ROLES'"});
     return s;
 }
 const QString &UserPrivilegesSql()
 {
-    static const QString s = lines({"select * from rdb$user_privileges"});
+    static const QString s = JoinLines({"select * from rdb$user_privileges"});
     return s;
 }
 const QString &DependenciesSql()
 {
-    static const QString s = lines({"select * from rdb$dependencies", "where rdb$dependent_type = 3"});
+    static const QString s = JoinLines({"select * from rdb$dependencies", "where rdb$dependent_type = 3"});
     return s;
 }
 

@@ -38,21 +38,6 @@ quint8 TRevNatInterbSession::GetVersion() const
     }
 }
 
-void TRevNatInterbSession::setState(TWizardState state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    if (OnStateChange)
-        OnStateChange(state);
-}
-
-void TRevNatInterbSession::log(const QString &text)
-{
-    if (OnLog)
-        OnLog(text);
-}
-
 void TRevNatInterbSession::Login()
 {
     setState(TWizardState::Busy);

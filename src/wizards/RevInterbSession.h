@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class TRevNatInterbSession
+class TRevNatInterbSession : public TWizardSession
 {
 public:
     using TOpener = std::function<std::shared_ptr<INativeSession>(const TNativeLogin &login)>;
@@ -30,14 +30,11 @@ public:
     bool LoadTriggers = true, LoadProcedures = true, LoadIndexes = true, LoadCollation = false,
          LoadCharacterSet = false, LoadViews = true, LoadPermissions = false;
 
-    std::function<void(const QString &line)> OnLog;
-    std::function<void(TWizardState state)> OnStateChange;
 
     static QStringList VersionItems();
     // The database id a version gives its models: 10, 80, 130, 120.
     static qint32 DatabaseIdOf(quint8 version);
     quint8 GetVersion() const;
-    TWizardState State() const { return m_state; }
 
     // Reads the catalog; on failure the state goes back to logged out and
     // the error goes on to the caller.  The connection is closed either way.
@@ -57,10 +54,7 @@ public:
     tRevInterb &Reader() { return m_reader; }
 
 private:
-    void setState(TWizardState state);
-    void log(const QString &text);
 
     TOpener m_open;
     tRevInterb m_reader;
-    TWizardState m_state = TWizardState::LoggedOut;
 };

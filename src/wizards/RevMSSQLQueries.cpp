@@ -11,14 +11,6 @@
 
 namespace {
 
-QString lines(std::initializer_list<const char *> parts)
-{
-    QStringList text;
-    for (const char *p : parts)
-        text << QString::fromLatin1(p);
-    return text.join(u'\n');
-}
-
 // Sixteen pieces of 255 characters of one syscomments row, for clients that
 // read no longer texts.
 QString nativeComments7()
@@ -57,76 +49,76 @@ QString Tdma::QueryText(TMssqlCatalog what) const
     switch (what) {
     case TMssqlCatalog::Objects:
         if (Kind == TMssqlKind::Ado)
-            return lines({"select", "uid,", "user_name(uid) as table_owner,", "db_name() as table_qualifier,",
+            return JoinLines({"select", "uid,", "user_name(uid) as table_owner,", "db_name() as table_qualifier,",
                           "name as table_name ,", "parent_obj,", "id,type,category", "from sysobjects"});
         if (Kind == TMssqlKind::Native)
-            return v65 ? lines({"select user_name(uid) as table_owner,", "db_name() as table_qualifier,",
+            return v65 ? JoinLines({"select user_name(uid) as table_owner,", "db_name() as table_qualifier,",
                                 "name as table_name ,", "id,type,category", "from sysobjects", "/* where type = 'U' */"})
-                       : lines({"select user_name(uid) as table_owner,", "parent_obj,", "uid,",
+                       : JoinLines({"select user_name(uid) as table_owner,", "parent_obj,", "uid,",
                                 "db_name() as table_qualifier,", "name as table_name ,", "id,type,category",
                                 "from sysobjects", "/* where (category and 2) = 0 */"});
-        return v65 ? lines({"select user_name(uid) as table_owner,", "uid,", "db_name() as table_qualifier,",
+        return v65 ? JoinLines({"select user_name(uid) as table_owner,", "uid,", "db_name() as table_qualifier,",
                             "name as table_name ,", "id,type,category", "from sysobjects"})
-                   : lines({"select user_name(uid) as table_owner,", "parent_obj,", "uid,", "db_name() as table_qualifier,",
+                   : JoinLines({"select user_name(uid) as table_owner,", "parent_obj,", "uid,", "db_name() as table_qualifier,",
                             "name as table_name ,", "id,type,category", "from sysobjects"});
     case TMssqlCatalog::Columns:
         if (v65) {
             switch (Kind) {
             case TMssqlKind::Native:
-                return lines({"select", "name as name2,", "convert(smallint,scale) as scale2,", "id, colid, status,",
+                return JoinLines({"select", "name as name2,", "convert(smallint,scale) as scale2,", "id, colid, status,",
                               "convert(integer,type) as type,", "convert(integer,length) as length,",
                               "convert(integer,prec) as prec,", "convert(integer,usertype) as usertype,",
                               "convert(integer,cdefault) as cdefault,", "convert(integer,domain) as domain", "",
                               "from syscolumns"});
-            case TMssqlKind::Odbc: return lines({"select * from syscolumns"});
+            case TMssqlKind::Odbc: return JoinLines({"select * from syscolumns"});
             case TMssqlKind::Ado:
-                return lines({"select", "name as name2,", "scale as scale2,", "id, colid, status,", "type as type,",
+                return JoinLines({"select", "name as name2,", "scale as scale2,", "id, colid, status,", "type as type,",
                               "length as length,", "prec as prec,", "usertype as usertype,", "cdefault,", "domain",
                               "from syscolumns"});
             }
         }
         if (Kind == TMssqlKind::Native)
-            return lines({"select", "name as name2,", "convert(smallint,scale) as scale2,", "id, colid, status,",
+            return JoinLines({"select", "name as name2,", "convert(smallint,scale) as scale2,", "id, colid, status,",
                           "convert(integer,xtype) as xtype,", "convert(integer,xusertype) as xusertype,",
                           "convert(integer,length) as length,", "convert(integer,prec) as prec,",
                           "convert(integer,cdefault) as cdefault,", "convert(integer,domain) as domain", "from syscolumns"});
-        return lines({"select", "name,scale,id, colid, status,", "xtype,xusertype,length,prec,", "cdefault,domain",
+        return JoinLines({"select", "name,scale,id, colid, status,", "xtype,xusertype,length,prec,", "cdefault,domain",
                       "from syscolumns"});
     case TMssqlCatalog::Types:
         switch (Kind) {
-        case TMssqlKind::Native: return lines({"select ", "name as name2,", "user_name(uid) as type_owner,", "* ", "from systypes"});
-        case TMssqlKind::Odbc: return lines({"select ", "user_name(uid) as type_owner,", "* from systypes"});
-        case TMssqlKind::Ado: return lines({"select ", "name as name2,", "user_name(uid) as type_owner,", "* ", "from systypes"});
+        case TMssqlKind::Native: return JoinLines({"select ", "name as name2,", "user_name(uid) as type_owner,", "* ", "from systypes"});
+        case TMssqlKind::Odbc: return JoinLines({"select ", "user_name(uid) as type_owner,", "* from systypes"});
+        case TMssqlKind::Ado: return JoinLines({"select ", "name as name2,", "user_name(uid) as type_owner,", "* ", "from systypes"});
         }
         break;
     case TMssqlCatalog::Indexes:
         switch (Kind) {
         case TMssqlKind::Native:
-            return lines({"select ", "name as name2,", "convert(int,status) as status2,", "* from sysindexes"});
-        case TMssqlKind::Odbc: return lines({"select * from sysindexes"});
-        case TMssqlKind::Ado: return lines({"select ", "name as name2,", "status as status2,", "* from sysindexes"});
+            return JoinLines({"select ", "name as name2,", "convert(int,status) as status2,", "* from sysindexes"});
+        case TMssqlKind::Odbc: return JoinLines({"select * from sysindexes"});
+        case TMssqlKind::Ado: return JoinLines({"select ", "name as name2,", "status as status2,", "* from sysindexes"});
         }
         break;
-    case TMssqlCatalog::Constraints: return lines({"select * from sysconstraints"});
+    case TMssqlCatalog::Constraints: return JoinLines({"select * from sysconstraints"});
     case TMssqlCatalog::Comments:
         if (Kind == TMssqlKind::Odbc)
-            return lines({"select id,number,colid,texttype,text from syscomments", "order by id,colid"});
+            return JoinLines({"select id,number,colid,texttype,text from syscomments", "order by id,colid"});
         if (v65)
-            return Kind == TMssqlKind::Native ? lines({"select text,* from syscomments", "order by id,colid"})
-                                              : lines({"select * from syscomments", "order by id,colid"});
+            return Kind == TMssqlKind::Native ? JoinLines({"select text,* from syscomments", "order by id,colid"})
+                                              : JoinLines({"select * from syscomments", "order by id,colid"});
         return Kind == TMssqlKind::Native ? nativeComments7()
-                                          : lines({"select", "id,number,colid,texttype,text from syscomments", "order by id,colid"});
+                                          : JoinLines({"select", "id,number,colid,texttype,text from syscomments", "order by id,colid"});
     case TMssqlCatalog::Users:
         if (v65)
             return QString();
         if (v == 2 && Kind != TMssqlKind::Native)
-            return lines({"select * from sysusers", "where (issqlrole = 0) or ((  issqlrole = 1 ) and ( uid = gid) )"});
-        return Kind == TMssqlKind::Ado ? lines({"select * from sysusers", "where (uid = gid)  or (suid > 0) "})
-                                       : lines({"select * from sysusers", "where (uid = gid) or (suid > 0)"});
+            return JoinLines({"select * from sysusers", "where (issqlrole = 0) or ((  issqlrole = 1 ) and ( uid = gid) )"});
+        return Kind == TMssqlKind::Ado ? JoinLines({"select * from sysusers", "where (uid = gid)  or (suid > 0) "})
+                                       : JoinLines({"select * from sysusers", "where (uid = gid) or (suid > 0)"});
     case TMssqlCatalog::Members:
         if (v65)
             return QString();
-        return lines({"select u1.name as membername, u2.name as groupname ", "from sysmembers m,sysusers u1,sysusers u2",
+        return JoinLines({"select u1.name as membername, u2.name as groupname ", "from sysmembers m,sysusers u1,sysusers u2",
                       "where m.memberuid = u1.uid and", "m.groupuid = u2.uid"});
     case TMssqlCatalog::Protects: {
         if (v65)
@@ -138,7 +130,7 @@ QString Tdma::QueryText(TMssqlCatalog what) const
     }
     case TMssqlCatalog::Properties:
         if (v == 2 && Kind != TMssqlKind::Native)
-            return lines({"select * from sysproperties"});
+            return JoinLines({"select * from sysproperties"});
         return QString();
     }
     return QString();

@@ -56,21 +56,6 @@ QString TRevMSSQLSession::MissingClientMessage(TMssqlKind kind)
     return {};
 }
 
-void TRevMSSQLSession::setState(TWizardState state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    if (OnStateChange)
-        OnStateChange(state);
-}
-
-void TRevMSSQLSession::log(const QString &text)
-{
-    if (OnLog)
-        OnLog(text);
-}
-
 void TRevMSSQLSession::disconnect()
 {
     m_module.Session = nullptr;

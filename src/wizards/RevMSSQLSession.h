@@ -21,7 +21,7 @@ struct TMssqlLogin
     int OdbcVersion = 2;
 };
 
-class TRevMSSQLSession
+class TRevMSSQLSession : public TWizardSession
 {
 public:
     using TOpener = std::function<std::shared_ptr<INativeSession>(const TMssqlLogin &login)>;
@@ -38,8 +38,6 @@ public:
     int OdbcVersionIndex = 0;  // ODBC: "Verze 2", "Verze 3"
     bool LoadTriggers = true, LoadProcedures = true, LoadIndexes = true, LoadViews = true, LoadPermissions = false;
 
-    std::function<void(const QString &line)> OnLog;
-    std::function<void(TWizardState state)> OnStateChange;
     // The lists changed (after a login, a logout, a choice of owner).
     std::function<void()> OnListsChanged;
 
@@ -51,7 +49,6 @@ public:
     static qint32 DatabaseIdOf(quint8 version);
     // What a login without a client of the kind says.
     static QString MissingClientMessage(TMssqlKind kind);
-    TWizardState State() const { return m_state; }
 
     void Login();
     void Logout();
@@ -77,8 +74,6 @@ public:
     Tdma &DataModule() { return m_module; }
 
 private:
-    void setState(TWizardState state);
-    void log(const QString &text);
     void fillOwnerList();
     void fillTableList(qint32 ownerUid);
     void disconnect();
@@ -87,7 +82,6 @@ private:
     Tdma m_module;
     TRevBdeMSSQL m_reader;
     std::shared_ptr<INativeSession> m_session;
-    TWizardState m_state = TWizardState::LoggedOut;
     std::vector<TOwner> m_owners;
     int m_owner = 0;
     std::vector<tSpTable *> m_listed;

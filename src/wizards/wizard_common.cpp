@@ -93,6 +93,14 @@ QString CurrentErrorMessage()
 
 // ------------------------------------------------------------------ text
 
+QString JoinLines(std::initializer_list<const char *> lines)
+{
+    QStringList text;
+    for (const char *line : lines)
+        text << QString::fromLatin1(line);
+    return text.join(u'\n');
+}
+
 void AppendStatement(QStringList &lines, const QString &statement) { lines += TextToLines(statement); }
 
 // --------------------------------------------------------------- breathe
@@ -115,6 +123,23 @@ void TBreather::BreatheNow()
 {
     userPrompt().processEvents();
     m_clock.restart();
+}
+
+// --------------------------------------------------------------- session
+
+void TWizardSession::setState(TWizardState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (OnStateChange)
+        OnStateChange(state);
+}
+
+void TWizardSession::log(const QString &text)
+{
+    if (OnLog)
+        OnLog(text);
 }
 
 // ----------------------------------------------------------------- model

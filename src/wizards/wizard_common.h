@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TModel;
@@ -59,6 +61,9 @@ private:
 // called inside a catch block.
 QString CurrentErrorMessage();
 
+// The lines of a query text joined by line breaks.
+QString JoinLines(std::initializer_list<const char *> lines);
+
 // Appends a statement to text lines as a text appends one: the lines
 // joined with line breaks, the statement after them, split again; so the
 // statement starts a line of its own.
@@ -80,6 +85,23 @@ private:
 
 // The login state of a wizard.
 enum class TWizardState { LoggedOut = 0, Busy = 1, LoggedIn = 2 };
+
+// What every wizard session has: its log and its login state, each change
+// of which it reports.
+class TWizardSession
+{
+public:
+    std::function<void(const QString &line)> OnLog;
+    std::function<void(TWizardState state)> OnStateChange;
+    TWizardState State() const { return m_state; }
+
+protected:
+    void setState(TWizardState state);
+    void log(const QString &text);
+
+private:
+    TWizardState m_state = TWizardState::LoggedOut;
+};
 
 // Hands a newly built model to the program (a new diagram window, the
 // active model) and returns it as it lives there; nullptr when it was

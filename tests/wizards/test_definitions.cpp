@@ -130,7 +130,7 @@ TEST_F(WizardTest, InterbaseDefinitionsRunInADatabaseOfTheirDialect)
     const TSqlResult d3 = dialect3.Run(newer + QStringLiteral("\nCOMMIT;\nSELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'D_TYPES';"));
     ASSERT_TRUE(d3.Ok) << d3.Error.toStdString() << "\n" << newer.toStdString();
     // Every type a column, the key, the two unique columns and the domain's.
-    const int types = WizardSettings().Definitions()->GetById(120)->DataTypes.Count();
+    const int types = ShippedSettings().Definitions()->GetById(120)->DataTypes.Count();
     EXPECT_EQ(d3.Rows.value(d3.Rows.size() - 1), QString::number(types + 4));
 }
 

@@ -550,3 +550,32 @@ TEST_F(InterbaseServer, AFailedLoginLeavesTheWizardLoggedOutWithoutDisconnecting
     EXPECT_EQ(session.TableCount(), 0);
     EXPECT_TRUE(kept.Models.empty());
 }
+
+// A run whose model cannot be bound (its definition is missing) fails with
+// the model's own message, leaves no model anywhere and the wizard logged
+// in for another run.
+TEST_F(InterbaseServer, AFailedRunLeavesNoModel)
+{
+    const TScratchDatabase &db = Shop();
+    ASSERT_FALSE(HasFailure());
+    UseTestFirebird();
+    TRevNatInterbSession session;
+    session.DatabasePath = db.Name();
+    session.UserName = FirebirdUser();
+    session.VersionIndex = 3;
+    session.Login();
+    TDefinitionStore empty;
+    TDefaultDocumentSettings without;
+    without.DefinitionList = &empty.Definitions;
+    setDocumentSettings(&without);
+    try {
+        session.Run();
+        ADD_FAILURE() << "the run made a model";
+    } catch (const EBrindleError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Šablony pro databázi s ID 120 neexistují"));
+    }
+    setDocumentSettings(&ShippedSettings());
+    EXPECT_TRUE(kept.Models.empty());
+    EXPECT_EQ(session.State(), TWizardState::LoggedIn);
+    EXPECT_NE(session.Run(), nullptr);
+}

@@ -1,15 +1,13 @@
 #pragma once
-// What the wizard tests share: the shipped definitions as the loaded ones, a
-// place that keeps the models the wizards hand over, and the Firebird
-// engine of the test servers for the tests that read real catalogs.
+// What the wizard tests share: the shipped definitions as the loaded ones and
+// a place that keeps the models the wizards hand over (those of the schema
+// tests), and the Firebird engine of the test servers for the tests that
+// read real catalogs.
 
-#include "connections/schema.h"
-#include "document/DefinitionStore.h"
-#include "document/docsettings.h"
-#include "document/model.h"
+#include "schema_fixture.h"
+
 #include "model/struct_entity.h"
 
-#include "qt_print.h"
 #include "scratch_database.h"
 
 #include <QTemporaryDir>
@@ -19,55 +17,19 @@
 #include <memory>
 #include <vector>
 
-// The shipped definitions, loaded once for the test program.
-inline TDefaultDocumentSettings &WizardSettings()
-{
-    static TDefinitionStore store;
-    static TDefaultDocumentSettings settings;
-    static bool loaded = false;
-    if (!loaded) {
-        store.LoadSystemDefinitions(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-        store.LoadUserDefinitions(QString());
-        settings.DefinitionList = &store.Definitions;
-        settings.CustomList = &store.Overrides;
-        loaded = true;
-    }
-    return settings;
-}
-
 inline const TEntity *EntityNamed(const TModel &m, const QString &name)
 {
     return static_cast<const TEntity *>(m.Entities.FindByName(name));
 }
 
-// Keeps the models a wizard hands to the program, as a window would.
-class TKeptModels : public ISchemaHost
-{
-public:
-    TKeptModels() { setSchemaHost(this); }
-    ~TKeptModels() override { setSchemaHost(nullptr); }
-    TKeptModels(const TKeptModels &) = delete;
-    TKeptModels &operator=(const TKeptModels &) = delete;
-
-    TModel *AdoptModel(std::unique_ptr<TModel> model, bool autoLayout) override
-    {
-        LayoutAsked.push_back(autoLayout);
-        Models.push_back(std::move(model));
-        return Models.back().get();
-    }
-
-    std::vector<std::unique_ptr<TModel>> Models;
-    std::vector<bool> LayoutAsked;
-};
-
 // Installs the shipped definitions and a model keeper for one test.
 class WizardTest : public ::testing::Test
 {
 public:
-    void SetUp() override { setDocumentSettings(&WizardSettings()); }
+    void SetUp() override { setDocumentSettings(&ShippedSettings()); }
     void TearDown() override { setDocumentSettings(nullptr); }
 
-    TKeptModels kept;
+    TKeepingSchemaHost kept;
 };
 
 // The engine of the test run's Firebird: this process opens the databases

@@ -16,28 +16,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QCheckBox *switchBox(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    layout->addWidget(box);
-    return box;
-}
-
-QPushButton *pushButton(QWidget *parent, QLayout *layout, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 QString Tf_revNatInterb::BdeMissingMessage()
 {
     return QStringLiteral("BDE (Borland Database Engine) není v Linuxu k dispozici; databázi InterBase a Firebird "
@@ -89,10 +67,10 @@ Tf_revNatInterb::Tf_revNatInterb(QWidget *owner, bool bde, TRevNatInterbSession:
     e_password->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Password"), e_password);
     auto *buttons = new QHBoxLayout;
-    b_login = pushButton(login, buttons, "b_login", QStringLiteral("Login"));
-    b_logout = pushButton(login, buttons, "b_logout", QStringLiteral("Logout"));
-    b_Run = pushButton(login, buttons, "b_Run", QStringLiteral("Spust"));
-    b_help = pushButton(login, buttons, "b_help", QStringLiteral("&Help"));
+    b_login = AddButton(login, buttons, "b_login", QStringLiteral("Login"));
+    b_logout = AddButton(login, buttons, "b_logout", QStringLiteral("Logout"));
+    b_Run = AddButton(login, buttons, "b_Run", QStringLiteral("Spust"));
+    b_help = AddButton(login, buttons, "b_help", QStringLiteral("&Help"));
     b_help->setProperty("HelpContext", bde ? 600 : 1110);
     BindHelpButton(b_help);
     form->addRow(buttons);
@@ -105,15 +83,15 @@ Tf_revNatInterb::Tf_revNatInterb(QWidget *owner, bool bde, TRevNatInterbSession:
     auto *settingsLayout = new QVBoxLayout(settingsPage);
     auto *group = new QGroupBox(QStringLiteral("Nastavení"), settingsPage);
     auto *switches = new QVBoxLayout(group);
-    ch_triggry = switchBox(group, switches, "ch_triggry", QStringLiteral("Načíst trigry"), true);
-    ch_procedures = switchBox(group, switches, "ch_procedures", QStringLiteral("Načíst procedury"), true);
-    ch_indexy = switchBox(group, switches, "ch_indexy", QStringLiteral("Indexy"), true);
-    ch_collation = switchBox(group, switches, "ch_collation", QStringLiteral("Collation"), false);
-    ch_character_set = switchBox(group, switches, "ch_character_set", QStringLiteral("Character set"), false);
-    ch_views = switchBox(group, switches, "ch_views", QStringLiteral("Pohledy"), true);
-    ch_permiss = switchBox(group, switches, "ch_permiss", QStringLiteral("Práva"), false);
+    ch_triggry = AddSwitch(group, switches, "ch_triggry", QStringLiteral("Načíst trigry"), true);
+    ch_procedures = AddSwitch(group, switches, "ch_procedures", QStringLiteral("Načíst procedury"), true);
+    ch_indexy = AddSwitch(group, switches, "ch_indexy", QStringLiteral("Indexy"), true);
+    ch_collation = AddSwitch(group, switches, "ch_collation", QStringLiteral("Collation"), false);
+    ch_character_set = AddSwitch(group, switches, "ch_character_set", QStringLiteral("Character set"), false);
+    ch_views = AddSwitch(group, switches, "ch_views", QStringLiteral("Pohledy"), true);
+    ch_permiss = AddSwitch(group, switches, "ch_permiss", QStringLiteral("Práva"), false);
     settingsLayout->addWidget(group);
-    ch_uzavrit = switchBox(settingsPage, settingsLayout, "ch_uzavrit", QStringLiteral("Po načtení uzavřít"), bde);
+    ch_uzavrit = AddSwitch(settingsPage, settingsLayout, "ch_uzavrit", QStringLiteral("Po načtení uzavřít"), bde);
     settingsLayout->addStretch(1);
     PageControl1->addTab(settingsPage, QStringLiteral("Nastavení"));
     upperLayout->addWidget(PageControl1, 1);

@@ -17,28 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QCheckBox *checkBox(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    layout->addWidget(box);
-    return box;
-}
-
-QPushButton *button(QWidget *parent, QLayout *layout, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 QString Tf_revMSSQL::Caption(TMssqlKind kind)
 {
     switch (kind) {
@@ -122,10 +100,10 @@ Tf_revMSSQL::Tf_revMSSQL(QWidget *owner, TMssqlKind kind, TRevMSSQLSession::TOpe
     e_password->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Password"), e_password);
     auto *buttons = new QHBoxLayout;
-    b_login = button(login, buttons, "b_login", QStringLiteral("Login"));
-    b_Run = button(login, buttons, "b_Run", QStringLiteral("Spust"));
-    b_logout = button(login, buttons, "b_logout", QStringLiteral("Logout"));
-    b_help = button(login, buttons, "b_help", QStringLiteral("&Help"));
+    b_login = AddButton(login, buttons, "b_login", QStringLiteral("Login"));
+    b_Run = AddButton(login, buttons, "b_Run", QStringLiteral("Spust"));
+    b_logout = AddButton(login, buttons, "b_logout", QStringLiteral("Logout"));
+    b_help = AddButton(login, buttons, "b_help", QStringLiteral("&Help"));
     BindHelpButton(b_help);
     form->addRow(buttons);
     upperLayout->addWidget(login);
@@ -140,13 +118,13 @@ Tf_revMSSQL::Tf_revMSSQL(QWidget *owner, TMssqlKind kind, TRevMSSQLSession::TOpe
     auto *settingsLayout = new QVBoxLayout(settingsPage);
     auto *group = new QGroupBox(QStringLiteral("Nastavení"), settingsPage);
     auto *switches = new QVBoxLayout(group);
-    ch_triggry = checkBox(group, switches, "ch_triggry", QStringLiteral("Načíst trigry"), true);
-    ch_procedures = checkBox(group, switches, "ch_procedures", QStringLiteral("Načíst procedury"), true);
-    ch_indexy = checkBox(group, switches, "ch_indexy", QStringLiteral("Indexy"), true);
-    ch_views = checkBox(group, switches, "ch_views", QStringLiteral("Pohledy"), true);
-    ch_permiss = checkBox(group, switches, "ch_permiss", QStringLiteral("Práva"), false);
+    ch_triggry = AddSwitch(group, switches, "ch_triggry", QStringLiteral("Načíst trigry"), true);
+    ch_procedures = AddSwitch(group, switches, "ch_procedures", QStringLiteral("Načíst procedury"), true);
+    ch_indexy = AddSwitch(group, switches, "ch_indexy", QStringLiteral("Indexy"), true);
+    ch_views = AddSwitch(group, switches, "ch_views", QStringLiteral("Pohledy"), true);
+    ch_permiss = AddSwitch(group, switches, "ch_permiss", QStringLiteral("Práva"), false);
     settingsLayout->addWidget(group);
-    ch_zavrit = checkBox(settingsPage, settingsLayout, kind == TMssqlKind::Odbc ? "ch_uzavrit" : "ch_zavrit",
+    ch_zavrit = AddSwitch(settingsPage, settingsLayout, kind == TMssqlKind::Odbc ? "ch_uzavrit" : "ch_zavrit",
                          QStringLiteral("Po načtení uzavřít"), false);
     settingsLayout->addStretch(1);
     pages->addTab(settingsPage, QStringLiteral("Nastavení"));

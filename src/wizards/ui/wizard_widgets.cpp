@@ -1,6 +1,8 @@
 #include "wizards/ui/wizard_widgets.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +20,24 @@ QToolButton *flatButton(QWidget *parent, const char *name, const QString &text, 
 }
 
 } // namespace
+
+QCheckBox *AddSwitch(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    layout->addWidget(box);
+    return box;
+}
+
+QPushButton *AddButton(QWidget *parent, QLayout *layout, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
 
 TTableChecks::TTableChecks(QWidget *parent) : QWidget(parent)
 {

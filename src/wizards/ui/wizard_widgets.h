@@ -9,8 +9,16 @@
 
 #include <functional>
 
-class QToolButton;
+class QCheckBox;
 class QHBoxLayout;
+class QLayout;
+class QPushButton;
+class QToolButton;
+
+// A check box or a push button of a wizard form, named as the form's
+// fields are, added to the layout.
+QCheckBox *AddSwitch(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked);
+QPushButton *AddButton(QWidget *parent, QLayout *layout, const char *name, const QString &text);
 
 // A check list of tables with "V" (check all), "Z" (uncheck all) and "I"
 // (invert) above it.  Every change of a mark, by the user or by the
