@@ -149,13 +149,19 @@ END^
 SET TERM ; ^
 )";
 
-TModel *ReadWithWizard(const TScratchDatabase &db, int versionIndex, QStringList *log = nullptr)
+// Points a session at a database of the test Firebird.
+void AimAt(TRevNatInterbSession &session, const TScratchDatabase &db, int versionIndex)
 {
     UseTestFirebird();
-    TRevNatInterbSession session;
     session.DatabasePath = db.Name();
     session.UserName = FirebirdUser();
     session.VersionIndex = versionIndex;
+}
+
+TModel *ReadWithWizard(const TScratchDatabase &db, int versionIndex, QStringList *log = nullptr)
+{
+    TRevNatInterbSession session;
+    AimAt(session, db, versionIndex);
     session.LoadCollation = session.LoadCharacterSet = session.LoadPermissions = true;
     if (log)
         session.OnLog = [log](const QString &line) { *log << line; };
@@ -491,11 +497,8 @@ TEST_F(InterbaseServer, TablesLeftOutOfARunAndTwoRunsOfOneLogin)
 {
     const TScratchDatabase &db = Shop();
     ASSERT_FALSE(HasFailure());
-    UseTestFirebird();
     TRevNatInterbSession session;
-    session.DatabasePath = db.Name();
-    session.UserName = FirebirdUser();
-    session.VersionIndex = 3;
+    AimAt(session, db, 3);
     QStringList log;
     session.OnLog = [&log](const QString &line) { log << line; };
     session.Login();
@@ -558,11 +561,8 @@ TEST_F(InterbaseServer, AFailedRunLeavesNoModel)
 {
     const TScratchDatabase &db = Shop();
     ASSERT_FALSE(HasFailure());
-    UseTestFirebird();
     TRevNatInterbSession session;
-    session.DatabasePath = db.Name();
-    session.UserName = FirebirdUser();
-    session.VersionIndex = 3;
+    AimAt(session, db, 3);
     session.Login();
     TDefinitionStore empty;
     TDefaultDocumentSettings without;

@@ -59,13 +59,7 @@ Tf_revNatInterb::Tf_revNatInterb(QWidget *owner, bool bde, TRevNatInterbSession:
     cb_typInterbase->addItems(versions);
     cb_typInterbase->setCurrentIndex(0);
     form->addRow(QStringLiteral("Typ Interbase"), cb_typInterbase);
-    e_username = new QLineEdit(login);
-    e_username->setObjectName(QStringLiteral("e_username"));
-    form->addRow(QStringLiteral("User name"), e_username);
-    e_password = new QLineEdit(login);
-    e_password->setObjectName(QStringLiteral("e_password"));
-    e_password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Password"), e_password);
+    AddCredentials(login, form, e_username, e_password);
     auto *buttons = new QHBoxLayout;
     b_login = AddButton(login, buttons, "b_login", QStringLiteral("Login"));
     b_logout = AddButton(login, buttons, "b_logout", QStringLiteral("Logout"));

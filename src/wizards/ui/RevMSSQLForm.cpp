@@ -92,13 +92,7 @@ Tf_revMSSQL::Tf_revMSSQL(QWidget *owner, TMssqlKind kind, TRevMSSQLSession::TOpe
         row->addWidget(sb_OdbcConfig);
         form->addRow(QStringLiteral("Verze ODBC"), row);
     }
-    e_username = new QLineEdit(login);
-    e_username->setObjectName(QStringLiteral("e_username"));
-    form->addRow(QStringLiteral("User name"), e_username);
-    e_password = new QLineEdit(login);
-    e_password->setObjectName(QStringLiteral("e_password"));
-    e_password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Password"), e_password);
+    AddCredentials(login, form, e_username, e_password);
     auto *buttons = new QHBoxLayout;
     b_login = AddButton(login, buttons, "b_login", QStringLiteral("Login"));
     b_Run = AddButton(login, buttons, "b_Run", QStringLiteral("Spust"));

@@ -1,7 +1,9 @@
 #include "wizards/ui/wizard_widgets.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -37,6 +39,17 @@ QPushButton *AddButton(QWidget *parent, QLayout *layout, const char *name, const
     b->setAutoDefault(false);
     layout->addWidget(b);
     return b;
+}
+
+void AddCredentials(QWidget *parent, QFormLayout *form, QLineEdit *&user, QLineEdit *&password)
+{
+    user = new QLineEdit(parent);
+    user->setObjectName(QStringLiteral("e_username"));
+    form->addRow(QStringLiteral("User name"), user);
+    password = new QLineEdit(parent);
+    password->setObjectName(QStringLiteral("e_password"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Password"), password);
 }
 
 TTableChecks::TTableChecks(QWidget *parent) : QWidget(parent)

@@ -10,8 +10,10 @@
 #include <functional>
 
 class QCheckBox;
+class QFormLayout;
 class QHBoxLayout;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 
@@ -19,6 +21,8 @@ class QToolButton;
 // fields are, added to the layout.
 QCheckBox *AddSwitch(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked);
 QPushButton *AddButton(QWidget *parent, QLayout *layout, const char *name, const QString &text);
+// The "User name" and "Password" rows of a login (the password hidden).
+void AddCredentials(QWidget *parent, QFormLayout *form, QLineEdit *&user, QLineEdit *&password);
 
 // A check list of tables with "V" (check all), "Z" (uncheck all) and "I"
 // (invert) above it.  Every change of a mark, by the user or by the
