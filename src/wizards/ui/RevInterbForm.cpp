@@ -185,11 +185,8 @@ void Tf_revNatInterb::LoadPlacementValues(QSettings &settings)
     if (ch_aliasname)
         ch_aliasname->setEditText(settings.value(QStringLiteral("ch_aliasname")).toString());
     e_username->setText(settings.value(QStringLiteral("e_username")).toString());
-    for (QCheckBox *box : {ch_triggry, ch_procedures, ch_indexy, ch_collation, ch_character_set, ch_views, ch_permiss, ch_uzavrit})
-        box->setChecked(settings.value(box->objectName(), box->isChecked()).toBool());
-    const QByteArray split = settings.value(QStringLiteral("Splitter")).toByteArray();
-    if (!split.isEmpty())
-        Splitter->restoreState(split);
+    RestoreSwitches(settings, {ch_triggry, ch_procedures, ch_indexy, ch_collation, ch_character_set, ch_views, ch_permiss, ch_uzavrit},
+                    Splitter);
 }
 
 void Tf_revNatInterb::SavePlacementValues(QSettings &settings)
@@ -200,7 +197,6 @@ void Tf_revNatInterb::SavePlacementValues(QSettings &settings)
     if (ch_aliasname)
         settings.setValue(QStringLiteral("ch_aliasname"), ch_aliasname->currentText());
     settings.setValue(QStringLiteral("e_username"), e_username->text());
-    for (QCheckBox *box : {ch_triggry, ch_procedures, ch_indexy, ch_collation, ch_character_set, ch_views, ch_permiss, ch_uzavrit})
-        settings.setValue(box->objectName(), box->isChecked());
-    settings.setValue(QStringLiteral("Splitter"), Splitter->saveState());
+    KeepSwitches(settings, {ch_triggry, ch_procedures, ch_indexy, ch_collation, ch_character_set, ch_views, ch_permiss, ch_uzavrit},
+                 Splitter);
 }

@@ -233,11 +233,7 @@ void Tf_revMSSQL::LoadPlacementValues(QSettings &settings)
     else
         e_AliasName->setText(first);
     e_username->setText(settings.value(QStringLiteral("e_username")).toString());
-    for (QCheckBox *box : {ch_triggry, ch_procedures, ch_indexy, ch_views, ch_permiss, ch_zavrit})
-        box->setChecked(settings.value(box->objectName(), box->isChecked()).toBool());
-    const QByteArray split = settings.value(QStringLiteral("Splitter")).toByteArray();
-    if (!split.isEmpty())
-        Splitter->restoreState(split);
+    RestoreSwitches(settings, {ch_triggry, ch_procedures, ch_indexy, ch_views, ch_permiss, ch_zavrit}, Splitter);
 }
 
 void Tf_revMSSQL::SavePlacementValues(QSettings &settings)
@@ -245,7 +241,5 @@ void Tf_revMSSQL::SavePlacementValues(QSettings &settings)
     // The password is never kept.
     settings.setValue(firstField()->objectName(), ch_aliasname ? ch_aliasname->currentText() : e_AliasName->text());
     settings.setValue(QStringLiteral("e_username"), e_username->text());
-    for (QCheckBox *box : {ch_triggry, ch_procedures, ch_indexy, ch_views, ch_permiss, ch_zavrit})
-        settings.setValue(box->objectName(), box->isChecked());
-    settings.setValue(QStringLiteral("Splitter"), Splitter->saveState());
+    KeepSwitches(settings, {ch_triggry, ch_procedures, ch_indexy, ch_views, ch_permiss, ch_zavrit}, Splitter);
 }

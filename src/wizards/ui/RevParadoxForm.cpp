@@ -1,4 +1,5 @@
 #include "wizards/ui/RevParadoxForm.h"
+#include "wizards/ui/wizard_widgets.h"
 
 #include "model/errors.h"
 #include "model/prompt.h"
@@ -133,15 +134,13 @@ void TfRevBde::sb_startClick()
 
 void TfRevBde::LoadPlacementValues(QSettings &settings)
 {
-    for (QCheckBox *box : {ch_indexy, ch_uzavrit, ch_cestydostorage})
-        box->setChecked(settings.value(box->objectName(), box->isChecked()).toBool());
+    RestoreSwitches(settings, {ch_indexy, ch_uzavrit, ch_cestydostorage});
     // The directories are restored, not searched: nothing is read before a refresh.
     m_paths->setPlainText(settings.value(QStringLiteral("m_paths")).toStringList().join(u'\n'));
 }
 
 void TfRevBde::SavePlacementValues(QSettings &settings)
 {
-    for (QCheckBox *box : {ch_indexy, ch_uzavrit, ch_cestydostorage})
-        settings.setValue(box->objectName(), box->isChecked());
+    KeepSwitches(settings, {ch_indexy, ch_uzavrit, ch_cestydostorage});
     settings.setValue(QStringLiteral("m_paths"), m_paths->toPlainText().split(u'\n', Qt::SkipEmptyParts));
 }

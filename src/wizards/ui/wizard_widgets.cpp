@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +52,25 @@ void AddCredentials(QWidget *parent, QFormLayout *form, QLineEdit *&user, QLineE
     password->setObjectName(QStringLiteral("e_password"));
     password->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Password"), password);
+}
+
+void RestoreSwitches(QSettings &settings, std::initializer_list<QCheckBox *> boxes, QSplitter *splitter)
+{
+    for (QCheckBox *box : boxes)
+        box->setChecked(settings.value(box->objectName(), box->isChecked()).toBool());
+    if (!splitter)
+        return;
+    const QByteArray split = settings.value(QStringLiteral("Splitter")).toByteArray();
+    if (!split.isEmpty())
+        splitter->restoreState(split);
+}
+
+void KeepSwitches(QSettings &settings, std::initializer_list<QCheckBox *> boxes, QSplitter *splitter)
+{
+    for (QCheckBox *box : boxes)
+        settings.setValue(box->objectName(), box->isChecked());
+    if (splitter)
+        settings.setValue(QStringLiteral("Splitter"), splitter->saveState());
 }
 
 TTableChecks::TTableChecks(QWidget *parent) : QWidget(parent)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QFormLayout;
@@ -15,6 +16,8 @@ class QHBoxLayout;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QSettings;
+class QSplitter;
 class QToolButton;
 
 // A check box or a push button of a wizard form, named as the form's
@@ -23,6 +26,10 @@ QCheckBox *AddSwitch(QWidget *parent, QLayout *layout, const char *name, const Q
 QPushButton *AddButton(QWidget *parent, QLayout *layout, const char *name, const QString &text);
 // The "User name" and "Password" rows of a login (the password hidden).
 void AddCredentials(QWidget *parent, QFormLayout *form, QLineEdit *&user, QLineEdit *&password);
+// The switches of a form kept under their names, and the split of its
+// window when it has one; a switch never stored keeps its default.
+void RestoreSwitches(QSettings &settings, std::initializer_list<QCheckBox *> boxes, QSplitter *splitter = nullptr);
+void KeepSwitches(QSettings &settings, std::initializer_list<QCheckBox *> boxes, QSplitter *splitter = nullptr);
 
 // A check list of tables with "V" (check all), "Z" (uncheck all) and "I"
 // (invert) above it.  Every change of a mark, by the user or by the
