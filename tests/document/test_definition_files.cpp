@@ -54,7 +54,8 @@ TEST(DefinitionFiles, ShippedFileLoadsEveryDefinitionAsTheTestReaderSeesIt)
             EXPECT_EQ(type->MAXLENGTH, t.MaxLength);
         }
     }
-    EXPECT_EQ(ids, (QList<qint32>{500, 410, 520, 600}));
+    // The four current servers, then the older ones the wizards read.
+    EXPECT_EQ(ids, (QList<qint32>{500, 410, 520, 600, 1, 10, 60, 80, 120, 130, 160, 170, 180}));
 }
 
 TEST(DefinitionFiles, FixtureLoadsWithTemplatesEditorsTypesAndSharedTemplates)

@@ -192,14 +192,15 @@ TEST_F(MainWindow, WithoutAModelWindowOnlyTheCommandsThatWorkAreEnabled)
                              "Soubory1", "Typmodelu1", "New1", "sb_new", "Univerzlnreverseengineering1",
                              "m_EnabledDatabases", "m_ConversionMaps",
                              "Nastavenprosted1", "sb_options", "Index1", "sb_help", "m_tips", "About1",
-                             "Zobrazitgalerii1"};
+                             "Zobrazitgalerii1",
+                             // the per-database wizards
+                             "m_RevAdo", "Interbasepesnativnpipojen1", "InterbasepesBDE1", "MSSQLpesnativnpipojen1",
+                             "m_ReMSSQLAdo", "MSSQLpesODBC1", "Paradox1"};
     const char *disabled[] = {
         // they need a model window
         "Close1", "Print1", "m_Save", "m_SaveAs", "m_export", "HTMLreport1", "m_ExportGraph", "Tile1", "Closeall1",
         "Typmodelu2", "Barva1", "m_tree", "Atributy1", "sb_save", "sb_print", "sb_cut", "sb_paste", "sb_entita",
-        "sb_nic2", "sb_align1", "sb_erd", "sp_zoom", "cb1", "cb_DruhPohledu", "sb_html", "RxSpeedButton1",
-        // their dialogs and windows come later
-        "Paradox1"};
+        "sb_nic2", "sb_align1", "sb_erd", "sp_zoom", "cb1", "cb_DruhPohledu", "sb_html", "RxSpeedButton1"};
     for (const char *name : enabled) {
         QAction *a = w.Command(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
