@@ -118,12 +118,17 @@ public:
         for (const auto &[what, rows] : m_catalog)
             if (m_module.QueryText(what) == sql)
                 return rows;
-        // "sp_x 'a', 'b', ..." answered by the procedure, the table and, for
-        // sp_statistics, the index.
-        const qsizetype blank = sql.indexOf(u' ');
-        const QString procedure = sql.left(blank);
+        // "{call sp_x('a', 'b', ...)}" answered by the procedure, the table
+        // and, for sp_statistics, the index.
+        QString call = sql;
+        if (call.startsWith(QStringLiteral("{call ")) && call.endsWith(QStringLiteral(")}"))) {
+            call = call.mid(6).chopped(2);
+            call[call.indexOf(u'(')] = u' ';
+        }
+        const qsizetype blank = call.indexOf(u' ');
+        const QString procedure = call.left(blank);
         QStringList arguments;
-        for (const QString &part : sql.mid(blank + 1).split(u','))
+        for (const QString &part : call.mid(blank + 1).split(u','))
             arguments << part.trimmed().mid(1).chopped(1);
         QString key = procedure + u'|' + arguments.value(0);
         if (procedure == u"sp_statistics")

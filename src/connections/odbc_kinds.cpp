@@ -22,41 +22,43 @@ class TOdbcSession : public INativeSession
 public:
     TOdbcSession() : Connect(&Env) {}
 
-    TQueryRows Run(const QString &sql) override
-    {
-        TOdbcSTMT stmt(&Connect);
-        stmt.SQL = QStringList{sql};
-        stmt.ExecDirect();
-        TQueryRows rows;
-        for (int i = 0; i < stmt.FieldCount(); ++i)
-            rows.Columns << stmt.GetField(i).Name;
-        while (stmt.FieldCount() > 0 && !stmt.GetEof()) {
-            std::vector<TVariant> row;
-            row.reserve(size_t(stmt.FieldCount()));
-            for (int i = 0; i < stmt.FieldCount(); ++i) {
-                const TMyField &f = stmt.GetField(i);
-                if (f.IsNull)
-                    row.push_back(TVariant::Null());
-                else if ((f.Kind == TOdbcValueKind::Integer) && f.IntegerValid && fits32(f.Integer))
-                    row.emplace_back(int(f.Integer));
-                else if (f.Kind == TOdbcValueKind::Real)
-                    row.emplace_back(f.Real);
-                else if (f.Kind == TOdbcValueKind::Bit && f.IntegerValid)
-                    row.emplace_back(f.Bit);
-                else
-                    row.emplace_back(f.Text);
-            }
-            rows.Rows.push_back(std::move(row));
-            stmt.Next();
-        }
-        return rows;
-    }
+    TQueryRows Run(const QString &sql) override { return RunOdbcRows(Connect, sql); }
 
     TOdbcEnv Env;
     TOdbcConnect Connect;
 };
 
 } // namespace
+
+TQueryRows RunOdbcRows(TOdbcConnect &connect, const QString &sql)
+{
+    TOdbcSTMT stmt(&connect);
+    stmt.SQL = QStringList{sql};
+    stmt.ExecDirect();
+    TQueryRows rows;
+    for (int i = 0; i < stmt.FieldCount(); ++i)
+        rows.Columns << stmt.GetField(i).Name;
+    while (stmt.FieldCount() > 0 && !stmt.GetEof()) {
+        std::vector<TVariant> row;
+        row.reserve(size_t(stmt.FieldCount()));
+        for (int i = 0; i < stmt.FieldCount(); ++i) {
+            const TMyField &f = stmt.GetField(i);
+            if (f.IsNull)
+                row.push_back(TVariant::Null());
+            else if ((f.Kind == TOdbcValueKind::Integer) && f.IntegerValid && fits32(f.Integer))
+                row.emplace_back(int(f.Integer));
+            else if (f.Kind == TOdbcValueKind::Real)
+                row.emplace_back(f.Real);
+            else if (f.Kind == TOdbcValueKind::Bit && f.IntegerValid)
+                row.emplace_back(f.Bit);
+            else
+                row.emplace_back(f.Text);
+        }
+        rows.Rows.push_back(std::move(row));
+        stmt.Next();
+    }
+    return rows;
+}
 
 QString OdbcConnectionString(const QString &dsn, const QString &user, const QString &password)
 {

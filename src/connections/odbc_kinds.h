@@ -75,6 +75,11 @@ private:
     std::shared_ptr<INativeSession> m_session;
 };
 
+// Runs one statement on the connection and reads every row of its result,
+// values as kind 3 gives them (integers beyond 32 bits, decimals and dates
+// as text).  The statement is freed also when reading fails.
+TQueryRows RunOdbcRows(TOdbcConnect &connect, const QString &sql);
+
 // The connection string kind 3 hands the driver manager: "DSN" as the
 // data source's name or as a whole string, with the user name and the
 // password as its UID and PWD, each quoted by ODBC's brace rules.

@@ -136,12 +136,32 @@ QString Tdma::QueryText(TMssqlCatalog what) const
     return QString();
 }
 
-QString Tdma::CallText(const QString &procedure, const QStringList &arguments, bool blankAfterComma)
+namespace {
+
+QString literalList(const QStringList &arguments, bool blankAfterComma)
 {
     QStringList literals;
     for (QString a : arguments)
         literals << u'\'' + a.replace(u'\'', QStringLiteral("''")) + u'\'';
-    return procedure + u' ' + literals.join(blankAfterComma ? QStringLiteral(", ") : QStringLiteral(","));
+    return literals.join(blankAfterComma ? QStringLiteral(", ") : QStringLiteral(","));
+}
+
+} // namespace
+
+QString Tdma::CallText(const QString &procedure, const QStringList &arguments, bool blankAfterComma)
+{
+    return procedure + u' ' + literalList(arguments, blankAfterComma);
+}
+
+QString Tdma::OdbcCallText(const QString &procedure, const QStringList &arguments, bool blankAfterComma)
+{
+    return QStringLiteral("{call ") + procedure + u'(' + literalList(arguments, blankAfterComma) + QStringLiteral(")}");
+}
+
+QString Tdma::callText(const QString &procedure, const QStringList &arguments, bool blankAfterComma) const
+{
+    return Kind == TMssqlKind::Odbc ? OdbcCallText(procedure, arguments, blankAfterComma)
+                                    : CallText(procedure, arguments, blankAfterComma);
 }
 
 void Tdma::LoadSystemTables(TRevBdeMSSQL &r)
@@ -235,7 +255,10 @@ void Tdma::LoadSystemTables(TRevBdeMSSQL &r)
             for (int k = 1; k <= 16; ++k)
                 c.Text += row.Text(QStringLiteral("t%1").arg(k).toLatin1().constData());
         } else {
-            c.Text = row.Text("text");
+            // A definition longer than one row comes in pieces that are
+            // joined as they stand: trimming them would glue the words at
+            // their seams together ("select *" + " from").
+            c.Text = row.UntrimmedText("text");
         }
         r.CommentRecords.push_back(c);
     });
@@ -261,7 +284,7 @@ void Tdma::LoadSystemTables(TRevBdeMSSQL &r)
 
 void Tdma::ReadPrimaryKeys(std::vector<tSpPKey> &list, const tSpTable &table)
 {
-    const QString sql = CallText(QStringLiteral("sp_pkeys"), {table.TableName, table.TableOwner, table.TableQualifier}, true);
+    const QString sql = callText(QStringLiteral("sp_pkeys"), {table.TableName, table.TableOwner, table.TableQualifier}, true);
     TRowReader row(session().Run(sql), trimAll(), QStringLiteral("sp_pkeys"));
     while (row.Next())
         list.push_back({row.Text("table_qualifier"), row.Text("table_owner"), row.Text("table_name"),
@@ -291,7 +314,7 @@ tSpStatistic statistic(const TRowReader &row)
 
 void Tdma::ReadStatistics(std::vector<tSpStatistic> &list, const tSpTable &table, const tSysIndex &index)
 {
-    const QString sql = CallText(QStringLiteral("sp_statistics"),
+    const QString sql = callText(QStringLiteral("sp_statistics"),
                                  {table.TableName, table.TableOwner, table.TableQualifier, index.Name}, true);
     TRowReader row(session().Run(sql), trimAll(), QStringLiteral("sp_statistics"));
     while (row.Next())
@@ -300,7 +323,7 @@ void Tdma::ReadStatistics(std::vector<tSpStatistic> &list, const tSpTable &table
 
 void Tdma::ReadIndexStatistics(std::vector<tSpStatistic> &list, const tSpTable &table, const tSpTable &constraint)
 {
-    const QString sql = CallText(QStringLiteral("sp_statistics"),
+    const QString sql = callText(QStringLiteral("sp_statistics"),
                                  {table.TableName, table.TableOwner, table.TableQualifier, constraint.TableName}, true);
     TRowReader row(session().Run(sql), trimAll(), QStringLiteral("sp_statistics"));
     while (row.Next()) {
@@ -312,7 +335,7 @@ void Tdma::ReadIndexStatistics(std::vector<tSpStatistic> &list, const tSpTable &
 
 void Tdma::ReadForeignKeys(std::vector<tSpFKey> &list, const tSpTable &table)
 {
-    const QString sql = CallText(QStringLiteral("sp_fkeys"), {table.TableName, table.TableOwner, table.TableQualifier}, false);
+    const QString sql = callText(QStringLiteral("sp_fkeys"), {table.TableName, table.TableOwner, table.TableQualifier}, false);
     TRowReader row(session().Run(sql), trimAll(), QStringLiteral("sp_fkeys"));
     while (row.Next()) {
         tSpFKey k;

@@ -37,6 +37,10 @@ public:
     // "name 'a', 'b'" (blank after each comma) or "name 'a','b'": every
     // argument a string literal with its single quotes doubled.
     static QString CallText(const QString &procedure, const QStringList &arguments, bool blankAfterComma);
+    // The same call in ODBC's escape for procedure calls,
+    // "{call name('a', 'b')}": the driver turns it into its server's own
+    // call, so a procedure is called alike through any driver.
+    static QString OdbcCallText(const QString &procedure, const QStringList &arguments, bool blankAfterComma);
 
     // Reads the whole catalog into the reader's lists.
     void LoadSystemTables(TRevBdeMSSQL &reader);
@@ -50,5 +54,7 @@ private:
     // The version as the native module knows it: 6.5 or 7.
     quint8 effectiveVersion() const;
     INativeSession &session() const;
+    // The call as the kind sends it: the ODBC kind in the escape.
+    QString callText(const QString &procedure, const QStringList &arguments, bool blankAfterComma) const;
     bool trimAll() const { return Kind == TMssqlKind::Odbc; }
 };

@@ -1,13 +1,60 @@
 #include "wizards/RevMSSQLSession.h"
 
+#include "connections/odbc_kinds.h"
 #include "document/model.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
 #include <QSet>
 
+namespace {
+
+// The ODBC kind's connection: the program's own ODBC components, the
+// environment with the ODBC version the user chose.  Destroying it
+// disconnects and frees the handles.
+class TMssqlOdbcSession : public INativeSession
+{
+public:
+    TMssqlOdbcSession() : Connect(&Env) {}
+    TQueryRows Run(const QString &sql) override { return RunOdbcRows(Connect, sql); }
+
+    TOdbcEnv Env;
+    TOdbcConnect Connect;
+};
+
+std::shared_ptr<INativeSession> OpenOdbc(const TMssqlLogin &login)
+{
+    const QString source = login.Source.trimmed();
+    if (source.isEmpty())
+        throw EConnectionError(QStringLiteral("Není vybrán zdroj dat ODBC (DSN). Nelze se připojit k databázi."));
+    // Raises the loader's message naming the library and its package when
+    // unixODBC is not installed.
+    auto session = std::make_shared<TMssqlOdbcSession>();
+    session->Env.Verze = login.OdbcVersion == 3 ? TOdbcVerze::OdbcVer3 : TOdbcVerze::OdbcVer2;
+    session->Env.SetActive(true);
+    session->Connect.SetActive(true);
+    session->Connect.Source = source;
+    session->Connect.User = login.UserName;
+    session->Connect.Password = login.Password;
+    session->Connect.EnsureConnected();
+    return session;
+}
+
+} // namespace
+
+QStringList TRevMSSQLSession::OdbcDataSources()
+{
+    TOdbcEnv env;
+    env.SetActive(true);
+    QStringList names = env.DataSources();
+    env.SetActive(false);
+    return names;
+}
+
 TRevMSSQLSession::TRevMSSQLSession(TMssqlKind kind, TOpener opener) : m_open(std::move(opener)), m_module(kind)
 {
+    if (!m_open && kind == TMssqlKind::Odbc)
+        m_open = OpenOdbc;
     if (!m_open)
         m_open = [kind](const TMssqlLogin &) -> std::shared_ptr<INativeSession> {
             throw EConnectionError(MissingClientMessage(kind));
@@ -48,8 +95,7 @@ QString TRevMSSQLSession::MissingClientMessage(TMssqlKind kind)
     switch (kind) {
     case TMssqlKind::Native:
         return QStringLiteral("Nativní klient MS SQL Serveru (SQLDirect) není v Linuxu k dispozici; použijte připojení přes ODBC.");
-    case TMssqlKind::Odbc:
-        return QStringLiteral("Vrstva ODBC zatím v programu chybí: připojení přes ODBC není k dispozici.");
+    case TMssqlKind::Odbc: return QString();  // the ODBC layer says what is missing
     case TMssqlKind::Ado:
         return QStringLiteral("ADO a zprostředkovatelé OLE DB nejsou v Linuxu k dispozici; použijte připojení přes ODBC.");
     }

@@ -26,8 +26,9 @@ class TRevMSSQLSession : public TWizardSession
 public:
     using TOpener = std::function<std::shared_ptr<INativeSession>(const TMssqlLogin &login)>;
 
-    // Without an opener the kind's own connection is used; none of the three
-    // has a client on Linux yet, and a login says which is missing.
+    // Without an opener the kind's own connection is used: the ODBC kind
+    // connects through the program's ODBC layer to a data source; the native
+    // client and ADO have none on Linux, and a login says so.
     explicit TRevMSSQLSession(TMssqlKind kind, TOpener opener = {});
 
     // ---- what the form's controls hold
@@ -47,8 +48,12 @@ public:
     quint8 GetVersion() const;
     // 170 for SQL Server 6.5, 60 for 7, 160 for 2000.
     static qint32 DatabaseIdOf(quint8 version);
-    // What a login without a client of the kind says.
+    // What a login without a client of the kind says (empty for ODBC, whose
+    // layer names what is missing).
     static QString MissingClientMessage(TMssqlKind kind);
+    // The data-source names of the ODBC environment (user sources, then
+    // system ones); raises the ODBC layer's error when unixODBC is missing.
+    static QStringList OdbcDataSources();
 
     void Login();
     void Logout();

@@ -41,11 +41,17 @@ const TVariant *TRowReader::value(const char *column, bool required) const
 
 QString TRowReader::Text(const char *column) const
 {
+    const QString text = UntrimmedText(column);
+    return m_trim ? text.trimmed() : text;
+}
+
+QString TRowReader::UntrimmedText(const char *column) const
+{
     const TVariant *v = value(column, true);
     QString text;
     if (v && !v->IsNull())
         v->ToText(text);
-    return m_trim ? text.trimmed() : text;
+    return text;
 }
 
 qint32 TRowReader::Int(const char *column) const

@@ -42,6 +42,8 @@ public:
     bool HasColumn(const char *column) const;
 
     QString Text(const char *column) const;
+    // The text as the query gave it, also from a trimming reader.
+    QString UntrimmedText(const char *column) const;
     qint32 Int(const char *column) const;
     bool Flag(const char *column) const;
     // 0 when the query has no such column.

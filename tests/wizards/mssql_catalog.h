@@ -53,7 +53,8 @@ public:
         for (const auto &[what, rows] : Catalog)
             if (m_module.QueryText(what) == sql)
                 return rows;
-        static const QRegularExpression call(QStringLiteral("^(sp_\\w+) (.*)$"));
+        // "sp_x 'a', 'b'" or, from the ODBC kind, "{call sp_x('a', 'b')}".
+        static const QRegularExpression call(QStringLiteral("^(?:\\{call )?(sp_\\w+)[ (](.*?)\\)?\\}?$"));
         const auto m = call.match(sql);
         if (!m.hasMatch())
             throw EConnectionError(QStringLiteral("Unexpected statement: ") + sql);

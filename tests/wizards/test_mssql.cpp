@@ -162,8 +162,14 @@ TEST_F(Mssql, CatalogProcedureCalls)
         {"sp_statistics", {QStringLiteral("''"), QStringLiteral("a,b"), QStringLiteral("q"), QStringLiteral("ix")}, true,
          "sp_statistics '''''', 'a,b', 'q', 'ix'"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(Tdma::CallText(QString::fromLatin1(c.procedure), c.arguments, c.blank), QString::fromLatin1(c.text));
+        // The ODBC kind sends the same arguments in ODBC's call escape.
+        QString escaped = QString::fromLatin1(c.text);
+        escaped.replace(escaped.indexOf(u' '), 1, u'(');
+        EXPECT_EQ(Tdma::OdbcCallText(QString::fromLatin1(c.procedure), c.arguments, c.blank),
+                  QStringLiteral("{call ") + escaped + QStringLiteral(")}"));
+    }
 
     // What the build sent for the table whose name holds a quote.
     auto session = Session();
@@ -171,8 +177,8 @@ TEST_F(Mssql, CatalogProcedureCalls)
     session->Run();
     auto db = last.lock();
     ASSERT_TRUE(db);
-    EXPECT_TRUE(db->Statements.contains(QStringLiteral("sp_pkeys 'odd]name''s', 'dbo', 'shop'")));
-    EXPECT_TRUE(db->Statements.contains(QStringLiteral("sp_fkeys 'odd]name''s','dbo','shop'")));
+    EXPECT_TRUE(db->Statements.contains(QStringLiteral("{call sp_pkeys('odd]name''s', 'dbo', 'shop')}")));
+    EXPECT_TRUE(db->Statements.contains(QStringLiteral("{call sp_fkeys('odd]name''s','dbo','shop')}")));
 }
 
 // The native texts of older clients cut names to 30 characters; no text
@@ -306,7 +312,7 @@ TEST_F(Mssql, AFailedBuildLeavesNoModel)
 // Without a client of its kind a login says which is missing.
 TEST_F(Mssql, KindsWithoutAClientSaySo)
 {
-    for (TMssqlKind kind : {TMssqlKind::Native, TMssqlKind::Ado, TMssqlKind::Odbc}) {
+    for (TMssqlKind kind : {TMssqlKind::Native, TMssqlKind::Ado}) {
         TRevMSSQLSession session(kind);
         try {
             session.Login();

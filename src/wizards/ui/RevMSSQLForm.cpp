@@ -1,5 +1,6 @@
 #include "wizards/ui/RevMSSQLForm.h"
 
+#include "connections/ui/consetup_odbc.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 
@@ -138,17 +139,48 @@ Tf_revMSSQL::Tf_revMSSQL(QWidget *owner, TMssqlKind kind, TRevMSSQLSession::TOpe
         fillLists();
     });
 
-    // What has no client here is said at once; the administrator of ODBC
-    // data sources and the data-link dialog of OLE DB are not here either.
-    for (QToolButton *b : {sb_OdbcConfig, sb_setup})
-        if (b) {
-            b->setEnabled(false);
-            b->setToolTip(QStringLiteral("V Linuxu není k dispozici"));
-        }
+    // What has no client here is said at once; the data-link dialog of OLE
+    // DB is not here either.  The ODBC form lists the data sources and
+    // offers the program's own administrator of them.
+    if (sb_setup) {
+        sb_setup->setEnabled(false);
+        sb_setup->setToolTip(QStringLiteral("V Linuxu není k dispozici"));
+    }
+    if (sb_OdbcConfig)
+        connect(sb_OdbcConfig, &QToolButton::clicked, this, &Tf_revMSSQL::sb_OdbcConfigClick);
     SetLoginState(TWizardState::Busy);
     SetLoginState(TWizardState::LoggedOut);
-    if (!opener)
+    if (kind == TMssqlKind::Odbc)
+        fillDataSources();
+    else if (!opener)
         Memo1->Line(TRevMSSQLSession::MissingClientMessage(kind));
+}
+
+void Tf_revMSSQL::fillDataSources()
+{
+    const QString typed = ch_aliasname->currentText();
+    QStringList names;
+    try {
+        names = TRevMSSQLSession::OdbcDataSources();
+        m_odbcMissing = false;
+    } catch (const EBrindleError &e) {
+        // Without unixODBC the form still opens and says what to install.
+        m_odbcMissing = true;
+        Memo1->Line(e.message());
+    }
+    ch_aliasname->clear();
+    ch_aliasname->addItems(names);
+    ch_aliasname->setEditText(typed);
+    sb_OdbcConfig->setEnabled(!m_odbcMissing && b_login->isEnabled());
+}
+
+void Tf_revMSSQL::sb_OdbcConfigClick()
+{
+    {
+        Tf_OdbcAdmin admin(this);
+        admin.exec();
+    }
+    fillDataSources();
 }
 
 QWidget *Tf_revMSSQL::firstField() const
@@ -165,6 +197,8 @@ void Tf_revMSSQL::SetLoginState(TWizardState state)
                        static_cast<QWidget *>(cb_verzeOdbc)})
         if (w)
             w->setEnabled(out);
+    if (sb_OdbcConfig)
+        sb_OdbcConfig->setEnabled(out && !m_odbcMissing);
     for (QWidget *w : {static_cast<QWidget *>(b_Run), static_cast<QWidget *>(b_logout), static_cast<QWidget *>(cb_users)})
         w->setEnabled(in);
     Tables->SetActive(in);

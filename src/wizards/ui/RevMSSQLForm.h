@@ -48,6 +48,7 @@ public slots:
     void b_loginClick();
     void b_logoutClick();
     void b_RunClick();
+    void sb_OdbcConfigClick();
 
 protected:
     void LoadPlacementValues(QSettings &settings) override;
@@ -57,4 +58,8 @@ private:
     void SetLoginState(TWizardState state);
     void fillLists();
     QWidget *firstField() const;
+    // The ODBC form: the data sources of the environment into ch_aliasname,
+    // keeping the typed text.
+    void fillDataSources();
+    bool m_odbcMissing = false;
 };

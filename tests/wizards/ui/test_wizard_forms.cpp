@@ -6,7 +6,10 @@
 #include "wizard_fixture.h"
 
 #include "mssql_catalog.h"
+#include "odbc_config.h"
 #include "scripted_prompt.h"
+
+#include "connections/odbc.h"
 
 #include "wizards/ui/RevAdoForm.h"
 #include "wizards/ui/RevInterbForm.h"
@@ -178,7 +181,6 @@ TEST_F(WizardForms, MssqlOverOdbcOwnersAndAFailedBuild)
     module = &form.Session.DataModule();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Načtení struktury databaze MS SQL přes ODBC"));
     EXPECT_EQ(form.cb_VerzeMSSQL->currentText(), QStringLiteral("6.5"));
-    EXPECT_FALSE(form.sb_OdbcConfig->isEnabled());
     EXPECT_FALSE(form.b_Run->isEnabled());
 
     form.ch_aliasname->setEditText(QStringLiteral("shop"));
@@ -222,6 +224,45 @@ TEST_F(WizardForms, MssqlNativeAndAdoSayTheirClientsAreNotHere)
         EXPECT_FALSE(form.b_Run->isEnabled());
     }
     EXPECT_EQ(Tf_revMSSQL(nullptr, TMssqlKind::Ado).cb_VerzeMSSQL->currentText(), QStringLiteral("2000 (zastaralé)"));
+}
+
+// The ODBC form lists the data sources of the environment and keeps what was
+// typed; without unixODBC it opens, says which library and package are
+// missing, offers no administrator, and a login fails with the same words.
+TEST_F(WizardForms, MssqlOverOdbcListsTheSourcesOrSaysUnixOdbcIsMissing)
+{
+    ASSERT_TRUE(TOdbcTestConfig::Get().WriteUserSources(
+        TOdbcTestConfig::Section(QStringLiteral("sklad"), QStringLiteral("SQLite3"), {{QStringLiteral("Database"), QStringLiteral("/srv/sklad.db")}}) +
+        TOdbcTestConfig::Section(QStringLiteral("účty"), QStringLiteral("PostgreSQL Unicode"), {})));
+    {
+        Tf_revMSSQL form(nullptr, TMssqlKind::Odbc);
+        QStringList items;
+        for (int i = 0; i < form.ch_aliasname->count(); ++i)
+            items << form.ch_aliasname->itemText(i);
+        EXPECT_EQ(items, (QStringList{QStringLiteral("sklad"), QStringLiteral("účty")}));
+        EXPECT_TRUE(form.sb_OdbcConfig->isEnabled());
+        EXPECT_FALSE(form.Memo1->toPlainText().contains(QStringLiteral("libodbc")));
+    }
+
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("libodbc.so.2"));
+    qputenv("BRINDLE_ODBC_LIBRARY", QFile::encodeName(missing));
+    {
+        Tf_revMSSQL form(nullptr, TMssqlKind::Odbc);
+        EXPECT_EQ(form.ch_aliasname->count(), 0);
+        EXPECT_TRUE(form.Memo1->toPlainText().contains(missing));
+        EXPECT_TRUE(form.Memo1->toPlainText().contains(QStringLiteral("libodbc2")));
+        EXPECT_FALSE(form.sb_OdbcConfig->isEnabled());
+        form.ch_aliasname->setEditText(QStringLiteral("sklad"));
+        form.b_login->click();
+        ASSERT_EQ(prompt.messages.size(), 1);
+        EXPECT_TRUE(prompt.messages[0].contains(missing));
+        EXPECT_TRUE(form.b_login->isEnabled());
+        EXPECT_FALSE(form.sb_OdbcConfig->isEnabled());
+        EXPECT_FALSE(form.b_Run->isEnabled());
+    }
+    qunsetenv("BRINDLE_ODBC_LIBRARY");
+    EXPECT_FALSE(OdbcLoaded());
 }
 
 TEST_F(WizardForms, AdoSaysItIsNotHereAndRunsOverRowsetsItIsGiven)
