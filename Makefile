@@ -34,7 +34,8 @@ bench: deps
 	@cmake --build $(BENCHBUILD) -j $(JOBS)
 	@for b in $(BENCHBUILD)/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
-	@scripts/bench-reveng $(BENCHBUILD) postgresql
+	@scripts/bench-reveng $(BENCHBUILD) postgresql mariadb firebird sqlite
+	@scripts/bench-odbc $(BENCHBUILD)
 
 # Seconds per target; the corpus each run grows is kept for the next one
 # (<build>/corpus), the seeds are laid out by the build (<build>/seeds), an
@@ -43,9 +44,14 @@ bench: deps
 # under the sanitizers, and on a busy machine the clock runs on while the
 # fuzzer waits for a core.
 FUZZ_SECONDS ?= 60
+# CI builds the targets unoptimised (FUZZ_BUILD_TYPE=Debug): under the
+# sanitizers an optimised build of the libraries costs several times the CPU
+# of an unoptimised one, and a smoke run of a few seconds per target needs
+# no speed, only the proof that clang builds them and that the seeds pass.
+FUZZ_BUILD_TYPE ?= RelWithDebInfo
 fuzz:
 	@scripts/install-deps fuzz
-	@cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 	@for f in $(FUZZBUILD)/tests/fuzz/fuzz_*; do \

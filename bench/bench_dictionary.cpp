@@ -3,7 +3,8 @@
 // written from the dialog's working list, and the same file loaded into
 // it, where every name and physical name is made unique against the
 // working list (hashed) and every type takes a new ID and GUID.  Both must
-// grow at most linearly with the model.
+// grow at most linearly with the model.  A file of 1,000 to 4,000 types of
+// one name: the numbering that makes them unique must grow linearly too.
 
 #include "large_model.h"
 
@@ -77,7 +78,36 @@ void BM_DictionaryFileLoad(benchmark::State &state)
     state.counters["model entities"] = double(m.Entities.Count());
 }
 
+// A file of types that all share one name (and one physical name), loaded
+// into a small model: every name is made unique by a number.  Must grow
+// linearly with the number of types.
+void BM_DictionaryFileLoadOneName(benchmark::State &state)
+{
+    static std::unique_ptr<TLargeModel> model = MakeLargeModel(10, 500);
+    TModel &m = *model->Model;
+    const qint32 type = m.GetDefaultDataTypeId();
+    QString text = QStringLiteral("<DICTLIST>\r\n<SERVERID>500</SERVERID>\r\n");
+    for (int i = 0; i < state.range(0); ++i)
+        text += QStringLiteral("<DICTTYPE><NAME>Domain</NAME><DICTNAME>DOMAIN</DICTNAME><DATATYPEID>%1</DATATYPEID>"
+                               "<LENGTH>40</LENGTH></DICTTYPE>\r\n")
+                    .arg(type);
+    text += QStringLiteral("</DICTLIST>\r\n");
+    const QByteArray bytes = text.toLatin1();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<TDictListSession>(m, false);
+        state.ResumeTiming();
+        const TDictLoadResult r = list->LoadFromBytes(bytes, QStringLiteral("bench.dd2"));
+        benchmark::DoNotOptimize(r.Added);
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["types"] = double(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_DictionaryFileLoadOneName)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DictionaryFileSave)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DictionaryFileLoad)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);

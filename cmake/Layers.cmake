@@ -9,7 +9,7 @@
 # brought it in, before a widget header can creep into the core unnoticed.
 
 set(BRINDLE_CORE_LAYERS brindle_model brindle_document brindle_diagram brindle_diagram_layout brindle_editors brindle_generation
-    brindle_scripting brindle_connections)
+    brindle_scripting brindle_connections brindle_wizards)
 # The diagram core paints and measures text; the editors' core keeps colours
 # and fonts of the settings.
 set(BRINDLE_GUI_CORE brindle_diagram brindle_editors)

@@ -37,29 +37,82 @@ const QString kSaving = QStringLiteral("config/AliasesSaving");
 // Names of the connection strings that may carry a password inside.
 const char *const kStringNames[] = {"ConString", "AdoConString"};
 
-bool isPasswordKeyword(const QString &name)
+// The string without any password pair, split and joined by ODBC's rules
+// (a value in braces may hold ";"); a string with none stays as it was
+// typed.  hadPassword: whether one was taken out.
+QString withoutPasswords(const QString &text, bool *hadPassword = nullptr)
 {
-    const QString n = name.trimmed();
-    return n.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) == 0 ||
-           n.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0;
+    QList<TConStringPair> kept;
+    bool found = false;
+    for (const TConStringPair &pair : SplitConStringPairs(text)) {
+        if (pair.HasValue && IsConnectionPasswordKeyword(pair.Key))
+            found = true;
+        else
+            kept << pair;
+    }
+    if (hadPassword)
+        *hadPassword = found;
+    return found ? JoinConStringPairs(kept) : text;
 }
 
-// Takes a "PWD=..." or "Password=..." pair out of a keyword string.
-QString withoutPassword(const QString &text, QString &password)
+// The string as the settings file keeps it, with the password pairs of the
+// string as it was typed put back: the typed string itself when the file
+// still holds what was saved of it, else the file's string with those
+// pairs after it.
+QString withPasswordsOf(const QString &stored, const QString &typed)
 {
-    if (!text.contains(u'='))
-        return text;
+    if (withoutPasswords(typed) == stored)
+        return typed;
+    QList<TConStringPair> pairs = SplitConStringPairs(stored);
+    for (const TConStringPair &pair : SplitConStringPairs(typed))
+        if (pair.HasValue && IsConnectionPasswordKeyword(pair.Key))
+            pairs << pair;
+    return JoinConStringPairs(pairs);
+}
+
+// Takes every line of the name (in any letter case) out of the list; the
+// value of the first, which is the one the list gives for the name.
+QString takeEveryLine(TConnectionParams &params, const QString &name)
+{
+    const QString first = params.Value(name);
     QStringList kept;
-    for (const QString &part : text.split(u';')) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq > 0 && isPasswordKeyword(part.left(eq))) {
-            password = part.mid(eq + 1);
+    for (const QString &line : params.Lines()) {
+        const qsizetype eq = line.indexOf(u'=');
+        if ((eq < 0 ? line : line.left(eq)).compare(name, Qt::CaseInsensitive) != 0)
+            kept << line;
+    }
+    params.SetLines(kept);
+    return first;
+}
+
+// Every string of the name (in any letter case) without its passwords; a
+// string left empty goes.  Whether the first string had one.
+bool stripEveryLine(TConnectionParams &params, const QString &name)
+{
+    bool firstHad = false, first = true;
+    QStringList kept;
+    for (const QString &line : params.Lines()) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || line.left(eq).compare(name, Qt::CaseInsensitive) != 0) {
+            kept << line;
             continue;
         }
-        kept << part;
+        bool had = false;
+        const QString stripped = withoutPasswords(line.mid(eq + 1), &had);
+        if (first)
+            firstHad = had;
+        first = false;
+        if (!stripped.isEmpty())
+            kept << line.left(eq + 1) + stripped;
     }
-    return kept.join(u';');
+    params.SetLines(kept);
+    return firstHad;
 }
+
+// A connection string with its passwords is kept whole in the secret store
+// under its own name; the name without the suffix held the bare password
+// in earlier versions.
+QString typedStringName(const QString &name) { return name + QStringLiteral(".typed"); }
 
 QString secretKey(const QString &aliasId, const QString &name) { return aliasId + u'/' + name; }
 
@@ -91,6 +144,15 @@ void readGroup(QSettings &s, const QString &group, std::vector<TRevEngAlias> &ou
 }
 
 } // namespace
+
+bool IsConnectionPasswordKeyword(const QString &keyword)
+{
+    const QString n = keyword.trimmed();
+    for (const char *word : {"PWD", "Password", "Passwd"})
+        if (n.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return n.endsWith(QStringLiteral(" Password"), Qt::CaseInsensitive) || n.endsWith(QStringLiteral(":Password"), Qt::CaseInsensitive);
+}
 
 ISecretStore &secretStore()
 {
@@ -180,11 +242,19 @@ void TAliasStore::Load(QSettings &s)
             if (!secret.isEmpty() && (alias.SavePwd || n == QStringLiteral("DbPwd")))
                 alias.Params.SetValue(n, secret);
         }
+        if (!alias.SavePwd)
+            continue;  // a password inside a string is kept only when asked to be
         for (const char *name : kStringNames) {
             const QString n = QString::fromLatin1(name);
-            const QString secret = store.Lookup(secretKey(id, n));
-            if (!secret.isEmpty() && alias.Params.Has(n))
-                alias.Params.SetValue(n, alias.Params.Value(n) + QStringLiteral(";PWD=") + secret);
+            const QString stored = alias.Params.Value(n);
+            if (const QString typed = store.Lookup(secretKey(id, typedStringName(n))); !typed.isEmpty()) {
+                alias.Params.SetValue(n, withPasswordsOf(stored, typed));
+                continue;
+            }
+            // The bare password an earlier version kept.
+            const QString password = store.Lookup(secretKey(id, n));
+            if (!password.isEmpty() && !stored.isEmpty())
+                alias.Params.SetValue(n, stored + QStringLiteral(";PWD=") + QuoteConStringValue(password));
         }
     }
 }
@@ -208,23 +278,31 @@ bool TAliasStore::Save(QSettings &s, QString *error)
                 params.SetValue(QStringLiteral("SecretId"), id);
                 alias.Params.SetValue(QStringLiteral("SecretId"), id);
             }
-            // The secrets leave the list before anything is written.
+            // The secrets leave the list before anything is written, each
+            // line of their names (a file edited by hand may hold one twice).
             for (const char *name : {"Password", "DbPwd"}) {
                 const QString key = QString::fromLatin1(name);
-                const QString secret = params.Value(key);
-                params.SetValue(key, QString());
+                const QString secret = takeEveryLine(params, key);
                 const bool keep = !secret.isEmpty() && (alias.SavePwd || key == QStringLiteral("DbPwd"));
                 if (canStore && keep)
                     store.Store(secretKey(id, key), QStringLiteral("Brindle 2: %1 (%2)").arg(alias.Name(), key), secret);
                 else if (canStore)
                     store.Remove(secretKey(id, key));
             }
+            // A string with passwords inside: the file keeps it without
+            // them; the store keeps it as typed, and only when asked to.
             for (const char *name : kStringNames) {
                 const QString key = QString::fromLatin1(name);
-                QString secret;
-                params.SetValue(key, withoutPassword(params.Value(key), secret));
-                if (canStore && !secret.isEmpty())
-                    store.Store(secretKey(id, key), QStringLiteral("Brindle 2: %1 (%2)").arg(alias.Name(), key), secret);
+                const QString typed = params.Value(key);
+                const bool hadPassword = stripEveryLine(params, key);
+                if (!canStore)
+                    continue;
+                store.Remove(secretKey(id, key));
+                if (hadPassword && alias.SavePwd)
+                    store.Store(secretKey(id, typedStringName(key)), QStringLiteral("Brindle 2: %1 (%2)").arg(alias.Name(), key),
+                                typed);
+                else
+                    store.Remove(secretKey(id, typedStringName(key)));
             }
             s.beginGroup(QString::number(n));
             for (const QString &line : params.Lines()) {

@@ -5,9 +5,11 @@
 // "config/Aliases", one group per alias by its position.
 //
 // Passwords never reach the settings file.  With "SavePwd" on they go to
-// the desktop's secret store (ISecretStore) when one answers; a password
-// written into a connection string ("PWD=", "Password=") goes there too.
-// Without a secret store nothing of them is saved.
+// the desktop's secret store (ISecretStore) when one answers; a connection
+// string with a password inside ("PWD=", "Password=", "...:Database
+// Password=", split by ODBC's brace rules) goes there whole, as typed, and
+// the file keeps it without the password.  With "SavePwd" off, or without
+// a secret store, nothing of them is saved.
 
 #include "connections/connection.h"
 
@@ -32,6 +34,9 @@ public:
 };
 
 ISecretStore &secretStore();
+// Whether a keyword of a connection string carries a password: "PWD",
+// "Password", "Passwd" and the providers' own "... Password" keywords.
+bool IsConnectionPasswordKeyword(const QString &keyword);
 // Installs a store (nullptr restores the default).  The caller keeps ownership.
 void setSecretStore(ISecretStore *store);
 

@@ -1,7 +1,8 @@
 #include "connections/connection.h"
 
 #include "connections/native.h"
-#include "model/konstanty.h"
+#include "connections/odbc_kinds.h"
+#include "connections/other_kinds.h"
 
 namespace {
 
@@ -210,14 +211,17 @@ std::unique_ptr<TConnection> CreateConnection(TBRAO_Connection &owner)
 {
     switch (owner.ConnectionType()) {
     case ConnectionKindNative: return std::make_unique<TConNative>(owner);
+    case 2: return std::make_unique<TConODAC>(owner);
+    case 3: return std::make_unique<TConSdOdbc>(owner);
+    case 4: return std::make_unique<TConMwOdbc>(owner);
+    case 5: return std::make_unique<TConAdo>(owner);
+    case 6: return std::make_unique<TConDAO35>(owner);
+    case 7: return std::make_unique<TConDAO36>(owner);
+    case 8: return std::make_unique<TConDBISAM>(owner);
+    case 9: return std::make_unique<TConDBISAMR>(owner);
     case ConnectionKindNone: return std::make_unique<TConNone>(owner);
-    default: break;
+    default: return nullptr;
     }
-    // The kinds built on Windows components have no connection here.
-    if (owner.ConnectionType() >= 2 && owner.ConnectionType() <= 9)
-        throw EConnectionError(QStringLiteral("Typ připojení \"%1\" není v této verzi programu k dispozici.")
-                                   .arg(ConnectionKindCaptions().value(owner.ConnectionType())));
-    return nullptr;
 }
 
 TBRAO_Connection::TBRAO_Connection() = default;

@@ -1,5 +1,8 @@
 #include "connections/native.h"
 
+#include "document/ModelDefs.h"
+#include "document/docsettings.h"
+
 TServerType NativeServerType(qint32 databaseId)
 {
     struct Row
@@ -24,6 +27,28 @@ TServerType NativeServerType(qint32 databaseId)
             if (id == databaseId)
                 return row.type;
     return TServerType::None;
+}
+
+QString NativeClientMissing(qint32 databaseId)
+{
+    QString family;
+    switch (NativeServerType(databaseId)) {
+    case TServerType::Oracle: family = QStringLiteral("Oracle"); break;
+    case TServerType::Sybase: family = QStringLiteral("Sybase"); break;
+    case TServerType::SQLServer: family = QStringLiteral("MS SQL Server"); break;
+    case TServerType::Informix: family = QStringLiteral("Informix"); break;
+    case TServerType::DB2: family = QStringLiteral("DB2"); break;
+    default: return {};
+    }
+    // The definition's own name when it is loaded, the server family otherwise.
+    QString name = family;
+    if (tlist_sady *definitions = documentSettings().Definitions())
+        if (const TModelDef *definition = definitions->FindDefinition(databaseId))
+            if (!definition->Name().trimmed().isEmpty())
+                name = definition->Name().trimmed();
+    return QStringLiteral("Pro databázi %1 nemá program na této platformě nativního klienta (%2); "
+                          "připojte se přes \"ODBC\" nebo \"ODBC (MLW)\" s ovladačem ODBC této databáze.")
+        .arg(name, family);
 }
 
 void SplitHostDatabase(const QString &conString, QString &host, QString &database)
@@ -53,15 +78,19 @@ void TConNative::Connect()
     login.Password = Owner.Password();
     if (m_type == TServerType::MySQL || m_type == TServerType::PostgreSQL)
         login.Port = Owner.GetParam(QStringLiteral("Port")).trimmed();
-    // Families without a client library here say which one they would load.
+    // Families without a client library here say which one they would load,
+    // for which database, and what serves instead.
+    QString library;
     switch (m_type) {
-    case TServerType::Oracle: throw EConnectionError(QStringLiteral("Chyba při načtení knihovny!"));
-    case TServerType::Sybase: throw EConnectionError(QStringLiteral("Chyba při načtení knihovny 'libsybdb.so'!"));
-    case TServerType::SQLServer: throw EConnectionError(QStringLiteral("Chyba při načtení knihovny 'libtdsodbc.so'!"));
-    case TServerType::Informix: throw EConnectionError(QStringLiteral("Chyba při načtení knihovny 'libifcli.so'!"));
-    case TServerType::DB2: throw EConnectionError(QStringLiteral("Chyba při načtení knihovny 'libdb2.so'!"));
+    case TServerType::Oracle: library = QStringLiteral("Chyba při načtení knihovny!"); break;
+    case TServerType::Sybase: library = QStringLiteral("Chyba při načtení knihovny 'libsybdb.so'!"); break;
+    case TServerType::SQLServer: library = QStringLiteral("Chyba při načtení knihovny 'libtdsodbc.so'!"); break;
+    case TServerType::Informix: library = QStringLiteral("Chyba při načtení knihovny 'libifcli.so'!"); break;
+    case TServerType::DB2: library = QStringLiteral("Chyba při načtení knihovny 'libdb2.so'!"); break;
     default: break;
     }
+    if (!library.isEmpty())
+        throw EConnectionError(library + u' ' + NativeClientMissing(Owner.DatabaseId()));
     if (login.ConString.trimmed().isEmpty())
         throw EConnectionError(QStringLiteral("Připojovací řetězec je prázdný. Nelze se připojit k databázi."));
     switch (m_type) {

@@ -29,6 +29,12 @@ std::shared_ptr<INativeSession> OpenMariaDB(const TNativeLogin &login);
 std::shared_ptr<INativeSession> OpenFirebird(const TNativeLogin &login);
 std::shared_ptr<INativeSession> OpenSQLite(const TNativeLogin &login);
 
+// For a database whose server has no client library here (Oracle, Sybase,
+// MS SQL Server, Informix, DB2): what the user is told before a login and
+// with the library error, naming the database and the ODBC kinds.  Empty
+// for the databases kind 0 serves.
+QString NativeClientMissing(qint32 databaseId);
+
 // "host:database" (the last colon splits; no colon: database alone).
 void SplitHostDatabase(const QString &conString, QString &host, QString &database);
 

@@ -6,11 +6,10 @@
 #include "model/ObjectLifetime.h"
 #include "model/XmlTools.h"
 #include "model/codepage.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_types.h"
 #include "scripting/StandardObjects.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -318,8 +317,7 @@ QByteArray TSchema::XmlBytes()
 
 void TSchema::SaveXmlFile(const QString &fileName)
 {
-    const QByteArray bytes = XmlBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Nelze zapsat soubor %1: %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, XmlBytes(), &cause))
+        throw EFileError(QStringLiteral("Nelze zapsat soubor %1: %2").arg(fileName, cause));
 }

@@ -1,6 +1,7 @@
 #include "document/DefinitionStore.h"
 
 #include "model/errors.h"
+#include "model/prompt.h"
 
 #include <QFileInfo>
 
@@ -25,8 +26,22 @@ void TDefinitionStore::LoadUserDefinitions(const QString &fileName)
     if (!fileName.trimmed().isEmpty() && QFileInfo(fileName).isFile()) {
         Overrides.LoadFromFile(fileName);
         Overrides.RefreshVariables();
+        // A map that does not read is no reason to refuse the whole file;
+        // the user is told which, and its text stays in the file.
+        if (!Overrides.ConversionMaps.Problems.isEmpty())
+            userPrompt().showMessage(
+                QStringLiteral("Soubor \"%1\": část nastavení převodu datových typů nelze přečíst a převod ji "
+                               "nepoužije:\n%2\nText zůstává v souboru beze změny.")
+                    .arg(fileName, Overrides.ConversionMaps.Problems.join(QLatin1Char('\n'))),
+                IUserPrompt::Warning);
     }
     BindOverrides(Definitions, Overrides);
+    Overrides.ConversionMaps.ResolveDataTypes(Definitions);
+}
+
+void TDefinitionStore::ResolveConversionMaps()
+{
+    Overrides.ConversionMaps.ResolveDataTypes(Definitions);
 }
 
 void TDefinitionStore::ReloadUserDefinitions(const QString &oldFileName, const QString &newFileName)

@@ -20,10 +20,12 @@ public:
     void AppendTemplateSet(const QString &fileName) override;
     // The overrides of the file when it exists (the list is left as it is
     // when it does not), then every definition's templates at level 2 and
-    // one override per definition.
+    // one override per definition.  Conversion maps of the file that could
+    // not be read are reported (the pair and the fault); their text stays
+    // in the file.
     void LoadUserDefinitions(const QString &fileName) override;
-    // The conversion maps are kept as read until they have their own reader.
-    void ResolveConversionMaps() override {}
+    // Links the user's conversion maps to the loaded definitions' types.
+    void ResolveConversionMaps() override;
 
     // The settings changed the user file: the overrides go to the old file
     // when it is named, then the new file is loaded in their place.

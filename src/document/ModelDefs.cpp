@@ -1,10 +1,12 @@
 #include "document/ModelDefs.h"
+#include "document/xml_file_text.h"
 
 #include "model/XmlParser.h"
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
 #include "model/fields.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
 #include "model/struct_todo.h"
@@ -55,25 +57,6 @@ bool ReadSetting(const TClassLayout &layout, TBase &object, const TXmlElement &e
     return f;
 }
 
-// The text of a file: windows-1250 unless its declaration names UTF-8.
-QString ReadXmlText(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, file.errorString()));
-    if (bytes.startsWith("<?xml")) {
-        const qsizetype end = bytes.indexOf("?>");
-        const QByteArray declaration = bytes.left(end < 0 ? 0 : end).toLower();
-        static const QRegularExpression utf8(QStringLiteral("encoding\\s*=\\s*[\"']utf-?8[\"']"));
-        if (utf8.match(QString::fromLatin1(declaration)).hasMatch())
-            return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    }
-    return DecodeCp1250(bytes);
-}
-
 // The "SERVERS" element of a parsed definitions file.
 const TXmlElement &ServersElement(const TXmlParser &parser, const QString &fileName)
 {
@@ -100,37 +83,9 @@ void WriteLines(const QString &fileName, const QStringList &lines)
     QString text;
     for (const QString &l : lines)
         text += l + QLatin1Char('\n');
-    const QByteArray bytes = EncodeCp1250(text);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, file.errorString()));
-}
-
-// An element read from a file written back as it stood: elements holding
-// only text on one line, others with their children on lines between.
-void WriteElementAsRead(const TXmlElement &e, QStringList &lines)
-{
-    bool textOnly = true;
-    for (const auto &c : e.Children)
-        if (c->Kind == TXmlElement::xkElement)
-            textOnly = false;
-    if (textOnly) {
-        QString value;
-        for (const auto &c : e.Children)
-            value += c->Kind == TXmlElement::xkCData ? FormatXmlCData(c->Value) : EscapeXmlText(c->Value);
-        lines << FormatXmlElement(e.Name, value);
-        return;
-    }
-    lines << QStringLiteral("<%1>").arg(e.Name);
-    for (const auto &c : e.Children) {
-        if (c->Kind == TXmlElement::xkElement)
-            WriteElementAsRead(*c, lines);
-        else if (!c->Value.trimmed().isEmpty())
-            lines << (c->Kind == TXmlElement::xkCData ? FormatXmlCData(c->Value) : EscapeXmlText(c->Value));
-    }
-    lines << QStringLiteral("</%1>").arg(e.Name);
+    QString cause;
+    if (!SaveWholeFile(fileName, EncodeCp1250(text), &cause))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, cause));
 }
 
 } // namespace
@@ -713,27 +668,20 @@ void TCustomList_Sady::WriteXmlItems(QStringList &lines)
 {
     TListCleared::WriteXmlItems(lines);
     WriteSharedParts(lines);
-    lines << QStringLiteral("<DTMU>");
-    if (ConversionMapLines.isEmpty())
-        lines << QStringLiteral("<LIST>") << QStringLiteral("</LIST>");
-    else
-        lines << ConversionMapLines;
-    lines << QStringLiteral("</DTMU>");
+    ConversionMaps.WriteXml(lines);
 }
 
 void TCustomList_Sady::ClearAll()
 {
     tlist_sady_predek::ClearAll();
-    ConversionMapLines.clear();
+    ConversionMaps.Clear();
 }
 
 void TCustomList_Sady::ReadListChild(const TXmlElement &child)
 {
     if (child.Name == u"DTMU") {
-        ConversionMapLines.clear();
-        for (const auto &c : child.Children)
-            if (c->Kind == TXmlElement::xkElement)
-                WriteElementAsRead(*c, ConversionMapLines);
+        ConversionMaps.Clear();
+        ConversionMaps.ReadXml(child);
     } else if (child.Name != u"VERSION") {
         tlist_sady_predek::ReadListChild(child);
     }

@@ -12,6 +12,7 @@
 // Template levels held here: 0 the system file's shared templates, 1 the
 // user file's shared templates, 2 a definition's templates, 3 an override's.
 
+#include "document/conversionmaps.h"
 #include "model/lists_typed.h"
 #include "model/struct.h"
 
@@ -296,9 +297,10 @@ public:
     QString ClassName() const override { return QStringLiteral("TCustomList_Sady"); }
     TBase *NewItem(IModelOwner *model) const override;
 
-    // The conversion maps as the file holds them: the lines inside "<DTMU>",
-    // written back unchanged until the maps have their own reader.
-    QStringList ConversionMapLines;
+    // The user's data-type conversion maps (element "DTMU"): read with the
+    // file, linked to the definitions once they are loaded, written back
+    // from these objects.
+    TPrevodSadyMapGlobal ConversionMaps;
 
     TCustomModelDef *GetOverride(int index) const { return Item(index); }
     // The override of the definition, added with its ID and Name when none.

@@ -268,7 +268,7 @@ void TSchranka::PasteToModel(TModel &target, bool rename)
     TPrevodSadyMapGlobal userMaps;
     if (IsOtherDatabase() && Attributes.Count() > 0)
         if (TCustomList_Sady *overrides = target.Settings().CustomDefinitions())
-            userMaps.ReadLines(overrides->ConversionMapLines);
+            userMaps.Maps = overrides->ConversionMaps.Maps;
     for (TAttribute *a : Attributes) {
         TAttribute *copy = appendCopy<TAttribute>(PastedAttributes, *a);
         copy->NewGuid();

@@ -5,9 +5,9 @@
 #include "model/errors.h"
 #include "model/XmlParser.h"
 #include "model/XmlTools.h"
+#include "model/filetools.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringConverter>
 
 void TGalerPolozka::WriteXml(QStringList &lines) const
@@ -74,15 +74,10 @@ bool TGalerie::SaveToFile(const QString &fileName, QString *error)
     for (const auto &item : Items)
         item->WriteXml(lines);
     lines << QStringLiteral("</GALLERY>");
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-        ok = file.write(bytes) == bytes.size() && file.commit();
-    }
-    if (!ok) {
+    QString cause;
+    if (!SaveWholeFile(fileName, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), &cause)) {
         if (error)
-            *error = QStringLiteral("Galerii nelze uložit do souboru \"%1\": %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("Galerii nelze uložit do souboru \"%1\": %2").arg(fileName, cause);
         return false;
     }
     Changed = false;

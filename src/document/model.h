@@ -238,6 +238,10 @@ public:
     TProcess RootProcess{this};
     bool GenerationDialogOpen = false;
     TVerze *VersionInfo = nullptr;  // not owned
+    // The lines the program last showed for the model or wrote as its
+    // generation, check or conversion log ("Poslední report"); this
+    // session only, never saved.
+    QStringList LastReport;
 
     // ---- binding and type texts (model.cpp, model_types.cpp)
     // Binds the model to the definition of the ID and returns its data

@@ -133,7 +133,7 @@ void TModel::ConvertToDatabase(TModelDef &target, QStringList &log)
         defaultType = target.DataTypes.GetType(0);
     TConversion c{*this, source, target, defaultType, {}};
     if (TCustomList_Sady *overrides = Settings().CustomDefinitions())
-        c.userMaps.ReadLines(overrides->ConversionMapLines);
+        c.userMaps.Maps = overrides->ConversionMaps.Maps;
 
     log << QStringLiteral("Převedl jsem slovník");
     for (TDictType *o : DictTypes)

@@ -1,9 +1,10 @@
-// Writing a model file's new content with the cause of a failure kept, and
-// the temporaries a killed save leaves behind.
+// The backup copy of a model file, and the temporaries a killed save leaves
+// behind.
 
 #include "document/model_savefile.h"
 
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/tools.h"
 
 #include <QDir>
@@ -11,10 +12,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -76,66 +75,11 @@ bool IsHeldByRunningSave(const QString &path)
 
 }  // namespace
 
-namespace {
-
-// The system's text of the error and, when the disk is full, the bytes
-// needed against those free in the file's folder.
-QString FailureCause(const QString &path, int error, qint64 needed)
-{
-    QString cause = QString::fromLocal8Bit(std::strerror(error));
-    struct statvfs disk {};
-    if ((error == ENOSPC || error == EDQUOT) && needed >= 0
-        && ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &disk) == 0)
-        cause += QStringLiteral(" (soubor potřebuje %1 bajtů, volných je %2)")
-                     .arg(needed)
-                     .arg(qint64(disk.f_bavail) * qint64(disk.f_frsize));
-    return cause;
-}
-
-}  // namespace
-
-QString SaveFailureMessage(const QString &fileName, int error, qint64 needed)
-{
-    return QStringLiteral("Soubor \"%1\" nelze uložit: %2.").arg(fileName, FailureCause(fileName, error, needed));
-}
-
-namespace {
-
-// The error number of writing the bytes to the descriptor and forcing them
-// to the disk; 0 when all went well.
-int WriteAndSync(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        data += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return errno;
-    return 0;
-}
-
-}  // namespace
-
-void WriteWholeSaveFile(QSaveFile &out, const QByteArray &bytes, const QString &fileName)
-{
-    // Written past the device's buffer: its write error would be reported
-    // later as an unknown one, and its flush to the disk not at all.
-    if (const int error = WriteAndSync(out.handle(), bytes))
-        throw EFileError(SaveFailureMessage(fileName, error, bytes.size()));
-}
-
 int CopyForBackup(const QString &fileName, const QString &pendingBackup)
 {
     auto failed = [&](int error, qint64 needed) {
         return EFileError(QStringLiteral("Zálohu souboru \"%1\" nelze vytvořit: %2.")
-                              .arg(fileName, FailureCause(pendingBackup, error, needed)));
+                              .arg(fileName, FileFailureCause(pendingBackup, error, needed)));
     };
     QFile previous(fileName);
     if (!previous.open(QIODevice::ReadOnly))

@@ -1,28 +1,19 @@
 #pragma once
-// The file side of saving a model: writing the new content so that a
-// failure names its cause, and the temporary files a save leaves beside the
-// model while it runs (QSaveFile's "<name>.XXXXXX" and the pending backup
-// "<backup name>.new").
+// The file side of saving a model: the copy of the previous file for its
+// backup, and the temporary files a save leaves beside the model while it
+// runs (QSaveFile's "<name>.XXXXXX" and the pending backup "<backup
+// name>.new").  Writing the new content itself is model/filetools.h.
+
+#include "model/filetools.h"
 
 #include <QByteArray>
 #include <QString>
-
-class QSaveFile;
-
-// Writes the bytes into the open save file and forces them to the disk.
-// Raises EFileError naming the file, the system's text of the error and,
-// when the disk is full, how many bytes the file needs and how many are
-// free.  The caller cancels the save file.
-void WriteWholeSaveFile(QSaveFile &out, const QByteArray &bytes, const QString &fileName);
 
 // Copies the previous file to the pending backup name and returns the
 // open, marked copy (see HoldSaveTemporary); its descriptor is to be closed
 // once the copy has its final name.  Raises EFileError naming the file and
 // the cause; a part-way copy is removed.
 int CopyForBackup(const QString &fileName, const QString &pendingBackup);
-
-// The message of a save that failed with the error number.
-QString SaveFailureMessage(const QString &fileName, int error, qint64 needed = -1);
 
 // Marks an open temporary of a running save as in use: a model file that is
 // opened or saved by another model or copy of the program at the same time

@@ -5,6 +5,7 @@
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
 #include "document/model.h"
+#include "document/versionlist.h"
 #include "document/model_edit.h"
 #include "document/model_face.h"
 #include "document/script_text.h"
@@ -396,7 +397,11 @@ void RegisterScriptMembers(TMemberRegistrar &reg)
     });
     // Models are not opened as versions of a project here: there is never a
     // version record to give.
-    reg.AddReadOnlyProperty(QStringLiteral("VMInfo"), BRST_DISP, [](TBRAO &, TVariant &r) { r = TVariant(); });
+    // The version record while the model is open as a version of a project.
+    reg.AddReadOnlyProperty(QStringLiteral("VMInfo"), BRST_DISP, [](TBRAO &o, TVariant &r) {
+        TModel &m = Self(o);
+        r = m.VersionInfo ? TVariant(static_cast<TBRAO *>(m.VersionInfo)) : TVariant();
+    });
     reg.AddProcedure(QStringLiteral("RefreshDesktop"), [](TBRAO &o, TVariant &) {
         if (TModel &m = Self(o); m.Proxy)
             m.Proxy->RefreshDiagram();

@@ -138,10 +138,10 @@ void TModel::GetAttributeTypeDetails(const TAttribute &attribute, TAttributeType
 
 void TModel::GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const
 {
+    // The key's own items, through the list's owner groups (list order): a
+    // walk of every item per key made the lists of all keys quadratic.
     QStringList names;
-    for (const TAlterKeyItem *item : AlterKeyItems) {
-        if (item->ALTERKEYID != alterKeyId)
-            continue;
+    for (const TAlterKeyItem *item : AlterKeyItems.ItemsOfKey(alterKeyId)) {
         if (const auto *a = Attributes.FindById(item->ATTRIBUTEID))
             names << a->COLNAME;
     }
@@ -151,10 +151,8 @@ void TModel::GetAlterKeyColumnList(qint32 alterKeyId, QString &text) const
 void TModel::GetIndexColumnList(qint32 indexId, QString &text) const
 {
     QStringList names;
-    for (const TIndex_item *item : IndexItems) {
-        if (item->INDEXID == indexId)
-            names << item->Name();
-    }
+    for (const TIndex_item *item : IndexItems.ItemsOfIndex(indexId))
+        names << item->Name();
     text = names.join(QLatin1Char(','));
 }
 
@@ -162,8 +160,8 @@ void TModel::GetRelationParentKeyList(qint32 relationId, QString &text) const
 {
     QStringList names;
     if (const auto *r = Relations.FindById(relationId))
-        for (const TAttribute *a : Attributes) {
-            if (a->ENTITYID == r->PARENTENTITYID && a->PK)
+        for (const TAttribute *a : Attributes.EntityAttributes(r->PARENTENTITYID)) {
+            if (a->PK)
                 names << a->Name();
         }
     text = names.join(QLatin1Char(','));

@@ -35,6 +35,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -863,7 +864,15 @@ void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
     // The bytes are read as they are, element by element: the document is
     // held neither as a second, decoded copy nor as a tree.
     const TPullInput input = PullInputOf(std::move(bytes));
-    TXmlPullReader reader(input.View(), input.Form);
+    // XML holds no NUL (a text of the binary form ends at one): a file with
+    // one is damaged, and what would open from it would not save the same.
+    const QByteArrayView view = input.View();
+    if (const void *nul = std::memchr(view.data(), 0, size_t(view.size()))) {
+        const QByteArrayView before = view.first(static_cast<const char *>(nul) - view.data());
+        throw EFileError(DamagedXmlModelFile(fileName, int(std::count(before.begin(), before.end(), '\n')) + 1,
+                                             QStringLiteral("znak NUL, který XML nedovoluje")));
+    }
+    TXmlPullReader reader(view, input.Form);
     try {
         try {
             bool found = false;

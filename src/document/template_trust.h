@@ -11,6 +11,11 @@
 // of the installed and the user's definition files are not model templates
 // and are trusted.
 //
+// Templates imported from a template export file came from outside as
+// well: those of a package that was imported have the package as their
+// origin, the others the file they were imported from (the user file keeps
+// both: the package's mark and each template's source).
+//
 // One answer per origin and session covers everything that asks: the
 // generator's file commands and script macros and the script host's
 // template runs, so the user is asked once, and a No refuses them all.
@@ -24,11 +29,17 @@ class TTemplate;
 // list); nullptr for a template of a definition file.
 const TModel *OwningModel(const TTemplate &t);
 
-// Where a model's own template came from: its own origin, else the model's.
-// Empty: the user's own work, trusted.
+// Where a model's own template came from: its own origin, else the import
+// it came with, else the model's.  Empty: the user's own work, trusted.
 QString TemplateOrigin(const TModel &model, const TTemplate &t);
-// The same for any template: empty for one of a definition file.
+// The same for any template: for one of a definition file the import it
+// came with, else empty.
 QString TemplateOrigin(const TTemplate &t);
+// The origin of a template that came with an import: its imported package
+// ("package:" and the GUID) when it is a member of one, else the file it
+// was imported from ("file:" and the name); empty for any other template.
+// The packages are those of the installed document settings.
+QString ImportOrigin(const TTemplate &t);
 
 // Whether templates of the origin may go on; an empty origin always may.
 // The user is asked once per origin and session (a run without a window

@@ -8,13 +8,14 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_attribute.h"
 #include "model/struct_types.h"
 #include "model/tools.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -140,10 +141,9 @@ QByteArray TDictListSession::FileBytes() const
 
 void TDictListSession::SaveToFile(const QString &fileName) const
 {
-    const QByteArray bytes = FileBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Slovník nelze uložit do souboru \"%1\": %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, FileBytes(), &cause))
+        throw EFileError(QStringLiteral("Slovník nelze uložit do souboru \"%1\": %2").arg(fileName, cause));
 }
 
 TDictLoadResult TDictListSession::LoadFromFile(const QString &fileName)
@@ -156,16 +156,43 @@ TDictLoadResult TDictListSession::LoadFromFile(const QString &fileName)
 
 namespace {
 
-// A name not yet among the taken ones (trimmed, any letter case): the name
-// itself, or the name with 1, 2, 3 ... appended.  The result is taken.
-QString uniqueDictName(const QString &name, QSet<QString> &taken)
+// Names not yet among the taken ones (trimmed, any letter case): the name
+// itself, or the name with 1, 2, 3 ... appended.  Each name given is taken.
+// The numbers tried for a name are remembered, so that a file of many
+// types of one name is made unique in one pass, not in a square of them.
+class TUniqueNames
 {
-    QString result = name;
-    for (int n = 1; taken.contains(result.trimmed().toLower()); ++n)
-        result = name + QString::number(n);
-    taken.insert(result.trimmed().toLower());
-    return result;
-}
+public:
+    void Take(const QString &name) { m_taken.insert(name.trimmed().toLower()); }
+
+    QString Unique(const QString &name)
+    {
+        if (!m_taken.contains(name.trimmed().toLower())) {
+            Take(name);
+            return name;
+        }
+        // A number after the name keeps the blanks it ends with: the names
+        // tried depend on the name without the blanks it starts with.
+        int &n = m_next[leftTrimmed(name.toLower())];
+        QString result;
+        do
+            result = name + QString::number(++n);
+        while (m_taken.contains(result.trimmed().toLower()));
+        Take(result);
+        return result;
+    }
+
+private:
+    static QString leftTrimmed(const QString &text)
+    {
+        qsizetype i = 0;
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+        return text.mid(i);
+    }
+    QSet<QString> m_taken;
+    QHash<QString, int> m_next;  // by the name's tried form: the last number tried
+};
 
 QString decodeDictFile(const QByteArray &bytes)
 {
@@ -233,14 +260,14 @@ TDictLoadResult TDictListSession::LoadFromBytes(const QByteArray &bytes, const Q
         fallback = m_model.DataTypes->Item(0);
 
     TDictLoadResult result;
-    QSet<QString> names, physical;
+    TUniqueNames names, physical;
     for (const auto &t : m_types) {
-        names.insert(t->Name().trimmed().toLower());
-        physical.insert(t->DICTNAME.trimmed().toLower());
+        names.Take(t->Name());
+        physical.Take(t->DICTNAME);
     }
     for (auto &t : read) {
-        t->SetName(uniqueDictName(t->Name(), names));
-        t->DICTNAME = uniqueDictName(t->DICTNAME, physical);
+        t->SetName(names.Unique(t->Name()));
+        t->DICTNAME = physical.Unique(t->DICTNAME);
         // Loaded into the model it came from, the file's identities would
         // repeat the model's own.
         t->SetID(m_model.DictTypes.NextId());

@@ -4,6 +4,7 @@
 #include "document/model.h"
 #include "generation/generator.h"
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_entity.h"
 #include "model/struct_submodel.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -202,16 +202,14 @@ void WriteScriptFile(const QStringList &lines, const QString &path)
 {
     if (path.trimmed().isEmpty())
         throw EFileError(u"Není zadán soubor pro script."_s);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(u"Nemůžu zapsat soubor %1: %2"_s.arg(path, file.errorString()));
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += line.toUtf8();
         bytes += '\n';
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(u"Nemůžu zapsat soubor %1: %2"_s.arg(path, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(path, bytes, &cause))
+        throw EFileError(u"Nemůžu zapsat soubor %1: %2"_s.arg(path, cause));
 }
 
 // ---------------------------------------------------------------------- run

@@ -15,6 +15,7 @@
 #include "model/BRAO.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/konstanty.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -225,8 +225,13 @@ TTemplate *TGenerator::findTemplate(const QString &argument, int &requestedLevel
 
 void TGenerator::enterTemplate(const TTemplate *t)
 {
-    if (!isModelTemplate(t))
+    if (!isModelTemplate(t)) {
+        // A template of the definition files that came with an import
+        // is as foreign as a model file's.
+        if (const QString imported = ImportOrigin(*t); !imported.isEmpty())
+            m_untrusted << imported;
         return;
+    }
     // A template the user typed in this run lends no distrust.
     const QString origin = TemplateOrigin(*m_model, *t);
     if (!origin.isEmpty())
@@ -280,9 +285,9 @@ QString TGenerator::commandTemplateToFile(const QStringList &args)
         bytes += '\n';
     }
     // Through a temporary file: a failed write leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ECalcError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, bytes, &cause))
+        throw ECalcError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(fileName, cause));
     return QString();
 }
 

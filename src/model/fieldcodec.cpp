@@ -144,7 +144,10 @@ template <bool Unlisted> inline void ReadFieldSstAs(const TFieldDesc &f, TBRAO &
     }
     case ftBool: *static_cast<bool *>(at) = ReadStreamBoolean(s); return;
     case ftString: *static_cast<QString *>(at) = ReadStreamString(s); return;
-    case ftLines: ReadStreamStrings(s, *static_cast<QStringList *>(at)); return;
+    case ftLines:
+        ReadStreamStrings(s, *static_cast<QStringList *>(at));
+        PartLineBreaks(*static_cast<QStringList *>(at));
+        return;
     case ftPoint: *static_cast<QPoint *>(at) = ReadStreamPoint(s); return;
     case ftDouble: *static_cast<double *>(at) = ReadStreamDouble(s); return;
     case ftDateTime: *static_cast<double *>(at) = ReadStreamDateTime(s); return;
@@ -153,6 +156,7 @@ template <bool Unlisted> inline void ReadFieldSstAs(const TFieldDesc &f, TBRAO &
     case ftUserVars: {
         QStringList lines;
         ReadStreamStrings(s, lines);
+        PartLineBreaks(lines);
         static_cast<TListVars *>(at)->SetLines(lines);
         return;
     }

@@ -357,6 +357,13 @@ QStringList TextToLines(const QString &text)
     return lines;
 }
 
+void PartLineBreaks(QStringList &lines)
+{
+    const auto breaks = [](const QString &line) { return line.contains(u'\r') || line.contains(u'\n'); };
+    if (std::any_of(lines.cbegin(), lines.cend(), breaks))
+        lines = TextToLines(LinesToText(lines));
+}
+
 QString GuidToString(const QUuid &guid) { return guid.toString(QUuid::WithBraces).toUpper(); }
 
 bool StringToGuid(const QString &text, QUuid &guid)

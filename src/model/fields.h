@@ -284,6 +284,11 @@ QString TrimBlanks(const QString &text);
 QString LinesToText(const QStringList &lines);
 // A text split into lines at CR LF, CR or LF; a final line break adds no line.
 QStringList TextToLines(const QString &text);
+// Lines read from a binary file as the XML form would give them: a line
+// that holds a CR or LF (only a damaged file has one) is parted there,
+// as TextToLines parts the one text the XML form keeps of them.  The lines
+// of a list are then the same whichever form saved them.
+void PartLineBreaks(QStringList &lines);
 // The registry form of a GUID: 38 characters, upper case, in braces.
 QString GuidToString(const QUuid &guid);
 // Reads the registry form; false when the text is no GUID.

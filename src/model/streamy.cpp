@@ -2,12 +2,12 @@
 
 #include "codepage.h"
 #include "errors.h"
+#include "filetools.h"
 #include "fontdata.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -128,11 +128,9 @@ void TLargeMemoryStream::saveToDevice(QIODevice &device) const
 
 void TLargeMemoryStream::saveToFile(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít pro zápis: %2").arg(path, file.errorString()));
-    if (file.write(data()) != m_size || !file.commit())
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(path, data(), &cause))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(path, cause));
 }
 
 int UsableProcessors()

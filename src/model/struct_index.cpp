@@ -46,18 +46,18 @@ qint32 CheckedOrdinal(TBase &b, qint64 value, bool fromXml)
     throw EStreamError(QStringLiteral("%1 \"%2\": %3").arg(b.ClassName(), b.Name(), message));
 }
 
-TBase &Item(TBRAO &o) { return static_cast<TBase &>(o); }
+TBase &OrdinalOwner(TBRAO &o) { return static_cast<TBase &>(o); }
 
 void WriteOrdinalSst(TBRAO &o, TLargeMemoryStream &s)
 {
-    WriteStreamByte(s, quint8(CheckedOrdinal(Item(o), Item(o).Ord, false)));
+    WriteStreamByte(s, quint8(CheckedOrdinal(OrdinalOwner(o), OrdinalOwner(o).Ord, false)));
 }
 
-void ReadOrdinalSst(TBRAO &o, TLargeMemoryStream &s) { Item(o).Ord = ReadStreamByte(s); }
+void ReadOrdinalSst(TBRAO &o, TLargeMemoryStream &s) { OrdinalOwner(o).Ord = ReadStreamByte(s); }
 
-QString WriteOrdinalXml(TBRAO &o) { return FormatXmlInteger(u"ORDINAL", Item(o).Ord); }
+QString WriteOrdinalXml(TBRAO &o) { return FormatXmlInteger(u"ORDINAL", OrdinalOwner(o).Ord); }
 
-void ReadOrdinalXml(TBRAO &o, const TXmlElement &e) { Item(o).Ord = CheckedOrdinal(Item(o), e.AsInteger(), true); }
+void ReadOrdinalXml(TBRAO &o, const TXmlElement &e) { OrdinalOwner(o).Ord = CheckedOrdinal(OrdinalOwner(o), e.AsInteger(), true); }
 
 TFieldDesc MakeOrdinalField()
 {

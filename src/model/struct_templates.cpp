@@ -69,6 +69,8 @@ struct TTemplateCodec
 
     static void CopyEditorPositions(TBRAO &t, TBRAO &s) { T(t).EditorPositions = T(s).EditorPositions; }
     static void CopyOrigin(TBRAO &t, TBRAO &s) { T(t).Origin = T(s).Origin; }
+    static bool HasImportSource(TBRAO &b) { return !T(b).ImportedFrom.isEmpty(); }
+    static bool IsImportedPackage(TBRAO &b) { return static_cast<TPackage &>(b).Imported; }
 };
 
 namespace {
@@ -130,6 +132,9 @@ const TClassLayout &TTemplate::StaticLayout()
                 Field(1013, "MODIFIED", FieldOf<&TTemplate::Modified>()).AsDate().Script("Modified", sfReadOnly).Assign(),
                 positions,
                 origin,
+                Field(0, "IMPORTEDFROM", FieldOf<&TTemplate::ImportedFrom>())
+                    .WrittenOnlyWhen(TTemplateCodec::HasImportSource)
+                    .Assign(),
             },
             .BinaryOrder = {1003, 1015, 1000, 1001, 1002, 1006, 1005, 1007, 1016, 1008, 1009, 1010, 1011, 1012,
                             1013, 1014},
@@ -138,7 +143,7 @@ const TClassLayout &TTemplate::StaticLayout()
                          QStringLiteral("LANGUAGE"), QStringLiteral("LANGUAGEWIN"), QStringLiteral("CATEGORY"),
                          QStringLiteral("MAINSCRIPT"), QStringLiteral("EVENTSCRIPTTYPE"), QStringLiteral("DESCRIPTION"),
                          QStringLiteral("AUTHOR"), QStringLiteral("COMPANY"), QStringLiteral("VERSION"),
-                         QStringLiteral("CREATED"), QStringLiteral("MODIFIED")},
+                         QStringLiteral("CREATED"), QStringLiteral("MODIFIED"), QStringLiteral("IMPORTEDFROM")},
             .ScriptOrder = {QStringLiteral("Source"), QStringLiteral("Enabled"), QStringLiteral("Level"),
                             QStringLiteral("ScriptLanguage"), QStringLiteral("Category"), QStringLiteral("EntityId"),
                             QStringLiteral("MainScript"), QStringLiteral("Description"), QStringLiteral("Author"),
@@ -168,6 +173,7 @@ void TTemplate::ReadBinaryLegacy(TLargeMemoryStream &stream)
 {
     TBase2::ReadBinaryLegacy(stream);
     ReadStreamStrings(stream, Value);
+    PartLineBreaks(Value);
 }
 
 // ----------------------------------------------------------------- package
@@ -186,10 +192,13 @@ const TClassLayout &TPackage::StaticLayout()
             Field(0, "FILENAME", FieldOf<&TPackage::FileName>()).Assign(),
             Field(0, "DESCRIPTION", FieldOf<&TPackage::Description>()).CData().Assign(),
             Field(0, "DATABASEID", FieldOf<&TPackage::DatabaseId>()).Assign(),
+            Field(0, "IMPORTED", FieldOf<&TPackage::Imported>())
+                .WrittenOnlyWhen(TTemplateCodec::IsImportedPackage)
+                .Assign(),
         },
         .XmlOrder = {QStringLiteral("DATABASEID"), QStringLiteral("ENABLED"), QStringLiteral("AUTHOR"),
                      QStringLiteral("COMPANY"), QStringLiteral("VERSION"), QStringLiteral("FILENAME"),
-                     QStringLiteral("DESCRIPTION")},
+                     QStringLiteral("DESCRIPTION"), QStringLiteral("IMPORTED")},
     };
     return layout;
 }

@@ -28,6 +28,10 @@ enum TTemplateLevel : quint8 {
     tlAll = 6,  // asks for every level
 };
 
+// Template categories: the entries of ScriptCategoryCaptions, stored in
+// CATEGORY; 6 marks the reverse-engineering templates.
+inline constexpr int TemplateCategoryCount = 11;
+
 class TTemplate : public TBase2
 {
 public:
@@ -62,6 +66,12 @@ public:
     // as trusted as the file it came from), never stored.  Empty: the
     // user's own work of this run, or a template of a definition file.
     QString Origin;
+    // The template export file this template was imported from (its file
+    // name; a package's templates also name their package): a template
+    // that came from outside runs its script only after the user agreed
+    // for that package or file.  XML only, written when not empty; the
+    // export files leave it out.
+    QString ImportedFrom;
 
     bool HasPackage() const { return !PackageGuid.isNull(); }
 
@@ -93,6 +103,10 @@ public:
     QString FileName;
     QString Description;
     qint32 DatabaseId = 0;
+    // Made by the import of a package export file: its templates came from
+    // outside and run their scripts only after the user agreed.  XML only,
+    // written when set.
+    bool Imported = false;
 };
 
 // User-editor types and levels.

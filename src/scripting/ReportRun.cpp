@@ -16,7 +16,11 @@
 #include <QFileInfo>
 #include <QDirIterator>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,42 +59,106 @@ void RunReportScript(TTemplate &reportTemplate, TModel *model, const QString &te
 
 } // namespace
 
-TReportStaging::TReportStaging(const QString &outputFile, Kind kind) : m_output(outputFile)
+namespace {
+
+// ".sales.rtf.AbCdEf.part", ".sales.XyZabc.part": what a report run stages
+// beside its output, a dot, the output's name, six random letters, ".part".
+bool IsStagingName(const QString &name)
+{
+    constexpr qsizetype suffix = 5;  // ".part"
+    const qsizetype end = name.size() - suffix;
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".part")) || end < 9 || name[end - 7] != u'.')
+        return false;
+    for (qsizetype i = end - 6; i < end; ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Descriptors of a folder or file with an exclusive advisory lock, which a
+// running report holds on its staging folder for as long as it runs.
+int OpenLocked(const QString &path, bool folder, bool wait)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return -1;
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseFd(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Removes what killed report runs left beside their outputs in the folder:
+// staging folders (and the staging files of earlier versions) that no
+// running report holds.  Whatever cannot be judged stays.
+void RemoveStaleStagings(const QString &folder)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
+        if (!IsStagingName(info.fileName()) || info.isSymLink())
+            continue;
+        int fd = OpenLocked(info.absoluteFilePath(), info.isDir(), false);
+        if (fd < 0)
+            continue;
+        if (info.isDir())
+            QDir(info.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(info.absoluteFilePath());
+        CloseFd(fd);
+    }
+}
+
+} // namespace
+
+TReportStaging::TReportStaging(const QString &outputFile, Kind kind) : m_output(outputFile), m_kind(kind)
 {
     const QFileInfo target(outputFile);
     const QString folder = target.absolutePath();
     if (!QDir().mkpath(folder))
         throw EScriptingError(QStringLiteral("Složku %1 nelze vytvořit").arg(folder));
-    if (kind == Kind::File) {
-        m_file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.") + target.fileName()
-                                                  + QStringLiteral(".XXXXXX.part"));
-        if (!m_file->open())
-            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, m_file->errorString()));
-        m_file->close();
-        m_staged = m_file->fileName();
-    } else {
-        m_folder = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.") + target.completeBaseName()
-                                                   + QStringLiteral(".XXXXXX.part"));
-        if (!m_folder->isValid())
-            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, m_folder->errorString()));
-        m_staged = m_folder->path() + QLatin1Char('/') + target.fileName();
+    // The output folder is locked while leftovers are looked for and while
+    // a new staging folder is made and locked: a run starting beside this
+    // one never takes the new folder for a leftover.
+    int folderLock = OpenLocked(folder, true, true);
+    RemoveStaleStagings(folder);
+    // Both kinds stage in a folder of their own, which keeps its lock
+    // whatever the script does to the files inside.
+    const QString name = kind == Kind::File ? target.fileName() : target.completeBaseName();
+    m_folder = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX.part"));
+    if (!m_folder->isValid()) {
+        CloseFd(folderLock);
+        throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(outputFile, m_folder->errorString()));
     }
+    m_lock = OpenLocked(m_folder->path(), true, false);
+    CloseFd(folderLock);
+    m_staged = m_folder->path() + QLatin1Char('/') + target.fileName();
 }
 
-TReportStaging::~TReportStaging() = default;
+TReportStaging::~TReportStaging()
+{
+    m_folder.reset();
+    CloseFd(m_lock);
+}
 
 void TReportStaging::Commit(const QString &templateName)
 {
-    if (m_file) {
-        if (QFileInfo(m_staged).size() == 0)
-            throw EScriptingError(QStringLiteral("Šablona %1 nezapsala žádný report").arg(templateName));
-        if (QFile::exists(m_output) && !QFile::remove(m_output))
-            throw EScriptingError(QStringLiteral("Report %1 nelze nahradit: soubor nelze smazat").arg(m_output));
-        if (!m_file->rename(m_output))
-            throw EScriptingError(QStringLiteral("Report %1 nelze zapsat: %2").arg(m_output, m_file->errorString()));
-        m_file->setAutoRemove(false);
-        return;
-    }
+    if (m_kind == Kind::File && QFileInfo(m_staged).size() == 0)
+        throw EScriptingError(QStringLiteral("Šablona %1 nezapsala žádný report").arg(templateName));
     const QString folder = QFileInfo(m_output).absolutePath();
     if (!QFileInfo::exists(m_staged))
         throw EScriptingError(QStringLiteral("Šablona %1 nezapsala první stránku reportu %2")

@@ -21,12 +21,15 @@ class TScriptEngine;
 class TTemplate;
 
 class QTemporaryDir;
-class QTemporaryFile;
 
-// Where an unfinished report lives until its run succeeded: a file (RTF)
-// or a folder of its own (HTML, several pages and the copied style) beside
-// the output, so that the move at the end stays on one file system.
-// Destroyed without Commit, it removes everything the run wrote.
+// Where an unfinished report lives until its run succeeded: a hidden folder
+// of its own beside the output (".<output>.XXXXXX.part"), so that the move
+// at the end stays on one file system, holding the report (RTF) or its
+// pages (HTML, several pages and the copied style).  Destroyed without
+// Commit, it removes everything the run wrote.  The run holds a lock on its
+// folder; what a killed run left (such folders, and the staging files of
+// earlier versions, that no run holds) is removed when the next report is
+// staged into the same folder.
 class TReportStaging
 {
 public:
@@ -49,9 +52,10 @@ public:
 
 private:
     QString m_output;
+    Kind m_kind;
     QString m_staged;
-    std::unique_ptr<QTemporaryFile> m_file;
     std::unique_ptr<QTemporaryDir> m_folder;
+    int m_lock = -1;
 };
 
 struct TReportRunOptions

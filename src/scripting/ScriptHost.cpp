@@ -75,7 +75,11 @@ bool IsModelScriptTemplate(const TTemplate &scriptTemplate)
 
 bool ConfirmScriptTemplateRun(const TTemplate &scriptTemplate)
 {
-    if (!IsModelScriptTemplate(scriptTemplate) || scriptHost().TrustModelScripts())
+    // A template of a definition file is trusted unless it came with an
+    // import (a package or an export file from outside).
+    if (!IsModelScriptTemplate(scriptTemplate) && ImportOrigin(scriptTemplate).isEmpty())
+        return true;
+    if (scriptHost().TrustModelScripts())
         return true;
     return ConfirmTemplatesOf(TemplateOrigin(scriptTemplate), scriptTemplate.Name());
 }

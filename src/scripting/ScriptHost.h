@@ -76,6 +76,7 @@ void setScriptHost(IScriptHost *host);
 bool IsModelScriptTemplate(const TTemplate &scriptTemplate);
 // Whether the script template may run: templates of definition files and
 // those the user typed in this run always; a model's own template from a
-// file after the user agreed for that file (asked once per file and
-// session), or when the host trusts model scripts.
+// file, and a template imported with a package or from an export file,
+// after the user agreed for that file or package (asked once per origin
+// and session), or when the host trusts model scripts.
 bool ConfirmScriptTemplateRun(const TTemplate &scriptTemplate);

@@ -1,6 +1,7 @@
 #include "scripting/ScriptText.h"
 
 #include "model/codepage.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/tools.h"
 #include "model/datetime.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -163,9 +163,9 @@ void writeBytes(const QString &path, const QByteArray &bytes, bool forceDirector
         if (!QDir().mkpath(dir))
             throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: složku %2 nelze vytvořit").arg(path, dir));
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, f.errorString()));
+    QString cause;
+    if (!SaveWholeFile(path, bytes, &cause))
+        throw BRAO_Exception(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, cause));
 }
 } // namespace
 

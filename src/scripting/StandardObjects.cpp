@@ -5,6 +5,9 @@
 #include "scripting/ReportRtf.h"
 #include "scripting/ScriptHost.h"
 
+#include "document/model.h"
+#include "model/struct_templates.h"
+
 void TStandardScriptObjects::Register(TScriptEngine &engine, TStorageInterface *storage, const QString &storageName,
                                       TMenuManager *menuManager, TBRAO *log)
 {
@@ -68,4 +71,30 @@ void TStandardScriptObjects::RegisterTemplateRunObjects(TScriptEngine &engine)
         Extras.push_back(factory());
         engine.AddNamedItem(name, Extras.back().get());
     }
+}
+
+void TStandardScriptObjects::RegisterEditorRun(TScriptEngine &engine, IScriptHost &host, const TEditorRunItems &items)
+{
+    auto add = [&engine](const char *name, TBRAO *object, bool global = false) {
+        if (object)
+            engine.AddNamedItem(QString::fromLatin1(name), object, global);
+    };
+    add("Template", items.Template);
+    add("Variables", items.Variables ? items.Variables : &Variables);
+    add("Model", items.Model);
+    add("Log", items.Log ? items.Log : &Log);
+    add("Rtf", items.Rtf);
+    add("Scripting", &engine);
+    add("SysUtils", &SysUtils, true);
+    add("TextStream", &TextStream);
+    add("InterfaceList", host.InterfaceStorage());
+    RegisterTemplateRunObjects(engine);
+    add("HTML", items.Html);
+    add("Translator", items.Translator);
+    add("MenuManager", host.MenuManager());
+    add("System", &System);
+    add("ExportImage", items.ExportImage);
+    add("Verify", items.Verify);
+    add("ObjectLists", items.ObjectLists);
+    add("Import", items.Import);
 }

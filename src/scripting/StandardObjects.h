@@ -19,7 +19,9 @@
 class IScriptHost;
 class TBRAO_HTML;
 class TBRAO_Rtf;
+class TModel;
 class TScriptEngine;
+class TTemplate;
 
 // Script objects of later libraries that every script-template run also
 // offers ("Schema" of reverse engineering): one new object per run, made
@@ -58,4 +60,29 @@ struct TStandardScriptObjects
     // as long as this struct, so after the engine.
     void RegisterTemplateRunObjects(TScriptEngine &engine);
     std::vector<std::unique_ptr<TBRAO>> Extras;
+
+    // The objects of a run from the template editor that are not this
+    // struct's own: the editor keeps its variables and log, the run makes
+    // the rest.  A null entry is left out.
+    struct TEditorRunItems
+    {
+        TTemplate *Template = nullptr;
+        TBRAO *Variables = nullptr;
+        TModel *Model = nullptr;
+        TBRAO *Log = nullptr;
+        TBRAO_Rtf *Rtf = nullptr;
+        TBRAO_HTML *Html = nullptr;
+        TBRAO *Translator = nullptr;
+        TBRAO *ExportImage = nullptr;
+        TBRAO *Verify = nullptr;
+        TBRAO *ObjectLists = nullptr;
+        TBRAO *Import = nullptr;
+    };
+    // Every named item of a template-editor run, in the editor's order:
+    // "Template", "Variables", "Model", "Log", "Rtf", "Scripting",
+    // "SysUtils" (global members), "TextStream", "InterfaceList", "Schema"
+    // (and the other objects of AddTemplateRunObject), "HTML",
+    // "Translator", "MenuManager", "System", "ExportImage", "Verify",
+    // "ObjectLists", "Import".
+    void RegisterEditorRun(TScriptEngine &engine, IScriptHost &host, const TEditorRunItems &items);
 };

@@ -1,5 +1,8 @@
 #include "shell/automation.h"
 
+#include "shell/automation_calls.h"
+#include "shell/automation_gate.h"
+
 #include "document/model.h"
 #include "document/model_face.h"
 #include "model/BRAO.h"
@@ -17,11 +20,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QFileInfo>
-#include <QThread>
-#include <QRegularExpression>
-#include <unistd.h>
 
 namespace {
 
@@ -94,18 +93,10 @@ TAutomationModel::TAutomationModel(TAutomationServer &server, TModel *model, QOb
 {
 }
 
-void TAutomationModel::fail(QDBusError::ErrorType type, const QString &text)
-{
-    m_failed = true;
-    LastError = text;
-    if (calledFromDBus())
-        sendErrorReply(type, text);
-}
+void TAutomationModel::fail(QDBusError::ErrorType type, const QString &text) { m_server.FailCall(type, text); }
 
 bool TAutomationModel::ready()
 {
-    if (!m_server.CallerAllowed(*this))
-        return false;
     if (!m_model) {
         fail(QDBusError::UnknownObject, QStringLiteral("Model už není otevřen"));
         return false;
@@ -251,7 +242,6 @@ void TAutomationModel::ModelClose()
 
 QDBusVariant TAutomationModel::Call(const QString &member, const QVariantList &arguments)
 {
-    m_failed = false;
     if (!ready())
         return {};
     const TLateBoundResult r = m_server.CallMember(m_model, member, arguments);
@@ -264,126 +254,190 @@ QDBusVariant TAutomationModel::Call(const QString &member, const QVariantList &a
 
 QDBusVariant TAutomationModel::Evaluate(const QString &path)
 {
-    m_failed = false;
     if (!ready())
         return {};
-    // Name or Name(arg, ...), joined by dots; an argument is a whole number,
-    // a number or a text in single or double quotes.
-    static const QRegularExpression step(
-        QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*(?:\(([^()]*)\))?\s*(?:\.|$))"));
-    static const QRegularExpression argument(QStringLiteral(R"re(^\s*(?:'([^']*)'|"([^"]*)"|([-+]?[0-9]+)|([-+]?[0-9]*\.[0-9]+))\s*$)re"));
+    QList<TEvaluateStep> steps;
+    QString error;
+    if (!ParseEvaluatePath(path, steps, error)) {
+        fail(QDBusError::InvalidArgs, error);
+        return {};
+    }
     TBRAO *object = m_model;
-    qsizetype at = 0;
-    while (true) {
-        const QRegularExpressionMatch m = step.match(QStringView(path).mid(at));
-        if (!m.hasMatch() || m.capturedLength() == 0) {
-            fail(QDBusError::InvalidArgs, QStringLiteral("Nesrozumitelná cesta \"%1\" od znaku %2").arg(path).arg(at + 1));
-            return {};
-        }
-        QVariantList args;
-        if (m.capturedLength(2) > 0 || !m.captured(2).isNull()) {
-            const QString list = m.captured(2);
-            if (!list.trimmed().isEmpty()) {
-                for (const QString &part : list.split(QLatin1Char(','))) {
-                    const QRegularExpressionMatch a = argument.match(part);
-                    if (!a.hasMatch()) {
-                        fail(QDBusError::InvalidArgs, QStringLiteral("Nesrozumitelný argument \"%1\"").arg(part.trimmed()));
-                        return {};
-                    }
-                    if (!a.captured(1).isNull() || !a.captured(2).isNull())
-                        args << (a.captured(1).isNull() ? a.captured(2) : a.captured(1));
-                    else if (!a.captured(3).isNull())
-                        args << a.captured(3).toLongLong();
-                    else
-                        args << a.captured(4).toDouble();
-                }
-            }
-        }
-        at += m.capturedLength();
-        const bool last = at >= path.size();
-        if (last && m.captured(0).trimmed().endsWith(QLatin1Char('.'))) {
-            fail(QDBusError::InvalidArgs, QStringLiteral("Nesrozumitelná cesta \"%1\" od znaku %2").arg(path).arg(at + 1));
-            return {};
-        }
-        const TLateBoundResult r = m_server.CallMember(object, m.captured(1), args);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const TLateBoundResult r = m_server.CallMember(object, steps[i].Member, steps[i].Arguments);
         if (!r.Ok) {
             fail(r.ErrorType, r.Error);
             return {};
         }
-        if (last)
+        if (i + 1 == steps.size())
             return QDBusVariant(m_server.ToClient(r.Value));
         if (r.Value.Type() != BRST_DISP || !r.Value.AsObject()) {
-            fail(QDBusError::InvalidArgs, QStringLiteral("%1 není objekt").arg(m.captured(1)));
+            fail(QDBusError::InvalidArgs, QStringLiteral("%1 není objekt").arg(steps[i].Member));
             return {};
         }
         object = r.Value.AsObject();
     }
+    return {};
 }
 
 // ---------------------------------------------------------------- the server
 
-TAutomationServer::TAutomationServer(IAutomationHost &host, const QDBusConnection &connection, QObject *parent)
-    : QObject(parent), m_host(host), m_connection(connection)
+namespace {
+
+const QString kObjectInterface = QStringLiteral("net.brindle2.Object");
+
+QString InterfaceOf(const QMetaObject &meta)
 {
-    m_modelObjects = new TAutomationObjects(*this, this);
+    return QString::fromLatin1(meta.classInfo(meta.indexOfClassInfo("D-Bus Interface")).value());
+}
+
+QString ObjectIntrospection()
+{
+    return QStringLiteral("  <interface name=\"net.brindle2.Object\">\n"
+                          "    <method name=\"Call\"><arg name=\"member\" type=\"s\" direction=\"in\"/>"
+                          "<arg name=\"arguments\" type=\"av\" direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>\n"
+                          "    <method name=\"InterfaceName\"><arg type=\"s\" direction=\"out\"/></method>\n"
+                          "    <method name=\"Members\"><arg type=\"s\" direction=\"out\"/></method>\n"
+                          "  </interface>\n");
+}
+
+} // namespace
+
+TAutomationServer::TAutomationServer(IAutomationHost &host, const QDBusConnection &connection, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_connection(connection)
+    , m_live(std::make_shared<TLivePaths>())
+    , m_commandMethods(std::make_unique<QList<TBusMethod>>(BusMethodsOf(staticMetaObject)))
+    , m_modelMethods(std::make_unique<QList<TBusMethod>>(BusMethodsOf(TAutomationModel::staticMetaObject)))
+{
     m_listener = TBraoLifetime::AddListener([this](TBRAO *freed) { forget(freed); });
+    TGateInterfaces interfaces;
+    interfaces.Command = IntrospectionOf(InterfaceOf(staticMetaObject), *m_commandMethods);
+    interfaces.Model = IntrospectionOf(InterfaceOf(TAutomationModel::staticMetaObject), *m_modelMethods);
+    interfaces.Object = ObjectIntrospection();
+    m_gate = new TAutomationGate(
+        m_connection, this, [this](quint64 id, const TBusCall &call) { serve(id, call); }, interfaces, m_live);
 }
 
 TAutomationServer::~TAutomationServer()
 {
     TBraoLifetime::RemoveListener(m_listener);
-    m_connection.unregisterObject(QString::fromLatin1(kAutomationPath));
-    m_connection.unregisterObject(QString::fromLatin1(kObjectsPath), QDBusConnection::UnregisterTree);
-    for (TAutomationModel *o : std::as_const(m_objects))
-        m_connection.unregisterObject(o->objectName());
+    m_gate->Close();
 }
 
 bool TAutomationServer::Register(QString *error, bool takeServiceName)
 {
-    if (!m_connection.isConnected()) {
+    const auto failed = [&](const QString &why) {
         if (error)
-            *error = m_connection.lastError().message();
+            *error = why;
         return false;
-    }
-    if (!m_connection.registerObject(QString::fromLatin1(kAutomationPath), this, QDBusConnection::ExportAllSlots)) {
-        if (error)
-            *error = m_connection.lastError().message();
+    };
+    if (!m_connection.isConnected())
+        return failed(m_connection.lastError().message());
+    if (!m_gate->Register(error))
         return false;
-    }
-    if (!m_connection.registerVirtualObject(QString::fromLatin1(kObjectsPath), m_modelObjects, QDBusConnection::SubPath)) {
-        if (error)
-            *error = m_connection.lastError().message();
-        return false;
-    }
-    if (takeServiceName && !m_connection.registerService(QString::fromLatin1(kAutomationService))) {
-        if (error)
-            *error = m_connection.lastError().message();
-        return false;
-    }
+    // The end of the bus comes as a signal of the connection itself.
+    m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                         QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
+    if (takeServiceName && !m_connection.registerService(QString::fromLatin1(kAutomationService)))
+        return failed(m_connection.lastError().message());
     return true;
 }
 
-bool TAutomationServer::CallerAllowed(const QDBusContext &context)
+void TAutomationServer::SetServedUser(uint uid) { m_gate->SetServedUser(uid); }
+
+void TAutomationServer::busDisconnected() { emit BusLost(); }
+
+void TAutomationServer::FailCall(QDBusError::ErrorType type, const QString &text)
 {
-    if (!context.calledFromDBus())
-        return true;
-    // The session bus is the user's, but its socket may be reachable by
-    // others (a shared or forwarded bus): serve our own user only.
-    const QDBusReply<uint> uid = context.connection().interface()->serviceUid(context.message().service());
-    if (uid.isValid() && uid.value() == uint(::getuid()))
-        return true;
-    context.sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Přístup odepřen: volající běží pod jiným uživatelem"));
-    return false;
+    if (!m_current)
+        return;
+    m_current->Ok = false;
+    m_current->Failure = {type, text};
 }
 
-bool TAutomationServer::CallerAllowed(const QDBusMessage &message, const QDBusConnection &connection)
+void TAutomationServer::AfterReply(std::function<void()> action)
 {
-    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
-    if (uid.isValid() && uid.value() == uint(::getuid()))
-        return true;
-    connection.send(message.createErrorReply(QDBusError::AccessDenied,
-                                             QStringLiteral("Přístup odepřen: volající běží pod jiným uživatelem")));
-    return false;
+    if (m_current)
+        m_current->AfterReply = std::move(action);
+    else if (action)
+        action();
+}
+
+void TAutomationServer::serve(quint64 id, const TBusCall &call)
+{
+    TCallOutcome outcome;
+    TCallOutcome *const outer = m_current;
+    m_current = &outcome;
+    try {
+        dispatch(call, outcome);
+    } catch (const EBrindleError &e) {
+        // A member that raises fails its call; the program goes on.
+        outcome.Ok = false;
+        outcome.Failure = {QDBusError::Failed, e.message()};
+    }
+    m_current = outer;
+    m_gate->Finish(id, std::move(outcome));
+}
+
+void TAutomationServer::dispatch(const TBusCall &call, TCallOutcome &outcome)
+{
+    const auto unknownInterface = [&] {
+        outcome.Ok = false;
+        outcome.Failure = {QDBusError::UnknownInterface, QStringLiteral("Neznámé rozhraní %1").arg(call.Interface)};
+    };
+    QObject *target = nullptr;
+    const QList<TBusMethod> *methods = nullptr;
+    if (call.Path == QLatin1String(kAutomationPath)) {
+        if (!call.Interface.isEmpty() && call.Interface != InterfaceOf(staticMetaObject))
+            return unknownInterface();
+        target = this;
+        methods = m_commandMethods.get();
+    } else if (TAutomationModel *model = m_modelPaths.value(call.Path)) {
+        if (!call.Interface.isEmpty() && call.Interface != InterfaceOf(TAutomationModel::staticMetaObject))
+            return unknownInterface();
+        target = model;
+        methods = m_modelMethods.get();
+    } else if (TBRAO *object = objectAt(call.Path)) {
+        if (!call.Interface.isEmpty() && call.Interface != kObjectInterface)
+            return unknownInterface();
+        return callObject(object, call, outcome);
+    } else {
+        outcome.Ok = false;
+        outcome.Failure = {QDBusError::UnknownObject, QStringLiteral("Objekt %1 už neexistuje").arg(call.Path)};
+        return;
+    }
+    const TBusMethod *method = FindBusMethod(*methods, call.Member, call.Signature, outcome.Failure);
+    if (!method) {
+        outcome.Ok = false;
+        return;
+    }
+    const QVariant value = InvokeBusMethod(target, *method, call.Arguments);
+    if (outcome.Ok)
+        outcome.Value = value;
+}
+
+void TAutomationServer::callObject(TBRAO *object, const TBusCall &call, TCallOutcome &outcome)
+{
+    const auto fail = [&](QDBusError::ErrorType type, const QString &text) {
+        outcome.Ok = false;
+        outcome.Failure = {type, text};
+    };
+    if (call.Member == QLatin1String("InterfaceName") && call.Arguments.isEmpty()) {
+        outcome.Value = object->GetInterfaceName();
+        return;
+    }
+    if (call.Member == QLatin1String("Members") && call.Arguments.isEmpty()) {
+        outcome.Value = object->MembersText();
+        return;
+    }
+    if (call.Member != QLatin1String("Call") || call.Signature != QLatin1String("sav"))
+        return fail(QDBusError::UnknownMethod, QStringLiteral("Neznámá metoda %1 (%2)").arg(call.Member, call.Signature));
+    const TLateBoundResult r = CallMember(object, call.Arguments.value(0).toString(), call.Arguments.value(1).toList());
+    if (!r.Ok)
+        return fail(r.ErrorType, r.Error);
+    outcome.Value = QVariant::fromValue(QDBusVariant(ToClient(r.Value)));
 }
 
 QDBusObjectPath TAutomationServer::PathOfObject(TBRAO *object)
@@ -393,7 +447,23 @@ QDBusObjectPath TAutomationServer::PathOfObject(TBRAO *object)
     for (TModel *m : m_host.Models())
         if (static_cast<TBRAO *>(m) == object)
             return PathOf(m);
-    return QDBusObjectPath(m_modelObjects->PathOf(object));
+    quint64 &id = m_objectIds[object];
+    if (id == 0) {
+        id = m_nextObjectId++;
+        m_objects.insert(id, object);
+        m_live->Add(QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(id));
+    }
+    return QDBusObjectPath(QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(id));
+}
+
+TBRAO *TAutomationServer::objectAt(const QString &path) const
+{
+    const QString prefix = QString::fromLatin1(kObjectsPath) + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return nullptr;
+    bool ok = false;
+    const quint64 id = QStringView(path).mid(prefix.size()).toULongLong(&ok);
+    return ok ? m_objects.value(id) : nullptr;
 }
 
 QVariant TAutomationServer::ToClient(const TVariant &value)
@@ -418,7 +488,7 @@ TLateBoundResult TAutomationServer::CallMember(TBRAO *object, const QString &mem
         if (v.userType() == qMetaTypeId<QDBusObjectPath>()) {
             // An object the client was given, passed back by its path.
             const QString path = v.value<QDBusObjectPath>().path();
-            TBRAO *o = m_modelObjects->ObjectAt(path);
+            TBRAO *o = objectAt(path);
             if (!o)
                 o = modelAt(QDBusObjectPath(path));
             if (!o && path != QLatin1String("/")) {
@@ -450,123 +520,22 @@ TLateBoundResult TAutomationServer::CallMember(TBRAO *object, const QString &mem
     return r;
 }
 
-// ------------------------------------------------------------ model objects
-
-TAutomationObjects::TAutomationObjects(TAutomationServer &server, QObject *parent)
-    : QDBusVirtualObject(parent), m_server(server)
-{
-}
-
-QString TAutomationObjects::PathOf(TBRAO *object)
-{
-    quint64 &id = m_ids[object];
-    if (id == 0) {
-        id = m_nextId++;
-        m_objects.insert(id, object);
-    }
-    return QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(id);
-}
-
-TBRAO *TAutomationObjects::ObjectAt(const QString &path) const
-{
-    const QString prefix = QString::fromLatin1(kObjectsPath) + QLatin1Char('/');
-    if (!path.startsWith(prefix))
-        return nullptr;
-    bool ok = false;
-    const quint64 id = QStringView(path).mid(prefix.size()).toULongLong(&ok);
-    return ok ? m_objects.value(id) : nullptr;
-}
-
-void TAutomationObjects::Forget(TBRAO *freed)
-{
-    const auto it = m_ids.constFind(freed);
-    if (it == m_ids.cend())
-        return;
-    m_objects.remove(*it);
-    m_ids.erase(it);
-}
-
-QString TAutomationObjects::introspect(const QString &path) const
-{
-    if (!ObjectAt(path))
-        return {};
-    return QStringLiteral(
-        "<interface name=\"net.brindle2.Object\">"
-        "<method name=\"Call\"><arg name=\"member\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"arguments\" type=\"av\" direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>"
-        "<method name=\"InterfaceName\"><arg type=\"s\" direction=\"out\"/></method>"
-        "<method name=\"Members\"><arg type=\"s\" direction=\"out\"/></method>"
-        "</interface>");
-}
-
-bool TAutomationObjects::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
-{
-    // The model lives on the GUI thread: a call that arrives elsewhere is
-    // served there, and answered from there.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, message, connection] { handle(message, connection); }, Qt::QueuedConnection);
-        return true;
-    }
-    handle(message, connection);
-    return true;
-}
-
-void TAutomationObjects::handle(const QDBusMessage &message, const QDBusConnection &connection)
-{
-    if (!m_server.CallerAllowed(message, connection))
-        return;
-    const auto reply = [&](const QVariant &value) { connection.send(message.createReply(value)); };
-    const auto error = [&](QDBusError::ErrorType type, const QString &text) {
-        connection.send(message.createErrorReply(type, text));
-    };
-    if (!message.interface().isEmpty() && message.interface() != QLatin1String("net.brindle2.Object")) {
-        error(QDBusError::UnknownInterface, QStringLiteral("Neznámé rozhraní %1").arg(message.interface()));
-        return;
-    }
-    TBRAO *object = ObjectAt(message.path());
-    if (!object) {
-        error(QDBusError::UnknownObject, QStringLiteral("Objekt %1 už neexistuje").arg(message.path()));
-        return;
-    }
-    const QString member = message.member();
-    const QVariantList args = message.arguments();
-    if (member == QLatin1String("InterfaceName") && args.isEmpty()) {
-        reply(object->GetInterfaceName());
-        return;
-    }
-    if (member == QLatin1String("Members") && args.isEmpty()) {
-        reply(object->MembersText());
-        return;
-    }
-    if (member != QLatin1String("Call") || message.signature() != QLatin1String("sav")) {
-        error(QDBusError::UnknownMethod, QStringLiteral("Neznámá metoda %1 (%2)").arg(member, message.signature()));
-        return;
-    }
-    QVariantList callArgs;
-    const QVariant list = args.value(1);
-    if (list.canConvert<QDBusArgument>())
-        callArgs = qdbus_cast<QVariantList>(list.value<QDBusArgument>());
-    else
-        callArgs = list.toList();
-    const TLateBoundResult r = m_server.CallMember(object, args.value(0).toString(), callArgs);
-    if (!r.Ok) {
-        error(r.ErrorType, r.Error);
-        return;
-    }
-    reply(QVariant::fromValue(QDBusVariant(m_server.ToClient(r.Value))));
-}
-
 void TAutomationServer::forget(TBRAO *freed)
 {
-    m_modelObjects->Forget(freed);
+    if (const auto it = m_objectIds.constFind(freed); it != m_objectIds.cend()) {
+        m_live->Remove(QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(*it));
+        m_objects.remove(*it);
+        m_objectIds.erase(it);
+    }
     // Called from the object's destructor: its dynamic type is gone, so the
     // model is found by address.
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
+    for (auto it = m_models.begin(); it != m_models.end(); ++it) {
         if (static_cast<TBRAO *>(it.key()) != freed)
             continue;
         TAutomationModel *o = it.value();
-        m_objects.erase(it);
-        m_connection.unregisterObject(o->objectName());
+        m_models.erase(it);
+        m_modelPaths.remove(o->objectName());
+        m_live->Remove(o->objectName());
         o->Forget();
         o->deleteLater();
         return;
@@ -577,30 +546,27 @@ QDBusObjectPath TAutomationServer::PathOf(TModel *model)
 {
     if (!model)
         return QDBusObjectPath(QStringLiteral("/"));
-    TAutomationModel *&o = m_objects[model];
+    TAutomationModel *&o = m_models[model];
     if (!o) {
         o = new TAutomationModel(*this, model, this);
-        o->setObjectName(QStringLiteral("/Models/%1").arg(m_nextId++));
-        m_connection.registerObject(o->objectName(), o, QDBusConnection::ExportAllSlots);
+        o->setObjectName(QStringLiteral("%1/%2").arg(QString::fromLatin1(kModelsPath)).arg(m_nextModelId++));
+        m_modelPaths.insert(o->objectName(), o);
+        m_live->Add(o->objectName());
     }
     return QDBusObjectPath(o->objectName());
 }
 
 TModel *TAutomationServer::modelAt(const QDBusObjectPath &path) const
 {
-    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
-        if (it.value()->objectName() == path.path())
-            return m_host.Models().contains(it.key()) ? it.key() : nullptr;
-    return nullptr;
+    const TAutomationModel *o = m_modelPaths.value(path.path());
+    return o && m_host.Models().contains(o->Model()) ? o->Model() : nullptr;
 }
 
 QDBusObjectPath TAutomationServer::LoadFromFile(const QString &fileName)
 {
-    if (!CallerAllowed(*this))
-        return QDBusObjectPath(QStringLiteral("/"));
     const QFileInfo info(fileName);
     if (fileName.trimmed().isEmpty() || !info.exists() || !info.isFile()) {
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Soubor %1 neexistuje.").arg(fileName));
+        FailCall(QDBusError::InvalidArgs, QStringLiteral("Soubor %1 neexistuje.").arg(fileName));
         return QDBusObjectPath(QStringLiteral("/"));
     }
     TAutomationPrompt prompt;
@@ -611,8 +577,8 @@ QDBusObjectPath TAutomationServer::LoadFromFile(const QString &fileName)
         prompt.Messages << e.message();
     }
     if (!model) {
-        sendErrorReply(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model %1 se nepodařilo načíst").arg(fileName)
-                                                                   : prompt.Text());
+        FailCall(QDBusError::Failed, prompt.Text().isEmpty() ? QStringLiteral("Model %1 se nepodařilo načíst").arg(fileName)
+                                                             : prompt.Text());
         return QDBusObjectPath(QStringLiteral("/"));
     }
     return PathOf(model);
@@ -620,34 +586,16 @@ QDBusObjectPath TAutomationServer::LoadFromFile(const QString &fileName)
 
 QDBusObjectPath TAutomationServer::LoadModelFromFile(const QString &fileName) { return LoadFromFile(fileName); }
 
-void TAutomationServer::Show()
-{
-    if (CallerAllowed(*this))
-        m_host.ShowMain();
-}
+void TAutomationServer::Show() { m_host.ShowMain(); }
 
-void TAutomationServer::Hide()
-{
-    if (CallerAllowed(*this))
-        m_host.HideMain();
-}
+void TAutomationServer::Hide() { m_host.HideMain(); }
 
-void TAutomationServer::Cascade()
-{
-    if (CallerAllowed(*this))
-        m_host.CascadeWindows();
-}
+void TAutomationServer::Cascade() { m_host.CascadeWindows(); }
 
-void TAutomationServer::Tile()
-{
-    if (CallerAllowed(*this))
-        m_host.TileWindows();
-}
+void TAutomationServer::Tile() { m_host.TileWindows(); }
 
 void TAutomationServer::Exit()
 {
-    if (!CallerAllowed(*this))
-        return;
     // The close question would wait for a user nobody may be watching for:
     // unsaved models refuse the exit instead, and nothing is closed.
     QStringList unsaved;
@@ -655,24 +603,22 @@ void TAutomationServer::Exit()
         if (m->Changed)
             unsaved << (m->FileName.isEmpty() ? m->TitleBlock.ModelName : m->FileName);
     if (!unsaved.isEmpty()) {
-        sendErrorReply(QDBusError::Failed, QStringLiteral("Neuložené modely: %1").arg(unsaved.join(QStringLiteral(", "))));
+        FailCall(QDBusError::Failed, QStringLiteral("Neuložené modely: %1").arg(unsaved.join(QStringLiteral(", "))));
         return;
     }
-    m_host.ExitProgram();
+    // The client hears that the call succeeded before the program ends.
+    AfterReply([this] { m_host.ExitProgram(); });
 }
 
-int TAutomationServer::ModelCount() { return CallerAllowed(*this) ? int(m_host.Models().size()) : 0; }
+int TAutomationServer::ModelCount() { return int(m_host.Models().size()); }
 
 QDBusObjectPath TAutomationServer::Model(int index)
 {
-    if (!CallerAllowed(*this))
-        return QDBusObjectPath(QStringLiteral("/"));
     const QList<TModel *> models = m_host.Models();
     if (index == -1)
         return QDBusObjectPath(QStringLiteral("/"));
     if (index < 0 || index >= models.size()) {
-        sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(models.size() - 1));
+        FailCall(QDBusError::InvalidArgs, QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(models.size() - 1));
         return QDBusObjectPath(QStringLiteral("/"));
     }
     return PathOf(models[index]);
@@ -680,8 +626,11 @@ QDBusObjectPath TAutomationServer::Model(int index)
 
 void TAutomationServer::ModelClose(const QDBusObjectPath &path)
 {
-    if (!CallerAllowed(*this))
-        return;
-    if (TModel *model = modelAt(path))
+    if (TModel *model = modelAt(path)) {
         m_host.CloseModel(model);
+        return;
+    }
+    // A model closed before is closed; anything else is no model at all.
+    if (!path.path().startsWith(QString::fromLatin1(kModelsPath) + QLatin1Char('/')))
+        FailCall(QDBusError::InvalidArgs, QStringLiteral("Cesta %1 neoznačuje model").arg(path.path()));
 }

@@ -21,25 +21,35 @@
 // Nothing here ever waits for the user: what would be a message box becomes
 // the D-Bus error of the call, a question gets the answer that changes
 // nothing.  Only callers running as the same user as the program are
-// served.  Calls arrive on the GUI thread, between other work.
+// served, and no argument may hold more than a member needs
+// (kMaxCallTextUnits): the gate (automation_gate.h) checks both on the
+// connection's thread before a call reaches the server.  Calls are served
+// on the GUI thread, between other work.
 
 #include "model/variant.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
+
+class TAutomationGate;
 class TBRAO;
+class TLivePaths;
 class TModel;
+struct TBusCall;
+struct TBusMethod;
+struct TCallOutcome;
 
 inline constexpr char kAutomationService[] = "net.brindle2.Brindle";
 inline constexpr char kAutomationPath[] = "/Command2";
+inline constexpr char kModelsPath[] = "/Models";
 inline constexpr char kObjectsPath[] = "/Objects";
 
 // What the server needs of the program's windows.
@@ -64,8 +74,9 @@ public:
 
 class TAutomationServer;
 
-// One open model on the bus.
-class TAutomationModel : public QObject, protected QDBusContext
+// One open model on the bus: its public slots are the members of
+// net.brindle2.Model.
+class TAutomationModel : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "net.brindle2.Model")
@@ -140,10 +151,6 @@ public slots:
     // A chain of members from the model: "Entities(0).Name", "CountEntities".
     QDBusVariant Evaluate(const QString &path);
 
-public:
-    // The last failure's text (the error a D-Bus caller received).
-    QString LastError;
-
 private:
     void fail(QDBusError::ErrorType type, const QString &text);
     bool ready();
@@ -153,29 +160,6 @@ private:
     QDBusObjectPath objectPath(TBRAO *object);
     TAutomationServer &m_server;
     TModel *m_model;
-    bool m_failed = false;
-};
-
-// The model objects given to clients, each under /Objects/N.
-class TAutomationObjects : public QDBusVirtualObject
-{
-    Q_OBJECT
-public:
-    explicit TAutomationObjects(TAutomationServer &server, QObject *parent);
-    // The object's path, giving it one on first use.
-    QString PathOf(TBRAO *object);
-    TBRAO *ObjectAt(const QString &path) const;
-    void Forget(TBRAO *freed);
-
-    QString introspect(const QString &path) const override;
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
-
-private:
-    void handle(const QDBusMessage &message, const QDBusConnection &connection);
-    TAutomationServer &m_server;
-    QHash<TBRAO *, quint64> m_ids;
-    QHash<quint64, TBRAO *> m_objects;
-    quint64 m_nextId = 1;
 };
 
 // The outcome of one late-bound call.
@@ -187,7 +171,8 @@ struct TLateBoundResult
     TVariant Value;
 };
 
-class TAutomationServer : public QObject, protected QDBusContext
+// The server: its public slots are the members of net.brindle2.Command2.
+class TAutomationServer : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "net.brindle2.Command2")
@@ -195,16 +180,15 @@ public:
     TAutomationServer(IAutomationHost &host, const QDBusConnection &connection, QObject *parent = nullptr);
     ~TAutomationServer() override;
 
-    // Exports /Command2 and takes the service name; false with the reason
+    // Opens the paths and takes the service name; false with the reason
     // when the bus refused either.
     bool Register(QString *error = nullptr, bool takeServiceName = true);
+    // The user whose calls are served: the program's own unless a test
+    // says otherwise.
+    void SetServedUser(uint uid);
 
-    // The object path of a model ("/" for none), exporting it on first use.
+    // The object path of a model ("/" for none), giving it one on first use.
     QDBusObjectPath PathOf(TModel *model);
-    // Whether the call being served comes from a process of our own user;
-    // otherwise the call gets an access-denied error.
-    bool CallerAllowed(const QDBusContext &context);
-    bool CallerAllowed(const QDBusMessage &message, const QDBusConnection &connection);
     // The path of a model or model object ("/" for none).
     QDBusObjectPath PathOfObject(TBRAO *object);
 
@@ -213,6 +197,16 @@ public:
     TLateBoundResult CallMember(TBRAO *object, const QString &member, const QVariantList &arguments);
     // The value as a client receives it: an object as its path.
     QVariant ToClient(const TVariant &value);
+
+    // For the members: the call being served fails with this error.
+    void FailCall(QDBusError::ErrorType type, const QString &text);
+    // For the members: runs once the answer to the call has gone out.
+    void AfterReply(std::function<void()> action);
+
+signals:
+    // The connection to the bus ended: no client can reach the program
+    // any more.
+    void BusLost();
 
 public slots:
     QDBusObjectPath LoadFromFile(const QString &fileName);
@@ -226,13 +220,28 @@ public slots:
     QDBusObjectPath Model(int index);
     void ModelClose(const QDBusObjectPath &model);
 
+private slots:
+    void busDisconnected();
+
 private:
+    void serve(quint64 id, const TBusCall &call);
+    void dispatch(const TBusCall &call, TCallOutcome &outcome);
+    void callObject(TBRAO *object, const TBusCall &call, TCallOutcome &outcome);
     void forget(TBRAO *freed);
     TModel *modelAt(const QDBusObjectPath &path) const;
+    TBRAO *objectAt(const QString &path) const;
     IAutomationHost &m_host;
     QDBusConnection m_connection;
-    QHash<TModel *, TAutomationModel *> m_objects;
-    TAutomationObjects *m_modelObjects = nullptr;
-    quint64 m_nextId = 1;
+    std::shared_ptr<TLivePaths> m_live;
+    TAutomationGate *m_gate = nullptr;
+    std::unique_ptr<QList<TBusMethod>> m_commandMethods, m_modelMethods;
+    // The call being served, while a member runs.
+    TCallOutcome *m_current = nullptr;
+    QHash<TModel *, TAutomationModel *> m_models;
+    QHash<QString, TAutomationModel *> m_modelPaths;
+    QHash<TBRAO *, quint64> m_objectIds;
+    QHash<quint64, TBRAO *> m_objects;
+    quint64 m_nextModelId = 1;
+    quint64 m_nextObjectId = 1;
     int m_listener = -1;
 };

@@ -1,5 +1,6 @@
 #include "glob.h"
 
+#include "document/DefinitionStore.h"
 #include "document/IDefinitionStore.h"
 #include "model/errors.h"
 #include "model/prompt.h"
@@ -168,6 +169,30 @@ bool TGlobal::SaveGallery()
         return true;
     ShowErrorMessage(error);
     return false;
+}
+
+bool TGlobal::SwitchGalleryFile(const QString &newName)
+{
+    // What could not go to the old file is not thrown away: the gallery
+    // stays on its file (the user was told why).
+    if (!SaveGallery())
+        return false;
+    Gallery.Clear();
+    Gallery.Changed = false;
+    GalleryFile = newName;
+    LoadGallery();
+    return true;
+}
+
+void TGlobal::ReloadUserDefinitions(const QString &oldFile, const QString &newFile)
+{
+    auto *store = dynamic_cast<TDefinitionStore *>(Definitions());
+    if (!store)
+        return;
+    // The per-user folder is made on its first use.
+    if (!oldFile.trimmed().isEmpty())
+        QDir().mkpath(QFileInfo(oldFile).absolutePath());
+    store->ReloadUserDefinitions(oldFile.trimmed().isEmpty() ? QString() : oldFile, newFile);
 }
 
 void TGlobal::LoadDefinitionFiles()

@@ -243,6 +243,13 @@ public:
     // file stays.  True when the file holds the gallery.
     bool SaveGallery();
     bool GalleryWriteBlocked() const { return m_galleryWriteBlocked; }
+    // Another gallery file: the gallery is saved to the old one, emptied
+    // and read from the new one when that exists.  False, and no switch,
+    // when the old file could not be written (the user was told).
+    bool SwitchGalleryFile(const QString &newName);
+    // Another user definitions file: the overrides are saved to the old
+    // one (when named) and those of the new one read in their place.
+    void ReloadUserDefinitions(const QString &oldFile, const QString &newFile);
 
     // 24. The main window's recent-files list (not owned).
     THistoryStringList *RecentFiles = nullptr;
@@ -266,6 +273,10 @@ public:
 
     // 31. A to-do list window is open; editors keep their to-do button off.
     bool ToDoListOpen = false;
+
+    // Values were changed without a save of the settings (the experts-only
+    // dialog); the program's normal end saves them.
+    bool SettingsUnsaved = false;
 
 private:
     TGlobalServices m_services;

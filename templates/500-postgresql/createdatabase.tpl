@@ -1,3 +1,4 @@
+SET check_function_bodies = false;
 {LBEFORESCRIPT AND NOT EMPTY(BEFORESCRIPT)}
 %BEFORESCRIPT%
 {TRUE}

@@ -6,6 +6,10 @@
 // index names against what SQLite takes, and names that work only when
 // quoted everywhere because of their characters.  A name too long is an
 // error, a name that needs quotes a warning.
+//
+// AUTOINCREMENT: SQLite numbers a column so only when it is the table's
+// whole primary key (INTEGER PRIMARY KEY AUTOINCREMENT); a column of the
+// numbered type elsewhere would silently lose its numbering.
 var MaxNameLength = 0;  // the server sets no length limit on identifiers
 var PlainName = /^[A-Za-z_][A-Za-z0-9_$]*$/;
 
@@ -17,6 +21,34 @@ function CheckName(kind, name, where) {
                         'server jich dovolí nejvýše ' + MaxNameLength);
     if (!PlainName.test(name))
         Verify.AddWarning(kind + ' "' + name + '"' + where + ' obsahuje znaky, kvůli kterým se musí vždy psát v uvozovkách');
+}
+
+function TypeName(a) {
+    var id = a.DataTypeId;
+    if (a.DictTypeId > 0) {
+        var dict = Model.GetDictType(a.DictTypeId);
+        id = dict ? dict.DataTypeId : 0;
+    }
+    var type = id > 0 ? Model.GetDataType(id) : null;
+    return type ? String(type.Name) : "";
+}
+
+function CheckNumbering() {
+    var keys = {};  // entity ID -> number of its primary-key columns
+    for (var i = 0; i < Model.CountAttributes; i++) {
+        var a = Model.Attributes(i);
+        if (a.PK)
+            keys[a.EntityId] = (keys[a.EntityId] || 0) + 1;
+    }
+    for (var i = 0; i < Model.CountAttributes; i++) {
+        var a = Model.Attributes(i);
+        if (!/autoincrement/i.test(TypeName(a)) || (a.PK && keys[a.EntityId] == 1))
+            continue;
+        var e = Model.GetEntity(a.EntityId);
+        Verify.AddError('Sloupec "' + a.ColName + '"' + (e ? ' v tabulce "' + e.TableName + '"' : '') +
+                        ' je typu ' + TypeName(a) + ', ale není celým primárním klíčem tabulky: ' +
+                        'SQLite takový sloupec nečísluje');
+    }
 }
 
 function Main() {
@@ -31,4 +63,5 @@ function Main() {
     }
     for (var i = 0; i < Model.CountIndexes; i++)
         CheckName('Index', Model.Indexes(i).Name, '');
+    CheckNumbering();
 }

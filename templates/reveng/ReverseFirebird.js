@@ -149,6 +149,8 @@ function Main() {
     if (source.indexOf("RDB$") != 0) {
       c.DATATYPE = 0;
       c.DICTTYPENAME = source;
+      // A default of the column's own overrides its domain's.
+      c.OverrideDefault = c.DEFAULT != "";
     } else {
       var t = FieldType(q);
       c.DATATYPE = Schema.GetDataTypeIdByName(t.name);
@@ -198,17 +200,29 @@ function Main() {
   });
 
   // Checks live in the triggers the server made for them; each check has two.
+  // A check that reads another table is made once every table exists.
   var seenChecks = {};
-  Each("select trim(rc.rdb$relation_name) as tname, trim(rc.rdb$constraint_name) as cname, t.rdb$trigger_source as src " +
+  Each("select trim(rc.rdb$relation_name) as tname, trim(rc.rdb$constraint_name) as cname, t.rdb$trigger_source as src, " +
+       "(select count(*) from rdb$dependencies dp where dp.rdb$dependent_name = t.rdb$trigger_name " +
+       "and dp.rdb$depended_on_type = 0 and dp.rdb$depended_on_name <> rc.rdb$relation_name) as others " +
        "from rdb$relation_constraints rc join rdb$check_constraints cc on cc.rdb$constraint_name = rc.rdb$constraint_name " +
        "join rdb$triggers t on t.rdb$trigger_name = cc.rdb$trigger_name " +
        "where rc.rdb$constraint_type = 'CHECK' order by 1, 2", function (q) {
     var key = Text(q, "TNAME") + "." + Text(q, "CNAME");
     if (seenChecks[key]) return;
     seenChecks[key] = true;
+    var name = Own(Text(q, "CNAME"));
+    if (Number0(q, "OTHERS") > 0) {
+      var late = Schema.AddTextObject();
+      late.TextObjectName = name != "" ? name : "CHECK_" + Text(q, "CNAME");
+      late.TextObjectType = 3;
+      late.Text = "ALTER TABLE " + Name(Text(q, "TNAME")) + " ADD " + (name != "" ? "CONSTRAINT " + Name(name) + " " : "") +
+                  "CHECK (" + Condition(Text(q, "SRC")) + ");";
+      return;
+    }
     var t = Schema.AddCheckConstraint();
     t.TableName = Text(q, "TNAME");
-    t.ConstraintName = Own(Text(q, "CNAME"));
+    t.ConstraintName = name;
     t.Text = Condition(Text(q, "SRC"));
   });
 
@@ -297,11 +311,22 @@ function Main() {
   }
 
   if (!Variables.SkipViews) {
+    // The server keeps a view's column list apart from its query, which
+    // may not name its columns by itself.
+    var viewColumns = {};
+    Each("select trim(f.rdb$relation_name) as vname, trim(f.rdb$field_name) as cname from rdb$relation_fields f " +
+         "join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0 " +
+         "and r.rdb$view_blr is not null order by 1, f.rdb$field_position", function (q) {
+      var name = Text(q, "VNAME");
+      (viewColumns[name] = viewColumns[name] || []).push(Name(Text(q, "CNAME")));
+    });
     Each("select trim(r.rdb$relation_name) as name, r.rdb$view_source as src from rdb$relations r " +
          "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is not null order by 1", function (q) {
       var v = Schema.AddView();
       v.ViewName = Text(q, "NAME");
-      v.Text = "CREATE VIEW " + Name(v.ViewName) + " AS\n" + Text(q, "SRC").replace(/^\s+/, "").replace(/;?\s*$/, ";");
+      var columns = viewColumns[v.ViewName];
+      v.Text = "CREATE VIEW " + Name(v.ViewName) + (columns ? " (" + columns.join(", ") + ")" : "") + " AS\n" +
+               Text(q, "SRC").replace(/^\s+/, "").replace(/;?\s*$/, ";");
     });
   }
   Schema.Run();

@@ -5,6 +5,7 @@
 
 #include "connections/aliases.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -203,4 +204,113 @@ TEST(Aliases, ThePasswordReachesTheDesktopKeyring)
                   id + QStringLiteral("/Password")});
     ASSERT_TRUE(lookup.waitForFinished(60000));
     EXPECT_EQ(lookup.readAllStandardOutput(), QByteArray("Velmi-Tajne-1"));
+}
+
+namespace {
+
+// Every file below the folder, read whole.
+QList<QPair<QString, QByteArray>> FilesBelow(const QString &folder)
+{
+    QList<QPair<QString, QByteArray>> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.append({path, FileBytes(path)});
+    }
+    return files;
+}
+
+} // namespace
+
+// Connection strings with passwords inside, split by ODBC's rules (a value
+// in braces may hold ";" and "}}"): whether a secret store answers and
+// whether the password is to be saved, no file under the home holds any
+// of the passwords after a save, and the alias comes back as typed when
+// its password may be kept, and without the passwords otherwise.
+TEST(Aliases, PasswordsInsideConnectionStringsNeverReachAFile)
+{
+    const struct
+    {
+        const char *name;      // the string's parameter
+        const char *typed;
+        const char *withoutPasswords;
+        std::vector<const char *> secrets;  // parts of the passwords, each searched for
+    } strings[] = {
+        {"ConString", "DSN=sales;UID=ann;PWD={Tajne;Heslo1}", "DSN=sales;UID=ann", {"Tajne", "Heslo1"}},
+        {"ConString", "PWD=Prvni2;Password=Druhe3", "", {"Prvni2", "Druhe3"}},
+        {"ConString", "Server=db;Password={Se}}zavorkou4};Database=sales", "Server=db;Database=sales", {"zavorkou4"}},
+        {"AdoConString", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=c:\\db.mdb;Jet OLEDB:Database Password=Pate5",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=c:\\db.mdb", {"Pate5"}},
+        {"ConString", "localhost:/data/sales.fdb", "localhost:/data/sales.fdb", {}},
+    };
+    for (const auto &c : strings)
+        for (const bool storeAnswers : {false, true})
+            for (const bool savePassword : {false, true}) {
+                SCOPED_TRACE(std::string(c.typed) + (storeAnswers ? ", store" : ", no store") + (savePassword ? ", save" : ", no save"));
+                TMemorySecrets secrets(storeAnswers);
+                QTemporaryDir home;
+                const QString path = home.filePath(QStringLiteral(".config/mallow/brindle2.ini"));
+                const QString name = QString::fromLatin1(c.name);
+                const QString typed = QString::fromLatin1(c.typed);
+                {
+                    QSettings s(path, QSettings::IniFormat);
+                    TAliasStore store;
+                    TRevEngAlias alias;
+                    alias.Params.SetLines({QStringLiteral("Name=sales"), QStringLiteral("ConType=5"), QStringLiteral("User=ann")});
+                    alias.Params.SetValue(name, typed);
+                    alias.SavePwd = savePassword;
+                    store.Aliases.push_back(alias);
+                    ASSERT_TRUE(store.Save(s));
+                    // Saved again, as the dialog does after every change.
+                    ASSERT_TRUE(store.Save(s));
+                }
+                for (const auto &[file, bytes] : FilesBelow(home.path()))
+                    for (const char *secret : c.secrets)
+                        EXPECT_FALSE(bytes.contains(secret)) << file.toStdString() << " holds " << secret;
+                if (!savePassword || !storeAnswers) {
+                    EXPECT_TRUE(secrets.Secrets.empty());
+                }
+
+                QSettings s(path, QSettings::IniFormat);
+                TAliasStore loaded;
+                loaded.Load(s);
+                ASSERT_EQ(loaded.Aliases.size(), 1u);
+                const bool keeps = storeAnswers && savePassword;
+                EXPECT_EQ(loaded.Aliases[0].Params.Value(name), keeps ? typed : QString::fromLatin1(c.withoutPasswords));
+            }
+}
+
+// A connection string written by an earlier version with its password in
+// the store, and one edited by hand since it was saved: the password comes
+// back after the string as the file holds it.
+TEST(Aliases, StoredPasswordsFollowTheStringTheFileHolds)
+{
+    TMemorySecrets secrets(true);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("brindle2.ini"));
+    QString id;
+    {
+        QSettings s(path, QSettings::IniFormat);
+        TAliasStore store;
+        TRevEngAlias alias;
+        alias.Params.SetLines({QStringLiteral("Name=sales"), QStringLiteral("ConString=DSN=sales;PWD={a;b}")});
+        alias.SavePwd = true;
+        store.Aliases.push_back(alias);
+        ASSERT_TRUE(store.Save(s));
+        id = store.Aliases[0].Params.Value(QStringLiteral("SecretId"));
+        s.setValue(QStringLiteral("config/Aliases/0/ConString"), QStringLiteral("DSN=orders"));
+    }
+    {
+        QSettings s(path, QSettings::IniFormat);
+        TAliasStore loaded;
+        loaded.Load(s);
+        EXPECT_EQ(loaded.Aliases[0].Params.Value(QStringLiteral("ConString")), QStringLiteral("DSN=orders;PWD={a;b}"));
+    }
+    // The bare password an earlier version kept beside the string.
+    secrets.Secrets.clear();
+    secrets.Secrets[id + QStringLiteral("/ConString")] = QStringLiteral("x;y");
+    QSettings s(path, QSettings::IniFormat);
+    TAliasStore loaded;
+    loaded.Load(s);
+    EXPECT_EQ(loaded.Aliases[0].Params.Value(QStringLiteral("ConString")), QStringLiteral("DSN=orders;PWD={x;y}"));
 }

@@ -5,10 +5,16 @@
 
 #include "schema_fixture.h"
 
+#include "connections/aliases.h"
 #include "connections/connection.h"
 #include "connections/native.h"
 #include "connections/reveng_run.h"
 #include "scripting/MsScriptEngine.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <map>
 
 namespace {
 
@@ -96,31 +102,74 @@ TEST(DatabaseObject, ParamsWrittenByAScriptKeepTheStoredPassword)
     EXPECT_EQ(database.GetParam(QStringLiteral("Password")), QStringLiteral("kept"));
 }
 
-TEST(DatabaseObject, ServerFamiliesWithoutAClientNameTheLibraryTheyWouldLoad)
+// Kind 0 for a server without a client library here: the library it
+// would load, the database, and the ODBC kinds that serve instead.
+TEST(DatabaseObject, ServerFamiliesWithoutAClientNameTheLibraryTheDatabaseAndTheOdbcKinds)
 {
     const struct
     {
         qint32 id;
-        const char *message;
+        const char *library;
+        const char *family;
     } cases[] = {
-        {30, "Chyba při načtení knihovny!"},
-        {40, "Chyba při načtení knihovny 'libsybdb.so'!"},
-        {60, "Chyba při načtení knihovny 'libtdsodbc.so'!"},
-        {310, "Chyba při načtení knihovny 'libifcli.so'!"},
-        {190, "Chyba při načtení knihovny 'libdb2.so'!"},
+        {30, "Chyba při načtení knihovny!", "Oracle"},
+        {40, "Chyba při načtení knihovny 'libsybdb.so'!", "Sybase"},
+        {60, "Chyba při načtení knihovny 'libtdsodbc.so'!", "MS SQL Server"},
+        {310, "Chyba při načtení knihovny 'libifcli.so'!", "Informix"},
+        {190, "Chyba při načtení knihovny 'libdb2.so'!", "DB2"},
     };
     for (const auto &c : cases) {
         TBRAO_Connection database;
         database.SetDatabaseId(c.id);
         database.SetParams({QStringLiteral("ConString=somewhere")});
         database.SetPassword(QStringLiteral("hush"));
+        QString message;
         try {
             database.SetConnected(true);
             ADD_FAILURE() << c.id << " connected";
         } catch (const EBrindleError &e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.id;
+            message = e.message();
         }
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.library))) << c.id << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.family))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("\"ODBC\"")) && message.contains(QStringLiteral("\"ODBC (MLW)\"")))
+            << message.toStdString();
+        EXPECT_EQ(message, QString::fromUtf8(c.library) + u' ' + NativeClientMissing(c.id));
         EXPECT_FALSE(database.Connected());
+    }
+    // The servers kind 0 does serve have nothing to say.
+    for (const qint32 id : {500, 410, 520, 600})
+        EXPECT_TRUE(NativeClientMissing(id).isEmpty()) << id;
+}
+
+// The kinds whose engines this platform lacks exist, and each says clearly
+// why it does not connect; the connection object goes with the failure.
+TEST(DatabaseObject, WindowsOnlyKindsSayTheyAreNotAvailableHere)
+{
+    const struct
+    {
+        int kind;
+        const char *caption;
+        const char *lacks;
+    } cases[] = {
+        {2, "Nativní připojení přes ODAC", "ODAC"},
+        {5, "ADO", "OLE DB"},
+        {6, "DAO 3.5", "DAO"},
+        {7, "DAO 3.6", "DAO"},
+        {8, "nativní připojení (lokálně)", "DBISAM"},
+        {9, "nativní připojení (vzdáleně)", "DBISAM"},
+    };
+    for (const auto &c : cases) {
+        TBRAO_Connection database;
+        DatabaseScript script(database);
+        database.SetDatabaseId(100);
+        database.SetConnectionType(c.kind);
+        const QString result = script.run(QStringLiteral("return Database.Connect();"));
+        EXPECT_TRUE(result.contains(QStringLiteral("Typ připojení \"%1\" není na této platformě k dispozici").arg(QString::fromUtf8(c.caption))))
+            << c.kind << ": " << result.toStdString();
+        EXPECT_TRUE(result.contains(QString::fromUtf8(c.lacks))) << result.toStdString();
+        EXPECT_FALSE(database.Connected());
+        EXPECT_EQ(script.run(QStringLiteral("return Database.Connected;")), QStringLiteral("false"));
     }
 }
 
@@ -162,7 +211,68 @@ TEST(DatabaseObject, KindsAndSetupDialogsFollowTheDatabaseId)
     } forms[] = {{0, 270, TSetupForm::IB},   {0, 500, TSetupForm::NatPort}, {0, 60, TSetupForm::Nat},
                  {0, 520, TSetupForm::FB},   {0, 600, TSetupForm::Nat},     {0, 310, TSetupForm::Informix},
                  {0, 190, TSetupForm::DB2},  {10, 110, TSetupForm::None},   {1, 500, TSetupForm::None},
-                 {3, 500, TSetupForm::Odbc}, {11, 500, TSetupForm::None}};
+                 {3, 500, TSetupForm::Odbc}, {4, 410, TSetupForm::OdbcMw}, {2, 30, TSetupForm::Odac},
+                 {5, 999, TSetupForm::Ado},  {6, 100, TSetupForm::DAO},     {7, 220, TSetupForm::DAO},
+                 {8, 250, TSetupForm::DBISAM}, {9, 360, TSetupForm::DBISAMRemote}, {11, 500, TSetupForm::None}};
     for (const auto &f : forms)
         EXPECT_EQ(ConnectionSetupFormClass(f.kind, f.id), f.form) << f.kind << "/" << f.id;
+}
+
+namespace {
+
+class TDaoSecretStore : public ISecretStore
+{
+public:
+    explicit TDaoSecretStore(bool available) : m_available(available) { setSecretStore(this); }
+    ~TDaoSecretStore() override { setSecretStore(nullptr); }
+    TDaoSecretStore(const TDaoSecretStore &) = delete;
+    TDaoSecretStore &operator=(const TDaoSecretStore &) = delete;
+    bool Available(QString *) override { return m_available; }
+    bool Store(const QString &key, const QString &, const QString &secret) override
+    {
+        Secrets[key] = secret;
+        return m_available;
+    }
+    QString Lookup(const QString &key) override { return Secrets.count(key) ? Secrets[key] : QString(); }
+    void Remove(const QString &key) override { Secrets.erase(key); }
+    std::map<QString, QString> Secrets;
+
+private:
+    bool m_available;
+};
+
+} // namespace
+
+// The Access database password of a DAO alias is a secret like the alias
+// password, kept whether or not "Ulož heslo" is on: in the secret store,
+// never in the settings file; without a store, nowhere.
+TEST(DatabaseObject, TheDaoDatabasePasswordIsKeptLikeTheAliasPassword)
+{
+    for (const bool storeThere : {true, false}) {
+        SCOPED_TRACE(storeThere);
+        TDaoSecretStore secrets(storeThere);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("aliases.ini"));
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            TAliasStore store;
+            TRevEngAlias a;
+            a.Params.SetLines({QStringLiteral("Name=access"), QStringLiteral("ConType=6"), QStringLiteral("DbName=/data/sklad.mdb"),
+                               QStringLiteral("DbPwd=Access-Tajne-7"), QStringLiteral("SystemDb=/data/system.mdw")});
+            a.SavePwd = false;
+            store.Aliases.push_back(a);
+            ASSERT_TRUE(store.Save(settings));
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        EXPECT_FALSE(written.contains("Access-Tajne-7"));
+        EXPECT_TRUE(written.contains("sklad.mdb"));
+        QSettings settings(file, QSettings::IniFormat);
+        TAliasStore back;
+        back.Load(settings);
+        ASSERT_EQ(back.Aliases.size(), 1u);
+        EXPECT_EQ(back.Aliases[0].Params.Value(QStringLiteral("DbPwd")), storeThere ? QStringLiteral("Access-Tajne-7") : QString());
+        EXPECT_EQ(back.Aliases[0].Params.Value(QStringLiteral("SystemDb")), QStringLiteral("/data/system.mdw"));
+    }
 }

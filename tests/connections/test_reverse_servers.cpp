@@ -4,59 +4,17 @@
 // second database, and the two catalogs must hold the same facts.  What a
 // server itself changes on the way is a named row of NormalisedFacts.
 
-#include "schema_fixture.h"
+#include "reverse_fixture.h"
 
-#include "connections/reveng_run.h"
-#include "e2e_helpers.h"
-#include "model/struct_templates.h"
 #include "model/struct_todo.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
 namespace {
-
-struct TReverseServer
-{
-    TExampleServer Server;
-    const char *Template;
-};
-
-QString ShippedScript(const char *name)
-{
-    const TTemplate *t = Env().Store.Definitions.Templates.FindEnabledByName(QString::fromLatin1(name));
-    return t ? t->Value.join(u'\n') : QString();
-}
-
-QString EnvValue(const char *key) { return TServerEnvironment::Get().Value(QString::fromLatin1(key)); }
-
-// The login of a scratch database, as the setup dialogs store it.
-void LoginTo(TBRAO_Connection &database, const TScratchDatabase &db)
-{
-    switch (db.Kind()) {
-    case TServerKind::PostgreSQL:
-        database.SetParams({QStringLiteral("ConString=%1:%2").arg(EnvValue("BRINDLE_PG_HOST"), db.Name()),
-                            QStringLiteral("Port=") + EnvValue("BRINDLE_PG_PORT")});
-        database.SetUserName(EnvValue("BRINDLE_PG_USER"));
-        database.SetPassword(EnvValue("BRINDLE_PG_PASSWORD"));
-        break;
-    case TServerKind::MariaDB:
-        database.SetParams({QStringLiteral("ConString=%1:%2").arg(EnvValue("BRINDLE_MY_HOST"), db.Name()),
-                            QStringLiteral("Port=") + EnvValue("BRINDLE_MY_PORT")});
-        database.SetUserName(EnvValue("BRINDLE_MY_USER"));
-        database.SetPassword(EnvValue("BRINDLE_MY_PASSWORD"));
-        break;
-    case TServerKind::Firebird:
-        qputenv("FIREBIRD_LOCK", EnvValue("BRINDLE_FB_LOCK").toLocal8Bit());
-        qputenv("FIREBIRD", EnvValue("BRINDLE_FB_ROOT").toLocal8Bit());
-        database.SetParams({QStringLiteral("ConString=") + db.Name()});
-        database.SetUserName(EnvValue("BRINDLE_FB_USER"));
-        break;
-    case TServerKind::SQLite: database.SetParams({QStringLiteral("ConString=") + db.Name()}); break;
-    }
-}
 
 class ReverseRoundTrip : public ::testing::TestWithParam<TReverseServer>
 {
@@ -66,21 +24,6 @@ protected:
     ScriptedPrompt prompt;
     TKeepingSchemaHost host;
 };
-
-// Reads the database back into a model through the shipped template.
-TModel *Reverse(const TReverseServer &s, const TScratchDatabase &db, TKeepingSchemaHost &host, QStringList &log)
-{
-    TRevEngRun run;
-    run.ScriptText = ShippedScript(s.Template);
-    run.OnLogLine = [&log](const QString &line) { log << line; };
-    run.Database.SetDatabaseId(ExampleDefinitionId(s.Server));
-    LoginTo(run.Database, db);
-    const size_t before = host.Models.size();
-    if (!run.Call(QStringLiteral("DefineVariables")) || !run.Call(QStringLiteral("Connect")) || !run.Call(QStringLiteral("Main")))
-        return nullptr;
-    run.Call(QStringLiteral("Disconnect"));
-    return host.Models.size() > before ? host.Models.back().get() : nullptr;
-}
 
 // What a server itself changes between a text it was given and the text
 // it shows, so that the same object read from both databases still
@@ -121,16 +64,8 @@ void ExpectSameFacts(TCatalogFacts a, TCatalogFacts b)
     ASSERT_FALSE(a.Facts.isEmpty());
     if (qEnvironmentVariableIsSet("BRINDLE_SHOW_FACTS"))
         qInfo().noquote() << a.Facts.join(u'\n');
-    QStringList lost, added;
-    for (const QString &f : a.Facts)
-        if (!b.Facts.contains(f))
-            lost << f;
-    for (const QString &f : b.Facts)
-        if (!a.Facts.contains(f))
-            added << f;
-    EXPECT_TRUE(lost.isEmpty() && added.isEmpty())
-        << "lost on the way:\n  " << lost.join(QStringLiteral("\n  ")).toStdString() << "\nadded on the way:\n  "
-        << added.join(QStringLiteral("\n  ")).toStdString();
+    const QString difference = FactDifference(a.Facts, b.Facts);
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
 // Tables, columns, keys, indexes and relations; with details, also

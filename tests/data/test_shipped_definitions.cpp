@@ -93,16 +93,26 @@ TEST(ShippedDefinitions, FileIsWindows1250WithoutDeclaration)
     EXPECT_FALSE(bytes.contains("\xC4\x8D")) << "UTF-8 text in a windows-1250 file";
 }
 
-TEST(ShippedDefinitions, FourServersWithFixedIds)
+TEST(ShippedDefinitions, ServersWithFixedIds)
 {
     const TShippedDefinitions &defs = Definitions();
     EXPECT_FALSE(defs.Version.isEmpty());
     EXPECT_TRUE(defs.HasSystemTemplates);
     // Models are bound to their definition by these ids: they never change.
+    // The older servers' ids are those their wizards give their models.
     const std::map<qint32, QString> expected{{410, QStringLiteral("MySQL 8 / MariaDB 10.11")},
                                              {500, QStringLiteral("PostgreSQL 15")},
                                              {520, QStringLiteral("Firebird 3")},
-                                             {600, QStringLiteral("SQLite 3")}};
+                                             {600, QStringLiteral("SQLite 3")},
+                                             {1, QStringLiteral("Paradox")},
+                                             {10, QStringLiteral("InterBase 4")},
+                                             {80, QStringLiteral("InterBase 5")},
+                                             {130, QStringLiteral("InterBase 6 dialekt 1")},
+                                             {120, QStringLiteral("InterBase 6 dialekt 3")},
+                                             {170, QStringLiteral("MS SQL Server 6.5")},
+                                             {60, QStringLiteral("MS SQL Server 7")},
+                                             {160, QStringLiteral("MS SQL Server 2000")},
+                                             {180, QStringLiteral("OLE DB (ADO)")}};
     std::map<qint32, QString> found;
     QSet<QString> guids;
     static const QRegularExpression guidForm(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -49,6 +50,27 @@ QHash<qint32, QString> SourceFolders()
     return folders;
 }
 
+// The template sources of a definition folder as scripts/embed-templates
+// takes them: those of the shared folders its file "base" names first, its
+// own replacing any of the same name.
+QFileInfoList SourceFiles(const QString &folder)
+{
+    const QStringList patterns{QStringLiteral("*.tpl"), QStringLiteral("*.js")};
+    QMap<QString, QFileInfo> files;
+    QFile base(QDir(folder).filePath(QStringLiteral("base")));
+    if (base.open(QIODevice::ReadOnly)) {
+        for (const QString &line : QString::fromUtf8(base.readAll()).split(u'\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            for (const QFileInfo &file : QDir(TemplateRoot + u'/' + line.trimmed()).entryInfoList(patterns, QDir::Files))
+                files.insert(file.completeBaseName().toLower(), file);
+        }
+    }
+    for (const QFileInfo &file : QDir(folder).entryInfoList(patterns, QDir::Files))
+        files.insert(file.completeBaseName().toLower(), file);
+    return files.values();
+}
+
 // The lines of a template source; in a script, a line "// @include <path>"
 // stands for the lines of that file below templates/, as embed-templates
 // writes them into the definition file.
@@ -82,8 +104,7 @@ TEST(ShippedTemplates, DefinitionFileHoldsTheSources)
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         const TModelDef *def = TemplateDefinitions().FindDefinition(it.key());
         ASSERT_NE(def, nullptr) << "no definition " << it.key() << " for " << it.value().toStdString();
-        const QFileInfoList files =
-            QDir(it.value()).entryInfoList({QStringLiteral("*.tpl"), QStringLiteral("*.js")}, QDir::Files);
+        const QFileInfoList files = SourceFiles(it.value());
         EXPECT_EQ(def->Templates.Count(), files.size())
             << def->Name().toStdString() << ": run scripts/embed-templates";
         for (const QFileInfo &file : files) {
@@ -208,8 +229,7 @@ QList<ShippedTemplate> EveryShippedTemplate()
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         const QChar term = TerminatorOf(TemplateDefinitions().FindDefinition(it.key()));
         QList<ShippedTemplate> group;
-        for (const QFileInfo &file :
-             QDir(it.value()).entryInfoList({QStringLiteral("*.tpl"), QStringLiteral("*.js")}, QDir::Files))
+        for (const QFileInfo &file : SourceFiles(it.value()))
             group << ShippedTemplate{file.filePath(), file.completeBaseName(), SourceLines(file.filePath()),
                                      file.suffix() == u"js" ? 1 : 0, term};
         MarkMacros(group);

@@ -3,6 +3,7 @@
 // nothing.
 
 #include "docmodel_fixture.h"
+#include "small_disk.h"
 
 #include "diagram/layout/Layout.h"
 #include "model/codepage.h"
@@ -284,4 +285,26 @@ TEST_F(LayoutFiles, NamesMaySwapBetweenEntities)
               QString::fromUtf8("Objednávka <nová>"));
     EXPECT_EQ(TLayOut::FindEntityByTableName(m->Entities, QStringLiteral("OBJEDNAVKA"))->Name(),
               QString::fromUtf8("Zákazník & spol ✓"));
+}
+
+// The layout onto a disk too small for it: the old file stays, nothing else
+// is left, and the failure says why and how many bytes were needed.
+TEST_F(LayoutFiles, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    auto m = fx.NewModel();
+    for (int i = 0; i < 2000; ++i)
+        build::Entity(*m, QStringLiteral("TABULKA_%1").arg(i))->SetName(QStringLiteral("Tabulka číslo %1").arg(i));
+    const QString path = disk.Dir.filePath(QStringLiteral("old.la2"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    try {
+        TLayOut(*m).SaveToFile(path);
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), path), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.la2")});
 }

@@ -164,7 +164,10 @@ std::unique_ptr<TModel> RichModel(TDocFixture &f, const TRichTexts &texts)
     permission->OWNERID = role->ID();
     permission->EXECUTE = false;  // not a right of an entity
 
-    Add<TTemplate>(M.Templates, seed, texts);
+    // The binary model file has no room for the note of the export file a
+    // template was imported from; a model read again has its templates under
+    // the model file's own origin, so the note is not needed there.
+    Add<TTemplate>(M.Templates, seed, texts)->ImportedFrom.clear();
     Add<TCheckDict>(M.NamedChecks, seed, texts);
     Add<TDefaultDict>(M.NamedDefaults, seed, texts);
     Add<TUserEdit>(M.UserEdits, seed, texts);

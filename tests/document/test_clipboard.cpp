@@ -302,7 +302,7 @@ TEST_F(ClipboardTest, AnotherDatabaseFollowsTheUsersTypeMap)
     // String -> Text with length 8 (beside the transform code that would
     // keep the length), Number -> Money with the attribute's own sizes,
     // Integer -> a type the target does not have.
-    fx.Overrides.ConversionMapLines = QStringList{
+    fx.Overrides.ConversionMaps.ReadLines(QStringList{
         QStringLiteral("<LIST><DTMUI><NAME>m</NAME><ID>1</ID><IDFROM>7</IDFROM><IDTO>8</IDTO><DATATYPES>"),
         QStringLiteral("<DATATYPE><ID>1</ID><IDFROMDATATYPE>2</IDFROMDATATYPE><IDTODATATYPE>50</IDTODATATYPE>"
                        "<LENGTH>8</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
@@ -310,7 +310,7 @@ TEST_F(ClipboardTest, AnotherDatabaseFollowsTheUsersTypeMap)
                        "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
         QStringLiteral("<DATATYPE><ID>3</ID><IDFROMDATATYPE>1</IDFROMDATATYPE><IDTODATATYPE>99</IDTODATATYPE>"
                        "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
-        QStringLiteral("</DATATYPES></DTMUI></LIST>")};
+        QStringLiteral("</DATATYPES></DTMUI></LIST>")});
     struct TMappedTypeRow
     {
         const char *Column;

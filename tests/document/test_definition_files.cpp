@@ -54,7 +54,8 @@ TEST(DefinitionFiles, ShippedFileLoadsEveryDefinitionAsTheTestReaderSeesIt)
             EXPECT_EQ(type->MAXLENGTH, t.MaxLength);
         }
     }
-    EXPECT_EQ(ids, (QList<qint32>{500, 410, 520, 600}));
+    // The four current servers, then the older ones the wizards read.
+    EXPECT_EQ(ids, (QList<qint32>{500, 410, 520, 600, 1, 10, 60, 80, 120, 130, 160, 170, 180}));
 }
 
 TEST(DefinitionFiles, FixtureLoadsWithTemplatesEditorsTypesAndSharedTemplates)
@@ -199,7 +200,9 @@ TEST(DefinitionFiles, UserFileKeepsOverridesSharedTemplatesPackagesAndConversion
     ASSERT_EQ(back.Count(), user.Count());
     for (int i = 0; i < user.Count(); ++i)
         ExpectSameOverride(*user.GetOverride(i), *back.GetOverride(i));
-    EXPECT_EQ(back.ConversionMapLines, user.ConversionMapLines);
+    // A map without its pair of definitions is kept aside, word for word.
+    EXPECT_EQ(back.ConversionMaps.DamagedLines, user.ConversionMaps.DamagedLines);
+    EXPECT_EQ(back.ConversionMaps.Problems.size(), 1);
     ASSERT_EQ(back.Templates.Count(), 1);
     EXPECT_TRUE(back.Templates.GetBase(0)->IsEqualTo(*user.Templates.GetBase(0)));
     EXPECT_EQ(back.Packages.Count(), 1);

@@ -13,6 +13,7 @@
 #include "model/struct_submodel.h"
 #include "model/tools.h"
 #include "scripted_prompt.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -86,36 +86,6 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// A small file system of the test's own on a temporary folder, mounted when
-// the test runs as root and unmounted when it ends.
-class TSmallDisk
-{
-public:
-    explicit TSmallDisk(const char *size)
-    {
-        if (!Dir.isValid()) {
-            Reason = "no temporary folder";
-        } else if (::geteuid() != 0) {
-            Reason = "mounting a small file system needs root";
-        } else if (::mount("tmpfs", QFile::encodeName(Dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                           (QByteArray("size=") + size).constData())
-                   != 0) {
-            Reason = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
-        } else {
-            Mounted = true;
-        }
-    }
-    ~TSmallDisk()
-    {
-        if (Mounted)
-            ::umount2(QFile::encodeName(Dir.path()).constData(), MNT_DETACH);
-    }
-
-    QTemporaryDir Dir;
-    bool Mounted = false;
-    std::string Reason;
-};
 
 }  // namespace
 

@@ -109,13 +109,13 @@ TEST(Conversion, TheUsersMapComesFirst)
     Defs d(testDefinitions());
     // Date -> Numeric with length 8 and the attribute's own decimals; a
     // second entry names a type the target does not have.
-    d.Overrides.ConversionMapLines = QStringList{
+    d.Overrides.ConversionMaps.ReadLines(QStringList{
         QStringLiteral("<LIST><DTMUI><NAME>m</NAME><ID>1</ID><IDFROM>100</IDFROM><IDTO>5001</IDTO><DATATYPES>"),
         QStringLiteral("<DATATYPE><ID>1</ID><IDFROMDATATYPE>4</IDFROMDATATYPE><IDTODATATYPE>3</IDTODATATYPE>"
                        "<LENGTH>8</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
         QStringLiteral("<DATATYPE><ID>2</ID><IDFROMDATATYPE>1</IDFROMDATATYPE><IDTODATATYPE>99</IDTODATATYPE>"
                        "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>"),
-        QStringLiteral("</DATATYPES></DTMUI></LIST>")};
+        QStringLiteral("</DATATYPES></DTMUI></LIST>")});
     auto m = d.Model(A);
     TEntity *e = build::Entity(*m, QStringLiteral("T"));
     TAttribute *date = typed(*m, *e, QStringLiteral("d"), 4, 0, 5000);
@@ -148,11 +148,15 @@ TEST(Conversion, ConvertSizeOfAMapEntry)
     }
 }
 
-TEST(Conversion, UnreadableStoredMapsAreIgnored)
+TEST(Conversion, UnreadableStoredMapsAreReportedAndKept)
 {
     TPrevodSadyMapGlobal maps;
-    maps.ReadLines({QStringLiteral("<LIST><DTMUI><IDFROM>1</IDFROM>")});
+    const QStringList broken{QStringLiteral("<LIST><DTMUI><IDFROM>1</IDFROM>")};
+    maps.ReadLines(broken);
     EXPECT_TRUE(maps.Maps.isEmpty());
+    ASSERT_EQ(maps.Problems.size(), 1);
+    EXPECT_EQ(maps.DamagedLines, broken);
+    maps.Clear();
     maps.ReadLines({QStringLiteral("<LIST><DTMUI><IDFROM>1</IDFROM><IDTO>2</IDTO><DATATYPES><DATATYPE>"
                                    "<IDFROMDATATYPE>5</IDFROMDATATYPE><IDTODATATYPE>6</IDTODATATYPE>"
                                    "</DATATYPE></DATATYPES></DTMUI></LIST>")});

@@ -387,8 +387,11 @@ quint32 Fnv1a(const QString &text)
     return h;
 }
 
-// What became of one damaged file; empty when it behaved.
-std::string OpenDamaged(TShippedEnvironment &env, const QDir &dir, const QString &suffix, const QByteArray &bytes)
+// What became of one damaged file; empty when it behaved.  With
+// otherForm, what opened must also go through the other form and come back
+// to the same bytes.
+std::string OpenDamaged(TShippedEnvironment &env, const QDir &dir, const QString &suffix, const QByteArray &bytes,
+                        bool otherForm = false)
 {
     const QString damaged = dir.filePath(QStringLiteral("damaged.") + suffix);
     WriteDamagedFile(damaged, bytes);
@@ -411,6 +414,36 @@ std::string OpenDamaged(TShippedEnvironment &env, const QDir &dir, const QString
     // A model may open with a warning (a record begun inside another is
     // dropped, and the user told); what opened must then save whole.
     prompt.messages.clear();
+    if (otherForm) {
+        // What opened comes back from either form as it opened, as the XML
+        // form shows it (but for the time of the save, which only the
+        // binary form stamps).  Read back without locks: the model holds
+        // the files it saves.
+        const auto shown = [](TModel &m) {
+            QByteArray x = m.XmlDocumentBytes();
+            const qsizetype from = x.indexOf("<MODIFIED>"), to = x.indexOf("</MODIFIED>");
+            if (from >= 0 && to > from)
+                x.remove(from, to - from);
+            return x;
+        };
+        const QByteArray opened = shown(*model);
+        for (const char *form : {"dm2", "dmx"}) {
+            const QString path = dir.filePath(QStringLiteral("form.") + QLatin1String(form));
+            QFile::remove(path);
+            try {
+                if (!model->SaveModelToFile(path))
+                    return std::string("does not save as ") + form;
+                model->SetFileLock(false);
+                TModel back(&env.Models, &env.Settings);
+                if (!back.LoadFromFile(path))
+                    return std::string("what it saved as ") + form + " does not open";
+                if (shown(back) != opened)
+                    return std::string("what it saved as ") + form + " reads back otherwise";
+            } catch (const EBrindleError &e) {
+                return std::string("saved as ") + form + ": " + e.message().toStdString();
+            }
+        }
+    }
     const QString first = dir.filePath(QStringLiteral("first.") + suffix);
     const QString second = dir.filePath(QStringLiteral("second.") + suffix);
     QFile::remove(first);
@@ -442,6 +475,41 @@ TEST(ModelLoad, DamagedExamplesAreReportedOrOpenWhole)
     ASSERT_FALSE(files.isEmpty());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Two flips found once, kept as fixed cases that go through both forms:
+    // a blank of the XML form turned NUL (XML holds none: the file is
+    // refused), and an "M" in a line of the binary form turned CR (the line
+    // parts there, as the XML form parts it, and stays parted in both).
+    {
+        const QString copy = dir.filePath(QStringLiteral("example.dm2"));
+        ASSERT_TRUE(QFile::copy(examples.filePath(files.first()), copy));
+        ScriptedPrompt quiet;
+        auto example = OpenModelFile(copy, &env.Models, &env.Settings);
+        ASSERT_NE(example, nullptr);
+        example->SCRIPTBEFORE << QStringLiteral("Mezi QZX radky");
+        const QString binary = dir.filePath(QStringLiteral("lines.dm2"));
+        ASSERT_TRUE(example->SaveModelToFile(binary));
+        QByteArray xml = example->XmlDocumentBytes();
+        QByteArray dm2 = ReadModelFile(binary);
+        example.reset();
+        QFile::remove(copy);
+        const qsizetype blank = xml.indexOf("Mezi QZX") + 4, letter = dm2.indexOf("Mezi QZX");
+        ASSERT_GT(blank, 3);
+        ASSERT_GE(letter, 0);
+        xml[blank] = char(xml[blank] ^ 0x20);
+        dm2[letter] = char(dm2[letter] ^ 0x40);
+        EXPECT_EQ(OpenDamaged(env, QDir(dir.path()), QStringLiteral("dmx"), xml, true), "");
+        EXPECT_EQ(OpenDamaged(env, QDir(dir.path()), QStringLiteral("dm2"), dm2, true), "");
+
+        ScriptedPrompt told;
+        EXPECT_EQ(OpenModelFile(dir.filePath(QStringLiteral("damaged.dmx")), &env.Models, &env.Settings), nullptr);
+        ASSERT_EQ(told.messages.size(), 1);
+        EXPECT_TRUE(told.messages[0].contains(QStringLiteral("NUL"))) << told.messages[0].toStdString();
+        WriteDamagedFile(dir.filePath(QStringLiteral("damaged.dm2")), dm2);
+        auto parted = OpenModelFile(dir.filePath(QStringLiteral("damaged.dm2")), &env.Models, &env.Settings);
+        ASSERT_NE(parted, nullptr);
+        EXPECT_EQ(parted->SCRIPTBEFORE.mid(parted->SCRIPTBEFORE.size() - 2),
+                  (QStringList{QString(), QStringLiteral("ezi QZX radky")}));
+    }
     // 150 flips of each of the ten files: single faults of this kind
     // showed up a few in a thousand.
     constexpr int FlipsPerFile = 150;

@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         TTypeRulesCase{"PostgreSqlPlain", PostgreSQL, F::None, true, true, false, true, true, true, true, true, false, true, true},
         TTypeRulesCase{"MySqlPlain", MySQL, F::None, true, true, false, true, true, true, true, true, false, true, true},
         TTypeRulesCase{"FirebirdPlain", Firebird, F::None, true, true, false, true, true, true, true, false, false, true, true},
-        TTypeRulesCase{"SqlitePlain", SQLite, F::None, true, true, false, true, true, true, true, false, false, true, true},
+        TTypeRulesCase{"SqlitePlain", SQLite, F::None, true, true, false, true, true, true, true, true, false, true, true},
         TTypeRulesCase{"PostgreSqlHandKeyedFk", PostgreSQL, F::HandKeyed, false, false, true, true, false, true, true, true, false, true, true},
         TTypeRulesCase{"MySqlLockedFk", MySQL, F::Locked, false, false, true, false, false, true, true, true, false, true, true},
-        TTypeRulesCase{"SqliteFkFullSync", SQLite, F::FullSync, false, false, true, true, true, false, false, false, false, false, false},
+        TTypeRulesCase{"SqliteFkFullSync", SQLite, F::FullSync, false, false, true, true, true, false, false, true, false, false, false},
         TTypeRulesCase{"FirebirdLockedFkFullSync", Firebird, F::LockedFullSync, false, false, true, false, false, false, false, false, false, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 // another definition, and damaged files.
 
 #include "editors_fixture.h"
+#include "small_disk.h"
 
 #include "editors/dictionary_list.h"
 #include "editors/dictionary_type_session.h"
@@ -474,6 +475,82 @@ TEST_F(DictionaryFileFixture, DamagedFilesAddNothingAndTakeNoIds)
     TDictListSession list(*Model, false);
     EXPECT_THROW(list.LoadFromFile(Dir.filePath(QStringLiteral("missing.dd2"))), EFileError);
     EXPECT_THROW(list.SaveToFile(Dir.filePath(QStringLiteral("no/such/folder/x.dd2"))), EFileError);
+}
+
+// Types of one name in a file are numbered in turn against the working
+// list and against each other: letter case and blanks before a name do not
+// make it another name, and a number a name already ends with is kept.
+TEST_F(DictionaryFileFixture, TypesOfOneNameAreNumberedInTurn)
+{
+    const struct
+    {
+        const char *name, *physical, *expectedName, *expectedPhysical;
+    } types[] = {
+        {"Kód", "KOD", "Kód1", "KOD1"},
+        {"kód", "kod", "kód2", "kod2"},
+        {"Kód", "KOD", "Kód3", "KOD3"},
+        {" Kód", " KOD", " Kód4", " KOD4"},
+        {"Kód1", "KOD1", "Kód11", "KOD11"},
+        {"Jiný", "JINY", "Jiný", "JINY"},
+        {"Kód ", "KOD ", "Kód 1", "KOD 1"},
+    };
+    // Blanks at either end as references, which no reader drops.
+    const auto xml = [](const char *text) {
+        QString t = QString::fromUtf8(text);
+        if (t.startsWith(QLatin1Char(' ')))
+            t.replace(0, 1, QStringLiteral("&#32;"));
+        if (t.endsWith(QLatin1Char(' ')))
+            t.replace(t.size() - 1, 1, QStringLiteral("&#32;"));
+        return t;
+    };
+    QString file = QStringLiteral("<DICTLIST>\r\n<SERVERID>7</SERVERID>\r\n");
+    for (const auto &t : types)
+        file += QStringLiteral("<DICTTYPE>\r\n<NAME>%1</NAME>\r\n<DICTNAME>%2</DICTNAME>\r\n<DATATYPEID>%3</DATATYPEID>\r\n"
+                               "<LENGTH>8</LENGTH>\r\n</DICTTYPE>\r\n")
+                    .arg(xml(t.name), xml(t.physical))
+                    .arg(TypeVarchar);
+    file += QStringLiteral("</DICTLIST>\r\n");
+    TDictListSession list(*Model, false);
+    ASSERT_EQ(list.LoadFromBytes(EncodeCp1250(file), QStringLiteral("names.dd2")).Added, int(std::size(types)));
+    ASSERT_EQ(list.Types().size(), 2 + std::size(types));
+    for (size_t i = 0; i < std::size(types); ++i) {
+        EXPECT_EQ(list.Types()[2 + i]->Name(), QString::fromUtf8(types[i].expectedName)) << i;
+        EXPECT_EQ(list.Types()[2 + i]->DICTNAME, QString::fromUtf8(types[i].expectedPhysical)) << i;
+    }
+
+    // Many of one name: each its own number, in order.
+    QString many = QStringLiteral("<DICTLIST>\r\n<SERVERID>7</SERVERID>\r\n");
+    for (int i = 0; i < 1000; ++i)
+        many += QStringLiteral("<DICTTYPE><NAME>Typ</NAME><DICTNAME>TYP</DICTNAME><DATATYPEID>%1</DATATYPEID></DICTTYPE>\r\n")
+                    .arg(TypeVarchar);
+    many += QStringLiteral("</DICTLIST>\r\n");
+    TDictListSession large(*Model, false);
+    ASSERT_EQ(large.LoadFromBytes(EncodeCp1250(many), QStringLiteral("many.dd2")).Added, 1000);
+    EXPECT_EQ(large.Types()[2]->Name(), QStringLiteral("Typ"));
+    EXPECT_EQ(large.Types()[3]->Name(), QStringLiteral("Typ1"));
+    EXPECT_EQ(large.Types().back()->Name(), QStringLiteral("Typ999"));
+    EXPECT_EQ(large.Types().back()->DICTNAME, QStringLiteral("TYP999"));
+}
+
+// The list onto a disk too small for it: the old file stays, nothing else
+// is left, and the failure says why and how many bytes were needed.
+TEST_F(DictionaryFileFixture, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    Money->CHECK = QString(100 * 1024, QLatin1Char('c'));
+    TDictListSession list(*Model, false);
+    const QString path = disk.Dir.filePath(QStringLiteral("old.dd2"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    try {
+        list.SaveToFile(path);
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), path), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.dd2")});
 }
 
 TEST_F(DictionaryFileFixture, TypesOfDataTypesTheDefinitionLacksAreShownAsSuch)

@@ -4,6 +4,9 @@
 
 #include "generator_fixture.h"
 #include "scripted_prompt.h"
+#include "small_disk.h"
+
+#include "generation/generation_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +72,45 @@ TEST_F(FileCommands, FailuresNameTheFileOrTheArgument)
     EXPECT_TRUE(error.endsWith(QStringLiteral("\rIncludeFromFile: '%1'").arg(path("none.txt")))) << error.toStdString();
     EXPECT_EQ(ErrorOf([&] { run(QStringLiteral("TEMPLATETOFILE(nosuch, 'x')")); }),
               QStringLiteral("Šablona nosuch neexistuje\rŠablona: error.nosuch"));
+}
+
+// A template into a file, and a generated script, onto a disk too small
+// for them: the old file stays, nothing else is left, and the failure says
+// why and how many bytes were needed.
+TEST_F(FileCommands, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    const QStringList lines(4000, QStringLiteral("insert into t values ('a line of the generated script');"));
+    TTemplate *large = f.Add(2, QStringLiteral("large"), {});
+    for (int i = 0; i < 2000; ++i)
+        large->Value << QStringLiteral("insert into t values (%1, 'a line the template writes into the file');").arg(i);
+    const struct
+    {
+        const char *writer;
+        std::function<QString(const QString &path)> write;  // the failure's message
+    } writers[] = {
+        {"TEMPLATETOFILE",
+         [&](const QString &path) { return ErrorOf([&] { run(QStringLiteral("TEMPLATETOFILE(large, '%1')").arg(path)); }); }},
+        {"the generated script",
+         [&](const QString &path) {
+             try {
+                 WriteScriptFile(lines, path);
+             } catch (const EFileError &e) {
+                 return e.message();
+             }
+             return QStringLiteral("saved");
+         }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.writer);
+        const QString path = disk.Dir.filePath(QStringLiteral("old.sql"));
+        ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+        EXPECT_EQ(FullDiskFault(w.write(path), path), "");
+        EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+        EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.sql")});
+    }
 }
 
 TEST_F(FileCommands, IncludeFromFileTakesTheTextUnprocessed)

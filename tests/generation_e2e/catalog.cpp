@@ -515,7 +515,8 @@ QStringList DetailQueriesFor(TServerKind kind)
             QStringLiteral("SELECT CONCAT('storage ', TABLE_NAME, ': ', CREATE_OPTIONS) FROM information_schema.TABLES"
                            " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND CREATE_OPTIONS <> '';"),
             QStringLiteral("SELECT CONCAT('indexdef ', TABLE_NAME, '.', INDEX_NAME, ': ', IF(MIN(NON_UNIQUE) = 0, 'UNIQUE ', ''),"
-                           " GROUP_CONCAT(CONCAT(COLUMN_NAME, ' ', IFNULL(COLLATION, '')) ORDER BY SEQ_IN_INDEX SEPARATOR ', '),"
+                           " GROUP_CONCAT(CONCAT(COLUMN_NAME, IFNULL(CONCAT('(', SUB_PART, ')'), ''), ' ', IFNULL(COLLATION, ''))"
+                           " ORDER BY SEQ_IN_INDEX SEPARATOR ', '),"
                            " IF(MAX(INDEX_COMMENT) <> '', CONCAT(' comment ', MAX(INDEX_COMMENT)), ''))"
                            " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() GROUP BY TABLE_NAME, INDEX_NAME;"),
             QStringLiteral("SELECT CONCAT('view ', TABLE_NAME) FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE();"),

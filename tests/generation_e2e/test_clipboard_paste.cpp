@@ -52,9 +52,10 @@ TEST(ClipboardPaste, PostgreSqlEntitiesPastedIntoASqliteModelRunOnSqlite)
             chosenTo = t;
     }
     ASSERT_NE(chosenTo, nullptr);
-    QStringList &mapLines = Env().Store.Overrides.ConversionMapLines;
-    const QStringList savedLines = mapLines;
-    mapLines = QStringList{
+    TPrevodSadyMapGlobal &maps = Env().Store.Overrides.ConversionMaps;
+    const TPrevodSadyMapGlobal savedMaps = maps;
+    maps.Clear();
+    maps.ReadLines(QStringList{
         QStringLiteral("<LIST><DTMUI><NAME>paste</NAME><ID>1</ID><IDFROM>%1</IDFROM><IDTO>%2</IDTO><DATATYPES>")
             .arg(source->DATABASEID)
             .arg(m.DATABASEID),
@@ -62,9 +63,9 @@ TEST(ClipboardPaste, PostgreSqlEntitiesPastedIntoASqliteModelRunOnSqlite)
                        "<LENGTH>-1</LENGTH><DECIMAL>-1</DECIMAL></DATATYPE>")
             .arg(chosenFrom->ID())
             .arg(chosenTo->ID()),
-        QStringLiteral("</DATATYPES></DTMUI></LIST>")};
+        QStringLiteral("</DATATYPES></DTMUI></LIST>")});
     clip.PasteToModel(m, true);
-    mapLines = savedLines;
+    maps = savedMaps;
     for (int i = 0; i < clip.Attributes.Count(); ++i)
         if (clip.Attributes.Item(i)->DICTTYPEID == 0 && clip.Attributes.Item(i)->DATATYPEID == chosenFrom->ID()) {
             EXPECT_EQ(clip.PastedAttributes.Item(i)->DATATYPEID, chosenTo->ID()) << "the user's choice decides";

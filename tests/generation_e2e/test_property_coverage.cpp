@@ -278,13 +278,14 @@ const std::vector<TPropertyRow> &PropertyRows()
          Holds("^column child\\.note 12/"), Holds("^column child\\.note date NULL$")},
         {"attribute user data type",
          [](F &f) {
-             f.Note->USERDATATYPE = f.Kind == TServerKind::MariaDB ? QStringLiteral("ENUM('low','high')")
-                                                                   : QStringLiteral("text[]");
+             f.Note->USERDATATYPE = f.Kind == TServerKind::MariaDB  ? QStringLiteral("ENUM('low','high')")
+                                    : f.Kind == TServerKind::SQLite ? QStringLiteral("INT2")
+                                                                    : QStringLiteral("text[]");
          },
          Holds("^column child\\.note text\\[\\] NULL$", "lUserTypeAttrSupp"),
          Holds("^column child\\.note enum\\('low','high'\\) NULL$", "lUserTypeAttrSupp"),
          Cannot("the definition declares no user data types", "lUserTypeAttrSupp"),
-         Cannot("the definition declares no user data types", "lUserTypeAttrSupp")},
+         Holds("^column child\\.note int2 NULL$", "lUserTypeAttrSupp")},
         {"attribute length", [](F &f) { f.Note->LENGTH = 77; }, Holds("^column child\\.note character varying\\(77\\)"),
          Holds("^column child\\.note varchar\\(77\\)"), Holds("^column child\\.note 37/0/77/"),
          Holds("^column child\\.note varchar\\(77\\)")},
@@ -414,11 +415,13 @@ const std::vector<TPropertyRow> &PropertyRows()
         {"index expression",
          [](F &f) {
              f.Index->STAND = false;
-             f.Index->EXPRESSION = QStringLiteral("lower(%1)").arg(f.Q("note"));
+             // MariaDB has no functions in an index: its expression is the
+             // list of key parts, such as a prefix of a column.
+             f.Index->EXPRESSION = f.Kind == TServerKind::MariaDB ? f.Q("note") + QStringLiteral("(10)")
+                                                                  : QStringLiteral("lower(%1)").arg(f.Q("note"));
          },
          Holds("^indexdef child\\.ix_child: .*\\(lower\\(", "lIndexExprSupp"),
-         Cannot("MariaDB has no expression indexes", "lIndexExprSupp",
-                "^Index ix_child of child: MariaDB has no expression indexes"),
+         Holds("^indexdef child\\.ix_child: note\\(10\\) A$", "lIndexExprSupp"),
          Holds("^indexdef child\\.ix_child: COMPUTED .*lower\\(", "lIndexExprSupp"),
          Holds("^indexdef child\\.ix_child: .*\\(lower\\(", "lIndexExprSupp")},
         {"index clustered", [](F &f) { f.Index->CLUSTERED = true; },
@@ -785,8 +788,18 @@ TEST_P(EveryDataType, MakesAColumnOfThatType)
     TEntity *all = f.Entity("every_type");
     f.Column(*all, "every_type_id", "INTEGER", 0, 0, true);
     for (TDataType *type : *f.Model->DataTypes) {
+        // A type the server numbers is the key of a table of its own: MariaDB
+        // numbers one column a table, and only a key; SQLite only the key.
+        const bool numbered = type->TRANSFORMCODE == u"SERIAL" || type->TRANSFORMCODE == u"BIGSERIAL";
+        TEntity *table = all;
+        if (numbered) {
+            table = f.Model->AddEntity();
+            table->TABLENAME = QStringLiteral("numbered_%1").arg(type->ID());
+            table->SetName(table->TABLENAME);
+        }
         auto *a = f.Model->Attributes.AddNewItem();
-        a->ENTITYID = all->ID();
+        a->ENTITYID = table->ID();
+        a->SetPK(numbered);
         a->COLNAME = QStringLiteral("c_%1").arg(type->ID());
         a->SetName(a->COLNAME);
         a->DATATYPEID = type->ID();

@@ -1,8 +1,10 @@
 // The binary primitives: exact layouts, round trips and damaged input.
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/fontdata.h"
 #include "model/streamy.h"
 #include "qt_gtest_print.h"
+#include "small_disk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -397,6 +399,50 @@ TEST(LargeMemoryStream, FileRoundTrip)
     EXPECT_THROW(in.loadFromFile(dir.filePath(QStringLiteral("missing.dm2"))), EFileError);
     EXPECT_THROW(in.loadFromFile(dir.path()), EFileError);
     EXPECT_THROW(out.saveToFile(dir.filePath(QStringLiteral("no/such/folder/x.dm2"))), EFileError);
+}
+
+// A whole file, and the stream's file, on a disk too small for them: the
+// old file stays as it was, nothing else is left, and the failure names the
+// file, the system's reason and the bytes needed against those free.
+TEST(WholeFiles, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    const QByteArray large(256 * 1024, 'n');
+    const struct
+    {
+        const char *writer;
+        std::function<QString(const QString &path)> write;  // the failure's message
+    } writers[] = {
+        {"SaveWholeFile",
+         [&](const QString &path) {
+             QString cause;
+             EXPECT_FALSE(SaveWholeFile(path, large, &cause));
+             return path + QStringLiteral(": ") + cause;
+         }},
+        {"the stream's file",
+         [&](const QString &path) {
+             TLargeMemoryStream out;
+             out.write(large.constData(), large.size());
+             try {
+                 out.saveToFile(path);
+             } catch (const EFileError &e) {
+                 return e.message();
+             }
+             return QStringLiteral("saved");
+         }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.writer);
+        const QString path = disk.Dir.filePath(QStringLiteral("old.bin"));
+        ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+        const QString message = w.write(path);
+        EXPECT_EQ(FullDiskFault(message, path), "");
+        EXPECT_TRUE(message.contains(QStringLiteral("potřebuje %1 bajtů").arg(large.size()))) << message.toStdString();
+        EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+        EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.bin")});
+    }
 }
 
 // Large files are read in pieces on several threads: every byte must land

@@ -4,6 +4,7 @@
 #include "../generation_e2e/models/example_env.h"
 #include "html_page_checks.h"
 #include "script_fixture.h"
+#include "small_disk.h"
 #include "template_fixture.h"
 
 #include "document/model.h"
@@ -17,6 +18,7 @@
 #include "scripting/ReportRun.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -175,6 +177,90 @@ TEST(HtmlReportRun, AFailingTemplateLeavesNoPages)
     html.StylesDirectory = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
     EXPECT_THROW(RunHtmlReport(t, model.get(), html, dir.path() + QStringLiteral("/r.htm")), EScriptingError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A report template that writes the text it is given as the report (its
+// first page).
+std::unique_ptr<TTemplate> WritingReport(const QString &text)
+{
+    auto t = std::make_unique<TTemplate>(nullptr);
+    t->SetName(QStringLiteral("Writes"));
+    t->Language = 1;
+    t->Value = QStringList{QStringLiteral("function Main() { TextStream.Text = '%1'; TextStream.SaveToFile(TextStream.FileName); }").arg(text)};
+    return t;
+}
+
+// What killed report runs left beside their outputs goes when the next
+// report is staged into that folder; what a running report holds, and
+// names that only look alike, stay.
+TEST(ReportStaging, WhatKilledRunsLeftGoesAtTheNextRunIntoTheFolder)
+{
+    TDocFixture f;
+    auto model = f.NewModel();
+    QTemporaryDir dir, elsewhere;
+    const auto file = [&](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    // Left by killed runs: a staging file of an earlier version, staging
+    // folders with a page, a picture and a report in them.
+    const QStringList leftovers{QStringLiteral(".sales.rtf.AbCdEf.part"), QStringLiteral(".index.QwErTy.part"),
+                                QStringLiteral(".sales.rtf.ZzYyXx.part")};
+    file(dir.filePath(leftovers[0]), "{\\rtf1 half");
+    file(dir.filePath(leftovers[1] + QStringLiteral("/index.htm")), "<html>");
+    file(dir.filePath(leftovers[1] + QStringLiteral("/Img/logo.gif")), "GIF89a");
+    file(dir.filePath(leftovers[2] + QStringLiteral("/sales.rtf")), "{\\rtf1 half");
+    // Not ours: names that only look alike, and a link to a folder elsewhere.
+    const QStringList others{QStringLiteral(".notes.part"), QStringLiteral("report.AbCdEf.part"), QStringLiteral(".x.abc12f.part"),
+                             QStringLiteral(".plan.AbCdEf.parts"), QStringLiteral(".AbCdEf.part")};
+    for (const QString &name : others)
+        file(dir.filePath(name), "mine");
+    file(elsewhere.filePath(QStringLiteral("keep.txt")), "mine");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), dir.filePath(QStringLiteral(".link.AbCdEf.part"))));
+    // A report running now into the same folder.
+    auto running = std::make_unique<TReportStaging>(dir.filePath(QStringLiteral("other.rtf")), TReportStaging::Kind::File);
+    const QString held = QFileInfo(running->StagedFile()).absolutePath();
+
+    auto report = WritingReport(QStringLiteral("{\\\\rtf1 whole}"));
+    TBRAO_Rtf rtf;
+    ASSERT_TRUE(RunRtfReport(*report, model.get(), rtf, dir.filePath(QStringLiteral("sales.rtf"))));
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".link.AbCdEf.part"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("keep.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_EQ(SmallDiskFileBytes(dir.filePath(QStringLiteral("sales.rtf"))), QByteArray("{\\rtf1 whole}\r\n"));
+
+    // Once that run has ended, its folder is gone with it.
+    running.reset();
+    EXPECT_FALSE(QFileInfo::exists(held));
+}
+
+// A report onto a disk too small for it: the old report stays, no staging
+// is left, and the failure says why and how many bytes were needed.
+TEST(ReportRun, AFullDiskSaysWhyAndKeepsTheOldReport)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    TDocFixture f;
+    auto model = f.NewModel();
+    auto report = WritingReport(QString(100 * 1024, QLatin1Char('r')));
+    const QString path = disk.Dir.filePath(QStringLiteral("report.rtf"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    TBRAO_Rtf rtf;
+    try {
+        RunRtfReport(*report, model.get(), rtf, path);
+        ADD_FAILURE() << "written on a full disk";
+    } catch (const EScriptingError &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), QStringLiteral("report.rtf")), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("report.rtf")});
 }
 
 } // namespace

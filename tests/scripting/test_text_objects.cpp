@@ -1,5 +1,6 @@
 // "TextStream" and "Log" as scripts use them.
 #include "script_fixture.h"
+#include "small_disk.h"
 #include "model/codepage.h"
 #include "scripting/ScriptText.h"
 
@@ -66,6 +67,28 @@ TEST(TextStreamObject, FilesAreWindows1250WithCrLfAndRoundTrip)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n2\r\n"));
+}
+
+// A script's text file onto a disk too small for it: the old file stays,
+// nothing else is left, and the script hears why and how many bytes were
+// needed.
+TEST(TextStreamObject, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    const QString path = disk.Dir.filePath(QStringLiteral("old.txt"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    TTextStream stream;
+    stream.SetText(QString(100 * 1024, QLatin1Char('t')));
+    try {
+        stream.SaveToFile(path);
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const BRAO_Exception &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), path), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.txt")});
 }
 
 TEST(TextStreamObject, FileErrorsReachTheScriptAndChangeNothing)

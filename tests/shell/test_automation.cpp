@@ -7,6 +7,7 @@
 #include "model/struct_entity.h"
 #include "model/struct_razitko.h"
 #include "shell/automation.h"
+#include "shell/automation_calls.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +264,16 @@ TEST_F(Automation, WhatWouldWaitForAUserFailsInstead)
     host.models.front()->Changed = false;
     for (const char *m : {"Hide", "Show", "Tile", "Cascade", "Exit"})
         EXPECT_EQ(command(client, QString::fromLatin1(m)).type(), QDBusMessage::ReplyMessage) << m;
+    // The exit comes after its answer has gone out.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (host.calls.contains(QStringLiteral("exit")))
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);  // safety net only
+    loop.exec();
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("tile"),
                                        QStringLiteral("cascade"), QStringLiteral("exit")}));
 }
@@ -400,4 +412,83 @@ TEST_F(Automation, TheModelsFaceGivesObjectsAsPathsThatAnswerLateBoundCalls)
             EXPECT_EQ(PathIn(c.call(m, QDBus::Block, 60000)), QStringLiteral("ERROR Objekt %1 už neexistuje").arg(gone));
         }
     });
+}
+
+// ModelClose takes the path of a model: any other path is an error that
+// names it, and a model closed before stays closed without one.
+TEST_F(Automation, ModelCloseOfAPathThatIsNoModelIsAnError)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection client = bus.Connect(QStringLiteral("automation-close"));
+    const QString path = value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+    const QString entity = PathIn(model(client, path, QStringLiteral("Entities"), {0}));
+    ASSERT_TRUE(entity.startsWith(QStringLiteral("/Objects/"))) << entity.toStdString();
+    for (const QString &notAModel : {QStringLiteral("/"), QStringLiteral("/Command2"), entity, QStringLiteral("/Models")}) {
+        EXPECT_EQ(error(command(client, QStringLiteral("ModelClose"), {QVariant::fromValue(QDBusObjectPath(notAModel))})),
+                  QStringLiteral("Cesta %1 neoznačuje model").arg(notAModel));
+    }
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(1));
+    EXPECT_EQ(command(client, QStringLiteral("ModelClose"), {QVariant::fromValue(QDBusObjectPath(path))}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
+}
+
+// Arguments no member takes, or more text than any member needs, are
+// refused before anything is done with them; the next call is served.
+TEST_F(Automation, ArgumentsBeyondWhatMembersTakeAreRefusedFirst)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection client = bus.Connect(QStringLiteral("automation-limits"));
+    const QString path = value(command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))})).toString();
+    const QString entity = PathIn(model(client, path, QStringLiteral("Entities"), {0}));
+    const QString tooLong(kMaxCallTextUnits + 1, QLatin1Char('x'));
+    const QString half(kMaxCallTextUnits / 2 + 1, QLatin1Char('y'));
+    const QString limits = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+    const QString invalid = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+    const QVariantList nested{QVariant::fromValue(QVariantList{1, 2})};
+    const struct
+    {
+        const char *what;
+        QString path, interface, method;
+        QVariantList args;
+        QString errorName;
+    } cases[] = {
+        {"a path longer than the limit", QString::fromLatin1(kAutomationPath), QStringLiteral("net.brindle2.Command2"),
+         QStringLiteral("LoadFromFile"), {tooLong}, limits},
+        {"two texts together over it", path, QStringLiteral("net.brindle2.Model"), QStringLiteral("Call"),
+         {half, QVariant::fromValue(QVariantList{half})}, limits},
+        {"an object's call over it", entity, QStringLiteral("net.brindle2.Object"), QStringLiteral("Call"),
+         {QStringLiteral("Name"), QVariant::fromValue(QVariantList{tooLong})}, limits},
+        {"bytes", QString::fromLatin1(kAutomationPath), QStringLiteral("net.brindle2.Command2"), QStringLiteral("LoadFromFile"),
+         {QByteArray("abc")}, invalid},
+        {"a list inside a list", path, QStringLiteral("net.brindle2.Model"), QStringLiteral("Call"),
+         {QStringLiteral("Entities"), QVariant::fromValue(nested)}, invalid},
+        {"a wrong signature", path, QStringLiteral("net.brindle2.Model"), QStringLiteral("Entities"), {QStringLiteral("1")},
+         QStringLiteral("org.freedesktop.DBus.Error.InvalidSignature")},
+        {"an unknown member", QString::fromLatin1(kAutomationPath), QStringLiteral("net.brindle2.Command2"),
+         QStringLiteral("Format"), {}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
+    };
+    for (const auto &c : cases) {
+        const QDBusMessage reply = call(client, c.path, c.interface, c.method, c.args);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << c.what;
+        EXPECT_EQ(reply.errorName(), c.errorName) << c.what << ": " << reply.errorMessage().left(200).toStdString();
+    }
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(1));
+    EXPECT_EQ(host.models.front()->Changed, false);
+}
+
+// Only the program's own user is served; the caller's user is asked of the
+// bus once per connection.
+TEST_F(Automation, CallersOfAnotherUserAreRefused)
+{
+    ASSERT_TRUE(registered) << "no dbus-daemon";
+    QDBusConnection client = bus.Connect(QStringLiteral("automation-user"));
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
+    server->SetServedUser(uint(::getuid()) + 1);
+    const QDBusMessage refused = command(client, QStringLiteral("LoadFromFile"), {dir.filePath(QStringLiteral("sales.dm2"))});
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(refused.errorMessage(), QStringLiteral("Přístup odepřen: volající běží pod jiným uživatelem"));
+    EXPECT_TRUE(host.models.empty());
+    server->SetServedUser(uint(::getuid()));
+    EXPECT_EQ(value(command(client, QStringLiteral("ModelCount"))), QVariant(0));
 }

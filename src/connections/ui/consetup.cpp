@@ -1,6 +1,10 @@
 #include "connections/ui/consetup.h"
 
 #include "connections/conn_strings.h"
+#include "connections/native.h"
+#include "connections/other_kinds.h"
+#include "connections/ui/consetup_odbc.h"
+#include "connections/ui/consetup_other.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +25,12 @@ Tf_ConSetUp::Tf_ConSetUp(QWidget *owner, TConnectionParams &working) : QDialog(o
 {
     setWindowTitle(QStringLiteral("f_ConSetUp"));
     auto *outer = new QVBoxLayout(this);
+    LaNotice = new QLabel(this);
+    LaNotice->setObjectName(QStringLiteral("LaNotice"));
+    LaNotice->setWordWrap(true);
+    LaNotice->setStyleSheet(QStringLiteral("color: maroon"));
+    LaNotice->hide();
+    outer->addWidget(LaNotice);
     Panel1 = new QVBoxLayout;
     outer->addLayout(Panel1);
     auto *buttons = new QHBoxLayout;
@@ -48,15 +58,22 @@ Tf_ConSetUp::Tf_ConSetUp(QWidget *owner, TConnectionParams &working) : QDialog(o
 
 void Tf_ConSetUp::Changed() { BbApply->setEnabled(true); }
 
+void Tf_ConSetUp::SetNotice(const QString &text)
+{
+    LaNotice->setText(text);
+    LaNotice->setVisible(!text.isEmpty());
+}
+
 void Tf_ConSetUp::apply()
 {
     SaveParams(m_working);
     BbApply->setEnabled(false);
 }
 
-bool Tf_ConSetUp::Edit(qint32 databaseId)
+bool Tf_ConSetUp::Edit(qint32 databaseId, const QString &user, const QString &password)
 {
     Prepare(databaseId);
+    PrepareLogin(user, password);
     LoadParams(m_working);
     BbApply->setEnabled(false);
     return exec() == QDialog::Accepted;
@@ -69,11 +86,11 @@ Tf_ConSetUpNat::Tf_ConSetUpNat(QWidget *owner, TConnectionParams &working, bool 
 {
     setWindowTitle(QStringLiteral("Nastavení nativního připojení"));
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(QStringLiteral("&Přihlašovací řetězec :"), this);
+    Label1 = new QLabel(QStringLiteral("&Přihlašovací řetězec :"), this);
     EdConString = new QLineEdit(this);
     EdConString->setObjectName(QStringLiteral("EdConString"));
-    label->setBuddy(EdConString);
-    row->addWidget(label);
+    Label1->setBuddy(EdConString);
+    row->addWidget(Label1);
     row->addWidget(EdConString, 1);
     if (withFile) {
         // A database file: chosen in a file dialog.
@@ -551,6 +568,25 @@ Tf_ConSetUp *CreateSetupDialog(TSetupForm form, QWidget *owner, TConnectionParam
     }
     case TSetupForm::Informix: return new Tf_ConSetUpInformix(owner, working, InformixSqlHostsPath());
     case TSetupForm::DB2: return new Tf_ConSetUpDB2(owner, working);
+    case TSetupForm::Odbc: return new Tf_ConSetUpOdbc(owner, working);
+    case TSetupForm::OdbcMw: return new Tf_ConSetUpOdbcMw(owner, working);
+    case TSetupForm::Ado: return new Tf_ConSetUpAdo(owner, working);
+    case TSetupForm::DAO: return new Tf_ConSetUpDAO(owner, working);
+    case TSetupForm::DBISAM: return new Tf_ConSetUpDBISAM(owner, working);
+    case TSetupForm::DBISAMRemote: return new Tf_ConSetUpDBISAMRemote(owner, working);
+    case TSetupForm::Odac: return new Tf_ConSetUpOdac(owner, working);
     default: return nullptr;
     }
+}
+
+Tf_ConSetUp *CreateSetupDialog(int kind, qint32 databaseId, QWidget *owner, TConnectionParams &working)
+{
+    Tf_ConSetUp *dialog = CreateSetupDialog(ConnectionSetupFormClass(kind, databaseId), owner, working);
+    if (!dialog)
+        return nullptr;
+    if (kind == ConnectionKindNative)
+        dialog->SetNotice(NativeClientMissing(databaseId));
+    else if (kind != 3 && kind != 4)
+        dialog->SetNotice(UnavailableKindMessage(kind));
+    return dialog;
 }

@@ -25,10 +25,22 @@ public:
     Tf_ConSetUp(QWidget *owner, TConnectionParams &working);
 
     virtual void Prepare(qint32 databaseId) { Q_UNUSED(databaseId); }
+    // The user name and password typed in the reverse-engineering dialog,
+    // for a dialog that tests a login of its own.
+    virtual void PrepareLogin(const QString &user, const QString &password)
+    {
+        Q_UNUSED(user);
+        Q_UNUSED(password);
+    }
     virtual void SaveParams(TConnectionParams &list) { Q_UNUSED(list); }
     virtual void LoadParams(const TConnectionParams &list) { Q_UNUSED(list); }
     // Loads the working list, shows the dialog; true when closed with OK.
-    bool Edit(qint32 databaseId);
+    bool Edit(qint32 databaseId, const QString &user = QString(), const QString &password = QString());
+
+    // A line above the controls saying what the user must know before a
+    // login (a kind or a client library this platform lacks); empty hides it.
+    void SetNotice(const QString &text);
+    QLabel *LaNotice = nullptr;
 
     QPushButton *BbOk = nullptr, *BbCancel = nullptr, *BbApply = nullptr;
 
@@ -52,6 +64,7 @@ public:
     void SaveParams(TConnectionParams &list) override;
     void LoadParams(const TConnectionParams &list) override;
 
+    QLabel *Label1 = nullptr;
     QLineEdit *EdConString = nullptr;
     QCheckBox *ChDefPort = nullptr;
     QSpinBox *EdPort = nullptr;
@@ -146,5 +159,8 @@ private:
     QLabel *m_portLabel = nullptr, *m_serviceLabel = nullptr;
 };
 
-// The setup dialog of a kind; nullptr for none.
+// The setup dialog of a kind; nullptr for none.  The kinds this platform
+// lacks, and kind 0 for a database without a client library here, get a
+// dialog whose notice says so.
 Tf_ConSetUp *CreateSetupDialog(TSetupForm form, QWidget *owner, TConnectionParams &working);
+Tf_ConSetUp *CreateSetupDialog(int kind, qint32 databaseId, QWidget *owner, TConnectionParams &working);

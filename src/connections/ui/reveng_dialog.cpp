@@ -2,14 +2,18 @@
 
 #include "connections/ui/alias_tree.h"
 #include "connections/ui/consetup.h"
+#include "connections/ui/consetup_other.h"
 #include "diagram/layout/AutoLayoutOldVersion.h"
 #include "diagram/ui/design.h"
+#include "diagram/ui/dialog_entries.h"
 #include "diagram/ui/designhost.h"
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "model/datetime.h"
 #include "model/konstanty.h"
+#include "model/modelclock.h"
+#include "model/prompt.h"
 #include "model/struct_submodel.h"
 #include "model/struct_templates.h"
 #include "scripting/TemplateVariableValues.h"
@@ -125,16 +129,27 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     settingsLayout->addWidget(CbClose);
     PageControl1->addTab(settingsPage, QStringLiteral("&Nastavení"));
 
-    // Tables.
+    // Tables, with the catalog and schema choosers above them.
     auto *tablesPage = new QWidget(PageControl1);
     auto *tablesLayout = new QVBoxLayout(tablesPage);
-    CbCatalog = new QComboBox(tablesPage);
-    CbCatalog->setObjectName(QStringLiteral("CbCatalog"));
-    CbCatalog->hide();
-    CbSchema = new QComboBox(tablesPage);
-    CbSchema->setObjectName(QStringLiteral("CbSchema"));
-    CbSchema->hide();
+    auto chooser = [tablesPage](const char *panelName, const char *comboName, const QString &caption, QWidget *&panel, QLabel *&label) {
+        panel = new QWidget(tablesPage);
+        panel->setObjectName(QString::fromLatin1(panelName));
+        auto *layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        label = new QLabel(caption, panel);
+        auto *combo = new QComboBox(panel);
+        combo->setObjectName(QString::fromLatin1(comboName));
+        layout->addWidget(label);
+        layout->addWidget(combo, 1);
+        panel->hide();
+        return combo;
+    };
+    CbCatalog = chooser("PaCombo1", "CbCatalog", QStringLiteral(" Katalog : "), PaCombo1, LaCombo1);
+    CbSchema = chooser("PaCombo2", "CbSchema", QStringLiteral(" Schéma : "), PaCombo2, LaCombo2);
     auto *choice = new QHBoxLayout;
+    choice->addWidget(PaCombo1, 1);
+    choice->addWidget(PaCombo2, 1);
     auto *all = button(tablesPage, "SbSelect", QStringLiteral("V"));
     all->setToolTip(QStringLiteral("Vybrat vše"));
     auto *none = button(tablesPage, "SbUnselect", QStringLiteral("Z"));
@@ -144,12 +159,9 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     choice->addWidget(all);
     choice->addWidget(none);
     choice->addWidget(invert);
-    choice->addStretch();
     ClTables = new QListWidget(tablesPage);
     ClTables->setObjectName(QStringLiteral("ClTables"));
     ClTables->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tablesLayout->addWidget(CbCatalog);
-    tablesLayout->addWidget(CbSchema);
     tablesLayout->addLayout(choice);
     tablesLayout->addWidget(ClTables, 1);
     PageControl1->addTab(tablesPage, QStringLiteral("&Tabulky"));
@@ -169,10 +181,20 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     auto *propsLayout = new QFormLayout(props);
     LaName = new QLabel(props);
     LaAuthor = new QLabel(props);
+    LaCompany = new QLabel(props);
     LaVersion = new QLabel(props);
+    LaCreated = new QLabel(props);
+    LaModified = new QLabel(props);
+    MePopis = new QPlainTextEdit(props);
+    MePopis->setObjectName(QStringLiteral("MePopis"));
+    MePopis->setReadOnly(true);
     propsLayout->addRow(QStringLiteral("Název šablony :"), LaName);
     propsLayout->addRow(QStringLiteral("Autor :"), LaAuthor);
+    propsLayout->addRow(QStringLiteral("Firma :"), LaCompany);
     propsLayout->addRow(QStringLiteral("Verze :"), LaVersion);
+    propsLayout->addRow(QStringLiteral("Datum vytvoření :"), LaCreated);
+    propsLayout->addRow(QStringLiteral("Datum úpravy :"), LaModified);
+    propsLayout->addRow(MePopis);
     PageControl1->addTab(props, QStringLiteral("&Vlastnosti"));
 
     // The right panel.
@@ -199,16 +221,23 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
     SbStop = button(upper, "SbStop", QStringLiteral("Pře&rušit"));
     SbLogout = button(upper, "SbLogout", QStringLiteral("&Odpojit"));
     SbHelp = button(upper, "SbHelp", QStringLiteral("&Help"));
-    SbHelp->setEnabled(false);
-    SbHelp->setToolTip(QStringLiteral("Nápověda k tomuto dialogu v této verzi chybí."));
-    right->addWidget(new QLabel(QStringLiteral("Spustit s&kript:"), upper));
-    right->addWidget(CbTemplates);
-    right->addWidget(new QLabel(QStringLiteral("Připojení př&es:"), upper));
-    right->addWidget(CbConType);
-    right->addWidget(new QLabel(QStringLiteral("&Uživatelské jméno:"), upper));
-    right->addWidget(EdUser);
-    right->addWidget(new QLabel(QStringLiteral("&Heslo:"), upper));
-    right->addWidget(EdPassword);
+    setProperty("HelpContext", 1110);
+    SbHelp->setEnabled(bool(dialogEntries().ShowHelp));
+    connect(SbHelp, &QPushButton::clicked, this, [] {
+        if (dialogEntries().ShowHelp)
+            dialogEntries().ShowHelp(1110);
+    });
+    // Each label's "&" marks the key that reaches its field.
+    auto labelled = [upper, right](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, upper);
+        label->setBuddy(field);
+        right->addWidget(label);
+        right->addWidget(field);
+    };
+    labelled(QStringLiteral("Spustit s&kript:"), CbTemplates);
+    labelled(QStringLiteral("Připojení př&es:"), CbConType);
+    labelled(QStringLiteral("&Uživatelské jméno:"), EdUser);
+    labelled(QStringLiteral("&Heslo:"), EdPassword);
     right->addWidget(CbSavePwd);
     right->addWidget(CbSaveXML);
     for (QPushButton *b : {BbSetUp, SbLogin, SbRun, SbStop, SbLogout, SbHelp})
@@ -233,18 +262,14 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
         PageControl1->setCurrentIndex(1);
     });
     connect(CbConType, &QComboBox::currentIndexChanged, this, [this] { applyKind(); });
-    connect(CbCatalog, &QComboBox::currentIndexChanged, this, [this](int i) { Run.Database.Combo1Selected = i; });
-    // A schema chosen in the template's chooser loads what belongs to it.
-    connect(CbSchema, &QComboBox::currentIndexChanged, this, [this](int i) {
-        Run.Database.Combo2Selected = i;
-        if (m_busy || !m_connected || !Run.Database.EnableOnComboChange || !Run.HasFunction(QStringLiteral("OnCombo2Change")))
-            return;
-        if (call(QStringLiteral("OnCombo2Change")))
-            fillTables();
-    });
+    connect(CbCatalog, &QComboBox::currentIndexChanged, this, &Tf_RevEng::catalogChanged);
+    connect(CbSchema, &QComboBox::currentIndexChanged, this, &Tf_RevEng::schemaChanged);
     connect(BbSetUp, &QPushButton::clicked, this, [this] {
-        if (m_setup)
-            m_setup->Edit(Run.Schema.DatabaseId);
+        if (!m_setup)
+            return;
+        m_setup->Edit(Run.Schema.DatabaseId, EdUser->text(), EdPassword->text());
+        applyLoginFields();
+        refresh();
     });
     connect(SbLogin, &QPushButton::clicked, this, &Tf_RevEng::Login);
     connect(SbRun, &QPushButton::clicked, this, &Tf_RevEng::RunMain);
@@ -262,8 +287,13 @@ Tf_RevEng::Tf_RevEng(QWidget *owner, QSettings *settings) : QDialog(owner), m_se
 
 Tf_RevEng::~Tf_RevEng()
 {
-    if (m_connected)
-        Run.Database.SetConnected(false);
+    if (m_connected) {
+        try {
+            Run.Database.SetConnected(false);
+        } catch (const EBrindleError &) {
+            // The connection goes with the dialog whatever the server said.
+        }
+    }
     // The aliases are kept in the order the list shows them.
     std::vector<TRevEngAlias> ordered;
     for (int index : ElAliases->RowOrder())
@@ -322,9 +352,14 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
     VariableEditor->Clear();  // the controls must not outlive their variables
     Run.Variables.List.Clear();
     CbConType->clear();
+    const auto date = [](TDateTime value) { return value == 0 ? QString() : ShortDateText(DateTimeToQDateTime(value)); };
     LaName->setText(t ? t->Name() : QString());
     LaAuthor->setText(t ? t->Author : QString());
+    LaCompany->setText(t ? t->Company : QString());
     LaVersion->setText(t ? t->Version : QString());
+    LaCreated->setText(t ? date(t->Created) : QString());
+    LaModified->setText(t ? date(t->Modified) : QString());
+    MePopis->setPlainText(t ? t->Description : QString());
     if (!t)
         return;
     Run.ScriptText = t->Value.join(u'\n');
@@ -336,7 +371,7 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
     Run.Database.SetDatabaseId(Run.Schema.DatabaseId);
     const quint16 mask = ConnectionKindsMask(Run.Schema.DatabaseId);
     if (Run.Schema.DatabaseId == 0)
-        log(QStringLiteral("Šablona nenastavila databázi (Schema.DatabaseId)."));
+        ShowErrorMessage(QStringLiteral("Ve funkci \"DefineVariables\" nebyla nalezena definice čísla databáze!"));
     const QSignalBlocker block(CbConType);
     for (int kind = 0; kind < ConnectionKindCaptions().size(); ++kind)
         if (mask & (1u << kind))
@@ -350,12 +385,27 @@ void Tf_RevEng::applyTemplate(TTemplate *t)
 void Tf_RevEng::applyKind()
 {
     const int kind = CbConType->currentIndex() >= 0 ? CbConType->currentData().toInt() : -1;
-    const TSetupForm form = kind >= 0 ? ConnectionSetupFormClass(kind, Run.Schema.DatabaseId) : TSetupForm::None;
-    m_setup.reset(CreateSetupDialog(form, this, Working));
+    m_setup.reset(kind >= 0 ? CreateSetupDialog(kind, Run.Schema.DatabaseId, this, Working) : nullptr);
     if (kind >= 0)
         Working.SetValue(QStringLiteral("ConType"), QString::number(kind));
-    BbSetUp->setEnabled(m_setup != nullptr);
+    // What this platform lacks is said before the user types a login.
+    if (m_setup && !m_setup->LaNotice->text().isEmpty())
+        log(m_setup->LaNotice->text());
+    applyLoginFields();
     refresh();
+}
+
+void Tf_RevEng::applyLoginFields()
+{
+    // DAO asks for a workgroup login only when a workgroup file is set.
+    m_loginFields = true;
+    if (qobject_cast<Tf_ConSetUpDAO *>(m_setup.get())) {
+        m_loginFields = !Working.Value(QStringLiteral("SystemDb")).isEmpty();
+        if (!m_loginFields) {
+            EdUser->clear();
+            EdPassword->clear();
+        }
+    }
 }
 
 void Tf_RevEng::fillAliasTree()
@@ -471,51 +521,186 @@ bool Tf_RevEng::call(const QString &function)
     return ok;
 }
 
+void Tf_RevEng::fillChoosers()
+{
+    const QSignalBlocker blockCatalog(CbCatalog), blockSchema(CbSchema);
+    CbCatalog->clear();
+    CbSchema->clear();
+    const TBRAO_Connection &db = Run.Database;
+    QStringList catalogs, schemas;
+    if (db.EnableOnComboChange) {
+        catalogs = db.Combo1Values;
+        schemas = db.Combo2Values;
+    } else {
+        for (int i = 0; i < Run.Schema.CountTables(); ++i) {
+            const TSchemaTables *t = Run.Schema.Table(i);
+            if (!t->TableCatalog.isEmpty() && !catalogs.contains(t->TableCatalog))
+                catalogs << t->TableCatalog;
+            if (!t->TableSchema.isEmpty() && !schemas.contains(t->TableSchema))
+                schemas << t->TableSchema;
+        }
+    }
+    const auto byText = [](const QString &a, const QString &b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; };
+    std::sort(catalogs.begin(), catalogs.end(), byText);
+    std::sort(schemas.begin(), schemas.end(), byText);
+    CbCatalog->addItems(catalogs);
+    CbSchema->addItems(schemas);
+    struct Chooser
+    {
+        QWidget *Panel;
+        QLabel *Label;
+        QComboBox *Combo;
+        const QString &Name;
+        const QStringList &Values;
+        int Selected;
+    };
+    const Chooser choosers[] = {{PaCombo1, LaCombo1, CbCatalog, db.Combo1Name, db.Combo1Values, db.Combo1Selected},
+                                {PaCombo2, LaCombo2, CbSchema, db.Combo2Name, db.Combo2Values, db.Combo2Selected}};
+    for (const Chooser &c : choosers) {
+        const bool shown = c.Combo->count() > 0 || !c.Name.isEmpty();
+        c.Panel->setVisible(shown);
+        if (!shown)
+            continue;
+        if (!c.Name.isEmpty())
+            c.Label->setText(u' ' + c.Name + QStringLiteral(" : "));
+        if (db.EnableOnComboChange) {
+            c.Combo->insertItem(0, QStringLiteral("Všechny načtené položky"));
+            const int selected = c.Selected >= 0 && c.Selected < c.Values.size() ? c.Combo->findText(c.Values[c.Selected]) : -1;
+            c.Combo->setCurrentIndex(selected >= 0 ? selected : 0);
+        } else {
+            c.Combo->insertItem(0, QStringLiteral("Všechny"));
+            c.Combo->setCurrentIndex(0);
+        }
+    }
+}
+
 void Tf_RevEng::fillTables()
 {
     ClTables->clear();
+    // A chooser with an entry other than the first chosen shows only the
+    // tables of that catalog or schema; one with none chosen, those with none.
+    auto filter = [](const QComboBox *combo, const QString &value) {
+        if (combo->count() == 0 || combo->currentIndex() == 0)
+            return true;
+        return value == (combo->currentIndex() > 0 ? combo->currentText() : QString());
+    };
     for (int i = 0; i < Run.Schema.CountTables(); ++i) {
-        auto *item = new QListWidgetItem(Run.Schema.Table(i)->TableName, ClTables);
+        const TSchemaTables *t = Run.Schema.Table(i);
+        if (!filter(CbCatalog, t->TableCatalog) || !filter(CbSchema, t->TableSchema))
+            continue;
+        QString line;
+        if (!t->TableCatalog.isEmpty())
+            line += t->TableCatalog + u'.';
+        if (!t->TableSchema.isEmpty())
+            line += t->TableSchema + u'.';
+        line += t->TableName;
+        auto *item = new QListWidgetItem(line, ClTables);
+        item->setData(Qt::UserRole, i);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Run.Schema.Table(i)->Selected ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(t->Selected ? Qt::Checked : Qt::Unchecked);
     }
-    // The template's catalog and schema choosers, when it offers them.
-    const QSignalBlocker blockCatalog(CbCatalog), blockSchema(CbSchema);
-    CbCatalog->clear();
-    CbCatalog->addItems(Run.Database.Combo1Values);
-    CbCatalog->setCurrentIndex(Run.Database.Combo1Selected);
-    CbSchema->clear();
-    CbSchema->addItems(Run.Database.Combo2Values);
-    CbSchema->setCurrentIndex(Run.Database.Combo2Selected);
-    CbCatalog->setVisible(Run.Database.EnableOnComboChange && !Run.Database.Combo1Values.isEmpty());
-    CbSchema->setVisible(Run.Database.EnableOnComboChange && !Run.Database.Combo2Values.isEmpty());
+    refresh();
+}
+
+void Tf_RevEng::copySelection()
+{
+    // Tables the list does not show keep their marks.
+    for (int row = 0; row < ClTables->count(); ++row) {
+        const QListWidgetItem *item = ClTables->item(row);
+        const int i = item->data(Qt::UserRole).toInt();
+        if (i >= 0 && i < Run.Schema.CountTables())
+            Run.Schema.Table(i)->Selected = item->checkState() == Qt::Checked;
+    }
+}
+
+void Tf_RevEng::catalogChanged()
+{
+    copySelection();
+    if (Run.Database.EnableOnComboChange)
+        Run.Database.Combo1Selected = CbCatalog->currentIndex() > 0 ? int(Run.Database.Combo1Values.indexOf(CbCatalog->currentText())) : -1;
+    fillTables();
+}
+
+void Tf_RevEng::schemaChanged()
+{
+    copySelection();
+    if (Run.Database.EnableOnComboChange) {
+        const QString value = CbSchema->currentIndex() > 0 ? CbSchema->currentText() : QString();
+        Run.Database.Combo2Selected = value.isEmpty() ? -1 : int(Run.Database.Combo2Values.indexOf(value));
+        // A value's tables are loaded the first time it is chosen after a login.
+        if (!value.isEmpty() && !m_loadedSchemas.contains(value) && m_connected) {
+            CbSchema->setEnabled(false);
+            const bool ok = call(QStringLiteral("OnCombo2Change"));
+            if (ok)
+                m_loadedSchemas << value;
+            CbSchema->setEnabled(true);
+            CbSchema->setFocus();
+        }
+    }
+    fillTables();
 }
 
 void Tf_RevEng::Login()
 {
     if (m_busy || !m_template)
         return;
+    ClTables->clear();
     Run.Database.ClearCombos();
+    m_loadedSchemas.clear();
+    log(QStringLiteral("Připojuji se k databázi (%1)").arg(TimeText(ModelClock())));
     // The setup dialog's lines and the dialog's own travel together; the
     // password goes to the connection only.
     TConnectionParams params = Working;
     params.SetValue(QStringLiteral("Password"), QString());
-    Run.Database.SetParams(params.Lines());
-    Run.Database.SetConnectionType(CbConType->currentData().toInt());
-    Run.Database.SetUserName(EdUser->text());
-    Run.Database.SetPassword(EdPassword->text());
-    if (!call(QStringLiteral("Connect")) || !Run.Database.Connected()) {
-        if (Run.Database.Connected())
-            Run.Database.SetConnected(false);
+    bool ok = false;
+    try {
+        Run.Database.SetParams(params.Lines());
+        Run.Database.SetConnectionType(CbConType->currentData().toInt());
+        Run.Database.SetUserName(EdUser->text());
+        Run.Database.SetPassword(EdPassword->text());
+        ok = call(QStringLiteral("Connect")) && Run.Database.Connected();
+    } catch (const EBrindleError &e) {
+        log(Run.Database.Masked(e.message()));
+    }
+    if (!ok) {
+        // A template that connected and then failed leaves nothing open.
+        if (Run.Database.Connected()) {
+            try {
+                Run.Database.SetConnected(false);
+            } catch (const EBrindleError &) {
+            }
+        }
         m_connected = false;
+        log(QStringLiteral("Připojení se nezdařilo"));
         refresh();
         return;
     }
     m_connected = true;
-    log(QStringLiteral("Připojeno."));
-    rememberAlias();
-    fillTables();
     PageControl1->setCurrentIndex(2);
+    log(QStringLiteral("Připojeno k databázi (%1)").arg(TimeText(ModelClock())));
+    fillChoosers();
+    const TBRAO_Connection &db = Run.Database;
+    if (!db.EnableOnComboChange || (db.Combo1Selected < 0 && db.Combo2Selected < 0)) {
+        fillTables();
+    } else {
+        if (db.Combo1Selected >= 0) {
+            const int i = CbCatalog->findText(db.Combo1Values.value(db.Combo1Selected));
+            if (i >= 0) {
+                const QSignalBlocker block(CbCatalog);
+                CbCatalog->setCurrentIndex(i);
+            }
+            catalogChanged();
+        }
+        if (db.Combo2Selected >= 0) {
+            const int i = CbSchema->findText(db.Combo2Values.value(db.Combo2Selected));
+            if (i >= 0) {
+                const QSignalBlocker block(CbSchema);
+                CbSchema->setCurrentIndex(i);
+            }
+            schemaChanged();
+        }
+    }
+    rememberAlias();
     refresh();
 }
 
@@ -523,8 +708,7 @@ void Tf_RevEng::RunMain()
 {
     if (m_busy || !m_connected)
         return;
-    for (int i = 0; i < ClTables->count() && i < Run.Schema.CountTables(); ++i)
-        Run.Schema.Table(i)->Selected = ClTables->item(i)->checkState() == Qt::Checked;
+    copySelection();
     if (!call(QStringLiteral("Main")))
         return;  // logged; no variables stored, no file written
     if (m_alias >= 0) {
@@ -546,23 +730,46 @@ void Tf_RevEng::RunMain()
             }
         }
     }
-    if (CbClose->isChecked()) {
+    if (CbClose->isChecked())
         Logout();
-        accept();
-    }
 }
 
 void Tf_RevEng::Logout()
 {
-    if (m_busy)
+    if (m_busy || !m_connected)
         return;
-    if (Run.HasFunction(QStringLiteral("Disconnect")))
-        call(QStringLiteral("Disconnect"));
-    if (Run.Database.Connected())
-        Run.Database.SetConnected(false);
+    log(QStringLiteral("Odpojuji se od databáze (%1)").arg(TimeText(ModelClock())));
+    bool ok = false;
+    try {
+        // A template without "Disconnect" leaves the closing to the dialog.
+        if (Run.HasFunction(QStringLiteral("Disconnect")))
+            ok = call(QStringLiteral("Disconnect")) && !Run.Database.Connected();
+        else {
+            Run.Database.SetConnected(false);
+            ok = true;
+        }
+    } catch (const EBrindleError &e) {
+        log(Run.Database.Masked(e.message()));
+    }
+    if (!ok) {
+        log(QStringLiteral("Odpojení od databáze se nezdařilo"));
+        refresh();
+        return;
+    }
     m_connected = false;
-    log(QStringLiteral("Odpojeno."));
+    log(QStringLiteral("Odpojeno od databáze (%1)").arg(TimeText(ModelClock())));
+    ClTables->clear();
+    {
+        const QSignalBlocker blockCatalog(CbCatalog), blockSchema(CbSchema);
+        CbCatalog->clear();
+        CbSchema->clear();
+    }
+    PaCombo1->hide();
+    PaCombo2->hide();
+    PageControl1->setCurrentIndex(0);
     refresh();
+    if (CbClose->isChecked())
+        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
 void Tf_RevEng::Stop()
@@ -573,11 +780,15 @@ void Tf_RevEng::Stop()
 
 void Tf_RevEng::closeEvent(QCloseEvent *event)
 {
-    // A running step is stopped first; the dialog closes when it has ended.
+    // A running step is stopped only when the user says so; the dialog
+    // closes when it has ended.
     if (m_busy) {
-        m_closeAfterRun = true;
-        Run.RequestStop();
         event->ignore();
+        if (userPrompt().ask(QStringLiteral("Právě běží reverse engineering !!!\r\nMám přesto ukončit dialog ?"), IUserPrompt::YesNoCancel,
+                             IUserPrompt::Warning) == IUserPrompt::Yes) {
+            m_closeAfterRun = true;
+            Run.RequestStop();
+        }
         return;
     }
     QDialog::closeEvent(event);
@@ -585,17 +796,27 @@ void Tf_RevEng::closeEvent(QCloseEvent *event)
 
 void Tf_RevEng::refresh()
 {
-    const bool idle = !m_busy;
-    ElAliases->setEnabled(idle && !m_connected);
-    CbTemplates->setEnabled(idle && !m_connected && CbTemplates->count() > 0);
-    CbConType->setEnabled(idle && !m_connected && CbConType->count() > 0);
-    EdUser->setEnabled(idle && !m_connected);
-    EdPassword->setEnabled(idle && !m_connected);
-    BbSetUp->setEnabled(idle && !m_connected && m_setup != nullptr);
-    SbLogin->setEnabled(idle && !m_connected && m_template != nullptr && CbConType->count() > 0);
-    SbRun->setEnabled(idle && m_connected);
-    SbLogout->setEnabled(idle && m_connected);
+    const bool idle = !m_busy && !m_connected;
+    const bool templates = CbTemplates->count() > 0;
+    const bool kinds = CbConType->count() > 0;
+    ElAliases->setEnabled(idle);
+    CbTemplates->setEnabled(idle && templates);
+    CbConType->setEnabled(idle && templates && kinds);
+    EdUser->setEnabled(idle && templates && kinds && m_loginFields);
+    EdPassword->setEnabled(idle && templates && kinds && m_loginFields);
+    BbSetUp->setEnabled(idle && templates && kinds && m_setup != nullptr && Run.Schema.DatabaseId != 110);
+    SbLogin->setEnabled(idle && m_template != nullptr && kinds);
+    SbRun->setEnabled(!m_busy && m_connected);
+    SbLogout->setEnabled(!m_busy && m_connected);
     SbStop->setEnabled(m_busy);
+    // The table controls while there is something to choose and nothing runs.
+    const bool tables = !m_busy && m_connected && (ClTables->count() > 0 || PaCombo1->isVisibleTo(this) || PaCombo2->isVisibleTo(this));
+    for (QWidget *w : {static_cast<QWidget *>(ClTables), static_cast<QWidget *>(CbCatalog), static_cast<QWidget *>(CbSchema)})
+        w->setEnabled(tables);
+    for (const char *name : {"SbSelect", "SbUnselect", "SbInvert"})
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
+            b->setEnabled(tables && ClTables->count() > 0);
+    SbHelp->setEnabled(idle && bool(dialogEntries().ShowHelp));
 }
 
 TModel *Tf_RevEng::AdoptModel(std::unique_ptr<TModel> model, bool autoLayout)

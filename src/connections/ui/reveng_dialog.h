@@ -47,6 +47,9 @@ public:
     QTabWidget *PageControl1 = nullptr;
     TAliasTree *ElAliases = nullptr;
     QComboBox *CbConType = nullptr, *CbTemplates = nullptr, *CbCatalog = nullptr, *CbSchema = nullptr;
+    // The catalog and schema choosers above the table list, with their labels.
+    QWidget *PaCombo1 = nullptr, *PaCombo2 = nullptr;
+    QLabel *LaCombo1 = nullptr, *LaCombo2 = nullptr;
     QLineEdit *EdUser = nullptr, *EdPassword = nullptr;
     QCheckBox *CbSavePwd = nullptr, *CbSaveXML = nullptr, *CbClose = nullptr;
     QPushButton *BbSetUp = nullptr, *SbLogin = nullptr, *SbRun = nullptr, *SbLogout = nullptr, *SbStop = nullptr,
@@ -57,10 +60,14 @@ public:
     QScrollArea *SbVariables = nullptr;
     TTemplateVariableEditor *VariableEditor = nullptr;
     QPlainTextEdit *MeLog = nullptr;
-    QLabel *LaName = nullptr, *LaAuthor = nullptr, *LaVersion = nullptr;
+    QLabel *LaName = nullptr, *LaAuthor = nullptr, *LaCompany = nullptr, *LaVersion = nullptr, *LaCreated = nullptr,
+           *LaModified = nullptr;
+    QPlainTextEdit *MePopis = nullptr;
 
     bool Busy() const { return m_busy; }
     bool Connected() const { return m_connected; }
+    // The setup dialog of the chosen kind, when it has one.
+    Tf_ConSetUp *SetupDialog() const { return m_setup.get(); }
 
     void Login();
     void RunMain();
@@ -77,7 +84,12 @@ private:
     void selectAlias(int row);
     void rememberAlias();
     void fillAliasTree();
+    void fillChoosers();
     void fillTables();
+    void copySelection();
+    void catalogChanged();
+    void schemaChanged();
+    void applyLoginFields();
     void refresh();
     bool call(const QString &function);
     void log(const QString &line);
@@ -90,6 +102,10 @@ private:
     bool m_busy = false;
     bool m_connected = false;
     bool m_closeAfterRun = false;
+    bool m_loginFields = true;
+    // The second chooser's values whose tables "OnCombo2Change" has loaded
+    // since the login.
+    QStringList m_loadedSchemas;
     QString m_keyringWhy;
 };
 

@@ -1,10 +1,10 @@
 #include "diagram/export/image_writer.h"
 
 #include "model/errors.h"
+#include "model/filetools.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -306,7 +306,7 @@ void WriteExportImage(const QImage &image, const QString &fileName, const TExpor
     } catch (const EBrindleError &e) {
         throw EBrindleError(QStringLiteral("Obrázek \"%1\" nelze vytvořit: %2").arg(fileName, e.message()));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EBrindleError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, bytes, &cause))
+        throw EBrindleError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, cause));
 }

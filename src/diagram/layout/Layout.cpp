@@ -5,13 +5,13 @@
 #include "model/XmlTools.h"
 #include "model/codepage.h"
 #include "model/errors.h"
+#include "model/filetools.h"
 #include "model/struct_entity.h"
 #include "model/struct_submodel.h"
 #include "model/tools.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -122,15 +122,11 @@ QStringList TLayOut::WriteLayout() const
 
 void TLayOut::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        // Texts are escaped, so every character has its byte.
-        const QByteArray bytes = EncodeCp1250(WriteLayout().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        ok = file.write(bytes) == bytes.size() && file.commit();
-    }
-    if (!ok)
-        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, file.errorString()));
+    // Texts are escaped, so every character has its byte.
+    const QByteArray bytes = EncodeCp1250(WriteLayout().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QString cause;
+    if (!SaveWholeFile(fileName, bytes, &cause))
+        throw EFileError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(fileName, cause));
 }
 
 void TLayOut::ReadLayout(const QString &text)

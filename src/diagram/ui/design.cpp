@@ -3,6 +3,8 @@
 
 #include "design.h"
 
+#include "dialog_entries.h"
+
 #include "design_fonts.h"
 #include "designhost.h"
 #include "hintwindow.h"
@@ -232,11 +234,18 @@ void tf_design::FormActivate()
 void tf_design::SetVersionManagerMode(bool on)
 {
     m_versionManagerMode = on;
+    UpdateVersionManagerItem();
+}
+
+void tf_design::UpdateVersionManagerItem()
+{
+    // A version of a project cannot start a project of its own; a model
+    // without a database definition could not be read back from it.
     if (QMenu *menu = Popup(QStringLiteral("pm_Model"))) {
         for (QAction *a : menu->actions()) {
-            // The version manager is not part of this program yet.
             if (a->objectName() == QLatin1String("m_AddToVersions"))
-                a->setEnabled(false);
+                a->setEnabled(!m_versionManagerMode && bool(dialogEntries().AddToVersionManager) && m_model
+                              && m_model->Definition);
         }
     }
 }

@@ -254,6 +254,9 @@ public:
     // The submodel list dialog; afterwards the window shows the submodel it
     // showed or, when that one was deleted, the main one.
     void EditSubmodels();
+    // The template editor on the window's model: modally, or modeless as a
+    // window of this one ("Editace šablon - nemodální").
+    void ShowTemplateEditor(bool modeless = false);
     // The submodel editor on the submodel shown.
     void EditSubmodelProperties();
     // A new submodel through the submodel editor: empty, or holding the
@@ -331,6 +334,13 @@ public:
     void CloseAndRelease();
     bool VersionManagerMode() const { return m_versionManagerMode; }
     void SetVersionManagerMode(bool on);
+    // "Vložit model do správce verzí" is offered by the mode, the model's
+    // definition and whether the version manager is there.
+    void UpdateVersionManagerItem();
+    // The version manager's say before a window of one of its versions
+    // closes (the version's edits are stored first); false keeps the
+    // window open.  Unset: the window closes without asking.
+    std::function<bool()> VersionCloseQuery;
     bool SkipCloseQuery() const { return m_skipCloseQuery; }
     // Whether an operation is running on the model: the window refuses to
     // close until it ends.

@@ -304,8 +304,12 @@ void tf_design::BuildPopups()
 
     QMenu *model = Popup(QStringLiteral("pm_Model"));
     modelProperties(model);
-    // The version manager is not part of this program yet.
-    addMissing(model, "m_AddToVersions", QStringLiteral("Vložit model do správce verzí"));
+    on(addItem(model, "m_AddToVersions", QStringLiteral("Vložit model do správce verzí")), [this] {
+        if (dialogEntries().AddToVersionManager && !m_versionManagerMode)
+            dialogEntries().AddToVersionManager(*this);
+    });
+    connect(model, &QMenu::aboutToShow, this, [this] { UpdateVersionManagerItem(); });
+    UpdateVersionManagerItem();
 
     BuildMainMenus();
     UpdateClipboardItems();
@@ -416,7 +420,7 @@ void tf_design::BuildMainMenus()
     toDo->setEnabled(bool(dialogEntries().ShowToDoList));
     on(toDo, [this] {
         if (dialogEntries().ShowToDoList)
-            dialogEntries().ShowToDoList(this, *m_model, 0, 0);
+            dialogEntries().ShowToDoList(this, *m_model, 0, 1);
     });
     // An item over the whole model, off while its dialog is not installed.
     auto modelDialog = [this, on, dictionary](const char *name, const char *caption,
@@ -430,7 +434,16 @@ void tf_design::BuildMainMenus()
             }
         });
     };
-    addMissing(dictionary, "m_ModelExplorer", QStringLiteral("Model explorer"));
+    QAction *explorer = addItem(dictionary, "m_ModelExplorer", QStringLiteral("Model explorer"));
+    explorer->setEnabled(bool(dialogEntries().ShowModelExplorer));
+    on(explorer, [this] {
+        if (!dialogEntries().ShowModelExplorer)
+            return;
+        dialogEntries().ShowModelExplorer(this, *m_model);
+        // The explorer may have edited or deleted anything.
+        RebuildDiagram();
+        RebuildTree();
+    });
     modelDialog("m_Verify", "Kontrola modelu", &TDialogEntries::ShowVerification);
     modelDialog("m_Generate", "Generování scriptu", &TDialogEntries::ShowGeneration);
     modelDialog("m_Convert", "Převod na jinou databázi", &TDialogEntries::ShowTransfer);
@@ -446,9 +459,26 @@ void tf_design::BuildMainMenus()
         if (dialogEntries().EditEntityOrder && dialogEntries().EditEntityOrder(this, *m_model))
             RefreshDiagram();
     });
-    addMissing(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    QAction *templates = addItem(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    templates->setEnabled(bool(dialogEntries().ShowTemplateEditor));
+    on(templates, [this] { ShowTemplateEditor(false); });
+    QAction *modeless = addItem(dictionary, "m_TemplatesModeless", QStringLiteral("Editace šablon - nemodální"));
+    modeless->setEnabled(bool(dialogEntries().ShowTemplateEditor));
+    modeless->setVisible(designHost().ExpertsOnly());
+    on(modeless, [this] { ShowTemplateEditor(true); });
     modelDialog("m_RunScript", "MS Scripting", &TDialogEntries::ShowScripts);
-    addMissing(dictionary, "m_LastReport", QStringLiteral("Poslední report"));
+    QAction *lastReport = addItem(dictionary, "m_LastReport", QStringLiteral("Poslední report"));
+    on(lastReport, [this] {
+        if (dialogEntries().ShowLastReport)
+            dialogEntries().ShowLastReport(this, *m_model);
+    });
+    // Off while the model has no report this session.
+    auto updateLastReport = [this, lastReport] {
+        lastReport->setEnabled(bool(dialogEntries().ShowLastReport) && dialogEntries().HasLastReport
+                               && dialogEntries().HasLastReport(*m_model));
+    };
+    connect(dictionary, &QMenu::aboutToShow, this, updateLastReport);
+    updateLastReport();
     modelDialog("m_CompareVersions", "Porovnání verzí", &TDialogEntries::ShowComparison);
     using TUsersEntry = std::function<bool(QWidget *, TModel &)> TDialogEntries::*;
     for (const auto &[name, caption, entry] :
@@ -462,6 +492,25 @@ void tf_design::BuildMainMenus()
         });
     }
     addMissing(dictionary, "m_Merge", QStringLiteral("Merge"));
+    // Expert-only item.
+    QAction *service = addItem(dictionary, "m_Service", QStringLiteral("Servis"));
+    service->setVisible(designHost().ExpertsOnly());
+    service->setEnabled(bool(dialogEntries().ShowService));
+    on(service, [this] {
+        if (dialogEntries().ShowService) {
+            dialogEntries().ShowService(this, *m_model);
+            RefreshDiagram();
+        }
+    });
+}
+
+void tf_design::ShowTemplateEditor(bool modeless)
+{
+    if (!dialogEntries().ShowTemplateEditor)
+        return;
+    dialogEntries().ShowTemplateEditor(this, *m_model, modeless, -1);
+    if (!modeless)
+        RefreshDiagram();
 }
 
 void tf_design::CheckViewItems()

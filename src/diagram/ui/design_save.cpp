@@ -119,8 +119,10 @@ bool tf_design::IsBusy() const
 
 bool tf_design::FormCloseQuery()
 {
-    if (m_skipCloseQuery || m_versionManagerMode)
+    if (m_skipCloseQuery)
         return true;
+    if (m_versionManagerMode)
+        return !VersionCloseQuery || VersionCloseQuery();
     if (IsBusy()) {
         // Freeing the model under a running operation would pull it from
         // under that operation: the window closes once it has ended.

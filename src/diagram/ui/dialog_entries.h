@@ -21,6 +21,7 @@ class TEntity;
 class TNewList;
 class TSubmodel;
 class Tlist_submod_items;
+class tf_design;
 
 // What the submodel editor answers: OK or Cancel, and whether anything in
 // the submodel or its placements changed.
@@ -74,6 +75,26 @@ struct TDialogEntries
     TModelDialog ShowTransfer;
     TModelDialog ShowComparison;
     TModelDialog ShowScripts;
+
+    // The template editor on the model: modally, or modeless as a window of
+    // the parent that frees itself when closed; category >= 0 opens on that
+    // category.
+    std::function<void(QWidget *parent, TModel &model, bool modeless, int category)> ShowTemplateEditor;
+    // The reverse-engineering dialog (the template editor's expert menu).
+    std::function<void(QWidget *parent)> ShowReverseEngineering;
+    // ---- the shell's windows beside the model
+    // The model explorer on the model.
+    TModelDialog ShowModelExplorer;
+    // A new version-manager project whose first version is the window's model.
+    std::function<void(tf_design &window)> AddToVersionManager;
+    // The service tests on the model (expert mode only).
+    TModelDialog ShowService;
+    // The model's last report in the text viewer; HasLastReport says
+    // whether the model has one this session.
+    TModelDialog ShowLastReport;
+    std::function<bool(const TModel &model)> HasLastReport;
+    // The help topic of a help context.
+    std::function<void(int context)> ShowHelp;
 };
 
 // The one table of the program; entries start empty.

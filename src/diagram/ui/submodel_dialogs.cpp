@@ -55,8 +55,13 @@ Tf_submodely::Tf_submodely(QWidget *owner, TModel &model) : QDialog(owner), m_mo
     QPushButton *ok = button("b_ok", QStringLiteral("OK"));
     QPushButton *cancel = button("b_cancel", QStringLiteral("Cancel"));
     QPushButton *help = button("b_help", QStringLiteral("Help"));
-    // The program has no help for this dialog.
-    help->setEnabled(false);
+    // The help comes from the shell, through the dialog table.
+    setProperty("HelpContext", 70);
+    help->setEnabled(bool(dialogEntries().ShowHelp));
+    connect(help, &QPushButton::clicked, this, [] {
+        if (dialogEntries().ShowHelp)
+            dialogEntries().ShowHelp(70);
+    });
     // Adding and editing need the submodel editor.
     const bool editor = bool(dialogEntries().EditSubmodel);
     add->setEnabled(editor);

@@ -1,6 +1,7 @@
 #include "editors/ui/texteditor.h"
 
 #include "editors/editor_env.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "scripting/MsScriptEngine.h"
 #include "scripting/ScriptHost.h"
@@ -30,7 +31,6 @@
 #include <QRadioButton>
 #include <QPrintDialog>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QToolBar>
@@ -225,9 +225,10 @@ void Tf_texteditor::SaveFileCommand()
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    QSaveFile file(dialog.selectedFiles().constFirst());
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_editor->text().toUtf8()) < 0 || !file.commit())
-        ShowErrorMessage(QStringLiteral("Nemohu uložit soubor %1: %2").arg(file.fileName(), file.errorString()));
+    const QString name = dialog.selectedFiles().constFirst();
+    QString cause;
+    if (!SaveWholeFile(name, m_editor->text().toUtf8(), &cause))
+        ShowErrorMessage(QStringLiteral("Nemohu uložit soubor %1: %2").arg(name, cause));
 }
 
 void Tf_texteditor::PrintCommand()

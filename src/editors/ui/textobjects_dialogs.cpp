@@ -4,6 +4,7 @@
 #include "document/model.h"
 #include "editors/editor_env.h"
 #include "model/codepage.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_todo.h"
 #include "model/struct_trigger.h"
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStringDecoder>
@@ -191,10 +191,9 @@ Tf_triggery_edit::Tf_triggery_edit(QWidget *parent, TModel &model)
                                         : QString();
         if (name.isEmpty())
             return;
-        QSaveFile file(name);
-        const QByteArray bytes = Editor->text().toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            ShowErrorMessage(QStringLiteral("Nemohu uložit soubor %1: %2").arg(name, file.errorString()));
+        QString cause;
+        if (!SaveWholeFile(name, Editor->text().toUtf8(), &cause))
+            ShowErrorMessage(QStringLiteral("Nemohu uložit soubor %1: %2").arg(name, cause));
     });
     connect(a_print, &QAction::triggered, this, [this] {
         QsciPrinter printer(QPrinter::HighResolution);

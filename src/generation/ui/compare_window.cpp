@@ -1,9 +1,12 @@
 #include "generation/ui/compare_window.h"
+#include "generation/ui/templates_edit.h"
 
 #include "scripting/ui/ReportDialogs.h"
 
 #include "document/ModelDefs.h"
 #include "document/model.h"
+#include "document/versionlist.h"
+#include "diagram/ui/dialog_entries.h"
 #include "model/errors.h"
 #include "model/prompt.h"
 #include "model/struct_alterkey.h"
@@ -24,6 +27,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -181,13 +186,20 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
     PhysicalNameButton = Button(this, QStringLiteral("F"), QStringLiteral("Porovnávat podle\nfyzického názvu"));
     TemplatesButton = Button(this, QStringLiteral("Šablony"), QStringLiteral("Editor šablon"));
     auto *closeButton = Button(this, QStringLiteral("Zavřít"), QString());
+    HelpButton = Button(this, QStringLiteral("?"), QStringLiteral("Help"));
+    setProperty("HelpContext", 700);
+    HelpButton->setEnabled(bool(dialogEntries().ShowHelp));
+    connect(HelpButton, &QToolButton::clicked, this, [] {
+        if (dialogEntries().ShowHelp)
+            dialogEntries().ShowHelp(700);
+    });
     Versions = new QComboBox(this);
+    Versions->setObjectName(QStringLiteral("cb_verze"));
+    Versions->setMaxVisibleItems(20);
     Versions->setEnabled(false);  // only a window of the version manager lists versions
-    // The template editor is not part of the program yet: its button stays
-    // disabled.  The reports need an old model.
+    // The reports need an old model.
     HtmlReportButton->setEnabled(false);
     RtfReportButton->setEnabled(false);
-    TemplatesButton->setEnabled(false);
     RunButton->setVisible(expert);
     RunButton->setEnabled(false);
     auto *modes = new QButtonGroup(this);
@@ -198,7 +210,7 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
     }
     for (QWidget *w : std::initializer_list<QWidget *>{OpenButton, HtmlReportButton, RtfReportButton, RunButton,
                                                       GuidButton, NameButton, PhysicalNameButton, TemplatesButton,
-                                                      Versions, closeButton})
+                                                      Versions, HelpButton, closeButton})
         tools->addWidget(w);
     tools->addStretch();
     layout->addLayout(tools);
@@ -221,10 +233,16 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
     connect(OpenButton, &QToolButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Otevřít starší verzi"), QString(),
                                                           QStringLiteral("Modely (*.dm2 *.dmx *.dmr);;Všechny soubory (*)"));
-        if (!file.isEmpty())
-            OpenOldModel(file);
+        if (file.isEmpty())
+            return;
+        // A file of one's choosing is no version of the project.
+        Versions->setCurrentIndex(-1);
+        m_oldCaption.clear();
+        OpenOldModel(file);
     });
     connect(RunButton, &QToolButton::clicked, this, [this] { OpenAlterScripts(); });
+    // The templates of the difference reports, on the new model.
+    connect(TemplatesButton, &QToolButton::clicked, this, [this] { ShowTemplateEditor(this, m_new, false, 8); });
     for (QToolButton *b : {HtmlReportButton, RtfReportButton})
         connect(b, &QToolButton::clicked, this, [this, b] {
             if (auto dialog = DifferenceReport(b == HtmlReportButton))
@@ -232,7 +250,59 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
         });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RowDetail(row)->exec(); });
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
+    fillVersions();
     updateModeControls();
+}
+
+void TfProjCompare::fillVersions()
+{
+    // A model opened as a version knows its version, and the version its list.
+    m_version = m_new.VersionInfo;
+    m_versions = m_version ? dynamic_cast<TListVerze *>(m_version->OwnerList()) : nullptr;
+    if (!m_versions) {
+        m_version = nullptr;
+        return;
+    }
+    setWindowTitle(QStringLiteral("Verze %1").arg(m_version->VERFULL));
+    m_newCaption = m_version->VERFULL;
+    m_changes.Mode = cmByGuid;
+    // The icon tells an ancestor of the window's version, a descendant, or
+    // neither.
+    static const QColor relation[] = {QColor(0, 128, 0), QColor(0, 0, 255), QColor(160, 160, 160)};
+    for (const TVerze *v : *m_versions) {
+        if (v == m_version)
+            continue;
+        QString text = v->Name().trimmed().isEmpty() ? v->VERFULL : QStringLiteral("%1 - %2").arg(v->VERFULL, v->Name());
+        if (v->ModelHeld)
+            text = QStringLiteral("Akt ") + text;
+        QPixmap mark(12, 12);
+        mark.fill(relation[m_versions->CompareAncestry(*v, *m_version)]);
+        Versions->addItem(QIcon(mark), text, v->ID());
+    }
+    Versions->setCurrentIndex(-1);
+    Versions->setEnabled(true);
+    connect(Versions, &QComboBox::activated, this, [this](int index) { OpenVersion(index); });
+}
+
+bool TfProjCompare::OpenVersion(int index)
+{
+    if (!m_versions || index < 0 || index >= Versions->count())
+        return false;
+    const TVerze *v = m_versions->FindById(Versions->itemData(index).toInt());
+    if (!v)
+        return false;
+    if (Versions->currentIndex() != index)
+        Versions->setCurrentIndex(index);
+    m_oldCaption = v->VERFULL;
+    return OpenOldModel(m_versions->GetFolder() + v->FILENAME);
+}
+
+void TfProjCompare::showVersionCaptions()
+{
+    // The grid's header names the two versions compared.
+    if (m_version)
+        Grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Starý %1").arg(m_oldCaption).trimmed(),
+                                         QStringLiteral("Nový %1").arg(m_newCaption).trimmed()});
 }
 
 TfProjCompare::~TfProjCompare()
@@ -286,8 +356,12 @@ std::unique_ptr<QDialog> TfProjCompare::DifferenceReport(bool html)
 void TfProjCompare::SetMode(int mode)
 {
     m_changes.Mode = quint8(mode);
-    if (m_old)
+    // In a version manager the chosen version is read again for the new mode.
+    if (m_versions && Versions->currentIndex() >= 0) {
+        OpenVersion(Versions->currentIndex());
+    } else if (m_old) {
         compare();
+    }
     updateModeControls();
 }
 
@@ -297,6 +371,7 @@ void TfProjCompare::compare()
     if (m_old)
         m_changes.Compare();
     rebuildTree();
+    showVersionCaptions();
     updateModeControls();
 }
 
@@ -489,7 +564,8 @@ TfProjCompareScript::TfProjCompareScript(QWidget *parent, TProjZmeny &changes, T
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QHBoxLayout;
     TemplatesButton = Button(this, QStringLiteral("Šablony"), QStringLiteral("Editor šablon"));
-    TemplatesButton->setEnabled(false);  // the template editor is not part of the program yet
+    // The "AlterScript" template can be edited before a run.
+    connect(TemplatesButton, &QToolButton::clicked, this, [this] { ShowTemplateEditor(this, m_new, false, 2); });
     RunButton = Button(this, QStringLiteral("Spustit"), QStringLiteral("Spustit AlterScript"));
     tools->addWidget(TemplatesButton);
     tools->addWidget(RunButton);

@@ -9,9 +9,13 @@
 // never one of the application's open models, and after a file that cannot
 // be read the window refers to no old model and compares nothing until one
 // is read.  The difference reports run over the two models and the
-// comparison once an old model is loaded.  The template editor and the
-// version list of a version manager are not part of this program yet:
-// their controls are present and disabled.
+// comparison once an old model is loaded.  The template editor is not part
+// of this program yet: its button is present and disabled.
+//
+// When the diagram window shows a version of a version-manager project,
+// the window offers the project's other versions in its version combo,
+// compares by GUID and names the two versions; a version chosen there is
+// read from its file in the project's folder.
 //
 // The ALTER script dialog lists the changed tables with check boxes (the
 // script covers the ticked ones, all when none is ticked) and runs the
@@ -32,7 +36,9 @@ class QTableWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TListVerze;
 class TModel;
+class TVerze;
 
 // Cell colours of the grid.
 namespace CompareColors {
@@ -59,6 +65,12 @@ public:
     int Mode() const { return m_changes.Mode; }
     bool HasOldModel() const { return m_old != nullptr; }
     TProjZmeny &Changes() { return m_changes; }
+    // The version combo's entry (0..) is read and compared (what choosing
+    // it does); false when it could not be read.
+    bool OpenVersion(int index);
+    // The two versions' captions (old, new); empty outside a version manager.
+    QString OldVersionCaption() const { return m_oldCaption; }
+    QString NewVersionCaption() const { return m_newCaption; }
 
     // Shows the grid of the tree node (what a click on it does).
     void SelectNode(QTreeWidgetItem *item);
@@ -82,6 +94,7 @@ public:
     QToolButton *NameButton = nullptr;
     QToolButton *PhysicalNameButton = nullptr;
     QComboBox *Versions = nullptr;
+    QToolButton *HelpButton = nullptr;
 
 private:
     void compare();
@@ -90,8 +103,14 @@ private:
     void showList(const std::vector<const TProjZmenaPredek *> &changes);
     void showChange(const TProjZmenaPredek &change);
 
+    void fillVersions();
+    void showVersionCaptions();
+
     TModel &m_new;
     std::unique_ptr<TModel> m_old;
+    TVerze *m_version = nullptr;        // the new model's version, in a version manager
+    TListVerze *m_versions = nullptr;   // its project's list
+    QString m_oldCaption, m_newCaption;
     TProjZmeny m_changes;
     bool m_building = false;
 };

@@ -162,7 +162,10 @@ Tf_template::Tf_template(TModel &model, QWidget *owner)
         m_log->appendPlainText(text);
         userPrompt().processEvents();
     };
-    ShowText = [this](const QString &title, const QStringList &lines) { ShowStringsInViewer(this, title, lines); };
+    ShowText = [this](const QString &title, const QStringList &lines) {
+        m_model.LastReport = lines;
+        ShowStringsInViewer(this, title, lines);
+    };
     AskSaveName = [this](const QString &preset) {
         QFileDialog dialog(this, QStringLiteral("Ukládat script jako"), preset);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -541,6 +544,10 @@ void Tf_template::a_generExecute()
             ShowText(QStringLiteral("Generování scriptu"), out.Lines);
     }
     m_elapsed->setText(QTime(0, 0).addMSecs(int(out.ElapsedMs)).toString(QStringLiteral("H:mm:ss.zzz")));
+    // The generation's log is the model's last report (unless a text shown
+    // above took its place).
+    if (out.State != TGenerationOutcome::WriteFailed && !m_log->toPlainText().isEmpty())
+        m_model.LastReport = m_log->toPlainText().split(u'\n');
     setBusy(false);
 }
 

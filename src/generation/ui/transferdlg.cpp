@@ -1,5 +1,6 @@
 #include "transferdlg.h"
 
+#include "conversion_map_dialog.h"
 #include "generationdlg.h"
 
 #include "editors/ui/texteditor.h"
@@ -63,10 +64,10 @@ Tf_prevod_sady::Tf_prevod_sady(TModel &model, QWidget *windowOwner, QWidget *own
     m_run->setObjectName(QStringLiteral("b_run"));
     m_run->setDefault(true);
     connect(m_run, &QPushButton::clicked, this, &Tf_prevod_sady::b_runClick);
-    // The data-type map dialog comes with the template tools.
+    // The user's data-type maps from the model's database to the chosen one.
     m_setup = new QPushButton(QStringLiteral("Nastavení"), this);
     m_setup->setObjectName(QStringLiteral("b_setup"));
-    m_setup->setEnabled(false);
+    connect(m_setup, &QPushButton::clicked, this, &Tf_prevod_sady::b_setupClick);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("b_cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -92,6 +93,7 @@ Tf_prevod_sady::Tf_prevod_sady(TModel &model, QWidget *windowOwner, QWidget *own
         return true;
     };
     ShowLog = [this](const QStringList &lines) { ShowStringsInViewer(this, QStringLiteral("Převod na jinou databázi"), lines); };
+    OpenMapDialog = [this](qint32 target, qint32 source) { ShowConversionMapDialog(this, target, source); };
 }
 
 TTransferOptions Tf_prevod_sady::Options() const
@@ -130,11 +132,21 @@ void Tf_prevod_sady::b_runClick()
         ShowErrorMessage(e.message());
         return;
     }
+    // The conversion's log is the last report of both models.
+    m_model.LastReport = log;
+    converted->LastReport = log;
     if (!OpenModel || !OpenModel(converted))
         return;
     if (m_report->isChecked() && ShowLog)
         ShowLog(log);
     accept();
+}
+
+void Tf_prevod_sady::b_setupClick()
+{
+    const qint32 target = m_targets->currentIndex() >= 0 ? m_targets->currentData().toInt() : 0;
+    if (OpenMapDialog)
+        OpenMapDialog(target, m_model.DATABASEID);
 }
 
 void ShowTransferDialog(TModel &model, QWidget *windowOwner, QWidget *owner)

@@ -31,7 +31,12 @@ public:
     // Shows the conversion log (modal); replaced by tests.
     std::function<void(const QStringList &lines)> ShowLog;
 
+    // Opens the data-type maps of the pair (target, source); replaced by tests.
+    std::function<void(qint32 target, qint32 source)> OpenMapDialog;
+
     void b_runClick();
+    // "Nastavení": the maps from the model's database to the chosen one.
+    void b_setupClick();
 
 private:
     TModel &m_model;

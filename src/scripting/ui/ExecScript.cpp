@@ -2,6 +2,7 @@
 
 #include "diagram/ui/designhost.h"
 #include "document/model.h"
+#include "editors/editor_env.h"
 #include "model/datetime.h"
 #include "model/prompt.h"
 #include "scripting/ScriptHost.h"
@@ -83,9 +84,9 @@ Tf_ExecScript::Tf_ExecScript(QWidget *parent)
     b_stop = new QPushButton(QStringLiteral("&Zastavit"), this);
     b_end = new QPushButton(QStringLiteral("&Konec"), this);
     b_help = new QPushButton(QStringLiteral("&Help"), this);
-    // No help viewer is built yet: the button is there and says so.
-    b_help->setEnabled(false);
-    b_help->setToolTip(QStringLiteral("Nápověda zatím není k dispozici"));
+    b_help->setObjectName(QStringLiteral("b_help"));
+    HelpContext = 1210;
+    BindHelpButton(b_help);
     b_end->setDefault(true);
     for (QPushButton *b : {b_run, b_stop, b_end, b_help}) {
         b->setAutoDefault(false);
@@ -117,6 +118,7 @@ void Tf_ExecScript::UpdateControls()
     const bool idle = !m_running;
     b_run->setEnabled(idle && m_template);
     b_end->setEnabled(idle);
+    b_help->setEnabled(idle && editorEnvironment().HasHelp());
     b_stop->setEnabled(m_running);
     b_stop->setVisible(m_running);
     Progress->setVisible(m_running);

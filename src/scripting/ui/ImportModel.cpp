@@ -21,6 +21,7 @@ constexpr qint32 kImportCategory = 10;
 Tf_ImportModel::Tf_ImportModel(QWidget *parent) : Tf_ExecScript(parent)
 {
     setWindowTitle(QStringLiteral("Import modelu z externího souboru"));
+    HelpContext = 1320;
     if (auto *label = findChild<QLabel *>())
         label->setText(QStringLiteral("Výběr skriptu pro import dat:"));
     auto *row = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "document/model.h"
 #include "generation/generator.h"
+#include "model/filetools.h"
 #include "model/prompt.h"
 #include "model/struct_templates.h"
 #include "model/tools.h"
@@ -27,7 +28,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -207,6 +207,7 @@ std::vector<TPaperFormat> GetPrinterPaperFormats()
 
 Tf_RepRtfBas::Tf_RepRtfBas(QWidget *parent) : Tf_ExecReport(parent)
 {
+    HelpContext = 1230;
     setWindowTitle(QStringLiteral("Generování RTF reportů"));
     RunningQuestion = QStringLiteral("Právě generuji RTF report !!!\r\nMám přesto ukončit dialog ?");
 
@@ -471,6 +472,7 @@ bool Tf_RepRtf::AcceptsTemplate(const TTemplate &t) const
 
 Tf_RepHtmlBas::Tf_RepHtmlBas(QWidget *parent) : Tf_ExecReport(parent)
 {
+    HelpContext = 1240;
     setWindowTitle(QStringLiteral("Generování HTML reportu"));
     RunningQuestion = QStringLiteral("Právě generuji HTML report !!!\r\nMám přesto ukončit dialog ?");
     SaveFilter = QStringLiteral("HTML (*.htm *.html);;Všechny soubory (*)");
@@ -683,15 +685,9 @@ TScriptDialogSession::Outcome Tf_RepHtmlBas::RunPlainTemplate()
         LogWriteln(e.message());
         return TScriptDialogSession::Outcome::Failed;
     }
-    QSaveFile file(StagedFile());
-    if (!file.open(QIODevice::WriteOnly)) {
-        LogWriteln(QStringLiteral("Report %1 nelze zapsat: %2").arg(OutputFile(), file.errorString()));
-        return TScriptDialogSession::Outcome::Failed;
-    }
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.write("\n");
-    if (!file.commit()) {
-        LogWriteln(QStringLiteral("Report %1 nelze zapsat: %2").arg(OutputFile(), file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(StagedFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &cause)) {
+        LogWriteln(QStringLiteral("Report %1 nelze zapsat: %2").arg(OutputFile(), cause));
         return TScriptDialogSession::Outcome::Failed;
     }
     return TScriptDialogSession::Outcome::Ran;

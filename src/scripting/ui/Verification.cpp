@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,6 +17,7 @@ constexpr qint32 kVerificationCategory = 7;
 Tf_ExVerify::Tf_ExVerify(QWidget *parent) : Tf_ExecScript(parent), Verify(Model())
 {
     setWindowTitle(QStringLiteral("Verifikace dat"));
+    HelpContext = 1190;
     auto *group = new QGroupBox(QStringLiteral(" Základní verifikace modelu "), this);
     auto *layout = new QVBoxLayout(group);
     const auto box = [group, layout](const QString &name, const QString &caption) {
@@ -105,4 +107,11 @@ void ShowVerificationDialog(QWidget *parent)
 {
     Tf_ExVerify dialog(parent);
     dialog.exec();
+}
+
+void Tf_ExVerify::RunFinished(TScriptDialogSession::Outcome outcome)
+{
+    Tf_ExecScript::RunFinished(outcome);
+    if (TModel *model = Model())
+        model->LastReport = MeLog->toPlainText().split(u'\n');
 }

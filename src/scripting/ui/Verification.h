@@ -32,6 +32,8 @@ protected:
     bool AcceptsTemplate(const TTemplate &t) const override;
     void RegisterScriptObjects(TScriptEngine2 &engine) override;
     void PrepareRun(bool defineOnly) override;
+    // The check's log becomes the model's last report.
+    void RunFinished(TScriptDialogSession::Outcome outcome) override;
 };
 
 // Opens the verification dialog over the active model.

@@ -5,18 +5,41 @@
 #include "mdi.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QtDebug>
 
-TMainWindowAutomation::TMainWindowAutomation(Tf_mdimain &window) : QObject(&window), m_window(window)
+TMainWindowAutomation::TMainWindowAutomation(Tf_mdimain &window, bool automationStart)
+    : QObject(&window), m_window(window), m_automationStart(automationStart)
 {
     m_server = new TAutomationServer(*this, QDBusConnection::sessionBus(), this);
     QString error;
     if (!m_server->Register(&error))
         qWarning().noquote() << QStringLiteral("Automatizační služba %1 nebyla spuštěna: %2")
                                     .arg(QString::fromLatin1(kAutomationService), error);
+    connect(m_server, &TAutomationServer::BusLost, this, &TMainWindowAutomation::busLost);
+}
+
+void TMainWindowAutomation::busLost()
+{
+    if (!m_automationStart || m_window.isVisible())
+        return;  // the user's own run goes on without the service
+    QStringList unsaved;
+    for (TModel *m : Models())
+        if (m->Changed)
+            unsaved << (m->FileName.isEmpty() ? m->TitleBlock.ModelName : m->FileName);
+    if (unsaved.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("Sběrnice sezení skončila: program končí");
+        ExitProgram();
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("Sběrnice sezení skončila; neuložené modely zůstávají otevřené: %1")
+                                .arg(unsaved.join(QStringLiteral(", ")));
+    m_automationStart = false;
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    ShowMain();
 }
 
 TModel *TMainWindowAutomation::LoadModel(const QString &fileName)

@@ -4,6 +4,7 @@
 #include "diagram/ui/graphcontext2.h"
 
 #include "colorchoice.h"
+#include "gallerywindow.h"
 #include "targetdb.h"
 #include "shell/glob.h"
 #include "shell/history.h"
@@ -127,6 +128,24 @@ TGalerie &TShellDesignHost::Gallery()
 bool TShellDesignHost::GalleryChanged()
 {
     return m_global.SaveGallery();
+}
+
+bool TShellDesignHost::EditGalleryItem(QWidget *owner, TGalerPolozka &item)
+{
+    Tf_galer_polozka dialog(owner, item);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TShellDesignHost::ShowGallery(QWidget *)
+{
+    if (OnShowGallery)
+        OnShowGallery();
+}
+
+void TShellDesignHost::RefreshGallery()
+{
+    if (OnRefreshGallery)
+        OnRefreshGallery();
 }
 
 QColor TShellDesignHost::ChooseColor(QWidget *owner, const QColor &initial)

@@ -56,6 +56,13 @@ public:
     TGalerie &Gallery() override;
     bool GalleryChanged() override;
     QColor ChooseColor(QWidget *owner, const QColor &initial) override;
+    // The gallery's windows, while the main window says where they are.
+    bool HasGalleryWindow() const override { return bool(OnShowGallery); }
+    bool EditGalleryItem(QWidget *owner, TGalerPolozka &item) override;
+    void ShowGallery(QWidget *) override;
+    void RefreshGallery() override;
+    std::function<void()> OnShowGallery;
+    std::function<void()> OnRefreshGallery;
 
 private:
     TGlobal &m_global;

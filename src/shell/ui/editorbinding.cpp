@@ -1,11 +1,8 @@
 #include "editorbinding.h"
 
+#include "helpwindow.h"
 #include "shell/glob.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
 
 TShellEditors::TShellEditors(TGlobal &settings) : m_settings(settings)
 {
@@ -78,12 +75,11 @@ void TShellEditors::SetCustomColors(const QStringList &lines)
         qWarning("The custom colours could not be written to the settings");
 }
 
-// The help pages are HTML files of the help folder, one per context number.
-bool TShellEditors::HasHelp() const { return !m_settings.HelpFile.isEmpty() && QDir(m_settings.HelpFile).exists(); }
+// The help pages of the help folder, by the map of help contexts; a
+// context without a page shows nothing.
+bool TShellEditors::HasHelp() const { return HelpAvailable(); }
 
 void TShellEditors::ShowHelp(int context) const
 {
-    const QFileInfo page(QDir(m_settings.HelpFile).filePath(QString::number(context) + QStringLiteral(".html")));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page.exists() ? page.absoluteFilePath()
-                                                                : QDir(m_settings.HelpFile).absolutePath()));
+    ShowHelpContext(context);
 }

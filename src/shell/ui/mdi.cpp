@@ -5,7 +5,10 @@
 #include "mdi_rules.h"
 #include "shell/history.h"
 #include "shell/settingskey.h"
+#include "gallerywindow.h"
+#include "helpwindow.h"
 #include "splash.h"
+#include "tipoftheday.h"
 
 #include "diagram/diagram_settings.h"
 #include "diagram/diagram_source.h"
@@ -195,10 +198,14 @@ void Tf_mdimain::FormCreate(TGlobalServices services)
         m_splash->StartCloseTimer();
     ConnectModelCommands();
     ConnectDesignCommands();
+    ConnectSideWindows();
     InstallDialogEntries(true);
+    InstallSideEntries(true);
+    // F1 shows the help of the focused window (the main window's own: 5).
+    qApp->installEventFilter(new THelpKeyFilter(5, this));
     UpdateCommandStates();
     // The automation service on the session bus (a child of this window).
-    new TMainWindowAutomation(*this);
+    new TMainWindowAutomation(*this, m_automationStart);
 }
 
 void Tf_mdimain::ApplyPageSize(const TGlobal &g)
@@ -220,6 +227,12 @@ Tf_mdimain::~Tf_mdimain()
         delete child;
     ActiveModel = nullptr;
     InstallDialogEntries(false);
+    InstallSideEntries(false);
+    if (m_designHost) {
+        m_designHost->OnShowGallery = nullptr;
+        m_designHost->OnRefreshGallery = nullptr;
+    }
+    CloseHelpWindow();
     if (m_scriptHost)
         m_scriptHost->MenuManager()->SetParentItem(nullptr);
     m_editors.reset();
@@ -250,11 +263,16 @@ void Tf_mdimain::Timer1Timer()
         m_startupDone = true;
         QStringList restored;
         TGlobal &g = GlobalSettings();
-        // The tip of the day and the gallery window come with their windows.
+        // Each in a guard of its own: without tips there is no window.
+        if (g.TipOfTheDay)
+            guarded([this] { ShowTipOfTheDay(this); });
+        if (g.GalleryVisible && !m_automationStart)
+            guarded([this] { CreateGalleryWindow(true); });
         if (g.DefinitionsFailed) {
-            // The definitions could not be read (the user has been told): the
-            // run ends here.  The settings dialog, where the definitions file
-            // is chosen, will open before that once it exists.
+            // The definitions could not be read (the user has been told):
+            // the settings dialog, where the definitions file is chosen, and
+            // then the end of the run.
+            guarded([this] { ShowSettingsDialog(); });
             TerminateApplication();
         } else {
             if (g.SaveDesktop)
@@ -411,16 +429,20 @@ void Tf_mdimain::TerminateApplication()
 
 bool Tf_mdimain::CloseQuery()
 {
-    // 1. The version-manager windows are asked first once they exist; the
-    //    first refusal stops the shutdown there.
+    // 1. The version-manager windows are asked first; the first refusal
+    //    stops the shutdown there.
+    if (!CloseVersionManagers())
+        return false;
     // 2.1 The desktop record of the model windows still open.
     if (GlobalSettings().SaveDesktop)
         guarded([this] { SaveDesktop(); });
     // 2.2 Every child is asked, also after a refusal.
     bool allAgreed = true;
+    // Not the gallery window: it goes with the main window without closing,
+    // so that it opens again at the next start.
     const QList<QMdiSubWindow *> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *child : children) {
-        if (!child->close())
+        if (child != m_gallery && !child->close())
             allAgreed = false;
     }
     QCoreApplication::processEvents();
@@ -436,6 +458,14 @@ void Tf_mdimain::closeEvent(QCloseEvent *event)
     // FormClose: the recent files.
     if (!m_recentFiles->SaveToRegistry(*GlobalSettings().OpenConfigKey()))
         qWarning("The recent files could not be written to the settings");
+    // Values changed without a save of the settings (the experts-only
+    // dialog) are saved now.
+    if (TGlobal &g = GlobalSettings(); g.SettingsUnsaved && g.SaveSettings(false))
+        g.SettingsUnsaved = false;
+    // The gallery window's view style is kept; it opens again at the next
+    // start, as it was open at the end.
+    if (Tf_galer *gallery = GalleryWindow())
+        gallery->SaveViewStyle();
     if (m_tray)
         m_tray->hide();
     event->accept();

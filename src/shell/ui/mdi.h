@@ -32,6 +32,10 @@ class QWheelEvent;
 class THistoryStringList;
 class TAddInMenu;
 class Tf_splash;
+class Tf_galer;
+class Tf_galerChild;
+class Tf_verze;
+class Tf_verzeChild;
 class tf_design;
 class TShellDesignHost;
 class TShellDocumentSettings;
@@ -86,8 +90,6 @@ public:
     bool StartupDone() const { return m_startupDone; }
     QMdiArea *MdiArea() const { return m_mdi; }
     THistoryStringList &RecentFiles() const { return *m_recentFiles; }
-    // Files that reached OpenFile while opening models is not available yet.
-    const QStringList &OpenRequests() const { return m_openRequests; }
     // A command (menu item or toolbar control) by its name, e.g. "Open1".
     QAction *Command(const QString &name) const { return m_commands.value(name); }
     QList<QToolBar *> Toolbars() const;
@@ -124,6 +126,25 @@ public:
     // A model window's notification of a changed tool, view, zoom or submodel.
     void DesignNotify(tf_design *sender);
     void SyncToolButtons(tf_design *window);
+
+    // ---- the windows beside the model windows
+    // The gallery window to the front, created when there is none.
+    void ShowGallery();
+    // keepActive: the window that was active stays in front (the start-up
+    // opens the gallery beside what the user works on).
+    Tf_galerChild *CreateGalleryWindow(bool keepActive = false);
+    bool GalleryOpen() const { return m_gallery != nullptr; }
+    Tf_galer *GalleryWindow() const;
+    // A new version-manager window, shown.
+    Tf_verze *ShowVersionManager();
+    // "Vložit model do správce verzí": a new project whose first version
+    // is the window's model.
+    void CreateVersionProjectFromModel(tf_design &window);
+    // "Nastavení prostředí": the settings dialog, then the active model
+    // window drawn again.
+    virtual void ShowSettingsDialog();
+    // The help index ("Index", the toolbar's Help).
+    void ShowHelpIndex();
 
 private:
     enum class Rule;
@@ -181,7 +202,6 @@ private:
     bool m_startupDone = false;
     bool m_automationStart = false;
     QStringList m_arguments;
-    QStringList m_openRequests;
     std::unique_ptr<THistoryStringList> m_recentFiles;
     QHash<QString, QAction *> m_commands;
     QHash<QAction *, Rule> m_rules;
@@ -211,4 +231,10 @@ private:
     TWheelRouter m_wheel;
     QObject *m_markFrame = nullptr; // paints the frame of a sticky tool's button
     std::unique_ptr<TAddInMenu> m_addInMenu; // "Add in" as the script menu manager sees it
+    QPointer<QMdiSubWindow> m_gallery; // a Tf_galerChild
+    // The windows beside the model windows (mdi_side.cpp).
+    void ConnectSideWindows();
+    void InstallSideEntries(bool install);
+    // The version managers are asked first at the end; false: one refused.
+    bool CloseVersionManagers();
 };

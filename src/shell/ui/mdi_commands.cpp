@@ -5,6 +5,8 @@
 
 #include "mdi.h"
 
+#include "generation/ui/database_pages.h"
+
 #include "mdi_rules.h"
 #include "qtprinter.h"
 #include "shell/printersetup.h"
@@ -18,6 +20,7 @@
 #include "shell/glob.h"
 #include "scripting/ui/Verification.h"
 #include "connections/ui/reveng_dialog.h"
+#include "wizards/ui/wizards_ui.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -150,15 +153,21 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
         ShowReverseEngineering(this, &settings);
     });
     Implemented(universal);
-    AddCommand(rev, "m_RevAdo", QStringLiteral("Nepodporované databáze"), Rule::Always);
+    // The per-database wizards: each opens its form over the main window.
+    auto wizard = [this](QWidget *container, const char *name, const QString &text, void (*show)(QWidget *)) {
+        QAction *a = AddCommand(container, name, text, Rule::Always);
+        connect(a, &QAction::triggered, this, [this, show] { show(this); });
+        Implemented(a);
+    };
+    wizard(rev, "m_RevAdo", QStringLiteral("Nepodporované databáze"), ShowRevAdo);
     rev->addSeparator();
     QMenu *older = rev->addMenu(QStringLiteral("Starší databáze"));
-    AddCommand(older, "Interbasepesnativnpipojen1", QStringLiteral("Interbase přes nativní připojení"), Rule::Always);
-    AddCommand(older, "InterbasepesBDE1", QStringLiteral("Interbase přes BDE"), Rule::Always);
-    AddCommand(older, "MSSQLpesnativnpipojen1", QStringLiteral("MS SQL přes nativní připojení"), Rule::Always);
-    AddCommand(older, "m_ReMSSQLAdo", QStringLiteral("MS SQL přes ADO"), Rule::Always);
-    AddCommand(older, "MSSQLpesODBC1", QStringLiteral("MS SQL přes ODBC"), Rule::Always);
-    AddCommand(older, "Paradox1", QStringLiteral("Paradox"), Rule::Always);
+    wizard(older, "Interbasepesnativnpipojen1", QStringLiteral("Interbase přes nativní připojení"), ShowRevNatInterb);
+    wizard(older, "InterbasepesBDE1", QStringLiteral("Interbase přes BDE"), ShowRevBdeInterb);
+    wizard(older, "MSSQLpesnativnpipojen1", QStringLiteral("MS SQL přes nativní připojení"), ShowRevNatMSSQL);
+    wizard(older, "m_ReMSSQLAdo", QStringLiteral("MS SQL přes ADO"), ShowRevAdoMSSQL);
+    wizard(older, "MSSQLpesODBC1", QStringLiteral("MS SQL přes ODBC"), ShowRevOdbcMSSQL);
+    wizard(older, "Paradox1", QStringLiteral("Paradox"), ShowRevParadox);
     menu->addSeparator();
 
     QAction *print = AddCommand(menu, "Print1", QStringLiteral("Tisk"), Rule::Model, QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -182,6 +191,14 @@ void Tf_mdimain::CreateFileMenu(QMenu *menu)
     Implemented(exportGraph);
     menu->addSeparator();
     AddCommand(menu, "Nastavenprosted1", QStringLiteral("Nastavení prostředí"), Rule::Always);
+    QAction *enabled = AddCommand(menu, "m_EnabledDatabases", QStringLiteral("Povolené databáze"), Rule::Always);
+    connect(enabled, &QAction::triggered, this, [this] { ShowEnabledDatabases(this); });
+    Implemented(enabled);
+    QAction *maps = AddCommand(menu, "m_ConversionMaps", QStringLiteral("Nastavení převodu mezi databázemi"), Rule::Always);
+    connect(maps, &QAction::triggered, this, [this] { ShowConversionMapDialog(this); });
+    Implemented(maps);
+    // Expert mode only (shown once the settings are read).
+    AddCommand(menu, "m_ExpertsOnly", QStringLiteral("Experts only"), Rule::Always)->setVisible(false);
     menu->addSeparator();
     QAction *exit = AddCommand(menu, "Exit1", QStringLiteral("Konec programu"), Rule::Always);
     connect(exit, &QAction::triggered, this, &QWidget::close);

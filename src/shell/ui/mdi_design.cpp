@@ -12,11 +12,16 @@
 #include "diagram/ui/dialog_entries.h"
 #include "generation/ui/compare_window.h"
 #include "generation/ui/generationdlg.h"
+#include "generation/ui/templates_edit.h"
+#include "connections/ui/reveng_dialog.h"
 #include "generation/ui/transferdlg.h"
 #include "scripting/ui/RunScript.h"
 #include "scripting/ui/Verification.h"
 
+#include "datamodul.h"
+
 #include <QAction>
+#include <QSettings>
 #include <QComboBox>
 #include <QMdiArea>
 
@@ -66,7 +71,10 @@ void Tf_mdimain::ConnectDesignCommands()
         [this](tf_design &w) { dialogEntries().EditTextObjects(this, *w.Model()); });
     wireEntry(
         "sb_todo", [] { return bool(dialogEntries().ShowToDoList); },
-        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 0); });
+        [this](tf_design &w) { dialogEntries().ShowToDoList(this, *w.Model(), 0, 1); });
+    wireEntry(
+        "sb_templates", [] { return bool(dialogEntries().ShowTemplateEditor); },
+        [](tf_design &w) { w.ShowTemplateEditor(); });
 
     // A checkable item's own tick is not the truth: the window's value is,
     // and UpdateCommandStates puts it back on every copy.
@@ -110,6 +118,9 @@ void Tf_mdimain::InstallDialogEntries(bool install)
         entries.ShowTransfer = nullptr;
         entries.ShowComparison = nullptr;
         entries.ShowScripts = nullptr;
+        entries.ShowTemplateEditor = nullptr;
+        entries.ShowReverseEngineering = nullptr;
+        SetTemplateHighlighterHook({});
         return;
     }
     entries.ShowGeneration = [](QWidget *parent, TModel &model) { ShowGenerationDialog(model, parent); };
@@ -123,6 +134,25 @@ void Tf_mdimain::InstallDialogEntries(bool install)
         TfProjCompare window(parent, model, designHost().ExpertsOnly());
         window.exec();
     };
+    entries.ShowTemplateEditor = [](QWidget *parent, TModel &model, bool modeless, int category) {
+        ShowTemplateEditor(parent, model, modeless, category);
+    };
+    entries.ShowReverseEngineering = [](QWidget *parent) {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("mallow"), QStringLiteral("brindle2"));
+        settings.setFallbacksEnabled(false);
+        ShowReverseEngineering(parent, &settings);
+    };
+    SetTemplateHighlighterHook([](QsciScintilla *editor, int language) {
+        TDataModule1 *data = TDataModule1::Instance();
+        if (!data)
+            return;
+        if (language == 0)
+            data->ApplyTemplateHighlighter(editor);
+        else if (language == 2)
+            data->ApplyVBScriptHighlighter(editor);
+        else
+            data->ApplyJScriptHighlighter(editor);
+    });
     entries.ShowScripts = [](QWidget *parent, TModel &model) {
         // The script window works on the active model: the window's.
         designHost().SetActiveModel(&model);

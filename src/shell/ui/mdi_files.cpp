@@ -5,6 +5,7 @@
 
 #include "shell/cmdline.h"
 #include "shell/history.h"
+#include "versionmanager.h"
 #include "shell/settingskey.h"
 
 #include "diagram/ui/design.h"
@@ -43,11 +44,18 @@ QMdiSubWindow *Tf_mdimain::OpenFile(const QString &fileName)
     }
     try {
         if (QFileInfo(fileName.trimmed()).suffix().compare(QStringLiteral("DP2"), Qt::CaseInsensitive) == 0) {
-            // Projects open in the version manager, which comes later; the
-            // request is recorded like a model's.
-            m_openRequests << fileName;
-            statusBar()->showMessage(fileName);
-            return nullptr;
+            // A project opens in a version manager; one that cannot be read
+            // closes it again (the user has been told) and is not recorded.
+            Tf_verze *manager = ShowVersionManager();
+            QMdiSubWindow *child = qobject_cast<QMdiSubWindow *>(manager->parentWidget());
+            try {
+                manager->LoadProject(fileName);
+            } catch (const EBrindleError &) {
+                delete child;
+                return nullptr;
+            }
+            m_recentFiles->AddFile(fileName);
+            return child;
         }
         QMdiSubWindow *window = OpenModelWindow(fileName);
         // Only a file that opened goes to the recent files.

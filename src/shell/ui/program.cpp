@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "connections/ui/reveng_dialog.h"
+#include "generation/ui/database_pages.h"
 
 #include "datamodul.h"
 #include "mdi.h"
@@ -143,6 +144,9 @@ int ProgramMain(int argc, char **argv)
         options.services.definitions = std::make_unique<TDefinitionStore>();
         Tf_mdimain mainWindow(std::move(options));
         TDataModule1 dataModule;
+        // The settings dialog's pages of the enabled databases and the
+        // data-type maps.
+        RegisterDatabaseSettingsPages();
         // Models that scripts build from a "Schema" open in new windows.
         RegisterSchemaForTemplateRuns();
         TWindowSchemaHost schemaWindows(&mainWindow);

@@ -1,5 +1,7 @@
 #include "targetdb.h"
 
+#include "helpwindow.h"
+
 #include "shell/glob.h"
 
 #include "document/DefinitionStore.h"
@@ -28,12 +30,12 @@ Tf_vyber_cil_datab::Tf_vyber_cil_datab(const tlist_sady *definitions, const TCus
     ok->setObjectName(QStringLiteral("b_ok"));
     ok->setDefault(true);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("b_cancel"));
-    // Help by the dialog's help context (115); the help pages come later,
-    // so the button is there and disabled until then.
+    // Help by the dialog's help context (115), also for F1.
+    setProperty("HelpContext", 115);
     QPushButton *help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("b_help"));
-    help->setProperty("helpContext", 115);
-    help->setEnabled(false);
+    help->setEnabled(HelpAvailable());
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(115); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

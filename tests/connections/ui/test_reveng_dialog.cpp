@@ -11,6 +11,8 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "model/struct_entity.h"
+#include "model/datetime.h"
+#include "model/modelclock.h"
 #include "model/struct_templates.h"
 #include "scripting/ui/TemplateVariableEditor.h"
 
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QCheckBox>
@@ -163,19 +166,30 @@ TEST_F(RevEngDialogTest, ALongRunStopsOnStopAndLeavesNoModel)
     EXPECT_TRUE(d->SbRun->isEnabled());
 }
 
-TEST_F(RevEngDialogTest, ClosingDuringARunStopsItAndThenCloses)
+// Closing during a run asks first; only "Yes" stops the run and closes.
+TEST_F(RevEngDialogTest, ClosingDuringARunAsksAndOnlyYesCloses)
 {
-    QTemporaryDir dir;
-    auto d = Open(MakeDatabase(dir));
-    d->show();
-    d->SbLogin->click();
-    ASSERT_TRUE(d->Connected());
-    d->Run.ScriptText += QStringLiteral("\nfunction Main() { for (var i = 0; ; ++i) Log.Writeln('row ' + i); }");
-    QMetaObject::invokeMethod(d.get(), &QWidget::close, Qt::QueuedConnection);
-    d->SbRun->click();
-    EXPECT_FALSE(d->Busy());
-    QApplication::processEvents();
-    EXPECT_FALSE(d->isVisible());
+    for (const IUserPrompt::Answer answer : {IUserPrompt::No, IUserPrompt::Cancel, IUserPrompt::Yes}) {
+        SCOPED_TRACE(int(answer));
+        QTemporaryDir dir;
+        auto d = Open(MakeDatabase(dir));
+        d->show();
+        d->SbLogin->click();
+        ASSERT_TRUE(d->Connected());
+        d->Run.ScriptText += QStringLiteral("\nfunction Main() { for (var i = 0; ; ++i) Log.Writeln('row ' + i); }");
+        prompt.questions.clear();
+        prompt.answers = {answer};
+        QMetaObject::invokeMethod(d.get(), &QWidget::close, Qt::QueuedConnection);
+        // A run that goes on is stopped by its own button afterwards.
+        if (answer != IUserPrompt::Yes)
+            QMetaObject::invokeMethod(d->SbStop, &QPushButton::click, Qt::QueuedConnection);
+        d->SbRun->click();
+        EXPECT_FALSE(d->Busy());
+        ASSERT_EQ(prompt.questions.size(), 1);
+        EXPECT_EQ(prompt.questions[0], QStringLiteral("Právě běží reverse engineering !!!\r\nMám přesto ukončit dialog ?"));
+        QApplication::processEvents();
+        EXPECT_EQ(d->isVisible(), answer != IUserPrompt::Yes);
+    }
 }
 
 TEST_F(RevEngDialogTest, TheVariablesReachMainAndComeBackWithTheAlias)
@@ -249,23 +263,224 @@ TEST_F(RevEngDialogTest, AFailedMainStoresNoVariablesInTheAlias)
     EXPECT_EQ(d->Run.Schema.Model(), nullptr);
 }
 
-TEST_F(RevEngDialogTest, ChoosingASchemaLoadsItsTables)
+namespace {
+
+// A template of the test's own, offered in the dialog beside the shipped ones.
+struct TOwnTemplate
 {
+    explicit TOwnTemplate(const QString &script) : Template(nullptr)
+    {
+        Template.SetName(QStringLiteral("OwnTemplate"));
+        Template.Caption = QStringLiteral("Vlastní šablona");
+        Template.Language = 1;
+        Template.Category = 6;
+        Template.MainScript = true;
+        Template.Author = QStringLiteral("Jana Nováková");
+        Template.Company = QStringLiteral("Sklady s.r.o.");
+        Template.Version = QStringLiteral("1.2");
+        Template.Created = EncodeDateTime(QDate(2023, 5, 1), QTime());
+        Template.Modified = EncodeDateTime(QDate(2024, 2, 29), QTime());
+        Template.Description = QStringLiteral("Čte sklad.");
+        Template.Value = script.split(u'\n');
+    }
+    void Choose(Tf_RevEng &d)
+    {
+        d.CbTemplates->addItem(Template.Caption, QVariant::fromValue(static_cast<void *>(&Template)));
+        d.CbTemplates->setCurrentIndex(d.CbTemplates->count() - 1);
+    }
+    TTemplate Template;
+};
+
+QStringList Items(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+QStringList TableLines(const QListWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+} // namespace
+
+// Login, a failed login, logout, a failed logout and a template that sets
+// no database: what the log says (with the time) and what can be pressed.
+TEST_F(RevEngDialogTest, LoginAndLogoutSayWhatHappenedAndWhen)
+{
+    TFixedModelClock clock(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7)));
+    const QString time = TimeText(ModelClock());
     QTemporaryDir dir;
-    auto d = Open(MakeDatabase(dir));
-    // A template whose Connect offers two schemas and loads tables per schema.
-    d->Run.ScriptText += QStringLiteral(
-        "\nfunction Connect() { Database.Connect(); Database.EnableOnComboChange = true;"
-        " Database.Combo2AddValue('first'); Database.Combo2AddValue('second'); }"
-        "\nfunction OnCombo2Change() { Schema.ClearTables(); var t = Schema.AddTable();"
-        " t.TableName = Database.Combo2SelectedValue + '_table'; t.Selected = true; }");
+    const QString file = MakeDatabase(dir);
+    struct Case
+    {
+        const char *what;
+        QString extraScript;  // appended to the SQLite template
+        QString database;
+        bool logoutToo;
+        QStringList logged;
+        bool connected;
+    };
+    const Case cases[] = {
+        {"connect and logout", QString(), file, true,
+         {QStringLiteral("Připojuji se k databázi (%1)").arg(time), QStringLiteral("Připojeno k databázi (%1)").arg(time),
+          QStringLiteral("Odpojuji se od databáze (%1)").arg(time), QStringLiteral("Odpojeno od databáze (%1)").arg(time)},
+         false},
+        {"a file that is not there", QString(), dir.filePath(QStringLiteral("missing.db")), false,
+         {QStringLiteral("Připojuji se k databázi (%1)").arg(time), QStringLiteral("Připojení se nezdařilo")}, false},
+        {"a Connect that does not connect", QStringLiteral("\nfunction Connect() { }"), file, false,
+         {QStringLiteral("Připojuji se k databázi (%1)").arg(time), QStringLiteral("Připojení se nezdařilo")}, false},
+        {"a Disconnect that fails", QStringLiteral("\nfunction Disconnect() { throw new Error('server busy'); }"), file, true,
+         {QStringLiteral("Připojeno k databázi (%1)").arg(time), QStringLiteral("Odpojuji se od databáze (%1)").arg(time),
+          QStringLiteral("Odpojení od databáze se nezdařilo")},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = Open(c.database);
+        d->Run.ScriptText += c.extraScript;
+        d->SbLogin->click();
+        if (c.logoutToo) {
+            ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+            d->SbLogout->click();
+        }
+        const QStringList lines = Log(*d).split(u'\n');
+        qsizetype from = 0;
+        for (const QString &line : c.logged) {
+            const qsizetype at = lines.indexOf(line, from);
+            EXPECT_GE(at, 0) << "missing in order: " << line.toStdString() << "\n" << Log(*d).toStdString();
+            from = at < 0 ? from : at + 1;
+        }
+        EXPECT_EQ(d->Connected(), c.connected);
+        EXPECT_EQ(d->SbRun->isEnabled(), c.connected);
+        EXPECT_EQ(d->SbLogout->isEnabled(), c.connected);
+        EXPECT_EQ(d->SbLogin->isEnabled(), !c.connected);
+        EXPECT_EQ(d->Run.Database.Connected(), c.connected);
+        if (!c.connected && c.logoutToo) {
+            EXPECT_EQ(d->PageControl1->currentIndex(), 0);
+        }
+    }
+
+    // A template whose DefineVariables sets no database: the error box, no kind.
+    TOwnTemplate own(QStringLiteral("function DefineVariables() { }"));
+    auto d = std::make_unique<Tf_RevEng>(nullptr, nullptr);
+    own.Choose(*d);
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_EQ(prompt.messages[0], QStringLiteral("Ve funkci \"DefineVariables\" nebyla nalezena definice čísla databáze!"));
+    EXPECT_EQ(d->CbConType->count(), 0);
+    EXPECT_FALSE(d->SbLogin->isEnabled());
+    EXPECT_FALSE(d->BbSetUp->isEnabled());
+    // The properties page shows the template.
+    EXPECT_EQ(d->LaAuthor->text(), QStringLiteral("Jana Nováková"));
+    EXPECT_EQ(d->LaCompany->text(), QStringLiteral("Sklady s.r.o."));
+    EXPECT_EQ(d->LaCreated->text(), ShortDateText(QDateTime(QDate(2023, 5, 1), QTime())));
+    EXPECT_EQ(d->LaModified->text(), ShortDateText(QDateTime(QDate(2024, 2, 29), QTime())));
+    EXPECT_EQ(d->MePopis->toPlainText(), QStringLiteral("Čte sklad."));
+}
+
+// Without the template's own choosers, the catalogs and schemas of the
+// tables are offered, and the list shows and keeps what they choose.
+TEST_F(RevEngDialogTest, TheChoosersFilterTheTablesByCatalogAndSchema)
+{
+    TOwnTemplate own(QStringLiteral(
+        "function DefineVariables() { Schema.DatabaseId = 110; }\n"
+        "function add(c, s, n, on) { var t = Schema.AddTable(); t.TableCatalog = c; t.TableSchema = s; t.TableName = n; t.Selected = on; }\n"
+        "function Connect() { Database.Connect(); Schema.ClearTables();"
+        " add('sklad', 'public', 'zbozi', true); add('sklad', 'archiv', 'zbozi_2020', true);"
+        " add('ucty', 'public', 'faktura', true); add('', 'archiv', 'stare', false); }\n"
+        "function Disconnect() { Database.Disconnect(); }"));
+    auto d = std::make_unique<Tf_RevEng>(nullptr, nullptr);
+    own.Choose(*d);
+    EXPECT_FALSE(d->BbSetUp->isEnabled());  // "ostatní typ připojení" has nothing to set up
     d->SbLogin->click();
     ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
-    EXPECT_FALSE(d->CbSchema->isHidden());
-    EXPECT_EQ(d->CbSchema->count(), 2);
+    EXPECT_FALSE(d->PaCombo1->isHidden());
+    EXPECT_FALSE(d->PaCombo2->isHidden());
+    EXPECT_EQ(Items(d->CbCatalog), (QStringList{QStringLiteral("Všechny"), QStringLiteral("sklad"), QStringLiteral("ucty")}));
+    EXPECT_EQ(Items(d->CbSchema), (QStringList{QStringLiteral("Všechny"), QStringLiteral("archiv"), QStringLiteral("public")}));
+    EXPECT_EQ(TableLines(d->ClTables), (QStringList{QStringLiteral("sklad.public.zbozi"), QStringLiteral("sklad.archiv.zbozi_2020"),
+                                                    QStringLiteral("ucty.public.faktura"), QStringLiteral("archiv.stare")}));
+    const struct
+    {
+        int catalog, schema;
+        QStringList lines;
+    } filters[] = {
+        {0, 2, {QStringLiteral("sklad.public.zbozi"), QStringLiteral("ucty.public.faktura")}},
+        {1, 2, {QStringLiteral("sklad.public.zbozi")}},
+        {1, 0, {QStringLiteral("sklad.public.zbozi"), QStringLiteral("sklad.archiv.zbozi_2020")}},
+        {2, 1, {}},
+        {0, 1, {QStringLiteral("sklad.archiv.zbozi_2020"), QStringLiteral("archiv.stare")}},
+    };
+    for (const auto &f : filters) {
+        d->CbCatalog->setCurrentIndex(f.catalog);
+        d->CbSchema->setCurrentIndex(f.schema);
+        EXPECT_EQ(TableLines(d->ClTables), f.lines) << f.catalog << "/" << f.schema;
+    }
+    // A mark made under one filter stays when the filter changes.
+    ASSERT_EQ(d->ClTables->item(0)->text(), QStringLiteral("sklad.archiv.zbozi_2020"));
+    d->ClTables->item(0)->setCheckState(Qt::Unchecked);
+    d->CbCatalog->setCurrentIndex(1);
+    d->CbSchema->setCurrentIndex(0);
+    d->CbCatalog->setCurrentIndex(0);
+    ASSERT_EQ(d->ClTables->count(), 4);
+    EXPECT_EQ(d->ClTables->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(d->ClTables->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(d->Run.Schema.Table(1)->Selected);
+}
+
+// The template's own choosers: its names, "Všechny načtené položky", the
+// default value loaded at login, each other value loaded once.
+TEST_F(RevEngDialogTest, TheTemplatesChoosersLoadEachSchemaOnce)
+{
+    TOwnTemplate own(QStringLiteral(
+        "function DefineVariables() { Schema.DatabaseId = 110; }\n"
+        "function Connect() { Database.Connect(); Database.EnableOnComboChange = true; Database.Combo2Name = 'Schéma';"
+        " Database.Combo2AddValue('second'); Database.Combo2AddValue('first'); Database.Combo2DefaultValue = 'first'; }\n"
+        "function OnCombo2Change() { var s = Database.Combo2SelectedValue; Log.Writeln('loading ' + s);"
+        " var t = Schema.AddTable(); t.TableSchema = s; t.TableName = s + '_table'; t.Selected = true; }\n"
+        "function Disconnect() { Database.Disconnect(); }"));
+    auto d = std::make_unique<Tf_RevEng>(nullptr, nullptr);
+    own.Choose(*d);
+    const auto loads = [this, &d](const char *value) { return int(Log(*d).count(QStringLiteral("loading ") + QString::fromLatin1(value))); };
+    d->SbLogin->click();
+    ASSERT_TRUE(d->Connected()) << Log(*d).toStdString();
+    EXPECT_TRUE(d->PaCombo1->isHidden());
+    EXPECT_FALSE(d->PaCombo2->isHidden());
+    EXPECT_EQ(d->LaCombo2->text(), QStringLiteral(" Schéma : "));
+    EXPECT_EQ(Items(d->CbSchema), (QStringList{QStringLiteral("Všechny načtené položky"), QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(d->CbSchema->currentText(), QStringLiteral("first"));
+    EXPECT_EQ(loads("first"), 1);
+    EXPECT_EQ(TableLines(d->ClTables), QStringList{QStringLiteral("first.first_table")});
+    d->CbSchema->setCurrentIndex(2);
+    EXPECT_EQ(loads("second"), 1);
+    EXPECT_EQ(TableLines(d->ClTables), QStringList{QStringLiteral("second.second_table")});
+    d->CbSchema->setCurrentIndex(0);
+    EXPECT_EQ(TableLines(d->ClTables), (QStringList{QStringLiteral("first.first_table"), QStringLiteral("second.second_table")}));
     d->CbSchema->setCurrentIndex(1);
-    ASSERT_EQ(d->ClTables->count(), 1);
-    EXPECT_EQ(d->ClTables->item(0)->text(), QStringLiteral("second_table"));
+    EXPECT_EQ(loads("first"), 1);
+    // A new login loads the default value again.
+    d->SbLogout->click();
+    d->SbLogin->click();
+    EXPECT_EQ(loads("first"), 2);
+}
+
+// Every "&" of a label marks a key: it reaches a field, it is not shown.
+TEST_F(RevEngDialogTest, NoLabelShowsALiteralAmpersand)
+{
+    auto d = std::make_unique<Tf_RevEng>(nullptr, nullptr);
+    int marked = 0;
+    for (const QLabel *label : d->findChildren<QLabel *>()) {
+        if (!label->text().contains(u'&'))
+            continue;
+        ++marked;
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    }
+    EXPECT_EQ(marked, 4);
 }
 
 TEST(FirebirdSetupDialog, AliasesComeFromDatabasesConfAndTheStringParsesBack)

@@ -2,9 +2,11 @@
 // and pages, and every written file as independent tools read it.
 
 #include "export_fixture.h"
+#include "small_disk.h"
 
 #include "diagram/export/export_graph.h"
 #include "diagram/export/export_pages.h"
+#include "diagram/export/image_writer.h"
 
 #include <QFile>
 
@@ -236,6 +238,30 @@ TEST_F(ExportGraphTest, AFailedWriteRaisesAfterTheContextIsRestored)
     EXPECT_FALSE(ctx.PrintMode());
     EXPECT_FALSE(ctx.DiagramColors().PrintColor);
     EXPECT_FALSE(QFile::exists(File(QStringLiteral("ro/x.png"))));
+}
+
+// A picture onto a disk too small for it: the old file stays, nothing else
+// is left, and the failure says why and how many bytes were needed.
+TEST(ExportImageFile, AFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    TSmallDisk disk("64k");
+    if (!disk.Mounted)
+        GTEST_SKIP() << disk.Reason;
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString path = disk.Dir.filePath(QStringLiteral("old.bmp"));
+    ASSERT_TRUE(SmallDiskOldFile(path, "old"));
+    TExportImageOptions options;
+    options.Type = eitBmp;
+    options.BitsPerPixel = 24;
+    try {
+        WriteExportImage(image, path, options);
+        ADD_FAILURE() << "written on a full disk";
+    } catch (const EBrindleError &e) {
+        EXPECT_EQ(FullDiskFault(e.message(), path), "");
+    }
+    EXPECT_EQ(SmallDiskFileBytes(path), QByteArray("old"));
+    EXPECT_EQ(SmallDiskNames(disk), QStringList{QStringLiteral("old.bmp")});
 }
 
 TEST(ExportGraphScriptTest, MembersWithoutADiagramRaiseAScriptError)

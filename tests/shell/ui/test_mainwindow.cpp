@@ -75,6 +75,9 @@ public:
         return sub;
     }
 
+    int settingsShown = 0; // the settings dialog was asked for
+    void ShowSettingsDialog() override { ++settingsShown; }
+
 protected:
     void TerminateApplication() override { terminated = true; }
     void PrintModelWindow(tf_design *window) override { printed << window->GetModelFileName(); }
@@ -186,15 +189,18 @@ TEST_F(MainWindow, WithoutAModelWindowOnlyTheCommandsThatWorkAreEnabled)
     w.show();
     w.UpdateCommandStates();
     const char *enabled[] = {"Open1", "m_OpenAgain", "Printsetup1", "Exit1", "sb_open", "sb_end", "sb_RecentMenu",
-                             "Soubory1", "Typmodelu1", "New1", "sb_new", "Univerzlnreverseengineering1"};
+                             "Soubory1", "Typmodelu1", "New1", "sb_new", "Univerzlnreverseengineering1",
+                             "m_EnabledDatabases", "m_ConversionMaps",
+                             "Nastavenprosted1", "sb_options", "Index1", "sb_help", "m_tips", "About1",
+                             "Zobrazitgalerii1",
+                             // the per-database wizards
+                             "m_RevAdo", "Interbasepesnativnpipojen1", "InterbasepesBDE1", "MSSQLpesnativnpipojen1",
+                             "m_ReMSSQLAdo", "MSSQLpesODBC1", "Paradox1"};
     const char *disabled[] = {
         // they need a model window
         "Close1", "Print1", "m_Save", "m_SaveAs", "m_export", "HTMLreport1", "m_ExportGraph", "Tile1", "Closeall1",
         "Typmodelu2", "Barva1", "m_tree", "Atributy1", "sb_save", "sb_print", "sb_cut", "sb_paste", "sb_entita",
-        "sb_nic2", "sb_align1", "sb_erd", "sp_zoom", "cb1", "cb_DruhPohledu", "sb_html", "RxSpeedButton1",
-        // their dialogs and windows come later
-        "Nastavenprosted1", "sb_options", "Paradox1", "Index1",
-        "sb_help", "m_tips", "About1", "Zobrazitgalerii1"};
+        "sb_nic2", "sb_align1", "sb_erd", "sp_zoom", "cb1", "cb_DruhPohledu", "sb_html", "RxSpeedButton1"};
     for (const char *name : enabled) {
         QAction *a = w.Command(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
@@ -231,6 +237,7 @@ TEST_F(MainWindow, ToolbarItemsFollowTheToolbarsVisibility)
 TEST_F(MainWindow, TheFirstTickRunsTheCommandLineOnce)
 {
     const QString model = modelFile(QStringLiteral("Účetnictví 2.dm2"));
+    box.writeUser("[config]\ndesktop\\GalleryVisible=0\n");
     TestMain w(optionsWithDefinitions({model}));
     EXPECT_TRUE(w.requests.isEmpty());
     w.Timer1Timer();
@@ -296,8 +303,10 @@ TEST_F(MainWindow, AFailedDefinitionLoadEndsTheRunWithoutTheCommandLine)
         EXPECT_TRUE(prompt.messages[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(prompt.messages[0]);
         EXPECT_FALSE(w.terminated);
         w.Timer1Timer();
+        // The settings dialog, where the definitions file is chosen, then the end.
+        EXPECT_EQ(w.settingsShown, 1);
         EXPECT_TRUE(w.terminated);
-        EXPECT_TRUE(w.OpenRequests().isEmpty());
+        EXPECT_TRUE(w.requests.isEmpty());
         EXPECT_EQ(prompt.messages.size(), 1);
     }
 }
@@ -332,15 +341,29 @@ TEST_F(MainWindow, AnOpenedFileGoesToTheTopOfTheRecentFilesAndAFailedOneDoesNot)
     EXPECT_EQ(texts(w.RecentMenu()->actions()), (QStringList{a, b}));
 }
 
-TEST_F(MainWindow, AProjectFileIsNotTakenForAModel)
+TEST_F(MainWindow, AProjectFileOpensTheVersionManagerAndNotAModel)
 {
-    const QString project = file(QStringLiteral("plan.Dp2"));
+    // Not a project inside: the version manager says so, closes, and the
+    // name is not recorded.
+    const QString broken = file(QStringLiteral("plan.Dp2"));
     const QString notProject = file(QStringLiteral("plan.dp2x"));
+    const QString project = box.root() + QStringLiteral("/models/ok.dp2 ");
+    SettingsSandbox::write(project, "<VERLIST>\r\n</VERLIST>\r\n");
     TestMain w(options());
     w.opensWindows = true;
-    EXPECT_EQ(w.OpenFile(project), nullptr);
-    EXPECT_EQ(w.OpenRequests(), QStringList{project});
+    EXPECT_EQ(w.OpenFile(broken), nullptr);
+    EXPECT_TRUE(w.requests.isEmpty());
+    EXPECT_EQ(prompt.messages.size(), 1);
+    EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(w.RecentFiles().Count(), 0);
+    // A project (the name with a blank after it) opens in a version manager.
+    QMdiSubWindow *manager = w.OpenFile(project);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->objectName(), QStringLiteral("VersionManager"));
+    EXPECT_TRUE(w.requests.isEmpty());
+    EXPECT_EQ(w.RecentFiles().Names(), QStringList{project});
     EXPECT_NE(w.OpenFile(notProject), nullptr);
+    EXPECT_EQ(w.requests, QStringList{notProject});
 }
 
 TEST_F(MainWindow, AHandedOverFileOpensBehindTheActiveWindow)
@@ -410,6 +433,7 @@ TEST_F(MainWindow, TheDesktopRecordIsRestoredInTheOrderOfItsNames)
     const QString a = file(QStringLiteral("a.dm2")), c = file(QStringLiteral("c.dm2"));
     const QString gone = box.root() + QStringLiteral("/models/gone.dm2");
     box.writeUser(QStringLiteral("[config]\ndesktop\\savedesktop=1\n"
+                                 "desktop\\GalleryVisible=0\n"
                                  "[savedesktop]\nf10\\FileName=%1\nf10\\WindowState=2\n"
                                  "f0\\FileName=%2\nf0\\Left=5\nf0\\Top=6\nf0\\Right=205\nf0\\Bottom=156\n"
                                  "f1\\FileName=%3\n")

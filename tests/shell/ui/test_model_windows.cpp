@@ -221,7 +221,7 @@ TEST_F(ModelWindows, SlashPWithAFileThatDoesNotOpenPrintsNothingAndStays)
 
 TEST_F(ModelWindows, TheDesktopRecordsSavedModelsButNotVersionsOrUnsavedOnes)
 {
-    box.writeUser("[config]\ndesktop\\savedesktop=1\n");
+    box.writeUser("[config]\ndesktop\\savedesktop=1\ndesktop\\GalleryVisible=0\n");
     const QString a = modelFile(QStringLiteral("a.dm2")), b = modelFile(QStringLiteral("b.dm2"));
     {
         PrintingMain w(options());
@@ -289,7 +289,8 @@ TEST_F(ModelWindows, TheTargetDatabaseDialogOffersTheEnabledDefinitions)
     Tf_vyber_cil_datab dialog(&definitions, &overrides, 0);
     dialog.ComboBox1()->setCurrentIndex(2);
     EXPECT_EQ(dialog.Result(), 1);
-    // Help is there, disabled until the help pages exist.
+    // Help is there, disabled while the help pages are missing (this test
+    // runs without them).
     auto *help = dialog.findChild<QPushButton *>(QStringLiteral("b_help"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->text(), QStringLiteral("Help"));

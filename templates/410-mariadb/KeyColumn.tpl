@@ -1,0 +1,1 @@
+SQLNAME(COLNAME, '`') + IFF(EMPTY(PrefixLength), '', '(' + INTTOSTR(STRTOINT(PrefixLength)) + ')')

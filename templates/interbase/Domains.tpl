@@ -1,0 +1,2 @@
+{LDOMAINGENER}
+@FORDICT('', '', MACRO(Domain), CR, '')

@@ -1,0 +1,2 @@
+{LINDEXGENER}
+@FORTABLE('', '', FORINDEX('', '', MACRO(Index) + CR, '', ''), '', '')

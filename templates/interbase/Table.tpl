@@ -1,0 +1,3 @@
+CREATE TABLE %SQLNAME(TABLENAME, NameQuote)% (
+  @MACRO(TableBody)
+);

@@ -1,0 +1,2 @@
+{LTABLEGENER}
+@FORTABLE('', '', TEMPLATE(Table), CR, '')

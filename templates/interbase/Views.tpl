@@ -1,0 +1,2 @@
+{LVIEWSGENER}
+@FORVIEW('SET TERM ^ ;' + CR, '', VIEW, CR, CR + 'SET TERM ; ^')

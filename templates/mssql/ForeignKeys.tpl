@@ -1,0 +1,2 @@
+{LREFINTEGGENER}
+@FORTABLE('', '', FORPARENT('', '', MACRO(ForeignKey) + CR + 'go' + CR, '', ''), '', '')

@@ -1,0 +1,4 @@
+@TEMPLATE(Tables)
+@TEMPLATE(Indexes)
+@TEMPLATE(EntityOthers)
+@TEMPLATE(UserTriggers)

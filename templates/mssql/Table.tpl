@@ -1,0 +1,5 @@
+CREATE TABLE %SQLNAME(TABLENAME, NameQuote)% (
+  @MACRO(TableBody)
+)
+go
+@FORCOL('', '', MACRO(Bindings), '', '')

@@ -1,0 +1,2 @@
+{LDOMAINGENER}
+@FORDICT('', '', MACRO(UserType), CR, '')

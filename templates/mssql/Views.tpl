@@ -1,0 +1,2 @@
+{LVIEWSGENER}
+@FORVIEW('', '', VIEW, CR, '')

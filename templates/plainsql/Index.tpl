@@ -1,0 +1,2 @@
+'CREATE ' + IFF(UNIQUE, 'UNIQUE ', '') + 'INDEX ' + SQLNAME(INDEXNAME, NameQuote) + ' ON ' + SQLNAME(TABLENAME, NameQuote)
++ ' (' + FORINDEXCOL('', '', SQLNAME(COLNAME, NameQuote) + IFF(INDEXCOLDESC OR DESC, ' DESC', ''), ', ', '') + ');'

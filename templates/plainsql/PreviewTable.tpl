@@ -1,0 +1,2 @@
+@TEMPLATE(Tables)
+@TEMPLATE(Indexes)
