@@ -627,6 +627,8 @@ public:
         for (TAttribute *a : m.Attributes)
             if (a->ENTITYID == e.ID() && a->IsForeignKey())
                 a->NOTNULL = NotNull;
+        // An editor commits through the document, which runs the rules.
+        m.EntityKeysChanged(e.ID());
         return true;
     }
 };
