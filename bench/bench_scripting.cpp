@@ -190,3 +190,27 @@ void BM_BasicVerification(benchmark::State &state)
 BENCHMARK(BM_BasicVerification)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
+
+namespace {
+
+// A verification script writing its report piece by piece with "Write"
+// (a line per call, every tenth one a "Writeln" holding a line break): the
+// cost of a call must not grow with the lines already written.
+void BM_VerifyWrites(benchmark::State &state)
+{
+    const int calls = int(state.range(0));
+    for (auto _ : state) {
+        TVerify v;
+        for (int i = 0; i < calls; ++i) {
+            if (i % 10 == 0)
+                v.WriteLine(QStringLiteral("Tabulka %1\nbez klíče").arg(i));
+            else
+                v.Write(QStringLiteral("Atribut %1 nemá popis").arg(i));
+        }
+        benchmark::DoNotOptimize(v.Lines.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_VerifyWrites)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace

@@ -182,7 +182,6 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     for (int k = 0; k < 8; ++k) {
         TSubmodel *sub = m.AddSubmodel();
         sub->SetName(QStringLiteral("Part %1").arg(k + 1));
-        m.Submodels.Add(sub);
         place(sub->ID(), k * entities / 8, (k + 1) * entities / 8);
     }
     m.IDSUBMOD = 0;

@@ -582,7 +582,6 @@ void TSchemaBuild::Run()
         for (int i = 0; i < submodels.Count(); ++i) {
             auto *k = submodels.ItemAs<TSchemaSubmodels>(i);
             TSubmodel *sm = M.AddSubmodel();
-            M.Submodels.Add(sm);
             sm->SetName(k->SubmodelName);
             sm->Color = k->Color;
             sm->Zoom = 100;

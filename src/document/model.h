@@ -280,13 +280,36 @@ public:
     Tsubmod_item *AddSubmodelItem(TBase *object);
     void EnsureMainSubmodel();
     TSubmodel *AddMainSubmodel();
-    // A new submodel with the next ID, not in the list: its editor adds it.
+    // A new submodel with the next ID, added to the list.
     TSubmodel *AddSubmodel();
+    // The same, but not in the list: the working object of an editor that
+    // adds it only when the user confirms.
+    TSubmodel *CreateSubmodel();
     void ApplyDisplaySettingsToSubmodel(TSubmodel &submodel) const;
 
     // ---- deleting objects (model_objects.cpp)
     void DeleteEntity(qint32 entityId);
     void DeleteEntityParts(qint32 entityId, bool all);
+
+    // ---- editor commits (model_commits.cpp).  One operation per editor's
+    // OK, each in its own TModelEdit and carrying every rule that follows
+    // the change, so that an edit ends the same from wherever its editor
+    // was opened.  The follow-up work is asked for by the entities the
+    // edit touched, never over the whole model by the caller.
+    // The entity editor's working lists: taken over by the model (left
+    // empty) in place of the entity's own attributes, indexes, index items,
+    // alternate keys and their items.
+    struct TEntityParts
+    {
+        TNewList &Attributes, &Indexes, &IndexItems, &AlterKeys, &AlterKeyItems;
+    };
+    // The entity takes the edited copy's fields and its parts; its keys
+    // reach the children, keys left without a source go, and the parent
+    // end of the relations into it follows the not-null of their keys.
+    void CommitEntityEdit(TEntity &entity, const TEntity &edited, const TEntityParts &parts);
+    // The rules that follow a change of the entity's own keys (an editor
+    // of one of its attributes, a script, an import).
+    void EntityKeysChanged(qint32 entityId);
     void DeleteRelationsOfEntity(qint32 entityId);
     void RemoveSubmodelItems(int objectType, qint32 objectId);
     void DeleteRelation(qint32 relationId);

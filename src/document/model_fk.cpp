@@ -426,8 +426,12 @@ void TModel::CopyKeyAttributeProperties(const TAttribute &s, TAttribute &f, bool
         follow(f.DEF2, s.DEF2, s.OldDef2);
         follow(f.DEF3, s.DEF3, s.OldDef3);
     }
+    // The key column keeps the parent's whole type, its user data type
+    // included: a server compares the two columns' types when it creates
+    // the foreign key.
     f.DATATYPEID = s.DATATYPEID;
     f.DICTTYPEID = s.DICTTYPEID;
+    f.USERDATATYPE = s.USERDATATYPE;
     f.LENGTH = s.LENGTH;
     f.DECIMAL = s.DECIMAL;
     if (f.DATATYPEID > 0) {

@@ -99,6 +99,14 @@ TSubmodel *TModel::AddMainSubmodel()
 
 TSubmodel *TModel::AddSubmodel()
 {
+    auto *submodel = Submodels.AddNewItem();
+    ApplyDisplaySettingsToSubmodel(*submodel);
+    SetModified(true);
+    return submodel;
+}
+
+TSubmodel *TModel::CreateSubmodel()
+{
     auto *submodel = Submodels.CreateNewItem();
     ApplyDisplaySettingsToSubmodel(*submodel);
     return submodel;
@@ -295,11 +303,13 @@ bool TModel::DeleteDictType(TDictType *dictType)
         ExpandDictTypeInAttributes(*dictType);
     }
     DictTypes.RemoveById(dictType->ID());
+    SetModified(true);
     return true;
 }
 
 void TModel::ExpandDictTypeInAttributes(const TDictType &dict)
 {
+    bool changed = false;
     for (TAttribute *a : Attributes) {
         if (a->DICTTYPEID != dict.ID())
             continue;
@@ -307,7 +317,12 @@ void TModel::ExpandDictTypeInAttributes(const TDictType &dict)
         a->DATATYPEID = dict.DATATYPEID;
         a->LENGTH = dict.LENGTH;
         a->DECIMAL = dict.DECIMAL;
+        changed = true;
     }
+    // The attributes are saved with their new types: a model left unmarked
+    // would close without asking and lose them.
+    if (changed)
+        SetModified(true);
 }
 
 namespace {

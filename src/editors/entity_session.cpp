@@ -499,32 +499,15 @@ bool TEntityEditSession::Validate(const QString &nameText, const QString &tableT
     return userPrompt().ask(lines.join(u'\n'), IUserPrompt::YesNoCancel, IUserPrompt::Warning) == IUserPrompt::Yes;
 }
 
-void TEntityEditSession::applyWorkingLists()
-{
-    RenumberItems(Attributes);
-    RenumberItems(Indexes);
-    RenumberItems(AlterKeys);
-    m_model.DeleteEntityParts(m_entity.ID(), false);
-    auto hand = [](TTempList &from, TListCleared &to) {
-        for (TObject *o : from)
-            to.Add(static_cast<TBase *>(o));
-        from.Clear();
-    };
-    hand(Attributes, m_model.Attributes);
-    hand(Indexes, m_model.Indexes);
-    hand(IndexItems, m_model.IndexItems);
-    hand(AlterKeys, m_model.AlterKeys);
-    hand(AlterKeyItems, m_model.AlterKeyItems);
-}
-
 void TEntityEditSession::Accept(const TEntityForm &form)
 {
     Accepted = true;
-    applyWorkingLists();
+    RenumberItems(Attributes);
+    RenumberItems(Indexes);
+    RenumberItems(AlterKeys);
     Store(form);
-    m_entity.Assign(*m_copy);
+    m_model.CommitEntityEdit(m_entity, *m_copy, {Attributes, Indexes, IndexItems, AlterKeys, AlterKeyItems});
     Modified = true;
-    m_model.SetModified(true);
 }
 
 bool TEntityEditSession::Cancel(const TEntityForm &form)

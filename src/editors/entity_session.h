@@ -141,7 +141,6 @@ public:
 
 private:
     void freeWorkingLists();
-    void applyWorkingLists();
 
     TModel &m_model;
     TEntity &m_entity;

@@ -147,9 +147,18 @@ QString ConvertLetterCase(const QString &text, int mode)
         const QChar c = text.at(i);
         qsizetype end = -1; // end (exclusive) of a part kept as written
         if (c == u'\'' || c == u'"' || c == u'`') {
-            // A doubled delimiter stands for itself inside the part.
+            // A doubled delimiter stands for itself inside the part.  In an
+            // escape string (E'...', the E not ending a longer word) a
+            // backslash takes the next character too, so E'it\'s' is one
+            // literal.
+            const bool escapes = c == u'\'' && i > 0 && (text.at(i - 1) == u'E' || text.at(i - 1) == u'e')
+                                 && (i < 2 || !(text.at(i - 2).isLetterOrNumber() || text.at(i - 2) == u'_'));
             qsizetype j = i + 1;
             while (j < n) {
+                if (escapes && text.at(j) == u'\\') {
+                    j += 2;
+                    continue;
+                }
                 if (text.at(j) == c) {
                     if (j + 1 < n && text.at(j + 1) == c) {
                         j += 2;

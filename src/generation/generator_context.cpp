@@ -12,6 +12,7 @@
 #include "model/tools.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 using namespace gen;
 
@@ -88,6 +89,55 @@ void TGeneratorContext::LoadModelLists()
         d->lists.Load(*d->model);
     else
         d->lists.Clear();
+}
+
+namespace {
+// The lists the generator's object lists and loops take their objects from.
+std::array<const TNewList *, 7> loopedLists(const TModel &m)
+{
+    return {&m.Entities, &m.Attributes, &m.Indexes, &m.IndexItems, &m.AlterKeys, &m.AlterKeyItems, &m.Relations};
+}
+} // namespace
+
+TGeneratorContext::TScriptStamp TGeneratorContext::StampBeforeScript() const
+{
+    TScriptStamp stamp;
+    if (!d->model)
+        return stamp;
+    const auto lists = loopedLists(*d->model);
+    for (size_t i = 0; i < lists.size(); ++i)
+        stamp.Rearranged[i] = lists[i]->Rearranged();
+    if (d->entity) {
+        stamp.EntityId = d->entity->ID();
+        stamp.EntityName = d->entity->Name();
+    }
+    return stamp;
+}
+
+void TGeneratorContext::CheckAfterScript(const TScriptStamp &before, const QString &scriptName)
+{
+    if (!d->model)
+        return;
+    const auto lists = loopedLists(*d->model);
+    bool lost = false;
+    for (size_t i = 0; i < lists.size(); ++i)
+        lost = lost || lists[i]->Rearranged() != before.Rearranged[i];
+    if (!lost)
+        return;
+    // The groups the loops start from are read again, and a table the
+    // script deleted leaves the selection: no later loop reaches it.
+    d->lists.Load(*d->model);
+    QSet<const TEntity *> live;
+    for (const TEntity *e : d->model->Entities)
+        live.insert(e);
+    std::erase_if(d->selected, [&live](const TEntity *e) { return !live.contains(e); });
+    // The current table is the ground of everything the template goes on
+    // to write: without it the run cannot go on.
+    if (before.EntityId != 0 && d->model->Entities.FindById(before.EntityId) == nullptr) {
+        d->entity = nullptr;
+        throw ECalcError(QStringLiteral("Skript %1 smazal tabulku %2, kterou právě prochází smyčka")
+                             .arg(scriptName, before.EntityName));
+    }
 }
 
 qint32 TGeneratorContext::CurrentEntityId() const { return d->entity ? d->entity->ID() : 0; }

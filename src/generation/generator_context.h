@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class TModel;
@@ -58,6 +59,20 @@ public:
     // Computes the values of the current objects that wait for their first
     // read: before anything runs that may change the model.
     void ComputeDeferredValues();
+
+    // What a script macro may delete under the running loops: the model's
+    // object lists as they stood before it ran.  After it, the lists the
+    // loops walk are read again when one lost objects; a script that
+    // deleted the table the loop stands on stops the run with an error
+    // naming it (ECalcError), and later tables it deleted are skipped.
+    struct TScriptStamp
+    {
+        std::array<quint64, 7> Rearranged{};
+        qint32 EntityId = 0;
+        QString EntityName;
+    };
+    TScriptStamp StampBeforeScript() const;
+    void CheckAfterScript(const TScriptStamp &before, const QString &scriptName);
 
     // Current entity ID (0 = none), for template lookup at level 5.
     qint32 CurrentEntityId() const;

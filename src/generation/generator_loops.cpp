@@ -25,6 +25,7 @@
 #include "model/struct_users.h"
 #include "model/tools.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <functional>
@@ -35,16 +36,53 @@ namespace RC = RelationCode;
 namespace {
 
 // Runs the five loop arguments over count items; enter sets the context
-// for item i (from 0).
+// for item i (from 0).  alive, when given, leaves out the items it refuses:
+// the first and the last argument go to the first and last item visited.
 void runItems(IGeneratorHost &host, const QStringList &args, int count, const std::function<void(int)> &enter,
-              QString &result)
+              QString &result, const std::function<bool(int)> &alive = {})
 {
-    for (int i = 0; i < count; ++i) {
+    auto nextFrom = [&](int i) {
+        while (alive && i < count && !alive(i))
+            ++i;
+        return i;
+    };
+    bool first = true;
+    for (int i = nextFrom(0); i < count; i = nextFrom(i + 1)) {
         enter(i);
-        host.AppendText(i == 0 ? args[0] : args[1], result);
+        host.AppendText(first ? args[0] : args[1], result);
+        first = false;
         host.AppendText(args[2], result);
-        host.AppendText(i + 1 < count ? args[3] : args[4], result);
+        // Asked after the body: a script macro in it may have deleted the
+        // items after this one.
+        host.AppendText(nextFrom(i + 1) < count ? args[3] : args[4], result);
     }
+}
+
+template <class T, class List> std::vector<T *> itemsOf(const List &list)
+{
+    std::vector<T *> items;
+    items.reserve(size_t(list.Count()));
+    for (T *item : list)
+        items.push_back(item);
+    return items;
+}
+
+// A loop over objects of one of the model's lists.  A script macro in the
+// loop's body may delete objects the loop has yet to visit: once the list
+// lost items, each is looked up again by its ID and a deleted one is
+// skipped, so the loop never reaches a freed object.
+template <class T>
+void runObjects(IGeneratorHost &host, const QStringList &args, const std::vector<T *> &items, const TListCleared &list,
+                const std::function<void(T *)> &enter, QString &result)
+{
+    std::vector<qint32> ids;
+    ids.reserve(items.size());
+    for (const T *item : items)
+        ids.push_back(item->ID());
+    const quint64 stamp = list.Rearranged();
+    runItems(host, args, int(items.size()), [&](int i) { enter(items[size_t(i)]); }, result, [&](int i) {
+        return list.Rearranged() == stamp || list.FindById(ids[size_t(i)]) == items[size_t(i)];
+    });
 }
 
 // How one case of integrity is carried out: declaratively when the
@@ -632,10 +670,10 @@ void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStri
 void TGeneratorContext::TData::loopTables(IGeneratorHost &host, const QStringList &args, QString &result,
                                           const TLoopRule &rule)
 {
-    const std::vector<TEntity *> items = selected;
-    const int n = int(items.size());
-    runItems(host, args, n, [&](int i) {
-        TEntity *e = items[size_t(rule.reversed ? n - 1 - i : i)];
+    std::vector<TEntity *> items = selected;
+    if (rule.reversed)
+        std::reverse(items.begin(), items.end());
+    runObjects<TEntity>(host, args, items, model->Entities, [&](TEntity *e) {
         setEntityIntegritySummary(*e);
         setEntity(e);
     }, result);
@@ -651,7 +689,7 @@ void TGeneratorContext::TData::loopColumns(IGeneratorHost &host, const QStringLi
     for (TAttribute *a : lists.AttributesOf(entity->ID()))
         if (rule.which == allColumns || a->PK || (rule.which == pkFkColumns && a->IsForeignKey()))
             items.push_back(a);
-    runItems(host, args, int(items.size()), [&](int i) { setAttribute(items[size_t(i)]); }, result);
+    runObjects<TAttribute>(host, args, items, model->Attributes, [&](TAttribute *a) { setAttribute(a); }, result);
     attribute = nullptr;
 }
 
@@ -659,7 +697,7 @@ void TGeneratorContext::TData::loopAlterKeys(IGeneratorHost &host, const QString
                                              const TLoopRule &)
 {
     const auto items = lists.AlterKeysOf(entity->ID());
-    runItems(host, args, int(items.size()), [&](int i) { setAlterKey(items[size_t(i)]); }, result);
+    runObjects<TAlterKey>(host, args, items, model->AlterKeys, [&](TAlterKey *k) { setAlterKey(k); }, result);
     alterKey = nullptr;
 }
 
@@ -667,8 +705,8 @@ void TGeneratorContext::TData::loopAlterKeyColumns(IGeneratorHost &host, const Q
                                                    const TLoopRule &)
 {
     const auto items = lists.ItemsOfAlterKey(alterKey->ID());
-    runItems(host, args, int(items.size()), [&](int i) {
-        alterKeyItem = items[size_t(i)];
+    runObjects<TAlterKeyItem>(host, args, items, model->AlterKeyItems, [&](TAlterKeyItem *item) {
+        alterKeyItem = item;
         const auto *a = model->Attributes.FindById(alterKeyItem->ATTRIBUTEID);
         setS(vCOLNAME, a ? a->COLNAME : QString());
         setB(vALTERKEYCOLDESC, alterKeyItem->DESCENDING);
@@ -680,7 +718,7 @@ void TGeneratorContext::TData::loopIndexes(IGeneratorHost &host, const QStringLi
                                            const TLoopRule &)
 {
     const auto items = lists.IndexesOf(entity->ID());
-    runItems(host, args, int(items.size()), [&](int i) { setIndex(items[size_t(i)]); }, result);
+    runObjects<TIndex>(host, args, items, model->Indexes, [&](TIndex *i) { setIndex(i); }, result);
     index = nullptr;
 }
 
@@ -688,8 +726,8 @@ void TGeneratorContext::TData::loopIndexColumns(IGeneratorHost &host, const QStr
                                                 const TLoopRule &)
 {
     const auto items = lists.ItemsOfIndex(index->ID());
-    runItems(host, args, int(items.size()), [&](int i) {
-        indexItem = items[size_t(i)];
+    runObjects<TIndex_item>(host, args, items, model->IndexItems, [&](TIndex_item *item) {
+        indexItem = item;
         const auto *a = model->Attributes.FindById(indexItem->ATTRIBUTEID);
         setS(vCOLNAME, a ? a->COLNAME : QString());
         setB(vINDEXCOLDESC, indexItem->DESCENDING);
@@ -704,9 +742,9 @@ void TGeneratorContext::TData::loopRelations(IGeneratorHost &host, const QString
     setB(vISPARENT, parents);
     setB(vISCHILD, !parents);
     const auto items = parents ? lists.ParentRelationsOf(entity->ID()) : lists.ChildRelationsOf(entity->ID());
-    runItems(host, args, int(items.size()), [&](int i) {
-        setRelationIntegrity(*items[size_t(i)]);
-        setRelation(items[size_t(i)]);
+    runObjects<TRelace>(host, args, items, model->Relations, [&](TRelace *r) {
+        setRelationIntegrity(*r);
+        setRelation(r);
     }, result);
     relation = nullptr;
     if (parents)
@@ -719,6 +757,16 @@ void TGeneratorContext::TData::loopRelationKeys(IGeneratorHost &host, const QStr
     // Counted by the pairs that are visited, so that the last of them
     // always gets the closing argument.
     const std::vector<TKeyPair> pairs = keyPairs(*model, lists, *relation, true);
+    std::vector<std::pair<qint32, qint32>> ids;
+    for (const TKeyPair &p : pairs)
+        ids.emplace_back(p.parent->ID(), p.child->ID());
+    const quint64 stamp = model->Attributes.Rearranged();
+    // A pair a script macro took a column of is left out.
+    auto alive = [&](int i) {
+        return model->Attributes.Rearranged() == stamp
+               || (model->Attributes.FindById(ids[size_t(i)].first) == pairs[size_t(i)].parent
+                   && model->Attributes.FindById(ids[size_t(i)].second) == pairs[size_t(i)].child);
+    };
     runItems(host, args, int(pairs.size()), [&](int i) {
         const TKeyPair &p = pairs[size_t(i)];
         setAttribute(p.parent);
@@ -726,24 +774,22 @@ void TGeneratorContext::TData::loopRelationKeys(IGeneratorHost &host, const QStr
         setS(vPKPARENTNAME, p.parent->COLNAME);
         const TDictType *dict = p.parent->DICTTYPEID > 0 ? model->FindDictType(p.parent->DICTTYPEID) : nullptr;
         setS(vPKCHILDDEFAULTVALUE, dict ? dict->DEFAULT : p.parent->DEFAULT);
-    }, result);
+    }, result, alive);
 }
 
 void TGeneratorContext::TData::loopDictTypes(IGeneratorHost &host, const QStringList &args, QString &result,
                                              const TLoopRule &)
 {
-    const TList_dict &items = model->DictTypes;
-    runItems(host, args, items.Count(), [&](int i) { setDictType(items.Item(i)); },
-             result);
+    const std::vector<TDictType *> items = itemsOf<TDictType>(model->DictTypes);
+    runObjects<TDictType>(host, args, items, model->DictTypes, [&](TDictType *t) { setDictType(t); }, result);
     dictType = nullptr;
 }
 
 void TGeneratorContext::TData::loopRoles(IGeneratorHost &host, const QStringList &args, QString &result,
                                          const TLoopRule &)
 {
-    const TList_UserRole &items = model->UserRoles;
-    runItems(host, args, items.Count(), [&](int i) {
-        const auto *role = items.Item(i);
+    const std::vector<TUserRole *> items = itemsOf<TUserRole>(model->UserRoles);
+    runObjects<TUserRole>(host, args, items, model->UserRoles, [&](TUserRole *role) {
         roleId = role->ID();
         setS(vROLENAME, role->USERROLENAME);
         setS(vUSERORROLENAME, role->USERROLENAME);
@@ -755,9 +801,8 @@ void TGeneratorContext::TData::loopRoles(IGeneratorHost &host, const QStringList
 void TGeneratorContext::TData::loopUsers(IGeneratorHost &host, const QStringList &args, QString &result,
                                          const TLoopRule &)
 {
-    const TList_Users &items = model->DbUsers;
-    runItems(host, args, items.Count(), [&](int i) {
-        const auto *user = items.Item(i);
+    const std::vector<TUser *> items = itemsOf<TUser>(model->DbUsers);
+    runObjects<TUser>(host, args, items, model->DbUsers, [&](TUser *user) {
         userId = user->ID();
         setS(vUSERNAME, user->USERNAME);
         setS(vUSERORROLENAME, user->USERNAME);
@@ -794,8 +839,7 @@ void TGeneratorContext::TData::visitProgramObjects(IGeneratorHost &host, const Q
     }
     if (rule.reversed)
         std::reverse(items.begin(), items.end());
-    runItems(host, args, int(items.size()), [&](int i) {
-        TTrigger *t = items[size_t(i)];
+    runObjects<TTrigger>(host, args, items, model->Triggers, [&](TTrigger *t) {
         textObjectId = t->ID();
         switch (kind) {
         case TTrigger::tTypeTrig:

@@ -375,7 +375,10 @@ QString TGenerator::commandScript(const QString &name, const QStringList &args)
         m_log.reset(runner->CreateLog());
     // The script may change or delete the current objects.
     m_context->ComputeDeferredValues();
-    return runner->RunScriptMacro(m_model, t, language, procedure, isProc ? &values : nullptr, m_log.get());
+    const TGeneratorContext::TScriptStamp before = m_context->StampBeforeScript();
+    QString answer = runner->RunScriptMacro(m_model, t, language, procedure, isProc ? &values : nullptr, m_log.get());
+    m_context->CheckAfterScript(before, templateName);
+    return answer;
 }
 
 // ----------------------------------------------------------------------- trust

@@ -136,9 +136,17 @@ template <bool Unlisted> inline void ReadFieldSstAs(const TFieldDesc &f, TBRAO &
         return;
     }
     case ftByte: {
-        // A byte stored as 32 bits must fit a byte.
+        // A byte stored as 32 bits must fit a byte; a file holding more is
+        // damaged, and says so the way every other damage does.
         quint8 &value = *static_cast<quint8 *>(at);
-        value = bin == ftInt32 ? CheckedByte<EStreamError>(f, ReadStreamInteger(s)) : ReadStreamByte(s);
+        if (bin == ftInt32) {
+            const qint32 stored = ReadStreamInteger(s);
+            if (stored < 0 || stored > 255)
+                throw EStreamError(QStringLiteral("Soubor je poškozený: %1.").arg(ByteRangeMessage(f, stored)));
+            value = quint8(stored);
+        } else {
+            value = ReadStreamByte(s);
+        }
         ApplyZero(f, value);
         return;
     }

@@ -383,6 +383,10 @@ QString TConsole::DateText(double oleDate)
     return QLocale().toString(DateTimeToQDateTime(oleDate).date(), QLocale::ShortFormat);
 }
 
+QString TConsole::BoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString TConsole::RealText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
 void TConsole::Write(const QString &text)
 {
     if (OnWrite)
@@ -419,6 +423,12 @@ void TConsole::RegisterMembers(TMemberRegistrar &reg)
                           [](TBRAO &o, TVariant &) { console(o).Writeln(QString::number(ParamInteger(1))); });
     reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_DATE},
                           [](TBRAO &o, TVariant &) { console(o).Writeln(DateText(ParamDouble(1))); });
+    // A flag or a real number is written as the script itself prints it,
+    // rather than failing the call that only wanted to show it.
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_BOOL},
+                          [](TBRAO &o, TVariant &) { console(o).Writeln(BoolText(ParamBoolean(1))); });
+    reg.AddProcedureTyped(QStringLiteral("Writeln"), {BRST_REAL},
+                          [](TBRAO &o, TVariant &) { console(o).Writeln(RealText(ParamDouble(1))); });
     // Without a parameter list this entry would take any value no typed
     // entry fits (a real number, an object) and write an empty line in its
     // place; it writes the empty line only when called without arguments.
@@ -432,6 +442,10 @@ void TConsole::RegisterMembers(TMemberRegistrar &reg)
                           [](TBRAO &o, TVariant &) { console(o).Write(QString::number(ParamInteger(1))); });
     reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_DATE},
                           [](TBRAO &o, TVariant &) { console(o).Write(DateText(ParamDouble(1))); });
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_BOOL},
+                          [](TBRAO &o, TVariant &) { console(o).Write(BoolText(ParamBoolean(1))); });
+    reg.AddProcedureTyped(QStringLiteral("Write"), {BRST_REAL},
+                          [](TBRAO &o, TVariant &) { console(o).Write(RealText(ParamDouble(1))); });
     reg.AddProcedure(QStringLiteral("Clear"), [](TBRAO &o, TVariant &) { console(o).Clear(); });
     reg.AddProcedureTyped(QStringLiteral("SaveToFile"), {BRST_STRING},
                           [](TBRAO &o, TVariant &) { console(o).SaveToFile(ParamString(1)); });

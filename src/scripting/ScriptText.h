@@ -93,6 +93,9 @@ public:
 
     // The text "Log" writes for a date: the locale's short date.
     static QString DateText(double oleDate);
+    // A flag and a real number as the script language prints them.
+    static QString BoolText(bool value);
+    static QString RealText(double value);
 };
 
 class TConsoleStringList : public TConsole

@@ -6,6 +6,8 @@
 #include "scripting/ModelVerification.h"
 #include "scripting/ScriptText.h"
 
+#include <algorithm>
+
 namespace {
 TVerify &verify(TBRAO &o) { return static_cast<TVerify &>(o); }
 
@@ -82,13 +84,26 @@ void TVerify::Write(const QString &text)
 {
     if (OnWrite)
         OnWrite(this, text);
-    Lines = TextToLines(LinesToText(Lines) + text);
+    // The output is its lines joined, so the text starts a new line and a
+    // line break written before (by "Writeln") now parts its line too.
+    // Only the lines added since the last call are looked at.
+    if (m_splitLines > Lines.size())
+        m_splitLines = 0;
+    const auto breaks = [](const QString &line) { return line.contains(u'\r') || line.contains(u'\n'); };
+    if (std::any_of(Lines.cbegin() + m_splitLines, Lines.cend(), breaks)) {
+        const QStringList tail = TextToLines(LinesToText(Lines.mid(m_splitLines)));
+        Lines.resize(m_splitLines);
+        Lines += tail;
+    }
+    Lines += TextToLines(text);
+    m_splitLines = Lines.size();
 }
 
 void TVerify::Clear()
 {
     ErrorCount = WarningCount = HintCount = 0;
     Lines.clear();
+    m_splitLines = 0;
     if (OnClear)
         OnClear(this);
 }

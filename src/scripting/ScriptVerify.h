@@ -62,4 +62,9 @@ public:
 
 private:
     void addCounted(const QString &line, int &counter);
+
+private:
+    // Lines before this index hold no line break: "Write" splits only the
+    // lines added since, so a long verification stays linear.
+    qsizetype m_splitLines = 0;
 };

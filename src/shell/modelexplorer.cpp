@@ -424,19 +424,10 @@ bool TModelExplorer::Delete(TExplorerList list, TBase &object)
     return true;
 }
 
-void TModelExplorer::AfterEntityEdit(qint32 entityId)
-{
-    TModelEdit edit(m_model);
-    m_model.PropagateForeignKeys(entityId, true, false);
-    m_model.RemoveOrphanForeignKeys();
-    edit.Commit();
-}
-
 void TModelExplorer::AfterAttributeEdit(qint32 entityId, bool accepted)
 {
     TModelEdit edit(m_model);
-    m_model.PropagateForeignKeys(entityId, true, false);
-    m_model.RemoveOrphanForeignKeys();
+    m_model.EntityKeysChanged(entityId);
     // A cancelled editor changed nothing: the model stays as it was.
     if (accepted)
         edit.Touch();

@@ -83,8 +83,8 @@ public:
 
     // After the editors: the keys propagated, orphans removed, and for the
     // attribute, relation and dictionary type the model marked changed when
-    // the editor was accepted.
-    void AfterEntityEdit(qint32 entityId);
+    // the editor was accepted.  The entity editor's own commit does all of
+    // that itself.
     void AfterAttributeEdit(qint32 entityId, bool accepted);
     void AfterRelationEdit(qint32 parentEntityId, qint32 childEntityId, bool accepted);
     void AfterDictTypeEdit(bool accepted);

@@ -96,7 +96,6 @@ TEST_F(GridLayout, ASubmodelMovesItsPlacementsAndKnowsOnlyWhatItShows)
     auto m = ModelOf(4);
     m->EnsureMainSubmodel();
     TSubmodel *s = m->AddSubmodel();
-    m->Submodels.Add(s);
     TRelace *hidden = Relate(*m, 0, 1);
     TRelace *toMissing = Relate(*m, 2, 3);
     std::vector<Tsubmod_item *> placed;

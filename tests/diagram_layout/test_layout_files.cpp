@@ -41,7 +41,6 @@ protected:
         TSubmodel *sales = m->AddSubmodel();
         sales->SetName(QStringLiteral("Prodej"));
         sales->Zoom = 80;
-        m->Submodels.Add(sales);
         Tsubmod_item *p = build::Placement(*m, sales->ID(), soEntity, order->ID());
         p->Position = QPoint(40, 50);
         p->Color = 12345;
@@ -49,7 +48,6 @@ protected:
         TSubmodel *empty = m->AddSubmodel();
         empty->SetName(QString::fromUtf8("Prázdný"));
         empty->Zoom = 100;
-        m->Submodels.Add(empty);
         m->ResolveSubmodelItems(nullptr);
         m->SetModified(false);
         return m;
@@ -158,11 +156,9 @@ TEST_F(LayoutFiles, ALayoutGoesOntoAnotherModelByTableName)
     other->POSITION = QPoint(7, 8);
     TSubmodel *lower = target->AddSubmodel();
     lower->SetName(QStringLiteral("prodej"));
-    target->Submodels.Add(lower);
     TSubmodel *empty = target->AddSubmodel();
     empty->SetName(QString::fromUtf8("Prázdný"));
     empty->Zoom = 60;
-    target->Submodels.Add(empty);
     target->SetModified(false);
     const int submodelsBefore = target->Submodels.Count();
 

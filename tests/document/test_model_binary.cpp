@@ -45,7 +45,6 @@ std::unique_ptr<TModel> SampleModel(TDocFixture &f)
     ix->SetName(QStringLiteral("IX_NAME"));
     TSubmodel *sub = m->AddSubmodel();
     sub->SetName(QStringLiteral("Sales"));
-    m->Submodels.Add(sub);
     build::Placement(*m, sub->ID(), 0, customer->ID());
     m->ZOOM = 75;
     m->RULETABLENAME = QStringLiteral("T_%entname%");

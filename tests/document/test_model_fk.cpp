@@ -83,6 +83,31 @@ TEST(ForeignKeys, IdentifyingChainsCarryTheKeysDown)
     EXPECT_EQ(shape(*k.m, *k.b), (QStringList{"b_id*"}));
 }
 
+// A server compares the types of the two columns of a foreign key: a key
+// with a user data type (a domain) must reach every child with it, and
+// follow it when the parent's changes.
+TEST(ForeignKeys, MigratedKeysTakeTheParentsUserDataType)
+{
+    Chain k;
+    k.aId->USERDATATYPE = QStringLiteral("money_t");
+    k.m->AddRelation(k.b->ID(), k.c->ID(), RelationCode::Identifying);
+    k.m->AddRelation(k.a->ID(), k.b->ID(), RelationCode::NonIdentifying);
+    auto migrated = [&](const TEntity &e, const QString &name) -> QString {
+        for (const TAttribute *x : k.m->Attributes) {
+            if (x->ENTITYID == e.ID() && x->Name() == name)
+                return x->USERDATATYPE;
+        }
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(migrated(*k.b, QStringLiteral("a_id")), QStringLiteral("money_t"));
+    EXPECT_EQ(migrated(*k.b, QStringLiteral("a_no")), QString());
+    EXPECT_EQ(migrated(*k.c, QStringLiteral("b_id")), QString());
+
+    k.aId->USERDATATYPE = QStringLiteral("code_t");
+    ASSERT_TRUE(k.m->PropagateForeignKeys(k.a->ID(), false, false));
+    EXPECT_EQ(migrated(*k.b, QStringLiteral("a_id")), QStringLiteral("code_t"));
+}
+
 TEST(ForeignKeys, ADiamondGivesEachKeyOnce)
 {
     Chain k;

@@ -32,7 +32,6 @@ struct Pair
     TSubmodel *Submodel()
     {
         TSubmodel *s = m->AddSubmodel();
-        m->Submodels.Add(s);
         return s;
     }
     QList<Tsubmod_item *> Placements(quint8 kind, qint32 objectId)

@@ -90,7 +90,6 @@ TEST(ModelLoad, PlacementsAreTidiedAndLinked)
     auto m = f.NewModel();
     m->EnsureMainSubmodel();
     TSubmodel *sales = m->AddSubmodel();
-    m->Submodels.Add(sales);
     TEntity *a = build::Entity(*m, QStringLiteral("A"));
     TEntity *b = build::Entity(*m, QStringLiteral("B"));
     TEntity *c = build::Entity(*m, QStringLiteral("C"));

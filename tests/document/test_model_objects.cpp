@@ -114,10 +114,19 @@ TEST(ModelAdd, MainSubmodelOnceWithTheModelsView)
     EXPECT_EQ(main->Font.Name, QLatin1String("Serif"));
     EXPECT_EQ(m->GetCurrentSubmodel(), main);
 
-    std::unique_ptr<TSubmodel> next(m->AddSubmodel());
-    EXPECT_GT(next->ID(), 0);
-    EXPECT_EQ(next->Zoom, 60);
-    EXPECT_EQ(m->Submodels.Count(), 1);  // its editor adds it
+    // An editor's working submodel stays out of the list until confirmed.
+    std::unique_ptr<TSubmodel> working(m->CreateSubmodel());
+    EXPECT_GT(working->ID(), 0);
+    EXPECT_EQ(working->Zoom, 60);
+    EXPECT_EQ(m->Submodels.Count(), 1);
+
+    m->SetModified(false);
+    TSubmodel *added = m->AddSubmodel();
+    EXPECT_GT(added->ID(), 0);
+    EXPECT_EQ(added->Zoom, 60);
+    ASSERT_EQ(m->Submodels.Count(), 2);
+    EXPECT_EQ(m->Submodels.FindById(added->ID()), added);
+    EXPECT_TRUE(m->Changed);
 }
 
 TEST(ModelAdd, TemplatesMarkTheModel)
@@ -400,7 +409,19 @@ TEST(ModelDeleteDictType, YesTurnsTheAttributesIntoTheirDataType)
     EXPECT_EQ(d.amount->LENGTH, 12);
     EXPECT_EQ(d.amount->DECIMAL, 2);
     EXPECT_EQ(d.plain->DATATYPEID, TDocFixture::TypeInteger);
+    EXPECT_TRUE(d.m->Changed);
+}
+
+TEST(ModelDeleteDictType, ExpandingMarksOnlyWhenAnAttributeChanged)
+{
+    DictModel d;
+    TDictType *unused = d.m->DictTypes.AddDictType(QStringLiteral("Code"), TDocFixture::TypeVarchar, 3, 0);
+    d.m->SetModified(false);
+    d.m->ExpandDictTypeInAttributes(*unused);
     EXPECT_FALSE(d.m->Changed);
+    d.m->ExpandDictTypeInAttributes(*d.money);
+    EXPECT_EQ(d.amount->DICTTYPEID, 0);
+    EXPECT_TRUE(d.m->Changed);
 }
 
 TEST(ModelDeleteDictType, NoKeepsTheTypeSoNoAttributeNamesADeletedOne)
@@ -421,9 +442,11 @@ TEST(ModelDeleteDictType, AnUnusedTypeGoesWithoutAQuestion)
     DictModel d;
     ScriptedPrompt prompt;
     TDictType *unused = d.m->DictTypes.AddDictType(QStringLiteral("Code"), TDocFixture::TypeVarchar, 3, 0);
+    d.m->SetModified(false);
     EXPECT_TRUE(d.m->DeleteDictType(unused));
     EXPECT_TRUE(prompt.questions.isEmpty());
     EXPECT_EQ(d.m->DictTypes.Count(), 1);
+    EXPECT_TRUE(d.m->Changed);
 }
 
 // ----------------------------------------------------------------- triggers

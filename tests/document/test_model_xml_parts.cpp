@@ -68,6 +68,8 @@ std::unique_ptr<TModel> ManyEntities(TDocFixture &f, int count, bool fooled)
         previous = e;
         previousKey = key;
     }
+    // A procedure of the model's own, written after the entities.
+    build::Trigger(*m, TTrigger::tTypeProc);
     return m;
 }
 
@@ -174,7 +176,7 @@ TEST(ModelXmlParts, FaultsAreReportedAsWhenReadWhole)
         {"the end cut off inside the last entity", xml.left(lastEntity + 200), "Předčasně ukončené"},
         {"a bad value in the first entity", replacedAfter(firstEntity, "<PK>1</PK>", "<PK>ano</PK>"),
          "'ano' není platné celé číslo"},
-        {"a bad value after the entities", replacedAfter(xml.indexOf("</ENTITIES>"), "<SUBMODELID>", "<SUBMODELID>x"),
+        {"a bad value after the entities", replacedAfter(xml.indexOf("</ENTITIES>"), "<ID>", "<ID>x"),
          "není platné celé číslo"},
         {"a bad value in the middle, a bad tag at the end", replacedAfter(middleEntity, "<PK>1</PK>", "<PK>ano</PK>")
                                                                 .replace("</ENTITIES>", "</ENTITIES"),

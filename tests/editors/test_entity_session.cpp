@@ -6,8 +6,11 @@
 #include "editors/entity_session.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_index.h"
+#include "model/struct_relation.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -320,6 +323,50 @@ TEST_F(EntitySession, OkHandsTheWorkingListsToTheModelInGridOrder)
     ASSERT_EQ(f.Model->IndexItems.Count(), 1);
     EXPECT_EQ(f.Model->IndexItems.Item(0)->ATTRIBUTEID, idOfId);
     EXPECT_EQ(s.Attributes.Count(), 0) << "the model owns the objects now";
+}
+
+// OK is one operation of the document with the rules that follow it, so
+// the edit ends the same from every place that opens the editor: a key
+// added to the parent reaches the child, and the not-null of the child's
+// foreign key sets the parent end of the relation.
+TEST_F(EntitySession, OkCarriesTheRulesThatFollowTheEdit)
+{
+    TEntity *orders = build::Entity(*f.Model, QStringLiteral("ORDERS"));
+    orders->SetName(QStringLiteral("Orders"));
+    f.Model->SYNCHPARCIALITY = true;
+    TRelace *r = f.Model->AddRelation(f.Customer->ID(), orders->ID(), RelationCode::NonIdentifying);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->PARCIALITYPARENT, RelationCode::Mandatory);
+    auto edit = [&](TEntity &e, const std::function<void(TEntityEditSession &, TEntityForm &)> &change) {
+        TEntityEditSession s(*f.Model, e);
+        TEntityForm form;
+        s.Load(form);
+        change(s, form);
+        s.Accept(form);
+    };
+    auto named = [&](const TEntity &e, const QString &name) {
+        int n = 0;
+        for (const TAttribute *a : f.Model->Attributes)
+            n += a->ENTITYID == e.ID() && a->Name() == name;
+        return n;
+    };
+    for (const bool notNull : {false, true}) {
+        edit(*orders, [notNull](TEntityEditSession &s, TEntityForm &) {
+            for (int i = 0; i < s.Attributes.Count(); ++i)
+                if (s.Attribute(i)->IsForeignKey())
+                    s.Attribute(i)->NOTNULL = notNull;
+        });
+        EXPECT_EQ(r->PARCIALITYPARENT, notNull ? RelationCode::Mandatory : RelationCode::Optional) << notNull;
+    }
+    f.Model->SetModified(false);
+    edit(*f.Customer, [](TEntityEditSession &s, TEntityForm &form) {
+        s.QuickAddAttribute(QStringLiteral("BRANCH"), form.TableName);
+        for (int i = 0; i < s.Attributes.Count(); ++i)
+            if (s.Attribute(i)->Name() == QStringLiteral("BRANCH"))
+                s.Attribute(i)->PK = true;
+    });
+    EXPECT_EQ(named(*orders, QStringLiteral("BRANCH")), 1);
+    EXPECT_TRUE(f.Model->Changed);
 }
 
 TEST_F(EntitySession, CancelAfterAddingAnIndexAsksAndYesKeepsTheModel)

@@ -54,7 +54,6 @@ struct TRefactorModel
         CityKey = build::AlterKey(*f.Model, *f.Customer, {City});
         CityKey->SetName(QStringLiteral("AK_CITY"));
         Sub = f.Model->AddSubmodel();
-        f.Model->Submodels.Add(Sub);
         build::Placement(*f.Model, Sub->ID(), soEntity, f.Customer->ID())->Position = QPoint(10, 20);
         f.Model->RebuildEntityLinks();
         f.Model->SetModified(false);

@@ -35,7 +35,6 @@ public:
         Relation = build::Relation(*f.Model, *Alpha, *Bravo);
         Sub = f.Model->AddSubmodel();
         Sub->SetName(QStringLiteral("Sales"));
-        f.Model->Submodels.Add(Sub);
         Placed(*Alpha, QPoint(7, 8));
         Placed(*Bravo, QPoint(9, 10));
         build::Placement(*f.Model, Sub->ID(), soRelation, Relation->ID());
@@ -103,7 +102,8 @@ TEST_F(SubmodelSession, UncheckAndCheckAgainGivesAFreshPlacementAtTheEntitysPlac
 
 TEST_F(SubmodelSession, ANewSubmodelFromASelectionPlacesExactlyTheSelection)
 {
-    TSubmodel *fresh = f.Model->AddSubmodel();
+    std::unique_ptr<TSubmodel> working(f.Model->CreateSubmodel());
+    TSubmodel *fresh = working.get();
     fresh->SetName(QStringLiteral("Picked"));
     const std::vector<TEntity *> selection{Bravo, f.Customer};
     TSubmodelEditSession s(*f.Model, *fresh, f.Model->SubmodelItems, &selection);
@@ -113,7 +113,6 @@ TEST_F(SubmodelSession, ANewSubmodelFromASelectionPlacesExactlyTheSelection)
     ASSERT_TRUE(s.Accept(form));
     EXPECT_EQ(Placements(fresh->ID()), (QStringList{"0:Bravo@300,40", "0:Customer@0,0"}));
     EXPECT_EQ(Placements(Sub->ID()).size(), 3) << "other submodels keep theirs";
-    delete fresh;  // never added to the model here
 }
 
 TEST_F(SubmodelSession, BlankNameIsRefusedAndTheMainViewIsLocked)

@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A doubled quote stays inside the literal.
         TCaseConversion{"x = 'it''s Fine' and y", 1, "X = 'it''s Fine' AND Y"},
         TCaseConversion{"a \"q\"\"uote\" b", 1, "A \"q\"\"uote\" B"},
+        // A backslash escapes the quote in an escape string only; in a
+        // plain literal (and after a word ending in e) it is a character.
+        TCaseConversion{"x = E'it\\'s Fine' and y", 1, "X = E'it\\'s Fine' AND Y"},
+        TCaseConversion{"x = e'a\\\\' and 'B'", 1, "X = E'a\\\\' AND 'B'"},
+        TCaseConversion{"x = 'C:\\' and y", 1, "X = 'C:\\' AND Y"},
+        TCaseConversion{"note'B\\' and y", 1, "NOTE'B\\' AND Y"},
         TCaseConversion{"drop -- keep Me\ntable t;", 1, "DROP -- keep Me\nTABLE T;"},
         TCaseConversion{"a /* Keep\nMe */ b", 1, "A /* Keep\nMe */ B"},
         // Accented letters follow the case rules too.
@@ -148,7 +154,6 @@ TEST_F(GenerationRun, EntityFilterFollowsSubmodelAndGenerateFlag)
     TEntity *alpha = m.Entities.Item(0), *beta = m.Entities.Item(1), *gamma = m.Entities.Item(2);
     beta->GENERATE = false;
     TSubmodel *sub = m.AddSubmodel();
-    m.Submodels.Add(sub);
     auto place = [&](TEntity *e) {
         auto *item = static_cast<Tsubmod_item *>(m.SubmodelItems.AddNew());
         item->SubmodelId = sub->ID();

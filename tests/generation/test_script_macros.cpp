@@ -220,4 +220,55 @@ TEST(ScriptMacros, TableAndColumnValuesStayWhatTheLoopSawWhileAScriptChangesOrDe
     }
 }
 
+// A script macro in a table loop deletes tables: one the loop has yet to
+// reach is left out (the closing text goes to the last table visited, and
+// a later loop does not see it), the one the loop stands on stops the run
+// with an error naming it.  Nothing reads a freed table.
+TEST(ScriptMacros, ATableLoopSurvivesAScriptDeletingTables)
+{
+    struct Case
+    {
+        const char *name;
+        int deleteOnCall;    // the call (from 1) that deletes
+        const char *victim;  // the table it deletes
+        const char *output;  // "" for an error
+        const char *error;
+    } cases[] = {
+        {"a later table", 1, "C", "[A,B]|A,B", ""},
+        {"the last but one", 2, "C", "[A,B]|A,B", ""},
+        {"the table the loop stands on", 2, "B", "", "Skript drop smazal tabulku B, kterou právě prochází smyčka"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGenFixture f;
+        addScript(f, 2, QStringLiteral("drop"), 1);
+        QHash<QString, TEntity *> tables;
+        for (const char *name : {"A", "B", "C"}) {
+            TEntity *e = f.AddTable(QString::fromLatin1(name));
+            e->SetName(QString::fromLatin1(name));
+            TAttribute *key = f.Model->Attributes.AddNewItem();
+            key->ENTITYID = e->ID();
+            key->SetName(QStringLiteral("id"));
+            key->COLNAME = QStringLiteral("id");
+            key->PK = true;
+            tables.insert(e->Name(), e);
+        }
+        FakeRunner runner;
+        runner.answer.clear();
+        int call = 0;
+        const qint32 victim = tables.value(QString::fromLatin1(c.victim))->ID();
+        runner.onRun = [&](TModel &m) {
+            if (++call == c.deleteOnCall)
+                m.DeleteEntity(victim);
+        };
+        TGenerator g(f.Model.get());
+        for (TEntity *e : {tables.value("A"), tables.value("B"), tables.value("C")})
+            g.Context().AddSelectedEntity(e);
+        g.LoadModelLists();
+        const QString loop = QStringLiteral("FORTABLE('[', ',', TABLENAME + FORCOL('', '', JSCRIPT(drop), '', ''), '', ']')"
+                                            " + '|' + FORTABLE('', ',', TABLENAME, '', '')");
+        EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(g.Evaluate(loop), QString::fromLatin1(c.output)); }), QString::fromUtf8(c.error));
+    }
+}
+
 } // namespace

@@ -226,11 +226,12 @@ TEST(Base, ByteFieldsRefuseWhatAByteCannotHold)
             continue;
         }
         const QString message = QStringLiteral("Hodnota %1 položky KIND je mimo rozsah 0..255").arg(c.value);
+        // The binary file is damaged and says so like every other damage.
         try {
             w.ReadSstField(s, 1003);
             ADD_FAILURE() << c.value;
         } catch (const EStreamError &e) {
-            EXPECT_EQ(e.message(), message);
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor je poškozený: %1.").arg(message));
         }
         auto element = ParseElement({QStringLiteral("<WIDGET><KIND>%1</KIND></WIDGET>").arg(c.value)});
         try {

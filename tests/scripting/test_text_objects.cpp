@@ -155,18 +155,23 @@ TEST(LogObject, WhatScriptsCall)
     const ScriptCase cases[] = {
         {"Log.Writeln('a'); Log.Write('b'); Log.Write(7); Log.Writeln(8); return Log.InterfaceName", "ILog"},
         {"Log.Writeln(); Log.Writeln(new Date(2021, 2, 4, 5, 6, 7)); Log.Write(new Date(2020, 0, 1))", "undefined"},
-        {"try { Log.Writeln(2.5); } catch (e) { return e.message; }", "Nespravný typ anebo počet parametrů"},
+        // Flags and real numbers are written as the script prints them; an
+        // object still has no text.
+        {"Log.Writeln(true); Log.Write(false); Log.Writeln(2.5); Log.Write(0.1)", "undefined"},
+        {"try { Log.Writeln(Log); } catch (e) { return e.message; }", "Nespravný typ anebo počet parametrů"},
+        {"try { Log.Write(Log); } catch (e) { return e.message; }", "Nespravný typ anebo počet parametrů"},
     };
     ScriptRun run;
     EXPECT_SCRIPT_CASES(run, cases);
     // Write goes on the last line, Writeln starts a new one after the
     // lines there are (and adds none for an empty text).
-    EXPECT_EQ(run.log.Lines, (QStringList{QStringLiteral("ab7"), QStringLiteral("8"), QStringLiteral("04.03.2101.01.20")}));
+    EXPECT_EQ(run.log.Lines, (QStringList{QStringLiteral("ab7"), QStringLiteral("8"), QStringLiteral("04.03.2101.01.20"),
+                                          QStringLiteral("truefalse"), QStringLiteral("2.50.1")}));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log.txt"));
     EXPECT_EQ(run.run(QStringLiteral("Log.SaveToFile('%1'); Log.Clear(); return 'ok'").arg(path)), QStringLiteral("ok"));
     EXPECT_TRUE(run.log.Lines.isEmpty());
-    EXPECT_EQ(ReadAnsiTextFile(path).size(), 3);
+    EXPECT_EQ(ReadAnsiTextFile(path).size(), 5);
     QLocale::setDefault(QLocale::system());
 }
 

@@ -59,6 +59,30 @@ TEST(VerifyObject, OutputLinesCountersAndClear)
     EXPECT_FALSE(TVerify::SameName(QStringLiteral("Order1"), QStringLiteral("Order")));
 }
 
+// "Write" continues the output on a new line, and a line break an earlier
+// "Writeln" put into its line parts that line from then on, as the output's
+// text read back would.
+TEST(VerifyObject, WriteContinuesTheOutputAsItsText)
+{
+    struct Case
+    {
+        const char *body;
+        QStringList lines;
+    } cases[] = {
+        {"Verify.Write('a'); Verify.Write('b');", {"a", "b"}},
+        {"Verify.Write('a\\r\\nb\\n'); Verify.Write('c\\rd');", {"a", "b", "c", "d"}},
+        {"Verify.Writeln('x\\ny'); Verify.Writeln('z\\nw');", {"x\ny", "z\nw"}},
+        {"Verify.Writeln('x\\ny'); Verify.Write('t'); Verify.Writeln('p\\nq'); Verify.Write('');",
+         {"x", "y", "t", "p", "q"}},
+        {"Verify.Write('a'); Verify.Clear(); Verify.Writeln('m\\nn'); Verify.Write('o');", {"m", "n", "o"}},
+    };
+    for (const Case &c : cases) {
+        VerifyRun run;
+        run.run(QString::fromUtf8(c.body));
+        EXPECT_EQ(run.verify.Lines, c.lines) << c.body;
+    }
+}
+
 struct ListsRun : ScriptRun
 {
     ListsRun() { engine->AddNamedItem(QStringLiteral("ObjectLists"), &factory); }

@@ -369,7 +369,6 @@ TEST_F(Explorer, ACancelledEditorLeavesTheModelUnmarked)
     x.AfterAttributeEdit(zakaznik->ID(), false);
     x.AfterRelationEdit(zakaznik->ID(), objednavka->ID(), false);
     x.AfterDictTypeEdit(false);
-    x.AfterEntityEdit(zakaznik->ID());
     EXPECT_FALSE(model->Changed);
     x.AfterAttributeEdit(zakaznik->ID(), true);
     EXPECT_TRUE(model->Changed);

@@ -213,7 +213,6 @@ void TLayOut::ApplyToModel()
             submodel = m.AddSubmodel();
             submodel->SetName(record.Name);
             submodel->Zoom = quint8(record.Zoom);
-            m.Submodels.Add(submodel);
         }
         // The submodel's first entity placement of each table name (exact).
         QHash<QString, Tsubmod_item *> placements;

@@ -16,6 +16,7 @@
 #include "model/errors.h"
 #include "model/prompt.h"
 #include "model/struct_entity.h"
+#include "model/struct_submodel.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -332,13 +333,18 @@ tf_design *NewModelWindow(QWidget *owner, qint32 databaseId)
     }
     model->ApplyDefinitionRiDefaults();
     model->Proxy = std::make_unique<TProxyDesign2>();
-    tf_design *window = CreateDesignWindow(owner, std::move(model));
+    // The settings' font and colour go into the model before the window
+    // exists, so that the window loads it once, already looking as it will.
+    model->EnsureMainSubmodel();
     const QFont font = designHost().DefaultModelFont();
-    window->SetBackgroundColor(designHost().DefaultColor());
-    window->ApplyFont(font, 0);
-    window->ApplyFont(font, 1);
+    if (TSubmodel *main = model->GetCurrentSubmodel()) {
+        main->Font = ToModelFont(font, main->Font);
+        main->Color = designHost().DefaultColor();
+        model->FONT = main->Font;
+    }
+    model->DfdFont = ToModelFont(font, model->DfdFont);
+    tf_design *window = CreateDesignWindow(owner, std::move(model));
     window->m_panel->setVisible(true);
-    window->LoadFromModel();
     return window;
 }
 

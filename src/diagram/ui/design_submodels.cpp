@@ -85,7 +85,7 @@ void tf_design::AddNewSubmodel(const QList<TEntity *> &entities)
 {
     if (!dialogEntries().EditSubmodel)
         return;
-    std::unique_ptr<TSubmodel> submodel(m_model->AddSubmodel());
+    std::unique_ptr<TSubmodel> submodel(m_model->CreateSubmodel());
     const TSubmodelEditResult r =
         dialogEntries().EditSubmodel(this, *m_model, *submodel, m_model->SubmodelItems, entities);
     if (!r.Accepted)

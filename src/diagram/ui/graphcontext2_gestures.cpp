@@ -345,13 +345,9 @@ void tgraphcontext2::EditEntity(TGREntity *shape)
     TFinally done([shape] { shape->CalcSize(); });
     if (!accepted)
         return;
-    const qint32 id = entity->ID();
+    // The editor's commit ran the rules that follow it (the keys of the
+    // children, the relations' ends): the diagram only shows the result.
     shape->SetCaption(entity->Name());
-    m_model->PropagateForeignKeys(id, true, false);
-    m_model->RemoveOrphanForeignKeys();
-    // A key's not-null may have changed in the editor: the parent end of
-    // the entity's relations follows it.
-    m_model->SyncRelationPartiality(id);
     RefreshEntityRows();
     RecalcSizes();
     if (m_window)

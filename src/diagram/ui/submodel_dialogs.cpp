@@ -123,7 +123,7 @@ void Tf_submodely::b_addClick()
 {
     if (!dialogEntries().EditSubmodel)
         return;
-    std::unique_ptr<TSubmodel> submodel(m_model.AddSubmodel());
+    std::unique_ptr<TSubmodel> submodel(m_model.CreateSubmodel());
     const TSubmodelEditResult r = dialogEntries().EditSubmodel(this, m_model, *submodel, m_placements, {});
     if (!r.Accepted)
         return;

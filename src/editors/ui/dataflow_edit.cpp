@@ -297,11 +297,9 @@ void Tf_datastore_edit::EditEntity()
         return;
     if (!EntityEditor(this, *model, *entity))
         return;
+    // The editor's commit ran the rules that follow it, as it does from
+    // the diagram.
     EntityModified = true;
-    // As after the diagram's own entity editor: the changed keys reach the
-    // children, and keys left without a parent go.
-    model->PropagateForeignKeys(id, true, false);
-    model->RemoveOrphanForeignKeys();
     if (TEntity *still = model->Entities.FindById(id))
         cb_entity->setItemText(cb_entity->currentIndex(), still->Name());
 }

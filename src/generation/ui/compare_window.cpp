@@ -169,7 +169,7 @@ std::vector<TRow> RowsOf(const TProjZmenaPredek &change, const TModel *newModel,
 
 // ---------------------------------------------------------------- the window
 
-TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : QDialog(parent), m_new(newModel)
+Tf_proj_compare::Tf_proj_compare(QWidget *parent, TModel &newModel, bool expert) : QDialog(parent), m_new(newModel)
 {
     setWindowTitle(QStringLiteral("Porovnání verzí"));
     m_changes.NewModel = &m_new;
@@ -254,7 +254,7 @@ TfProjCompare::TfProjCompare(QWidget *parent, TModel &newModel, bool expert) : Q
     updateModeControls();
 }
 
-void TfProjCompare::fillVersions()
+void Tf_proj_compare::fillVersions()
 {
     // A model opened as a version knows its version, and the version its list.
     m_version = m_new.VersionInfo;
@@ -284,7 +284,7 @@ void TfProjCompare::fillVersions()
     connect(Versions, &QComboBox::activated, this, [this](int index) { OpenVersion(index); });
 }
 
-bool TfProjCompare::OpenVersion(int index)
+bool Tf_proj_compare::OpenVersion(int index)
 {
     if (!m_versions || index < 0 || index >= Versions->count())
         return false;
@@ -297,7 +297,7 @@ bool TfProjCompare::OpenVersion(int index)
     return OpenOldModel(m_versions->GetFolder() + v->FILENAME);
 }
 
-void TfProjCompare::showVersionCaptions()
+void Tf_proj_compare::showVersionCaptions()
 {
     // The grid's header names the two versions compared.
     if (m_version)
@@ -305,13 +305,13 @@ void TfProjCompare::showVersionCaptions()
                                          QStringLiteral("Nový %1").arg(m_newCaption).trimmed()});
 }
 
-TfProjCompare::~TfProjCompare()
+Tf_proj_compare::~Tf_proj_compare()
 {
     // The change objects refer to both models: they go first.
     m_changes.Clear();
 }
 
-bool TfProjCompare::OpenOldModel(const QString &fileName)
+bool Tf_proj_compare::OpenOldModel(const QString &fileName)
 {
     m_changes.Clear();
     m_changes.OldModel = nullptr;
@@ -343,7 +343,7 @@ bool TfProjCompare::OpenOldModel(const QString &fileName)
     return true;
 }
 
-std::unique_ptr<QDialog> TfProjCompare::DifferenceReport(bool html)
+std::unique_ptr<QDialog> Tf_proj_compare::DifferenceReport(bool html)
 {
     if (!m_old)
         return nullptr;
@@ -353,7 +353,7 @@ std::unique_ptr<QDialog> TfProjCompare::DifferenceReport(bool html)
     return std::make_unique<Tf_RepRtfRozd>(this, objects);
 }
 
-void TfProjCompare::SetMode(int mode)
+void Tf_proj_compare::SetMode(int mode)
 {
     m_changes.Mode = quint8(mode);
     // In a version manager the chosen version is read again for the new mode.
@@ -365,7 +365,7 @@ void TfProjCompare::SetMode(int mode)
     updateModeControls();
 }
 
-void TfProjCompare::compare()
+void Tf_proj_compare::compare()
 {
     m_changes.Clear();
     if (m_old)
@@ -375,7 +375,7 @@ void TfProjCompare::compare()
     updateModeControls();
 }
 
-void TfProjCompare::updateModeControls()
+void Tf_proj_compare::updateModeControls()
 {
     const QList<QToolButton *> buttons{GuidButton, NameButton, PhysicalNameButton};
     for (int i = 0; i < buttons.size(); ++i)
@@ -383,7 +383,7 @@ void TfProjCompare::updateModeControls()
     GuidButton->setEnabled(m_changes.SameGuid);
 }
 
-void TfProjCompare::rebuildTree()
+void Tf_proj_compare::rebuildTree()
 {
     m_building = true;
     Tree->clear();
@@ -455,7 +455,7 @@ void TfProjCompare::rebuildTree()
     m_building = false;
 }
 
-void TfProjCompare::SelectNode(QTreeWidgetItem *item)
+void Tf_proj_compare::SelectNode(QTreeWidgetItem *item)
 {
     Grid->setRowCount(0);
     if (!item)
@@ -487,7 +487,7 @@ void TfProjCompare::SelectNode(QTreeWidgetItem *item)
     showList(changes);
 }
 
-void TfProjCompare::showList(const std::vector<const TProjZmenaPredek *> &changes)
+void Tf_proj_compare::showList(const std::vector<const TProjZmenaPredek *> &changes)
 {
     Grid->setRowCount(int(changes.size()));
     for (int r = 0; r < int(changes.size()); ++r) {
@@ -500,7 +500,7 @@ void TfProjCompare::showList(const std::vector<const TProjZmenaPredek *> &change
     }
 }
 
-void TfProjCompare::showChange(const TProjZmenaPredek &change)
+void Tf_proj_compare::showChange(const TProjZmenaPredek &change)
 {
     const std::vector<TRow> rows = RowsOf(change, &m_new, m_old.get());
     Grid->setRowCount(int(rows.size()));
@@ -526,9 +526,9 @@ void TfProjCompare::showChange(const TProjZmenaPredek &change)
     }
 }
 
-std::unique_ptr<QDialog> TfProjCompare::RowDetail(int row) const
+std::unique_ptr<QDialog> Tf_proj_compare::RowDetail(int row) const
 {
-    auto dialog = std::make_unique<QDialog>(const_cast<TfProjCompare *>(this));
+    auto dialog = std::make_unique<QDialog>(const_cast<Tf_proj_compare *>(this));
     auto text = [this, row](int column) {
         const QTableWidgetItem *item = Grid->item(row, column);
         return item ? item->text() : QString();
@@ -547,17 +547,17 @@ std::unique_ptr<QDialog> TfProjCompare::RowDetail(int row) const
     return dialog;
 }
 
-void TfProjCompare::OpenAlterScripts()
+void Tf_proj_compare::OpenAlterScripts()
 {
     if (!m_old)
         return;
-    TfProjCompareScript dialog(this, m_changes, *m_old, m_new);
+    Tf_proj_compare_script dialog(this, m_changes, *m_old, m_new);
     dialog.exec();
 }
 
 // ---------------------------------------------------------------- the ALTER script dialog
 
-TfProjCompareScript::TfProjCompareScript(QWidget *parent, TProjZmeny &changes, TModel &oldModel, TModel &newModel)
+Tf_proj_compare_script::Tf_proj_compare_script(QWidget *parent, TProjZmeny &changes, TModel &oldModel, TModel &newModel)
     : QDialog(parent), m_changes(changes), m_old(oldModel), m_new(newModel)
 {
     setWindowTitle(QStringLiteral("Altrovací skripty"));
@@ -616,7 +616,7 @@ TfProjCompareScript::TfProjCompareScript(QWidget *parent, TProjZmeny &changes, T
     connect(RunButton, &QToolButton::clicked, this, [this] { Run(); });
 }
 
-void TfProjCompareScript::Run()
+void Tf_proj_compare_script::Run()
 {
     TAlterScriptRun run;
     run.Changes = &m_changes;

@@ -47,13 +47,13 @@ inline const QColor Removed{0, 255, 255};   // removed, or a value only on the o
 inline const QColor Modified{0, 255, 0};    // modified, or two different values
 } // namespace CompareColors
 
-class TfProjCompare : public QDialog
+class Tf_proj_compare : public QDialog
 {
 public:
     // expert: the setting "ExpertsOnly"; only then is the ALTER script
     // button shown.
-    TfProjCompare(QWidget *parent, TModel &newModel, bool expert);
-    ~TfProjCompare() override;
+    Tf_proj_compare(QWidget *parent, TModel &newModel, bool expert);
+    ~Tf_proj_compare() override;
 
     // Reads the old model from the file (".dmx" as XML, any other as a
     // binary model) and compares.  False when it could not be read: the
@@ -115,10 +115,10 @@ private:
     bool m_building = false;
 };
 
-class TfProjCompareScript : public QDialog
+class Tf_proj_compare_script : public QDialog
 {
 public:
-    TfProjCompareScript(QWidget *parent, TProjZmeny &changes, TModel &oldModel, TModel &newModel);
+    Tf_proj_compare_script(QWidget *parent, TProjZmeny &changes, TModel &oldModel, TModel &newModel);
 
     // Runs "AlterScript" over the comparison (the run button).
     void Run();

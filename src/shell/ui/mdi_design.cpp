@@ -131,7 +131,7 @@ void Tf_mdimain::InstallDialogEntries(bool install)
     };
     entries.ShowTransfer = [this](QWidget *parent, TModel &model) { ShowTransferDialog(model, m_mdi, parent); };
     entries.ShowComparison = [](QWidget *parent, TModel &model) {
-        TfProjCompare window(parent, model, designHost().ExpertsOnly());
+        Tf_proj_compare window(parent, model, designHost().ExpertsOnly());
         window.exec();
     };
     entries.ShowTemplateEditor = [](QWidget *parent, TModel &model, bool modeless, int category) {

@@ -239,8 +239,9 @@ void Tf_tree::RowDoubleClicked(TExplorerList list, int row)
     } else
         entityId = object->ID();
     const bool accepted = EditObject(*object);
+    // The entity editor's commit runs the rules that follow it; the
+    // attribute and relation editors' are run here.
     switch (list) {
-    case elEntities: m_explorer.AfterEntityEdit(entityId); break;
     case elAttributes: m_explorer.AfterAttributeEdit(entityId, accepted); break;
     case elRelations: m_explorer.AfterRelationEdit(parentId, childId, accepted); break;
     case elDictTypes: m_explorer.AfterDictTypeEdit(accepted); break;

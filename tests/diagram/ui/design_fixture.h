@@ -28,6 +28,8 @@
 
 #include <deque>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 class TestHost : public IDesignHost
@@ -43,6 +45,11 @@ public:
     std::deque<QString> openNames; // answers of the open dialogs; empty: cancelled
     QStringList openOffers;        // the file names the open dialogs offered
 
+    qint32 defaultColor = 0xFFFFFF;
+    std::optional<QFont> defaultFont;
+
+    qint32 DefaultColor() const override { return defaultColor; }
+    QFont DefaultModelFont() const override { return defaultFont ? *defaultFont : IDesignHost::DefaultModelFont(); }
     bool ConfirmAutoLayout() const override { return confirmAutoLayout; }
     int AutoLayoutSpacing() const override { return autoLayoutSpacing; }
     QString AskOpenFileName(QWidget *, const QString &, const QString &fileName, const QString &) override
@@ -138,7 +145,6 @@ protected:
 
         TSubmodel *sub = m->AddSubmodel();
         sub->SetName(QStringLiteral("Prodej"));
-        m->Submodels.Add(sub);
         submodelId = sub->ID();
         Tsubmod_item *p = build::Placement(*m, sub->ID(), soEntity, customer->ID());
         p->Position = QPoint(300, 300);

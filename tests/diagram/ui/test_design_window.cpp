@@ -284,8 +284,16 @@ TEST_F(DesignWindow, ANewModelIsBoundToTheChosenDatabase)
     EXPECT_EQ(NewModelWindow(&area, 4242), nullptr);
     EXPECT_EQ(prompt.messages.size(), 1);
     host.targetDatabase = TDocFixture::DefId;
+    host.defaultColor = 0xE0F0FF;
+    host.defaultFont = QFont(QStringLiteral("Serif"), 11);
     tf_design *w = NewModelWindow(&area, 0);
     ASSERT_NE(w, nullptr);
+    // The settings' look is the new model's own, in both diagrams.
+    ASSERT_NE(w->Model()->GetCurrentSubmodel(), nullptr);
+    EXPECT_EQ(w->Model()->GetCurrentSubmodel()->Color, 0xE0F0FF);
+    EXPECT_EQ(w->Model()->GetCurrentSubmodel()->Font.Name, QStringLiteral("Serif"));
+    EXPECT_EQ(w->Model()->FONT.Name, QStringLiteral("Serif"));
+    EXPECT_EQ(w->Model()->DfdFont.Name, QStringLiteral("Serif"));
     EXPECT_EQ(w->Model()->DATABASEID, TDocFixture::DefId);
     EXPECT_EQ(w->GetDatabaseName(), QStringLiteral("TestSQL"));
     EXPECT_TRUE(w->GetModelFileName().isEmpty());

@@ -61,7 +61,6 @@ TEST_F(GraphContextTest, APlacementToolStoresTheShapesTopLeftCorner)
 TEST_F(GraphContextTest, AnEntityPlacedInASubmodelGetsItsPlacementThere)
 {
     auto *sub = model->AddSubmodel();
-    model->Submodels.Add(sub);
     model->IDSUBMOD = sub->ID();
     Load();
     TGREntity *shape = ctx.PlaceNewEntity(400, 250);
@@ -87,7 +86,6 @@ TEST_F(GraphContextTest, LoadingShowsTheSubmodelsObjectsWithoutMarkingTheModel)
     EXPECT_EQ(CountKind(gkRelation), 2);
 
     auto *sub = model->AddSubmodel();
-    model->Submodels.Add(sub);
     model->IDSUBMOD = sub->ID();
     model->AddSubmodelItem(a)->Position = QPoint(20, 30);
     model->AddSubmodelItem(b);
@@ -162,7 +160,6 @@ TEST_F(GraphContextTest, ARelationDrawnInASubmodelStaysInIt)
     TEntity *a = Entity("A", {100, 100});
     TEntity *b = Entity("B", {400, 100});
     auto *sub = model->AddSubmodel();
-    model->Submodels.Add(sub);
     model->IDSUBMOD = sub->ID();
     model->AddSubmodelItem(a);
     model->AddSubmodelItem(b);
@@ -258,7 +255,6 @@ TEST_F(GraphContextTest, ACommittedBendPointIsStoredInThePlacementOrTheRelation)
         Tsubmod_item *item = nullptr;
         if (inSubmodel) {
             auto *sub = model->AddSubmodel();
-            model->Submodels.Add(sub);
             model->IDSUBMOD = sub->ID();
             model->AddSubmodelItem(a);
             model->AddSubmodelItem(b);
@@ -527,7 +523,6 @@ TEST_F(GraphContextTest, RemovingFromASubmodelKeepsTheModelObjects)
     EXPECT_EQ(CountKind(gkEntity), 2);
 
     auto *sub = model->AddSubmodel();
-    model->Submodels.Add(sub);
     model->IDSUBMOD = sub->ID();
     model->AddSubmodelItem(a);
     model->AddSubmodelItem(b);
@@ -632,6 +627,8 @@ public:
         for (TAttribute *a : m.Attributes)
             if (a->ENTITYID == e.ID() && a->IsForeignKey())
                 a->NOTNULL = NotNull;
+        // An editor commits through the document, which runs the rules.
+        m.EntityKeysChanged(e.ID());
         return true;
     }
 };

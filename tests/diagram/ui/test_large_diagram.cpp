@@ -93,7 +93,6 @@ protected:
 
         TSubmodel *sub = m->AddSubmodel();
         sub->SetName(QStringLiteral("Part"));
-        m->Submodels.Add(sub);
         submodelId = sub->ID();
         for (int i = 0; i < kSubmodelEntities; ++i)
             build::Placement(*m, sub->ID(), soEntity, entities[size_t(i)]->ID())->Position =

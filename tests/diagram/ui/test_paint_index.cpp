@@ -159,7 +159,6 @@ TEST_F(PaintIndexTest, APaintOfAnAreaFindsWhatEveryShapeWouldAfterEachEdit)
         {"a submodel of a few entities shown",
          [](PaintIndexTest &t) {
              auto *sub = t.model->AddSubmodel();
-             t.model->Submodels.Add(sub);
              t.model->IDSUBMOD = sub->ID();
              t.model->AddSubmodelItem(t.At(0, 0))->Position = QPoint(900, 800);
              t.model->AddSubmodelItem(t.At(0, 1));

@@ -234,7 +234,8 @@ TEST_F(DataFlowDialogs, EditingTheStoresEntityPropagatesItsKeys)
         ++opened;
         e.SetName(QStringLiteral("Client"));
         build::Attribute(m, e, QStringLiteral("BRANCH"), true);
-        m.SetModified(true);
+        // An editor commits through the document, which runs the rules.
+        m.EntityKeysChanged(e.ID());
         return true;
     };
     // The empty entry opens nothing.

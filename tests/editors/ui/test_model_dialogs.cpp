@@ -129,7 +129,6 @@ TEST_F(ModelDialogs, SubmodelEditorButtonsAskNothingATickDoes)
     f.Model->EnsureMainSubmodel();
     TSubmodel *sub = f.Model->AddSubmodel();
     sub->SetName(QStringLiteral("Sales"));
-    f.Model->Submodels.Add(sub);
     f.Model->SetModified(false);
     const QByteArray before = f.Bytes();
     ASSERT_TRUE(bool(dialogEntries().EditSubmodel));

@@ -49,7 +49,7 @@ public:
 
 TEST_F(CompareWindowTest, OutsideAVersionManagerItComparesByNameAndWaitsForAFile)
 {
-    TfProjCompare window(nullptr, *Model, false);
+    Tf_proj_compare window(nullptr, *Model, false);
     EXPECT_EQ(window.Mode(), cmByName);
     EXPECT_TRUE(window.NameButton->isChecked());
     EXPECT_FALSE(window.Versions->isEnabled());
@@ -62,7 +62,7 @@ TEST_F(CompareWindowTest, OutsideAVersionManagerItComparesByNameAndWaitsForAFile
 TEST_F(CompareWindowTest, AFileOfAnotherGuidComparesByPhysicalName)
 {
     const int openModels = OpenModels.Count();
-    TfProjCompare window(nullptr, *Model, true);
+    Tf_proj_compare window(nullptr, *Model, true);
     window.SetMode(cmByGuid);
     EXPECT_TRUE(window.GuidButton->isChecked());
     ASSERT_TRUE(window.OpenOldModel(SaveOld(QUuid::createUuid())));
@@ -81,7 +81,7 @@ TEST_F(CompareWindowTest, RowsAreColouredByWhatChanged)
     name->CHECK = QStringLiteral("name <> ''");
     Attr(*Model, QStringLiteral("Customer"), QStringLiteral("name"))->CHECK = QStringLiteral("name <> 'x'");
     Attr(*Model, QStringLiteral("Customer"), QStringLiteral("id"))->DEF = QStringLiteral("new text");
-    TfProjCompare window(nullptr, *Model, false);
+    Tf_proj_compare window(nullptr, *Model, false);
     ASSERT_TRUE(window.OpenOldModel(SaveOld()));
 
     // The table root lists every table change, unchanged ones included.
@@ -123,7 +123,7 @@ TEST_F(CompareWindowTest, RowsAreColouredByWhatChanged)
 TEST_F(CompareWindowTest, ARowInDetailShowsTheOldTextAboveTheNew)
 {
     Named(Old->Triggers, QStringLiteral("trg"))->SOURCE = {QStringLiteral("CREATE TRIGGER old_one"), QStringLiteral("BEGIN END")};
-    TfProjCompare window(nullptr, *Model, false);
+    Tf_proj_compare window(nullptr, *Model, false);
     ASSERT_TRUE(window.OpenOldModel(SaveOld()));
     window.SelectNode(Find(window.Tree, QStringLiteral("trg")));
     ASSERT_EQ(window.Grid->item(1, 0)->text(), QStringLiteral("Obsah"));
@@ -137,7 +137,7 @@ TEST_F(CompareWindowTest, ARowInDetailShowsTheOldTextAboveTheNew)
 
 TEST_F(CompareWindowTest, AFileThatCannotBeReadLeavesNoOldModel)
 {
-    TfProjCompare window(nullptr, *Model, true);
+    Tf_proj_compare window(nullptr, *Model, true);
     ASSERT_TRUE(window.OpenOldModel(SaveOld()));
     const QString broken = dir.filePath(QStringLiteral("broken.dmx"));
     QFile f(broken);
@@ -175,7 +175,7 @@ TEST_F(CompareWindowTest, TheDifferenceReportsGetBothModelsAndTheComparison)
                     QStringLiteral("  TextStream.SaveToFile(TextStream.FileName);"),
                     QStringLiteral("}")};
     }
-    TfProjCompare window(nullptr, *Model, false);
+    Tf_proj_compare window(nullptr, *Model, false);
     EXPECT_EQ(window.DifferenceReport(true), nullptr);
     ASSERT_TRUE(window.OpenOldModel(SaveOld()));
     EXPECT_TRUE(window.HtmlReportButton->isEnabled());
@@ -211,9 +211,9 @@ TEST_F(CompareWindowTest, TheScriptReadsTheTicksAndWritesToTheLog)
                 QStringLiteral("  }"),
                 QStringLiteral("  Log.Writeln('.');"),
                 QStringLiteral("}")};
-    TfProjCompare window(nullptr, *Model, true);
+    Tf_proj_compare window(nullptr, *Model, true);
     ASSERT_TRUE(window.OpenOldModel(SaveOld()));
-    TfProjCompareScript dialog(nullptr, window.Changes(), *Old, *Model);
+    Tf_proj_compare_script dialog(nullptr, window.Changes(), *Old, *Model);
     QTreeWidgetItem *entities = dialog.Tree->topLevelItem(0);
     ASSERT_EQ(entities->childCount(), 2);
     // Ticked, then the other ticked and unticked again.
@@ -238,9 +238,9 @@ TEST_F(CompareWindowTest, TheLogSavedByTheScriptIsWholeOrReportedAsAnError)
                 QStringLiteral("  Log.SaveToFile('%1');").arg(kept),
                 QStringLiteral("  Log.SaveToFile('%1');").arg(missingFolder),
                 QStringLiteral("}")};
-    TfProjCompare window(nullptr, *Model, true);
+    Tf_proj_compare window(nullptr, *Model, true);
     ASSERT_TRUE(window.OpenOldModel(SaveOld()));
-    TfProjCompareScript dialog(nullptr, window.Changes(), *Old, *Model);
+    Tf_proj_compare_script dialog(nullptr, window.Changes(), *Old, *Model);
     dialog.Run();
     QFile saved(kept);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -292,7 +292,6 @@ TEST_F(GenerationDialog, SavedEntityChoiceTicksTheRowsOnOpening)
     other->TABLENAME = QStringLiteral("other");
     other->GENERATE = false;
     TSubmodel *sub = model->AddSubmodel();
-    model->Submodels.Add(sub);
     auto ticked = [](TDialogDriver &d) {
         QStringList names;
         auto *list = d.Box<QListWidget>("clb_ent");

@@ -463,7 +463,7 @@ TEST_F(SideWindows, AVersionWindowAsksBeforeItClosesAndTheProjectIsLocked)
     TModel *newest = list.Item(1)->HeldModel;
     ASSERT_NE(newest, nullptr);
     {
-        TfProjCompare compare(nullptr, *newest, false);
+        Tf_proj_compare compare(nullptr, *newest, false);
         EXPECT_EQ(compare.windowTitle(), QStringLiteral("Verze 1.1"));
         EXPECT_TRUE(compare.Versions->isEnabled());
         ASSERT_EQ(compare.Versions->count(), 1);
