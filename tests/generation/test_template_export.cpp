@@ -164,8 +164,9 @@ TEST(TemplateExport, APackageWritesTheModelTemplatesForEveryChoice)
             e = e->FindChild(name);
         }
         ASSERT_NE(e, nullptr) << c.choice;
-        if (e->Name == u"SERVER")
+        if (e->Name == u"SERVER") {
             EXPECT_EQ(e->FindChild(u"DATABASEID")->AsInteger(), TDocFixture::DefId);
+        }
         const TXmlElement *templates = e->FindChild(u"TEMPLATES");
         ASSERT_NE(templates, nullptr);
         ASSERT_NE(templates->FindChild(u"TEMPLATE"), nullptr);

@@ -152,9 +152,10 @@ TEST(TemplateImport, EachTemplateGoesWhereTheChoicesSay)
         import.Choices.AsSystem = c.asSystem;
         import.Choices.Replace = c.replace;
         // The clash mark: the same name and language code there.
-        if (existing && !c.set)
+        if (existing && !c.set) {
             EXPECT_EQ(import.TemplateClashes(*import.File.SystemUserTemplates[0], tlUserGlobal),
                       QByteArray(c.existing) != "language");
+        }
         const TTemplateImport::TResult result = import.Run();
         ASSERT_TRUE(result.Imported) << result.Message.toStdString();
         EXPECT_EQ(result.Templates, 1);

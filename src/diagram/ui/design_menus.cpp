@@ -497,7 +497,13 @@ void tf_design::BuildMainMenus()
         if (dialogEntries().EditEntityOrder && dialogEntries().EditEntityOrder(this, *m_model))
             RefreshDiagram();
     });
-    addMissing(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    QAction *templates = addItem(dictionary, "m_Templates", QStringLiteral("Editace šablon"));
+    templates->setEnabled(bool(dialogEntries().ShowTemplateEditor));
+    on(templates, [this] { ShowTemplateEditor(false); });
+    QAction *modeless = addItem(dictionary, "m_TemplatesModeless", QStringLiteral("Editace šablon - nemodální"));
+    modeless->setEnabled(bool(dialogEntries().ShowTemplateEditor));
+    modeless->setVisible(designHost().ExpertsOnly());
+    on(modeless, [this] { ShowTemplateEditor(true); });
     modelDialog("m_RunScript", "MS Scripting", &TDialogEntries::ShowScripts);
     QAction *lastReport = addItem(dictionary, "m_LastReport", QStringLiteral("Poslední report"));
     on(lastReport, [this] {
@@ -534,6 +540,15 @@ void tf_design::BuildMainMenus()
             RefreshDiagram();
         }
     });
+}
+
+void tf_design::ShowTemplateEditor(bool modeless)
+{
+    if (!dialogEntries().ShowTemplateEditor)
+        return;
+    dialogEntries().ShowTemplateEditor(this, *m_model, modeless, -1);
+    if (!modeless)
+        RefreshDiagram();
 }
 
 void tf_design::CheckViewItems()
