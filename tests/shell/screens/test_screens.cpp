@@ -58,6 +58,18 @@ void settle(QWidget &window, const QString &title)
     }
 }
 
+// The program's data folder of the sandbox: no splash, the shipped
+// definitions.
+bool installShippedData(const SettingsSandbox &box)
+{
+    box.writeData(QStringLiteral("Config.ini"), "[System]\nSplash=0\n");
+    QFile shipped(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return false;
+    box.writeData(QStringLiteral("Brindle.TS2"), shipped.readAll());
+    return true;
+}
+
 } // namespace
 
 TEST(Screens, EachExampleModelOpensInAWindowWithPicturesAndItsTitle)
@@ -70,10 +82,7 @@ TEST(Screens, EachExampleModelOpensInAWindowWithPicturesAndItsTitle)
         SCOPED_TRACE(name.toStdString());
         SettingsSandbox box;
         ScriptedPrompt prompt;
-        box.writeData(QStringLiteral("Config.ini"), "[System]\nSplash=0\n");
-        QFile shipped(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        box.writeData(QStringLiteral("Brindle.TS2"), shipped.readAll());
+        ASSERT_TRUE(installShippedData(box));
         // A copy: the run may lock or mark the file.
         const QString file = box.root() + QLatin1Char('/') + name;
         ASSERT_TRUE(QFile::copy(examples.filePath(name), file));
@@ -121,10 +130,7 @@ TEST(Screens, TheDialogsOfTheFirstHourArePhotographed)
 {
     SettingsSandbox box;
     ScriptedPrompt prompt;
-    box.writeData(QStringLiteral("Config.ini"), "[System]\nSplash=0\n");
-    QFile shipped(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    box.writeData(QStringLiteral("Brindle.TS2"), shipped.readAll());
+    ASSERT_TRUE(installShippedData(box));
     const QString file = box.root() + QStringLiteral("/postgresql.dm2");
     ASSERT_TRUE(QFile::copy(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/postgresql.dm2"), file));
     QDir().mkpath(QStringLiteral(BRINDLE_SCREENSHOTS));
