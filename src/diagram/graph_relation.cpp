@@ -9,6 +9,7 @@
 #include "model/struct_submodel.h"
 
 #include <QPainter>
+#include <QPaintDevice>
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +241,19 @@ void TGrRelation::Paint()
     }
     const QBrush fill(c.PrintMode() ? QColor(Qt::white) : background);
     p->setBrush(fill);
-    p->setPen(QPen(color, 0, style));
+    QPen pen(color, 0, style);
+    if (style != Qt::SolidLine && c.PrintMode() && p->device()) {
+        // A hairline's dash is a few device dots long: on a printer of a
+        // thousand dots per inch the dashes close up into a solid line.  A
+        // cosmetic pen as wide as a screen pixel on that device keeps the
+        // dashes as long as the screen shows them.
+        const qreal dots = p->device()->logicalDpiX() / 96.0;
+        if (dots > 1.5) {
+            pen.setWidthF(dots);
+            pen.setCosmetic(true);
+        }
+    }
+    p->setPen(pen);
     c.DrawMoveTo(m_route[0].x(), m_route[0].y());
     c.DrawLineTo(m_route[1].x(), m_route[1].y());
     const bool self = IsSelfRelation();

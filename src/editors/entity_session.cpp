@@ -158,23 +158,37 @@ void TEntityEditSession::FillIndexGrid(IGridRows &grid) const
     for (TObject *o : Indexes) {
         auto *index = static_cast<TIndex *>(static_cast<TBase *>(o));
         QString columns;
+        // The direction is kept per field (a catalog reads it so); the
+        // index's own flag is the whole index's.  A column shows "Desc"
+        // when the index or every field is descending, and the direction of
+        // each field when they differ.
+        QStringList directions;
+        int descending = 0;
         if (index->STAND) {
             QStringList names;
             for (TObject *io : IndexItems) {
                 auto *item = static_cast<TIndex_item *>(static_cast<TBase *>(io));
-                if (item->INDEXID == index->ID() && byId.contains(item->ATTRIBUTEID))
+                if (item->INDEXID == index->ID() && byId.contains(item->ATTRIBUTEID)) {
                     names << item->Name();
+                    directions << (item->DESCENDING ? QStringLiteral("Desc") : QStringLiteral("Asc"));
+                    descending += item->DESCENDING ? 1 : 0;
+                }
             }
             columns = names.join(u',');
         } else {
             columns = index->EXPRESSION;
         }
+        QString direction = QStringLiteral("Asc");
+        if (index->DESCENDING || (descending > 0 && descending == directions.size()))
+            direction = QStringLiteral("Desc");
+        else if (descending > 0)
+            direction = directions.join(u',');
         grid.SetRowObject(row, index);
         grid.SetCell(icRow, row, QString::number(row));
         grid.SetCell(icName, row, index->Name());
         grid.SetCell(icColumns, row, columns);
         grid.SetCell(icUnique, row, index->UNIQUE ? QStringLiteral("Unique") : QString());
-        grid.SetCell(icDescend, row, index->DESCENDING ? QStringLiteral("Desc") : QStringLiteral("Asc"));
+        grid.SetCell(icDescend, row, direction);
         grid.SetCell(icCluster, row, index->CLUSTERED ? QStringLiteral("Cluster") : QString());
         ++row;
     }

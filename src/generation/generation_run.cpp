@@ -11,6 +11,7 @@
 #include "model/tools.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -101,6 +102,25 @@ TGenerationSettings TGenerationSettings::FromModel(const TModel &model)
         s.Switches.insert(sw.Option, model.*sw.Setting);
     s.LetterCase = model.CaseConversion;
     s.OutputFile = model.SCRIPTFILENAME;
+    return s;
+}
+
+TGenerationSettings TGenerationSettings::ForNewRun(const TModel &model)
+{
+    TGenerationSettings s = FromModel(model);
+    for (const TGenerationSwitch &sw : GenerationSwitches()) {
+        if (s.Switch(sw.Option))
+            return s;
+    }
+    // Not one object kind chosen: a model read from a database or built by
+    // a transfer, whose choice was never made.  Such a run writes a script
+    // of nothing, which nobody asks for; it starts with every kind the
+    // definition serves, created but never dropped (a drop against a live
+    // database is the one choice that must be the user's), and the
+    // integrity declared.  The model keeps its own values until "Default".
+    const TGenerationSettings all = Everything(false);
+    for (auto it = all.Switches.cbegin(); it != all.Switches.cend(); ++it)
+        s.Switches.insert(it.key(), it.value());
     return s;
 }
 
@@ -354,5 +374,9 @@ TGenerationOutcome TGenerationRun::Run(const TGenerationSettings &settings, cons
         out.WriteError = e.message();
     }
     out.ElapsedMs = elapsed.elapsed();
+    out.Objects = int(chosen.size());
+    out.Bytes = QFileInfo(out.FilePath).size();
+    out.Empty = std::none_of(out.Lines.cbegin(), out.Lines.cend(),
+                             [](const QString &line) { return !line.trimmed().isEmpty(); });
     return out;
 }

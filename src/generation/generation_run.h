@@ -60,6 +60,10 @@ struct TGenerationSettings
 
     // The model's saved defaults.
     static TGenerationSettings FromModel(const TModel &model);
+    // What a new generation dialog starts with: the model's saved defaults,
+    // or, when they choose no object kind at all (a model read from a
+    // database), every kind without the drops.
+    static TGenerationSettings ForNewRun(const TModel &model);
     // Every switch on (the drops as asked) and every integrity case
     // declarative; what the definition cannot do is forced off by the run.
     static TGenerationSettings Everything(bool drops = true);
@@ -97,6 +101,9 @@ struct TGenerationOutcome
     QString FilePath;    // where it was (to be) written
     QString WriteError;  // the reason of WriteFailed
     qint64 ElapsedMs = 0;
+    int Objects = 0;     // entities the run was asked for
+    qint64 Bytes = 0;    // of the file written
+    bool Empty = false;  // the script holds no statement, only blank lines
 };
 
 class TGenerationRun

@@ -130,6 +130,19 @@ QString TGlobal::GalleryPath() const
     return UserDataDirectory() + name;
 }
 
+QString TGlobal::HtmlStylesFolder() const
+{
+    // An empty setting used to be looked up in the working folder, where a
+    // fresh installation found no style at all.
+    const QString set = StylesDir.trimmed();
+    if (!set.isEmpty() && QFileInfo(set).isDir())
+        return withSlash(set);
+    const QString own = UserDataDirectory() + QStringLiteral("styles/");
+    if (QFileInfo(own).isDir())
+        return own;
+    return ProgramDataDirectory() + QStringLiteral("styles/");
+}
+
 void TGlobal::LoadGallery()
 {
     const QString path = GalleryPath();

@@ -234,6 +234,10 @@ public:
     // The gallery file: "filegaller"; a bare name lies in the per-user data
     // folder.
     QString GalleryPath() const;
+    // The folder of the HTML report styles, ending with "/": the setting
+    // when it names a folder that exists, else the user's own "styles"
+    // folder when there is one, else the styles the program ships.
+    QString HtmlStylesFolder() const;
     // Reads the gallery file; a missing one gives an empty gallery.  One that
     // cannot be read is reported and moved aside (".damaged") before
     // anything could overwrite it; when it cannot be moved, the gallery is

@@ -179,6 +179,12 @@ int TSettingsKey::ReadInteger(const QString &section, const QString &name, int d
 
 bool TSettingsKey::ReadBool(const QString &section, const QString &name, bool def) const
 {
+    // The program writes 1 and 0; a hand-edited file says true or false.
+    const QString text = ReadString(section, name, QString()).trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
     return ReadInteger(section, name, def ? 1 : 0) != 0;
 }
 

@@ -423,6 +423,49 @@ TEST_F(EntitySession, DeletingAnIndexTakesItsItems)
     EXPECT_EQ(f.Model->IndexItems.Count(), 0);
 }
 
+// The index list's direction column follows the fields' own directions,
+// which is where a catalog read keeps them.
+TEST_F(EntitySession, TheIndexListShowsTheDirectionOfItsFields)
+{
+    struct Case
+    {
+        const char *what;
+        bool indexDescending;
+        std::vector<bool> fields; // ID, NAME
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"ascending", false, {false, false}, "Asc"},
+        {"the only field descending", false, {true}, "Desc"},
+        {"every field descending", false, {true, true}, "Desc"},
+        {"the index descending", true, {false, false}, "Desc"},
+        {"mixed", false, {false, true}, "Asc,Desc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const TAttribute *> attributes{Id, Name};
+        attributes.resize(c.fields.size());
+        TIndex *index = build::Index(*f.Model, *f.Customer, attributes);
+        index->STAND = true;
+        index->DESCENDING = c.indexDescending;
+        int n = 0;
+        for (int i = 0; i < f.Model->IndexItems.Count(); ++i) {
+            TIndex_item *item = f.Model->IndexItems.Item(i);
+            if (item->INDEXID == index->ID())
+                item->DESCENDING = c.fields[n++];
+        }
+        ASSERT_EQ(n, int(c.fields.size()));
+        TEntityEditSession s(*f.Model, *f.Customer);
+        TEntityForm form;
+        s.Load(form);
+        TGridRows grid(TEntityEditSession::icCount);
+        s.FillIndexGrid(grid);
+        EXPECT_EQ(grid.Cell(TEntityEditSession::icDescend, 1), QString::fromLatin1(c.shown));
+        s.Cancel(form);
+        f.Model->ClearIndexes();
+    }
+}
+
 TEST_F(EntitySession, RelationTreeListsParentsAndChildren)
 {
     TEntity *order = build::Entity(*f.Model, QStringLiteral("ORDERS"));

@@ -257,6 +257,15 @@ TEST(Settings, ValuesThatAreNeverWrittenAreStillRead)
               QStringLiteral("/opt/brindle"));
 }
 
+TEST(Settings, ExpertsOnlyWrittenAsAWordIsRead)
+{
+    SettingsSandbox box;
+    box.writeUser("[config]\nDesktop\\ExpertsOnly=true\n");
+    TGlobal g;
+    g.LoadSettings();
+    EXPECT_TRUE(g.ExpertsOnly);
+}
+
 TEST(Settings, AskingBeforeAVersionSaveIsForcedWhileSavingIntoTheCurrentRevision)
 {
     struct Case

@@ -19,10 +19,11 @@ TEST(SettingsKey, FindsSectionsAndValuesWhateverTheirLetterCase)
     EXPECT_FALSE(key.SectionExists(QStringLiteral("printer/nothing")));
 }
 
-TEST(SettingsKey, TextThatIsNotANumberGivesTheDefault)
+TEST(SettingsKey, TextThatIsNotANumberOrABooleanWordGivesTheDefault)
 {
     SettingsSandbox box;
-    box.writeUser("[config]\ns\\five=5\ns\\minus=-2\ns\\word=yes\ns\\blank=\ns\\spaced= 7 \ns\\zero=0\n");
+    box.writeUser("[config]\ns\\five=5\ns\\minus=-2\ns\\word=yes\ns\\blank=\ns\\spaced= 7 \ns\\zero=0\n"
+                  "s\\true=true\ns\\False=FALSE\ns\\padded= True \n");
     const TSettingsKey key(TSettingsKey::User, QStringLiteral("config"));
     const QString s = QStringLiteral("s");
     struct Case
@@ -36,6 +37,8 @@ TEST(SettingsKey, TextThatIsNotANumberGivesTheDefault)
         {"five", false, true, 5},  {"minus", false, true, -2}, {"word", true, true, 99},
         {"word", false, false, 99}, {"blank", true, true, 99}, {"spaced", false, true, 7},
         {"zero", true, false, 0},  {"missing", true, true, 99},
+        // A hand-edited file writes its booleans as words.
+        {"true", false, true, 99}, {"False", true, false, 99}, {"padded", false, true, 99},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);

@@ -6,6 +6,10 @@
 #include "diagram/layout/AutoLayoutOldVersion.h"
 #include "diagram/ui/design.h"
 #include "diagram/ui/dialog_entries.h"
+#include "diagram/ui/graphcontext2.h"
+#include "diagram/graph_entity.h"
+#include "model/struct_entity.h"
+#include "model/struct_relation.h"
 #include "diagram/ui/designhost.h"
 #include "document/ModelDefs.h"
 #include "document/docsettings.h"
@@ -837,13 +841,21 @@ TModel *TWindowSchemaHost::AdoptModel(std::unique_ptr<TModel> model, bool autoLa
         raw->OpenModels = open;
         open->Add(raw);
     }
-    if (!ShowModelWindow(m_owner, model))
+    tf_design *window = ShowModelWindow(m_owner, model);
+    if (!window)
         return nullptr;  // the window refused it and freed it
     // A model read from a database has no positions of its own: the grid
-    // layout places related tables together.
+    // layout places related tables together, its cells sized by the boxes
+    // the window has just drawn.
     if (autoLayout)
         if (const TSubmodel *mainView = raw->Submodels.FindById(0)) {
             TAutoLayout layout;
+            tgraphcontext2 *context = window->Context();
+            layout.BoxSize = [context](const TEntity &e) {
+                TGREntity *shape = context->FindEntityShape(e.ID());
+                return shape ? QSize(shape->GetBounds().Width(), shape->GetBounds().Height()) : QSize();
+            };
+            layout.NameWidth = [context](const TRelace &r) { return context->TextWidth(r.Name()); };
             layout.LoadModel(*raw, *mainView);
             layout.Execute();
             TAutoLayout::RebuildDiagram(*raw);

@@ -286,9 +286,60 @@ void TAutoLayout::Arrange()
         e->CellX = int(i) % columns + 1;
         e->CellY = int(i) / columns + below;
     }
+    ApplyPositions();
+}
+
+void TAutoLayout::ApplyPositions()
+{
+    std::vector<const TALEntity *> all(LooseGroup->Members.cbegin(), LooseGroup->Members.cend());
     for (const auto &group : Groups)
-        group->ApplyPositions();
-    LooseGroup->ApplyPositions();
+        all.insert(all.end(), group->Members.cbegin(), group->Members.cend());
+    if (!BoxSize) {
+        for (const auto &group : Groups)
+            group->ApplyPositions();
+        LooseGroup->ApplyPositions();
+        return;
+    }
+    // Fixed cells are too small for a table of many columns or a long
+    // name: the boxes of a read database overlapped and the relation names
+    // printed over each other.  Each column takes its widest box, each row
+    // its highest, and the space between them holds a relation's name.
+    int nameRoom = 0;
+    if (NameWidth)
+        for (const TALRelation *r : Relations)
+            nameRoom = std::max(nameRoom, std::min(NameWidth(*r->Relation), 300));
+    const int gapX = std::max(60, nameRoom + 30);
+    const int gapY = 60;
+    std::map<int, int> widths, heights;
+    for (const TALEntity *e : all) {
+        const QSize size = e->Entity ? BoxSize(*e->Entity) : QSize();
+        int &w = widths[e->CellX];
+        w = std::max({w, size.width(), TAutoLayoutGroup::CellWidth - gapX});
+        int &h = heights[e->CellY];
+        h = std::max({h, size.height(), TAutoLayoutGroup::CellHeight - gapY});
+    }
+    // The left edge of each column and the top of each row, the first cell
+    // (column or row 0) where the fixed grid has it.
+    std::map<int, int> lefts, tops;
+    int x = 0;
+    for (const auto &[column, width] : widths) {
+        lefts[column] = x;
+        x += width + gapX;
+    }
+    int y = 0;
+    for (const auto &[row, height] : heights) {
+        tops[row] = y;
+        y += height + gapY;
+    }
+    const int left0 = widths.empty() ? 0 : TAutoLayoutGroup::CellWidth * widths.begin()->first;
+    const int top0 = heights.empty() ? 0 : TAutoLayoutGroup::CellHeight * heights.begin()->first;
+    for (const TALEntity *e : all) {
+        const QPoint position(left0 + lefts[e->CellX], top0 + tops[e->CellY]);
+        if (e->Item)
+            e->Item->Position = position;
+        else if (e->Entity)
+            e->Entity->POSITION = position;
+    }
 }
 
 void TAutoLayout::RebuildDiagram(TModel &model)

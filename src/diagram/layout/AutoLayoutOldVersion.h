@@ -8,7 +8,10 @@
 
 #include <QHash>
 #include <QRect>
+#include <QSize>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -84,6 +87,14 @@ public:
     // no part, nor does a relation with an end the submodel does not show.
     void LoadModel(TModel &model, const TSubmodel &submodel);
     void Execute();
+
+    // The size of an entity's box as the diagram draws it, and the width
+    // of a relation's name.  With them each column is as wide as its
+    // widest box and each row as high as its highest, with room between
+    // the boxes for the names of the relations; without them every cell
+    // is CellWidth x CellHeight.
+    std::function<QSize(const TEntity &)> BoxSize;
+    std::function<int(const TRelace &)> NameWidth;
     // The model's window builds its diagram again (nothing without one).
     static void RebuildDiagram(TModel &model);
 
@@ -95,6 +106,8 @@ public:
 
 private:
     void Arrange();
+    // Writes the positions of every entity from its cell.
+    void ApplyPositions();
 
     std::vector<std::unique_ptr<TALEntity>> m_entities;
     std::vector<std::unique_ptr<TALRelation>> m_relations;

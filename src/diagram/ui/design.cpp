@@ -201,7 +201,15 @@ void tf_design::FormCreate()
 
 void tf_design::UpdateCaption()
 {
-    setWindowTitle(m_model->FileName);
+    // A model without a file (new, read from a database, transferred) is
+    // known by its title block's name, so that the window list and the
+    // question at closing can name it.
+    if (!m_model->FileName.isEmpty())
+        setWindowTitle(m_model->FileName);
+    else if (!m_model->TitleBlock.ModelName.trimmed().isEmpty())
+        setWindowTitle(m_model->TitleBlock.ModelName.trimmed());
+    else
+        setWindowTitle(QStringLiteral("Nový model"));
 }
 
 QString tf_design::GetModelFileName() const

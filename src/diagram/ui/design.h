@@ -431,6 +431,7 @@ private:
     bool FormCloseQuery();
     void BuildPopups();
     void BuildMainMenus();
+    void BindCanvasKeys();
     // The items of one option or depth in every menu that shows it.
     void CheckViewItems();
     void CheckToolItems();

@@ -17,6 +17,7 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QShortcut>
 #include <tuple>
 
 namespace {
@@ -312,9 +313,46 @@ void tf_design::BuildPopups()
     UpdateVersionManagerItem();
 
     BuildMainMenus();
+    BindCanvasKeys();
     UpdateClipboardItems();
     CheckViewItems();
     CheckToolItems();
+}
+
+void tf_design::BindCanvasKeys()
+{
+    // The keys a user of any editor presses, on the canvas only (a text box
+    // elsewhere in the window keeps its own Delete and Ctrl+C).  Each runs
+    // its "Úpravy" item as the menu would, and not while the item is off;
+    // the item's state is brought up to date first, since it is otherwise
+    // refreshed only when the menu opens.
+    QMenu *editMenu = nullptr;
+    for (QMenu *m : std::as_const(m_mainMenus)) {
+        if (m->objectName() == QLatin1String("m_Edit"))
+            editMenu = m;
+    }
+    if (!editMenu)
+        return;
+    const std::pair<const char *, QKeySequence> keys[] = {
+        {"m_Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},       {"m_Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"m_PasteMain", QKeySequence(Qt::CTRL | Qt::Key_V)}, {"m_Delete", QKeySequence(Qt::Key_Delete)},
+        {"m_SelectAllMain", QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+    for (const auto &[name, key] : keys) {
+        QAction *item = editMenu->findChild<QAction *>(QString::fromLatin1(name));
+        if (!item)
+            continue;
+        // Shown in the menu; the key itself belongs to the canvas's
+        // shortcut, so the two never compete for it.
+        item->setText(item->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+        auto *shortcut = new QShortcut(key, m_panel);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, item] {
+            UpdateClipboardItems();
+            if (item->isEnabled())
+                item->trigger();
+        });
+    }
 }
 
 void tf_design::BuildMainMenus()

@@ -129,8 +129,15 @@ bool tf_design::FormCloseQuery()
         m_closePending = true;
         return false;
     }
-    if (m_model->Changed) {
-        switch (userPrompt().ask(QStringLiteral("Uložit změny do %1 ?").arg(m_model->FileName), IUserPrompt::YesNoCancel,
+    // A model that has never been saved but holds objects (read from a
+    // database, transferred, pasted) is work that exists nowhere else,
+    // whether or not it was edited since; it goes by its window's caption
+    // until it has a file.  An empty new model loses nothing.
+    const bool unsavedObjects =
+        m_model->FileName.isEmpty() && (m_model->Entities.Count() > 0 || m_model->Processes.Count() > 0);
+    if (m_model->Changed || unsavedObjects) {
+        const QString name = m_model->FileName.isEmpty() ? windowTitle() : m_model->FileName;
+        switch (userPrompt().ask(QStringLiteral("Uložit změny do %1 ?").arg(name), IUserPrompt::YesNoCancel,
                                  IUserPrompt::Question)) {
         case IUserPrompt::Yes:
             return Save();

@@ -403,7 +403,7 @@ void Tf_template::loadFromModel()
     const int current = m_submodels->findData(m_model.GenerationSubmodelId);
     m_submodels->setCurrentIndex(current >= 0 ? current : 0);
 
-    const TGenerationSettings saved = TGenerationSettings::FromModel(m_model);
+    const TGenerationSettings saved = TGenerationSettings::ForNewRun(m_model);
     for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it) {
         const bool capable = HasCapability(m_model, capabilityOf(it.key()));
         it.value()->setChecked(saved.Switch(it.key()) && capable);
@@ -491,10 +491,12 @@ void Tf_template::setBusy(bool busy)
         w->setEnabled(!busy);
     m_generAction->setEnabled(!busy);
     m_stop->setEnabled(busy);
-    if (!busy) {
+    // The bar starts empty with a run and stays where the run left it, so
+    // that a finished run reads 100 %.
+    if (busy)
         m_progress->setValue(0);
+    else
         m_current->clear();
-    }
 }
 
 void Tf_template::a_generExecute()
@@ -543,7 +545,24 @@ void Tf_template::a_generExecute()
         if (!written && ShowText)
             ShowText(QStringLiteral("Generování scriptu"), out.Lines);
     }
-    m_elapsed->setText(QTime(0, 0).addMSecs(int(out.ElapsedMs)).toString(QStringLiteral("H:mm:ss.zzz")));
+    const QString elapsedText = QTime(0, 0).addMSecs(int(out.ElapsedMs)).toString(QStringLiteral("H:mm:ss.zzz"));
+    m_elapsed->setText(elapsedText);
+    m_progress->setMaximum(std::max(m_progress->maximum(), 1));
+    m_progress->setValue(m_progress->maximum());
+    if (out.State == TGenerationOutcome::Written) {
+        appendLog(QStringLiteral("Zapsáno do %1: entit %2, %3 B, čas %4")
+                      .arg(out.FilePath)
+                      .arg(out.Objects)
+                      .arg(out.Bytes)
+                      .arg(elapsedText));
+        if (out.Empty) {
+            // A script of nothing is no success to report quietly.
+            const QString warning = QStringLiteral("Vygenerovaný script je prázdný: zkontrolujte volby na stránce "
+                                                   "\"Co generovat\" a výběr entit.");
+            appendLog(warning);
+            userPrompt().showMessage(warning, IUserPrompt::Warning);
+        }
+    }
     // The generation's log is the model's last report (unless a text shown
     // above took its place).
     if (out.State != TGenerationOutcome::WriteFailed && !m_log->toPlainText().isEmpty())

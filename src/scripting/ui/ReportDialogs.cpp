@@ -478,7 +478,7 @@ Tf_RepHtmlBas::Tf_RepHtmlBas(QWidget *parent) : Tf_ExecReport(parent)
     SaveFilter = QStringLiteral("HTML (*.htm *.html);;Všechny soubory (*)");
     DefaultSuffix = QStringLiteral("html");
     if (const TGlobal *global = GlobalSettingsIfAny()) {
-        Html.StylesDirectory = global->StylesDir;
+        Html.StylesDirectory = global->HtmlStylesFolder();
         Html.DefaultHtmlFile = global->HtmlFile;
     }
 
@@ -604,8 +604,12 @@ void Tf_RepHtmlBas::UpdateStyle()
         selectStyle(QString());
     else if (RbOther->isChecked())
         selectStyle(CbStyle->currentText());
-    else
+    else if (!TemplateCssName.isEmpty() || CbStyle->count() == 0)
         selectStyle(TemplateCssName);
+    else
+        // A template that names no style of its own takes the first one
+        // there is: a style sheet of no name cannot be copied.
+        selectStyle(CbStyle->itemText(0));
     UpdatePreview();
 }
 

@@ -39,6 +39,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -293,6 +294,20 @@ tf_design *Tf_mdimain::ActiveModelWindow() const
     return qobject_cast<tf_design *>(m_mdi->currentSubWindow());
 }
 
+bool Tf_mdimain::CommandWorks(QAction *action) const
+{
+    // A submenu with no work of its own works as soon as one of its items
+    // does: a disabled parent would hide items that work.
+    if (QMenu *menu = action->menu(); menu && !m_implemented.contains(action)) {
+        const QList<QAction *> items = menu->actions();
+        return std::any_of(items.cbegin(), items.cend(), [this](QAction *item) {
+            return !item->isSeparator() && CommandWorks(item);
+        });
+    }
+    const auto available = m_availability.constFind(action);
+    return m_implemented.contains(action) && (available == m_availability.cend() || (*available)());
+}
+
 void Tf_mdimain::UpdateCommandStates()
 {
     tf_design *w = ActiveModelWindow();
@@ -307,9 +322,7 @@ void Tf_mdimain::UpdateCommandStates()
     const bool multi = w && w->GetSelectedCount() > 1;
     for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it) {
         QAction *action = it.key();
-        const auto available = m_availability.constFind(action);
-        const bool works =
-            m_implemented.contains(action) && (available == m_availability.cend() || (*available)());
+        const bool works = CommandWorks(action);
         bool enabled = false;
         switch (it.value()) {
         case Rule::Always:

@@ -66,8 +66,12 @@ public:
     explicit Tf_mdimain(Options options, QWidget *parent = nullptr);
     ~Tf_mdimain() override;
 
-    // Opening files: every road ends here.  Returns the window opened.
+    // Opening files: every road ends here.  Returns the window opened, or
+    // the model window of the file when it is open already (brought to the
+    // front).
     QMdiSubWindow *OpenFile(const QString &fileName);
+    // The model window showing the file (the same file by any path), if any.
+    QMdiSubWindow *OpenWindowOfFile(const QString &fileName) const;
     // OpenFile, then the child that was active before comes to the front again.
     QMdiSubWindow *OpenFileKeepActive(const QString &fileName);
     // Reopens the recorded windows; adds each recorded file name to `names`.
@@ -163,6 +167,9 @@ private:
     // A command that works while `available` says its dialog is installed
     // (a dialog-table entry); off otherwise, never a silent no-op.
     void ImplementedWhile(QAction *action, std::function<bool()> available);
+    // Whether the command's work exists (and is available now), whatever
+    // the state of the windows.
+    bool CommandWorks(QAction *action) const;
     void OpenCommand();
     void PrinterSetupCommand();
     static void ApplyPageSize(const TGlobal &g);

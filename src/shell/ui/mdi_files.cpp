@@ -57,6 +57,16 @@ QMdiSubWindow *Tf_mdimain::OpenFile(const QString &fileName)
             m_recentFiles->AddFile(fileName);
             return child;
         }
+        // A file that is open already: its window comes forward instead
+        // of a second window over a second copy of the model, whose saves
+        // would overwrite each other.
+        if (QMdiSubWindow *open = OpenWindowOfFile(fileName)) {
+            if (open->isMinimized())
+                open->showNormal();
+            m_mdi->setActiveSubWindow(open);
+            m_recentFiles->AddFile(fileName);
+            return open;
+        }
         QMdiSubWindow *window = OpenModelWindow(fileName);
         // Only a file that opened goes to the recent files.
         if (window)
@@ -66,6 +76,24 @@ QMdiSubWindow *Tf_mdimain::OpenFile(const QString &fileName)
     } catch (const EBrindleError &e) {
         // The loaders show their own errors; this one escaped them.
         ShowErrorMessage(e.message());
+    }
+    return nullptr;
+}
+
+QMdiSubWindow *Tf_mdimain::OpenWindowOfFile(const QString &fileName) const
+{
+    const QFileInfo wanted(fileName);
+    const QString canonical = wanted.canonicalFilePath();
+    for (QMdiSubWindow *child : m_mdi->subWindowList()) {
+        auto *design = qobject_cast<tf_design *>(child);
+        if (!design || design->VersionManagerMode())
+            continue;
+        const QString name = design->GetModelFileName();
+        if (name.isEmpty())
+            continue;
+        const QFileInfo open(name);
+        if (open.canonicalFilePath() == canonical && !canonical.isEmpty())
+            return child;
     }
     return nullptr;
 }

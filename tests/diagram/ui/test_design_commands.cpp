@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -308,6 +309,74 @@ TEST_F(DesignClipboard, CutRemovesTheObjectsButKeepsTheirCopies)
     EXPECT_EQ(host.Clipboard().Entities.Count(), 1);
     w->Paste();
     EXPECT_EQ(m.Entities.Count(), entities);
+}
+
+// The keys of the canvas run the "Úpravy" items: each row starts from the
+// example with its own selection and clipboard, presses one key on the
+// canvas and looks at the model, the clipboard and what was asked.
+TEST_F(DesignClipboard, TheCanvasKeysRunTheEditItems)
+{
+    enum Selected { Nothing, OneEntity, TwoEntities };
+    struct Case
+    {
+        const char *what;
+        QKeySequence key;
+        Selected selected;
+        bool clipboardFilled;          // before the key
+        std::deque<IUserPrompt::Answer> answers;
+        int entityChange;              // of the model's entities
+        bool clipboardAfter;           // holds entities afterwards
+        bool asks;                     // a question was put
+        bool selectsAll;
+    };
+    const Case cases[] = {
+        {"Delete asks and removes the entity", QKeySequence(Qt::Key_Delete), OneEntity, false,
+         {IUserPrompt::Yes, IUserPrompt::Yes, IUserPrompt::Yes}, -1, false, true, false},
+        {"Delete answered No keeps it", QKeySequence(Qt::Key_Delete), OneEntity, false, {}, 0, false, true, false},
+        {"Delete with nothing selected does nothing", QKeySequence(Qt::Key_Delete), Nothing, false, {}, 0, false, false, false},
+        {"Ctrl+C copies", QKeySequence(Qt::CTRL | Qt::Key_C), TwoEntities, false, {}, 0, true, false, false},
+        {"Ctrl+C with nothing selected keeps the clipboard empty", QKeySequence(Qt::CTRL | Qt::Key_C), Nothing, false,
+         {}, 0, false, false, false},
+        {"Ctrl+X copies and removes", QKeySequence(Qt::CTRL | Qt::Key_X), OneEntity, false,
+         {IUserPrompt::Yes, IUserPrompt::Yes, IUserPrompt::Yes}, -1, true, true, false},
+        {"Ctrl+V pastes", QKeySequence(Qt::CTRL | Qt::Key_V), Nothing, true, {}, 2, true, false, false},
+        {"Ctrl+V with an empty clipboard does nothing", QKeySequence(Qt::CTRL | Qt::Key_V), Nothing, false, {}, 0,
+         false, false, false},
+        {"Ctrl+A selects every shape", QKeySequence(Qt::CTRL | Qt::Key_A), Nothing, false, {}, 0, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QMdiSubWindow *old : area.subWindowList())
+            delete old;
+        tf_design *w = OpenExample();
+        ASSERT_NE(w, nullptr);
+        QApplication::setActiveWindow(&area);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        TModel &m = *w->Model();
+        host.Clipboard().Clear();
+        if (c.clipboardFilled) {
+            w->Context()->Selection().Add(EntityShape(*w, customerId));
+            w->Context()->Selection().Add(EntityShape(*w, orderId));
+            w->CopySelection();
+        }
+        w->Context()->Selection().ClearSelection();
+        if (c.selected != Nothing)
+            w->Context()->Selection().Select(EntityShape(*w, itemId));
+        if (c.selected == TwoEntities)
+            w->Context()->Selection().Add(EntityShape(*w, customerId));
+        prompt.answers = c.answers;
+        prompt.questions.clear();
+        const int entities = m.Entities.Count();
+        w->Panel()->setFocus();
+        QTest::keySequence(w->Panel(), c.key);
+        EXPECT_EQ(m.Entities.Count() - entities, c.entityChange);
+        EXPECT_EQ(host.Clipboard().Entities.Count() > 0, c.clipboardAfter);
+        EXPECT_EQ(!prompt.questions.isEmpty(), c.asks) << prompt.questions.join(QStringLiteral(" | ")).toStdString();
+        // The three entities of the main view (and whatever else it shows).
+        EXPECT_EQ(w->Context()->Selection().Items().size() >= 3, c.selectsAll)
+            << w->Context()->Selection().Items().size();
+        m.SetModified(false);
+    }
 }
 
 } // namespace

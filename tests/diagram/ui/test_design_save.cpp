@@ -218,7 +218,7 @@ TEST_F(DesignSave, TheCloseQuestion)
     }
 }
 
-TEST_F(DesignSave, ANewModelAsksWithAnEmptyNameAndYesOpensSaveAs)
+TEST_F(DesignSave, ANewModelAsksByItsCaptionAndYesOpensSaveAs)
 {
     host.targetDatabase = TDocFixture::DefId;
     tf_design *w = NewModelWindow(&area, 0);
@@ -227,7 +227,9 @@ TEST_F(DesignSave, ANewModelAsksWithAnEmptyNameAndYesOpensSaveAs)
     prompt.answers = {IUserPrompt::Yes};
     w->close(); // Save As cancelled
     EXPECT_TRUE(IsOpen(w));
-    EXPECT_EQ(prompt.questions.last(), QStringLiteral("Uložit změny do  ?"));
+    // Named by its window's caption, not by the file name it lacks.
+    EXPECT_EQ(prompt.questions.last(), QStringLiteral("Uložit změny do Nový model ?"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nový model"));
     EXPECT_EQ(host.saveTitles.size(), 1);
 }
 

@@ -139,6 +139,71 @@ TEST_F(PrintDialogTest, PrintingAllPagesGivesOnePdfPagePerDiagramPageInOrder)
     }
 }
 
+// A non-identifying relation keeps its dashes on paper as on the screen:
+// the printed PDF, rendered, has gaps along the line between the two
+// boxes, and an identifying relation's line has none.
+TEST_F(PrintDialogTest, PrintedNonIdentifyingRelationsAreDashed)
+{
+    struct Case
+    {
+        const char *what;
+        quint8 type;
+        bool dashed;
+    };
+    for (const Case c : {Case{"non-identifying", RelationCode::NonIdentifying, true},
+                         Case{"identifying", RelationCode::Identifying, false}}) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        QPrinter printer(QPrinter::HighResolution);
+        const QString pdf = dir.filePath(QStringLiteral("dashes.pdf"));
+        UsePaper(printer, QPageSize::A4, pdf);
+        a = Entity(QStringLiteral("A"), {60, 150});
+        b = Entity(QStringLiteral("B"), {560, 150});
+        ASSERT_NE(model->AddRelation(a->ID(), b->ID(), c.type), nullptr);
+        Load();
+        ctx.RecalcSizes();
+        Tf_tisk d(ctx, &printer, &ctx.DiagramColors().PrintColor, true, QStringLiteral("dashes.bm2"));
+        d.ComputePageRange();
+        ASSERT_EQ(d.PrintPages(printer, -1), 1);
+
+        const QString prefix = dir.filePath(QStringLiteral("dash"));
+        const ToolRun r = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"),
+                                                               QStringLiteral("-gray"), pdf, prefix});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+        const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("dash*.pgm")}, QDir::Files);
+        ASSERT_EQ(pages.size(), 1);
+        const QImage image(dir.filePath(pages.front()));
+        QFile::remove(dir.filePath(pages.front()));
+        // Between the boxes, over their height: the row with the most ink
+        // is the relation's line; count its separate strokes.
+        const QRectF left = PageFraction(a), right = PageFraction(b);
+        const int x0 = int(left.right() * image.width()) + 4, x1 = int(right.left() * image.width()) - 4;
+        const int y0 = int(left.top() * image.height()), y1 = int(left.bottom() * image.height());
+        ASSERT_LT(x0 + 40, x1);
+        int bestInk = 0, bestStrokes = 0;
+        for (int y = y0; y <= y1; ++y) {
+            int ink = 0, strokes = 0;
+            bool inStroke = false;
+            for (int x = x0; x <= x1; ++x) {
+                const bool dark = qGray(image.pixel(x, y)) < 160;
+                ink += dark ? 1 : 0;
+                strokes += dark && !inStroke ? 1 : 0;
+                inStroke = dark;
+            }
+            if (ink > bestInk) {
+                bestInk = ink;
+                bestStrokes = strokes;
+            }
+        }
+        ASSERT_GT(bestInk, (x1 - x0) / 3) << "no line between the boxes";
+        if (c.dashed) {
+            EXPECT_GE(bestStrokes, 5);
+        } else {
+            EXPECT_LE(bestStrokes, 2);
+        }
+    }
+}
+
 TEST_F(PrintDialogTest, WithoutAPrinterPrintingWritesTheNamedPdf)
 {
     QPrinter paper;

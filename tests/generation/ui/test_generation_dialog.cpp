@@ -22,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -263,6 +265,55 @@ TEST_F(GenerationDialog, FailedWriteOffersSaveAsAndACancelKeepsTheScript)
     EXPECT_TRUE(ReadAll(d.SaveAnswer).contains("'abc'"));
     EXPECT_EQ(d.Box<QLineEdit>("e_file")->text(), d.SaveAnswer);
     EXPECT_EQ(d.Shown.size(), 1);
+}
+
+// A model as a catalog read leaves it: no generation choice ever made.
+// The dialog starts with the tables and the rest ticked and the drops
+// not; a run fills the bar and names what it wrote; a run of nothing
+// is a warning.
+TEST_F(GenerationDialog, ARunReportsWhatItWroteAndANewModelStartsWithSensibleBoxes)
+{
+    auto model = DefaultValueModel(TExampleServer::SQLite);
+    for (const TGenerationSwitch &sw : GenerationSwitches())
+        (*model).*sw.Setting = false;
+    for (const TIntegritySwitch &sw : IntegritySwitches())
+        (*model).*sw.Setting = false;
+    model->SetModified(false);
+
+    struct Case
+    {
+        const char *what;
+        bool untickEverything;
+        bool empty;
+    };
+    for (const Case c : {Case{"as it opens", false, false}, Case{"every box unticked", true, true}}) {
+        SCOPED_TRACE(c.what);
+        Prompt.messages.clear();
+        TDialogDriver d(*model);
+        EXPECT_TRUE(d.Box("ch_table")->isChecked());
+        EXPECT_TRUE(d.Box("ch_index")->isChecked());
+        EXPECT_FALSE(d.Box("ch_droptable")->isChecked());
+        if (c.untickEverything) {
+            for (QCheckBox *box : d.Box<QGroupBox>("GroupBox1")->findChildren<QCheckBox *>())
+                box->setChecked(false);
+        }
+        const QString file = Dir.filePath(QString::fromLatin1(c.empty ? "empty.sql" : "item.sql"));
+        d.SetFile(file);
+        d.Generate();
+        const QByteArray bytes = ReadAll(file);
+        auto *bar = d.Box<QProgressBar>("pb_progress");
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_GT(bar->maximum(), 0);
+        const QString log = d.Log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Zapsáno do %1: entit 1, %2 B").arg(file).arg(bytes.size())))
+            << log.toStdString();
+        EXPECT_EQ(bytes.toLower().contains("create table"), !c.empty);
+        EXPECT_EQ(log.contains(QStringLiteral("prázdný")), c.empty) << log.toStdString();
+        EXPECT_EQ(Prompt.messages.size(), c.empty ? 1 : 0);
+        // Opening the dialog chose nothing for the model.
+        EXPECT_FALSE(model->LTABLESGENER);
+        EXPECT_FALSE(model->Changed);
+    }
 }
 
 TEST_F(GenerationDialog, OnlyDefaultWritesTheModelsSettings)

@@ -7,9 +7,19 @@
 #include "shell/ui/mdi.h"
 #include "shell/ui/program.h"
 
+#include "diagram/ui/design.h"
 #include "document/DefinitionStore.h"
+#include "document/model.h"
+#include "editors/ui/f_entita_view.h"
+#include "generation/ui/compare_window.h"
+#include "generation/ui/generationdlg.h"
+#include "model/struct_entity.h"
+#include "scripting/ui/ReportDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMdiArea>
@@ -48,6 +58,18 @@ void settle(QWidget &window, const QString &title)
     }
 }
 
+// The program's data folder of the sandbox: no splash, the shipped
+// definitions.
+bool installShippedData(const SettingsSandbox &box)
+{
+    box.writeData(QStringLiteral("Config.ini"), "[System]\nSplash=0\n");
+    QFile shipped(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return false;
+    box.writeData(QStringLiteral("Brindle.TS2"), shipped.readAll());
+    return true;
+}
+
 } // namespace
 
 TEST(Screens, EachExampleModelOpensInAWindowWithPicturesAndItsTitle)
@@ -60,10 +82,7 @@ TEST(Screens, EachExampleModelOpensInAWindowWithPicturesAndItsTitle)
         SCOPED_TRACE(name.toStdString());
         SettingsSandbox box;
         ScriptedPrompt prompt;
-        box.writeData(QStringLiteral("Config.ini"), "[System]\nSplash=0\n");
-        QFile shipped(QStringLiteral(BRINDLE_SHIPPED_DATA "/Brindle.TS2"));
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        box.writeData(QStringLiteral("Brindle.TS2"), shipped.readAll());
+        ASSERT_TRUE(installShippedData(box));
         // A copy: the run may lock or mark the file.
         const QString file = box.root() + QLatin1Char('/') + name;
         ASSERT_TRUE(QFile::copy(examples.filePath(name), file));
@@ -102,6 +121,63 @@ TEST(Screens, EachExampleModelOpensInAWindowWithPicturesAndItsTitle)
         }
         FreeGlobalSettings();
     }
+}
+
+// The dialogs a new user meets in the first hour, photographed over the
+// shop example: the entity editor, the generation dialog after a run, the
+// comparison window and the HTML report dialog.
+TEST(Screens, TheDialogsOfTheFirstHourArePhotographed)
+{
+    SettingsSandbox box;
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(installShippedData(box));
+    const QString file = box.root() + QStringLiteral("/postgresql.dm2");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/postgresql.dm2"), file));
+    QDir().mkpath(QStringLiteral(BRINDLE_SCREENSHOTS));
+    {
+        Tf_mdimain::Options options;
+        options.services.definitions = std::make_unique<TDefinitionStore>();
+        Tf_mdimain w(std::move(options));
+        w.resize(1200, 900);
+        w.show();
+        auto *child = qobject_cast<tf_design *>(w.OpenFile(file));
+        ASSERT_NE(child, nullptr);
+        TModel &model = *child->Model();
+        ASSERT_GT(model.Entities.Count(), 0);
+        auto photograph = [](QWidget &dialog, const char *name) {
+            dialog.show();
+            settle(dialog, dialog.windowTitle());
+            const QImage shot = dialog.grab().toImage();
+            EXPECT_FALSE(shot.isNull()) << name;
+            EXPECT_TRUE(shot.save(QStringLiteral(BRINDLE_SCREENSHOTS "/") + QString::fromLatin1(name) +
+                                  QStringLiteral(".png")))
+                << name;
+            dialog.hide();
+        };
+        {
+            Tf_entita_view editor(&w, model, *model.Entities.Item(0));
+            photograph(editor, "entity-editor");
+        }
+        {
+            Tf_template generation(model, &w);
+            generation.findChild<QLineEdit *>(QStringLiteral("e_file"))->setText(box.root() + QStringLiteral("/shop.sql"));
+            if (auto *check = generation.findChild<QCheckBox *>(QStringLiteral("ch_kontrola")))
+                check->setChecked(false);
+            generation.findChild<QPushButton *>(QStringLiteral("b_gener"))->click();
+            photograph(generation, "generation-after-a-run");
+        }
+        {
+            TfProjCompare compare(&w, model, true);
+            EXPECT_TRUE(compare.OpenOldModel(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/postgresql.dm2")));
+            photograph(compare, "comparison-window");
+        }
+        {
+            Tf_RepHtml report(&w);
+            photograph(report, "html-report-dialog");
+        }
+        model.SetModified(false);
+    }
+    FreeGlobalSettings();
 }
 
 int main(int argc, char **argv)

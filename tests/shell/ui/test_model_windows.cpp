@@ -22,9 +22,11 @@
 #include "document/docsettings.h"
 #include "document/model.h"
 #include "model/struct_entity.h"
+#include "model/struct_razitko.h"
 #include "model/struct_submodel.h"
 #include "model/struct_templates.h"
 #include "scripting/TemplateRunner.h"
+#include "scripting/ui/ReportDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +39,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,6 +53,9 @@
 #include <QWheelEvent>
 #include <QWidgetAction>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +169,233 @@ TEST_F(ModelWindows, CommandStatesFollowTheActiveWindow)
         // New models need no window.
         EXPECT_TRUE(Enabled(w, "New1"));
     }
+}
+
+// Every submenu of the menu bar, at any depth, with its path of captions.
+void collectSubmenus(QMenu *menu, const QString &path, QList<std::pair<QString, QAction *>> &out)
+{
+    for (QAction *a : menu->actions()) {
+        if (QMenu *sub = a->menu()) {
+            const QString here = path + QStringLiteral(" › ") + a->text();
+            out.append({here, a});
+            collectSubmenus(sub, here, out);
+        }
+    }
+}
+
+// A submenu is a way to its items: it is enabled exactly when one of its
+// items is, in every window state ("Typ modelu" and "Hloubka zobrazení"
+// used to stay off over items that worked).
+TEST_F(ModelWindows, EverySubmenuIsEnabledExactlyWhenOneOfItsItemsIs)
+{
+    PrintingMain w(options());
+    w.show();
+    const QString bound = modelFile(QStringLiteral("submenus.dm2"));
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "model window" : "no window");
+        for (QMdiSubWindow *child : w.MdiArea()->subWindowList())
+            delete child;
+        if (withWindow) {
+            QMdiSubWindow *child = w.OpenFile(bound);
+            ASSERT_NE(child, nullptr);
+            w.MdiArea()->setActiveSubWindow(child);
+        }
+        w.UpdateCommandStates();
+        QList<std::pair<QString, QAction *>> submenus;
+        for (QAction *top : w.menuBar()->actions()) {
+            if (top->menu() && top->isVisible())
+                collectSubmenus(top->menu(), top->text(), submenus);
+        }
+        ASSERT_FALSE(submenus.isEmpty());
+        for (const auto &[path, action] : submenus) {
+            const QList<QAction *> items = action->menu()->actions();
+            if (std::none_of(items.cbegin(), items.cend(), [](QAction *i) { return !i->isSeparator(); }))
+                continue; // filled when it opens (the recent files)
+            const bool anyItem = std::any_of(items.cbegin(), items.cend(),
+                                             [](QAction *i) { return !i->isSeparator() && i->isEnabled(); });
+            EXPECT_EQ(action->isEnabled(), anyItem) << path.toStdString();
+        }
+        EXPECT_EQ(Enabled(w, "Typmodelu2"), withWindow);
+        EXPECT_EQ(Enabled(w, "Hloubkazobrazen1"), withWindow);
+        EXPECT_EQ(Enabled(w, "Atributy1"), withWindow);
+    }
+}
+
+// A file opened a second time, by its name or another path to it, brings
+// its window forward: two windows over two copies of one model would save
+// over each other.
+TEST_F(ModelWindows, AFileOpenedAgainActivatesItsWindow)
+{
+    PrintingMain w(options());
+    w.show();
+    const QString first = modelFile(QStringLiteral("first.dm2"));
+    const QString second = modelFile(QStringLiteral("second.dm2"));
+    const QString link = box.root() + QStringLiteral("/link.dm2");
+    ASSERT_TRUE(QFile::link(first, link));
+    QMdiSubWindow *one = w.OpenFile(first);
+    ASSERT_NE(one, nullptr);
+    QMdiSubWindow *two = w.OpenFile(second);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(one, two);
+    const QString again[] = {first, box.root() + QStringLiteral("/./first.dm2"), link};
+    for (const QString &path : again) {
+        SCOPED_TRACE(path.toStdString());
+        w.MdiArea()->setActiveSubWindow(two);
+        one->showMinimized();
+        EXPECT_EQ(w.OpenFile(path), one);
+        EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
+        EXPECT_EQ(w.MdiArea()->activeSubWindow(), one);
+        EXPECT_FALSE(one->isMinimized());
+    }
+}
+
+// Both report dialogs on a fresh installation: no style folder set, an
+// empty home, the working folder somewhere else.  The HTML report takes
+// the shipped styles (or the user's own folder when there is one) and the
+// RTF report gets the user's umask like every other output.
+TEST_F(ModelWindows, BothReportDialogsWorkFromAFreshHome)
+{
+    // The program's data folder as an installation has it.
+    const QString shippedStyles = QStringLiteral(BRINDLE_SHIPPED_DATA "/styles");
+    for (const QString &name : QDir(shippedStyles).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &file : QDir(shippedStyles + QLatin1Char('/') + name).entryList(QDir::Files)) {
+            QFile in(shippedStyles + QLatin1Char('/') + name + QLatin1Char('/') + file);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            box.writeData(QStringLiteral("styles/") + name + QLatin1Char('/') + file, in.readAll());
+        }
+    }
+    QTemporaryDir elsewhere, out;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const mode_t oldMask = ::umask(022);
+    struct Restore
+    {
+        QString dir;
+        mode_t mask;
+        ~Restore()
+        {
+            QDir::setCurrent(dir);
+            ::umask(mask);
+        }
+    } restore{before, oldMask};
+
+    PrintingMain w(options());
+    w.show();
+    QMdiSubWindow *child = w.OpenFile(modelFile(QStringLiteral("fresh.dm2")));
+    ASSERT_NE(child, nullptr);
+    w.MdiArea()->setActiveSubWindow(child);
+    w.UpdateCommandStates();
+    ASSERT_TRUE(GlobalSettings().StylesDir.isEmpty());
+
+    struct Case
+    {
+        const char *what;
+        bool ownStyles; // the user has a styles folder of his own
+    };
+    for (const Case c : {Case{"shipped styles", false}, Case{"the user's own styles", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString own = box.userDataDir() + QStringLiteral("/styles");
+        if (c.ownStyles) {
+            SettingsSandbox::write(own + QStringLiteral("/Mine/Mine.css"), "body { color: navy }");
+            SettingsSandbox::write(own + QStringLiteral("/None/logo.gif"), "GIF89a");
+        }
+        const QString expected = c.ownStyles ? own + QLatin1Char('/') : box.dataDir() + QStringLiteral("/styles/");
+        Tf_RepHtml html;
+        EXPECT_EQ(html.Html.StylesDirectory, expected);
+        QStringList styles;
+        for (int i = 0; i < html.CbStyle->count(); ++i)
+            styles << html.CbStyle->itemText(i);
+        EXPECT_EQ(styles, c.ownStyles ? QStringList{QStringLiteral("Mine")} : QStringList{QStringLiteral("Standard")});
+        const QString page = out.filePath(QString::fromLatin1(c.ownStyles ? "own/index.html" : "shipped/index.html"));
+        html.Ed_File->setText(page);
+        html.b_run->click();
+        EXPECT_TRUE(html.ReportWritten()) << html.findChild<QPlainTextEdit *>()->toPlainText().toStdString();
+        EXPECT_TRUE(QFileInfo(page).isFile());
+    }
+
+    Tf_RepRtf rtf;
+    const QString report = out.filePath(QStringLiteral("report.rtf"));
+    rtf.Ed_File->setText(report);
+    rtf.b_run->click();
+    ASSERT_TRUE(rtf.ReportWritten());
+    const QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(report).permissions() & modeBits,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    child->close();
+}
+
+// Quitting asks about every model that holds work no file has, whatever
+// it came from, and names an unnamed one by its window's caption; a model
+// opened from a file and left as it was asks nothing.
+TEST_F(ModelWindows, QuittingAsksAboutEveryModelWithUnsavedWork)
+{
+    PrintingMain w(options());
+    w.show();
+    // A saved model with one entity, to open and to copy from.
+    QString withEntity;
+    {
+        TModel source;
+        source.DATABASEID = Postgres;
+        TEntity *e = source.Entities.AddNewItem();
+        e->SetName(QStringLiteral("Zakaznik"));
+        withEntity = box.root() + QStringLiteral("/source.dm2");
+        ASSERT_TRUE(source.SaveModelToFile(withEntity));
+    }
+    auto built = [&w](const QString &title) {
+        // As a catalog read or a transfer hands its model over: never
+        // saved, never edited.
+        auto model = std::make_unique<TModel>();
+        model->SetDatabaseId(Postgres);
+        model->TitleBlock.ModelName = title;
+        model->Entities.AddNewItem()->SetName(QStringLiteral("Objednavka"));
+        model->SetModified(false);
+        return ShowModelWindow(w.MdiArea(), model);
+    };
+    QStringList expected;
+    // new, with an entity drawn
+    tf_design *fresh = w.NewModel(Postgres);
+    ASSERT_NE(fresh, nullptr);
+    fresh->Model()->AddEntity()->SetName(QStringLiteral("Faktura"));
+    expected << QStringLiteral("Uložit změny do Nový model ?");
+    // new and empty: nothing to lose
+    ASSERT_NE(w.NewModel(Postgres), nullptr);
+    // read from a database: no title of its own
+    ASSERT_NE(built(QString()), nullptr);
+    expected << QStringLiteral("Uložit změny do Nový model ?");
+    // transferred: the source's title block came along
+    ASSERT_NE(built(QStringLiteral("Prodej")), nullptr);
+    expected << QStringLiteral("Uložit změny do Prodej ?");
+    // opened from a file and edited
+    auto *edited = qobject_cast<tf_design *>(w.OpenFile(modelFile(QStringLiteral("edited.dm2"))));
+    ASSERT_NE(edited, nullptr);
+    edited->Model()->SetModified(true);
+    expected << QStringLiteral("Uložit změny do %1 ?").arg(edited->GetModelFileName());
+    // opened from a file and untouched: nothing to ask
+    auto *source = qobject_cast<tf_design *>(w.OpenFile(withEntity));
+    ASSERT_NE(source, nullptr);
+    // pasted into a new model
+    source->Context()->SelectAll();
+    source->CopySelection();
+    tf_design *pasted = w.NewModel(Postgres);
+    ASSERT_NE(pasted, nullptr);
+    pasted->Paste();
+    ASSERT_EQ(pasted->Model()->Entities.Count(), 1);
+    expected << QStringLiteral("Uložit změny do Nový model ?");
+
+    // Cancelled questions keep the program and every window with unsaved
+    // work; only the untouched ones go.
+    prompt.answers.assign(expected.size(), IUserPrompt::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(prompt.questions, expected);
+    EXPECT_EQ(w.MdiArea()->subWindowList().size(), expected.size());
+
+    prompt.questions.clear();
+    prompt.answers.assign(expected.size(), IUserPrompt::No);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(prompt.questions, expected);
 }
 
 TEST_F(ModelWindows, ToolsZoomAndSaveReachTheActiveWindow)
