@@ -149,6 +149,11 @@ public:
                 QStringLiteral("Obrázek %1 × %2 bodů se nevejde do paměti.").arg(size.width()).arg(size.height()));
         m_data = static_cast<uchar *>(data);
         m_image = QImage(m_data, size.width(), size.height(), m_bytesPerLine, QImage::Format_RGB32);
+        if (m_image.isNull()) {
+            ::munmap(m_data, size_t(m_bytes));
+            throw EBrindleError(
+                QStringLiteral("Obrázek %1 × %2 bodů se nevejde do paměti.").arg(size.width()).arg(size.height()));
+        }
     }
     ~TVirtualPicture()
     {
