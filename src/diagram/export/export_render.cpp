@@ -55,22 +55,36 @@ QImage TExportRenderScope::RenderPage(quint16 page, const TImageExtent &extent, 
     return image;
 }
 
-void PaintPageBand(tgraphcontext &context, QImage &picture, const QRect &rows, quint16 page, const TImageExtent &extent)
+void PaintPageBand(tgraphcontext &context, QImage &picture, const QRect &rows, quint16 page, const TImageExtent &extent,
+                   bool prepared)
 {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // The band is the clip: shapes wholly outside it are skipped, and no
-    // pixel outside its rows is touched.
-    PaintPageOnto(context, painter, page, extent, picture.size(), rows);
+    if (!prepared) {
+        // The band is the clip: shapes wholly outside it are skipped, and no
+        // pixel outside its rows is touched.
+        PaintPageOnto(context, painter, page, extent, picture.size(), rows);
+        return;
+    }
+    // The sizes and image coordinates the first band computed hold for
+    // every band of the same picture: only the shapes are painted again.
+    painter.setClipRect(rows, Qt::IntersectClip);
+    painter.setWorldTransform(context.Mapping());
+    TGrCanvasScope scope(context, &painter);
+    context.PaintDiagram(false);
 }
 
 void TExportRenderScope::WritePage(quint16 page, const TImageExtent &extent, QSize size, const QString &fileName,
                                    const TExportImageOptions &options, int bandRows)
 {
     size = size.expandedTo(QSize(1, 1));
+    bool prepared = false;
     WriteExportImageBanded(
         fileName, size, options,
-        [this, page, &extent](QImage &picture, const QRect &rows) { PaintPageBand(m_context, picture, rows, page, extent); },
+        [this, page, &extent, &prepared](QImage &picture, const QRect &rows) {
+            PaintPageBand(m_context, picture, rows, page, extent, prepared);
+            prepared = true;
+        },
         bandRows);
 }
 

@@ -52,5 +52,7 @@ void PaintPageOnto(tgraphcontext &context, QPainter &painter, quint16 page, cons
                    const QRect &clip = {});
 
 // Paints the rows `rows` of that page into picture, an image of the whole
-// picture's size, clipped to those rows.
-void PaintPageBand(tgraphcontext &context, QImage &picture, const QRect &rows, quint16 page, const TImageExtent &extent);
+// picture's size, clipped to those rows.  prepared: an earlier band of the
+// same picture already computed the shapes' sizes and coordinates.
+void PaintPageBand(tgraphcontext &context, QImage &picture, const QRect &rows, quint16 page, const TImageExtent &extent,
+                   bool prepared = false);
