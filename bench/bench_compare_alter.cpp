@@ -161,11 +161,20 @@ void BM_CompareOnly(benchmark::State &state)
         benchmark::DoNotOptimize(changed);
     }
 }
-BENCHMARK(BM_CompareOnly)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+// The table counts, and 20,000 with BRINDLE_BENCH_LARGE.
+std::vector<int64_t> CompareSizes()
+{
+    std::vector<int64_t> sizes{500, 1000, 2000, 4000};
+    if (qEnvironmentVariableIsSet("BRINDLE_BENCH_LARGE"))
+        sizes.push_back(20000);
+    return sizes;
+}
+
+BENCHMARK(BM_CompareOnly)->ArgsProduct({CompareSizes()})->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_CompareAndAlterScript)
     ->ArgNames({"tables", "db"})
-    ->ArgsProduct({{500, 1000, 2000, 4000}, {500, 520, 410, 600}})
+    ->ArgsProduct({CompareSizes(), {500, 520, 410, 600}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

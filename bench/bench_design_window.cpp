@@ -146,7 +146,7 @@ void BM_OpenWindowAndPaint(benchmark::State &state)
     state.counters["entities"] = entities;
     state.counters["relations"] = relations;
 }
-BENCHMARK(BM_OpenWindowAndPaint)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindowAndPaint)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 // The CPU time of this thread, in milliseconds.
 double ThreadCpuMs()
@@ -193,7 +193,7 @@ void BM_OpenWindowPhases(benchmark::State &state)
     state.counters["first_paint_ms"] = paint / n;
     state.counters["diagram_rebuild_ms"] = rebuild / n;
 }
-BENCHMARK(BM_OpenWindowPhases)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindowPhases)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchToSubmodelAndPaint(benchmark::State &state)
 {
@@ -217,7 +217,7 @@ void BM_SwitchToSubmodelAndPaint(benchmark::State &state)
     state.counters["relations_in_submodel"] = relations;
     delete w;
 }
-BENCHMARK(BM_SwitchToSubmodelAndPaint)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchToSubmodelAndPaint)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 // A drag of one entity in the visible part by ten pixels and back, with
 // the repaint of what it touched.
@@ -245,6 +245,6 @@ void BM_MoveOneEntityInTheWindow(benchmark::State &state)
     }
     delete w;
 }
-BENCHMARK(BM_MoveOneEntityInTheWindow)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOneEntityInTheWindow)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -91,7 +91,7 @@ void BM_RebuildTree(benchmark::State &state)
         w->RebuildTree();
     state.counters["submodels"] = w->Model()->Submodels.Count();
 }
-BENCHMARK(BM_RebuildTree)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildTree)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateTreeForOneRenamedEntity(benchmark::State &state)
 {
@@ -109,7 +109,7 @@ void BM_UpdateTreeForOneRenamedEntity(benchmark::State &state)
         w->UpdateTree(10, e);
     }
 }
-BENCHMARK(BM_UpdateTreeForOneRenamedEntity)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateTreeForOneRenamedEntity)->Apply(LargeModelArgs)->Unit(benchmark::kMicrosecond);
 
 // Copies the first `count` entities of the source (consecutive entities of
 // the large model are related) and pastes them into a fresh 2,000-entity

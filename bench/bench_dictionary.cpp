@@ -109,5 +109,5 @@ void BM_DictionaryFileLoadOneName(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DictionaryFileLoadOneName)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DictionaryFileSave)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DictionaryFileLoad)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionaryFileSave)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionaryFileLoad)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);

@@ -89,6 +89,6 @@ void BM_FillAttributeGrid(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_EntityEditorOpen)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntityEditorOk)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillAttributeGrid)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityEditorOpen)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityEditorOk)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAttributeGrid)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);

@@ -99,8 +99,6 @@ void BM_GenerateCreateDatabase(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_GenerateCreateDatabase)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
+    ->Apply(LargeModelArgs)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

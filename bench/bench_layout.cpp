@@ -51,7 +51,7 @@ void BM_TreeLayout(benchmark::State &state)
     }
     state.counters["nodes"] = double(items.size());
 }
-BENCHMARK(BM_TreeLayout)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeLayout)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 void BM_GridLayout(benchmark::State &state)
 {
@@ -72,7 +72,7 @@ void BM_GridLayout(benchmark::State &state)
     if (cells.size() != m.Entities.Count())
         state.SkipWithError("two entities share a cell");
 }
-BENCHMARK(BM_GridLayout)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridLayout)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFileSaveAndLoad(benchmark::State &state)
 {
@@ -85,6 +85,6 @@ void BM_LayoutFileSaveAndLoad(benchmark::State &state)
         TLayOut(m).LoadFromFile(path);
     }
 }
-BENCHMARK(BM_LayoutFileSaveAndLoad)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutFileSaveAndLoad)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 
 } // namespace

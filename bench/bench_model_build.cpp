@@ -18,4 +18,4 @@ static void BM_MakeLargeModel(benchmark::State &state)
     }
     state.counters["attributes"] = static_cast<double>(attributes);
 }
-BENCHMARK(BM_MakeLargeModel)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeLargeModel)->Arg(500)->Arg(1000)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);

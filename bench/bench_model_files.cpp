@@ -269,7 +269,7 @@ void BM_PeakOpenDmx(benchmark::State &state) { PeakOpen(state, "dmx"); }
 // One size after the other, all at each size.
 const bool Registered = [] {
     RunPeakChildIfAsked();
-    for (int entities : {2000, 4000, 8000}) {
+    for (int entities : LargeModelSizes()) {
         for (auto [name, fn] : {std::pair{"BM_SaveDm2", &BM_SaveDm2}, std::pair{"BM_SaveDmx", &BM_SaveDmx},
                                 std::pair{"BM_OpenDm2", &BM_OpenDm2}, std::pair{"BM_OpenDmx", &BM_OpenDmx}})
             benchmark::RegisterBenchmark(name, fn)

@@ -131,7 +131,7 @@ void BM_RefactoringMove20(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_EntityOrderAuto)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefactoringMove20)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RelationEditorOkChecks)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RelationKeyMapApply)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityOrderAuto)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefactoringMove20)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelationEditorOkChecks)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelationKeyMapApply)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);

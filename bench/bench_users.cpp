@@ -83,5 +83,5 @@ void BM_UserPermissionGridApply(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_UserPermissionGrid)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserPermissionGridApply)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserPermissionGrid)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserPermissionGridApply)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);

@@ -44,5 +44,5 @@ void BM_XmlDocumentUtf8(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_XmlDocumentCp1250)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlDocumentCp1250)->Apply(LargeModelArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentUtf8)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "large_model.h"
 
+#include <benchmark/benchmark.h>
+
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
@@ -187,4 +189,18 @@ std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId)
     m.IDSUBMOD = 0;
     m.SetModified(false);
     return large;
+}
+
+std::vector<int> LargeModelSizes()
+{
+    std::vector<int> sizes{2000, 4000, 8000};
+    if (qEnvironmentVariableIsSet("BRINDLE_BENCH_LARGE"))
+        sizes.push_back(20000);
+    return sizes;
+}
+
+void LargeModelArgs(benchmark::internal::Benchmark *b)
+{
+    for (const int n : LargeModelSizes())
+        b->Arg(n);
 }

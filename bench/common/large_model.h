@@ -18,6 +18,7 @@
 #include "document/modelparts.h"
 
 #include <memory>
+#include <vector>
 
 struct TLargeModel
 {
@@ -38,3 +39,14 @@ QPoint GridPosition(int index);
 QString ShippedDefinitionFile();
 
 std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId = 500);
+
+// The model sizes a benchmark with sizes runs: 2,000 / 4,000 / 8,000
+// entities, and 20,000 too when BRINDLE_BENCH_LARGE is set (left out of the
+// usual runs and of CI: one 20,000-entity size takes minutes).
+std::vector<int> LargeModelSizes();
+
+namespace benchmark::internal {
+class Benchmark;
+}
+// Adds LargeModelSizes() as the arguments: BENCHMARK(...)->Apply(LargeModelArgs).
+void LargeModelArgs(benchmark::internal::Benchmark *b);

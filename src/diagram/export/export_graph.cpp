@@ -4,6 +4,7 @@
 #include "diagram/graph_lib.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -47,39 +48,46 @@ void TExportGraph::CalculateSize()
 {
     ComputePages();
     const TGrRect &used = m_pages.Used;
+    // A size past what an int holds is kept at its largest, which every
+    // format then refuses, rather than wrapping round to a small picture.
+    const auto side = [](double v) { return int(qBound(0.0, std::trunc(v), double(std::numeric_limits<int>::max()))); };
     if (ScaleInPercentage) {
-        Width = int(std::trunc(used.Right * double(ScalePercentage) / 100));
-        Height = int(std::trunc(used.Bottom * double(ScalePercentage) / 100));
+        Width = side(used.Right * double(ScalePercentage) / 100);
+        Height = side(used.Bottom * double(ScalePercentage) / 100);
     } else {
         const tgraphcontext &c = *m_context;
-        Width = int(std::trunc(AspectRatio(ImageExtent(used, Pages, c.PageWidth(), c.PageHeight())) * Height));
+        Width = side(AspectRatio(ImageExtent(used, Pages, c.PageWidth(), c.PageHeight())) * Height);
     }
 }
 
-QImage TExportGraph::Render(int n)
+void TExportGraph::Render(int n, const QString *fileName)
 {
     tgraphcontext &c = RequireContext();
     ComputePages();
     TExportRenderScope scope(c, m_printColor, Color);
     const TImageExtent extent = ImageExtent(m_pages.Used, Pages, c.PageWidth(), c.PageHeight());
     CalculateSize();
-    return scope.RenderPage(m_pages.PageAt(n + 1), extent, QSize(qMax(Width, 1), qMax(Height, 1)));
-}
-
-void TExportGraph::RenderToFile(const QString &fileName, int n)
-{
-    const QImage image = Render(n);
+    const QSize size(qMax(Width, 1), qMax(Height, 1));
+    if (!fileName) {
+        scope.CalcPageCoordinates(m_pages.PageAt(n + 1), extent, size);
+        return;
+    }
     TExportImageOptions options;
     options.Type = ImageType;
     options.BitsPerPixel = BitsPerPixel;
     options.Quality = CompressionQuality & 0xFF;
     options.Grayscale = GrayScaleJpeg;
-    WriteExportImage(image, fileName, options);
+    scope.WritePage(m_pages.PageAt(n + 1), extent, size, *fileName, options);
+}
+
+void TExportGraph::RenderToFile(const QString &fileName, int n)
+{
+    Render(n, &fileName);
 }
 
 void TExportGraph::CalcCoordinates()
 {
-    Render(0);
+    Render(0, nullptr);
 }
 
 void TExportGraph::RegisterMembers(TMemberRegistrar &reg)

@@ -60,7 +60,9 @@ public:
 
 private:
     tgraphcontext &RequireContext() const;
-    QImage Render(int n);
+    // Renders page index n + 1 band by band into the file, or only computes
+    // the shapes' image coordinates when there is no file.
+    void Render(int n, const QString *fileName);
 
     tgraphcontext *m_context;
     bool *m_printColor;

@@ -30,13 +30,14 @@ TExportRenderScope::~TExportRenderScope()
         *m_printColor = m_savedPrintColor;
 }
 
-void PaintPageOnto(tgraphcontext &context, QPainter &painter, quint16 page, const TImageExtent &extent, QSize size)
+void PaintPageOnto(tgraphcontext &context, QPainter &painter, quint16 page, const TImageExtent &extent, QSize size,
+                   const QRect &clip)
 {
     context.SetExtents({extent.Width, extent.Height, size.width(), size.height()});
     context.SetFirstPage(PageColumn(page), PageRow(page));
     // The device area is the clip: shapes wholly outside it are skipped
     // rather than painted where nobody sees them.
-    painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+    painter.setClipRect(clip.isNull() ? QRect(QPoint(0, 0), size) : clip, Qt::IntersectClip);
     painter.setWorldTransform(context.Mapping());
     context.PaintTo(&painter, false);
 }
@@ -52,4 +53,50 @@ QImage TExportRenderScope::RenderPage(quint16 page, const TImageExtent &extent, 
     painter.setRenderHint(QPainter::Antialiasing, false);
     PaintPageOnto(m_context, painter, page, extent, size);
     return image;
+}
+
+void PaintPageBand(tgraphcontext &context, QImage &picture, const QRect &rows, quint16 page, const TImageExtent &extent,
+                   bool prepared)
+{
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!prepared) {
+        // The band is the clip: shapes wholly outside it are skipped, and no
+        // pixel outside its rows is touched.
+        PaintPageOnto(context, painter, page, extent, picture.size(), rows);
+        return;
+    }
+    // The sizes and image coordinates the first band computed hold for
+    // every band of the same picture: only the shapes are painted again.
+    painter.setClipRect(rows, Qt::IntersectClip);
+    painter.setWorldTransform(context.Mapping());
+    TGrCanvasScope scope(context, &painter);
+    context.PaintDiagram(false);
+}
+
+void TExportRenderScope::WritePage(quint16 page, const TImageExtent &extent, QSize size, const QString &fileName,
+                                   const TExportImageOptions &options, int bandRows)
+{
+    size = size.expandedTo(QSize(1, 1));
+    bool prepared = false;
+    WriteExportImageBanded(
+        fileName, size, options,
+        [this, page, &extent, &prepared](QImage &picture, const QRect &rows) {
+            PaintPageBand(m_context, picture, rows, page, extent, prepared);
+            prepared = true;
+        },
+        bandRows);
+}
+
+void TExportRenderScope::CalcPageCoordinates(quint16 page, const TImageExtent &extent, QSize size)
+{
+    // A painting pass computes every shape's coordinates before it paints;
+    // onto one pixel it then skips every shape.
+    size = size.expandedTo(QSize(1, 1));
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    m_context.SetExtents({extent.Width, extent.Height, size.width(), size.height()});
+    m_context.SetFirstPage(PageColumn(page), PageRow(page));
+    painter.setWorldTransform(m_context.Mapping());
+    m_context.PaintTo(&painter, false);
 }

@@ -6,6 +6,7 @@
 // also when painting fails.
 
 #include "diagram/export/export_pages.h"
+#include "diagram/export/image_writer.h"
 #include "diagram/graph_lib.h"
 
 #include <QImage>
@@ -24,6 +25,16 @@ public:
     // 1 x 1).  Shapes outside the image skip their painting.
     QImage RenderPage(quint16 page, const TImageExtent &extent, QSize size);
 
+    // Paints the same picture band by band into the file: the memory of one
+    // band whatever the size.  A picture the format cannot hold is refused
+    // before anything is painted.  bandRows 0 lets the writer choose.
+    void WritePage(quint16 page, const TImageExtent &extent, QSize size, const QString &fileName,
+                   const TExportImageOptions &options, int bandRows = 0);
+
+    // Computes the shapes' image coordinates in the picture of that page
+    // and size, as painting it would, without making the picture.
+    void CalcPageCoordinates(quint16 page, const TImageExtent &extent, QSize size);
+
 private:
     tgraphcontext &m_context;
     bool *m_printColor;
@@ -36,4 +47,12 @@ private:
 // Paints one page into an existing painter's device area of `size` pixels
 // (previews, printed pages); the caller holds a TExportRenderScope or
 // restores the context itself.
-void PaintPageOnto(tgraphcontext &context, QPainter &painter, quint16 page, const TImageExtent &extent, QSize size);
+// clip: the device area painted (null: all of size).
+void PaintPageOnto(tgraphcontext &context, QPainter &painter, quint16 page, const TImageExtent &extent, QSize size,
+                   const QRect &clip = {});
+
+// Paints the rows `rows` of that page into picture, an image of the whole
+// picture's size, clipped to those rows.  prepared: an earlier band of the
+// same picture already computed the shapes' sizes and coordinates.
+void PaintPageBand(tgraphcontext &context, QImage &picture, const QRect &rows, quint16 page, const TImageExtent &extent,
+                   bool prepared = false);

@@ -352,8 +352,7 @@ QStringList Tf_ExportGraph::RunExport()
     TExportRenderScope scope(m_context, m_printColor, ch_color->isChecked());
     for (int k = 1; k <= names.size(); ++k) {
         QCoreApplication::processEvents();
-        const QImage image = scope.RenderPage(m_range.PageAt(k), extent, size);
-        WriteExportImage(image, names[k - 1], options);
+        scope.WritePage(m_range.PageAt(k), extent, size, names[k - 1], options);
         written << names[k - 1];
     }
     return written;

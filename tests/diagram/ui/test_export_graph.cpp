@@ -6,9 +6,12 @@
 
 #include "diagram/export/export_graph.h"
 #include "diagram/export/export_pages.h"
+#include "diagram/export/export_render.h"
 #include "diagram/export/image_writer.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 
 namespace {
 
@@ -285,6 +288,206 @@ TEST(ExportGraphScriptTest, MembersWithoutADiagramRaiseAScriptError)
         g.ImageType = quint8(t);
         EXPECT_EQ(g.Extension(), extensions[t]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- pictures written band by band ---------------------------------------------
+
+// A diagram of 2,000 entities on a grid, every seventh filled, each child
+// of an earlier one: enough shapes, lines and text that bands of a few
+// dozen rows cut through all of them.
+class BandedExportTest : public ExportTest
+{
+protected:
+    void LargeDiagram()
+    {
+        std::vector<TEntity *> entities;
+        for (int i = 0; i < 2000; ++i) {
+            entities.push_back(Entity(QStringLiteral("E%1").arg(i), {20 + (i % 40) * 260, 20 + (i / 40) * 210}));
+            build::Attribute(*model, *entities.back(), QStringLiteral("note"));
+        }
+        for (int i = 1; i < 2000; ++i)
+            build::Relation(*model, *entities[size_t((i - 1) / 2)], *entities[size_t(i)]);
+        model->RebuildEntityLinks();
+        model->PropagateAllForeignKeys();
+        Load();
+        for (int i = 0; i < 2000; i += 7)
+            Fill(entities[size_t(i)], i % 14 ? 0x80C0FF : 0x40FF40);
+        ctx.RecalcSizes();
+    }
+
+    // The picture as the whole-picture path makes it, and the pixels a
+    // reader sees in a file of that type and depth written from it.
+    static QImage Expected(const QImage &whole, const TExportImageOptions &o)
+    {
+        const int bits = o.Type == eitPng && o.BitsPerPixel == 16 ? 24 : o.BitsPerPixel;
+        QImage reduced = ReduceToDepth(whole, bits);
+        if (o.Type == eitBmp && bits == 16) {
+            // A reader takes a 5-bit channel c as c << 3, where the image
+            // conversion repeats its high bits below.
+            QImage expanded = reduced.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < expanded.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(expanded.scanLine(y));
+                for (int x = 0; x < expanded.width(); ++x)
+                    line[x] = (line[x] & 0xFFF8F8F8u) | 0xFF000000u;
+            }
+            return expanded;
+        }
+        if (o.Type != eitJpeg)
+            return reduced.convertToFormat(QImage::Format_RGB32);
+        reduced = o.Grayscale ? reduced.convertToFormat(QImage::Format_Grayscale8)
+                              : reduced.convertToFormat(QImage::Format_RGB888);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(o.Quality);
+        EXPECT_TRUE(writer.write(reduced));
+        return QImage::fromData(bytes, "jpeg").convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Where two pictures first differ, or "" when they are the same.
+    static std::string FirstDifference(const QImage &got, const QImage &want)
+    {
+        if (got.size() != want.size())
+            return QStringLiteral("size %1x%2 instead of %3x%4")
+                .arg(got.width())
+                .arg(got.height())
+                .arg(want.width())
+                .arg(want.height())
+                .toStdString();
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (got.pixel(x, y) != want.pixel(x, y))
+                    return QStringLiteral("pixel %1,%2 is %3 instead of %4")
+                        .arg(x)
+                        .arg(y)
+                        .arg(got.pixel(x, y), 8, 16)
+                        .arg(want.pixel(x, y), 8, 16)
+                        .toStdString();
+        return {};
+    }
+};
+
+// Every type and depth the export dialog offers, written in bands of 37
+// rows, reads back as the picture painted whole and packed at once.
+TEST_F(BandedExportTest, BandsGiveThePicturePaintedWholeInEveryTypeAndDepth)
+{
+    LargeDiagram();
+    TPageRange range;
+    range.Compute(ctx);
+    const TImageExtent extent = ImageExtent(range.Used, false, ctx.PageWidth(), ctx.PageHeight());
+    const QSize size(int(AspectRatio(extent) * 1200), 1200);
+    struct Case
+    {
+        int type;
+        int bits;
+        bool grayscale;
+    };
+    std::vector<Case> cases;
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        cases.push_back({eitBmp, bits, false});
+        cases.push_back({eitPng, bits, false});
+    }
+    for (const int bits : {4, 8, 16, 24, 32})
+        for (const bool grey : {false, true})
+            cases.push_back({eitJpeg, bits, grey});
+
+    TExportRenderScope scope(ctx, &ctx.DiagramColors().PrintColor, true);
+    const QImage whole = scope.RenderPage(range.PageAt(1), extent, size);
+    int n = 0;
+    for (const Case &c : cases) {
+        TExportImageOptions o;
+        o.Type = c.type;
+        o.BitsPerPixel = c.bits;
+        o.Grayscale = c.grayscale;
+        o.Quality = 85;
+        const QString file = File(QStringLiteral("band%1.%2").arg(n++).arg(ExportExtension(c.type)));
+        SCOPED_TRACE(file.toStdString() + " bits " + std::to_string(c.bits) + (c.grayscale ? " grey" : ""));
+        scope.WritePage(range.PageAt(1), extent, size, file, o, 37);
+        const QImage got(file);
+        ASSERT_FALSE(got.isNull());
+        EXPECT_EQ(FirstDifference(got.convertToFormat(QImage::Format_RGB32), Expected(whole, o)), "");
+    }
+}
+
+// An 8-bit picture of few colours keeps them exactly; one of more colours
+// than a palette holds goes to the colour cube, pixel by pixel, as a
+// conversion of the whole picture does.
+TEST(BandedExportImage, EightBitPalettesFollowThePicturesColours)
+{
+    QTemporaryDir dir;
+    QImage few(300, 200, QImage::Format_RGB32);
+    few.fill(Qt::white);
+    QImage many = few;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if ((x / 30 + y / 40) % 3 == 0)
+                few.setPixel(x, y, qRgb(10 * (x / 30), 200, 40 * (y / 40)));
+            many.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        }
+    for (const int type : {eitBmp, eitPng}) {
+        for (const QImage *image : {&few, &many}) {
+            TExportImageOptions o;
+            o.Type = type;
+            o.BitsPerPixel = 8;
+            const QString file = dir.filePath(QStringLiteral("p%1.%2").arg(image == &few).arg(ExportExtension(type)));
+            SCOPED_TRACE(file.toStdString());
+            WriteExportImage(*image, file, o);
+            const QImage got(file);
+            EXPECT_EQ(got.format(), QImage::Format_Indexed8);
+            EXPECT_EQ(got.convertToFormat(QImage::Format_RGB32),
+                      ReduceToDepth(*image, 8).convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
+// A picture larger than its format stores, or too wide to be made in
+// bounded memory, is refused with a message before a band is painted, and
+// no file is left.
+TEST(BandedExportImage, OversizedPicturesAreRefusedBeforeAnythingIsDrawn)
+{
+    struct Case
+    {
+        int type;
+        int bits;
+        QSize size;
+        const char *says;
+    } const cases[] = {
+        {eitJpeg, 24, {65501, 10}, "JPEG"},
+        {eitJpeg, 8, {10, 65501}, "JPEG"},
+        {eitBmp, 32, {30000, 20000}, "BMP"},
+        {eitBmp, 1, {200000, 100000}, "BMP"},
+        {eitPng, 24, {5000000, 2}, "široký"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        TExportImageOptions o;
+        o.Type = c.type;
+        o.BitsPerPixel = c.bits;
+        const QString file = dir.filePath(QStringLiteral("big.") + ExportExtension(c.type));
+        SCOPED_TRACE(file.toStdString());
+        int painted = 0;
+        try {
+            WriteExportImageBanded(file, c.size, o, [&painted](QImage &, const QRect &) { ++painted; });
+            ADD_FAILURE() << "written";
+        } catch (const EBrindleError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+        }
+        EXPECT_EQ(painted, 0);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    // The largest side JPEG stores is still written.
+    TExportImageOptions o;
+    o.Type = eitJpeg;
+    o.BitsPerPixel = 24;
+    const QString edge = dir.filePath(QStringLiteral("edge.jpg"));
+    WriteExportImageBanded(edge, {65500, 8}, o, [](QImage &, const QRect &) {});
+    EXPECT_EQ(QImage(edge).size(), QSize(65500, 8));
 }
 
 } // namespace
