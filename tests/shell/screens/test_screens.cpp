@@ -167,7 +167,7 @@ TEST(Screens, TheDialogsOfTheFirstHourArePhotographed)
             photograph(generation, "generation-after-a-run");
         }
         {
-            TfProjCompare compare(&w, model, true);
+            Tf_proj_compare compare(&w, model, true);
             EXPECT_TRUE(compare.OpenOldModel(QStringLiteral(BRINDLE_SHIPPED_DATA "/examples/postgresql.dm2")));
             photograph(compare, "comparison-window");
         }
