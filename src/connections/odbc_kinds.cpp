@@ -15,19 +15,6 @@ bool isCharacterColumn(short sqlType)
     return sqlType == 1 || sqlType == 12 || sqlType == -8 || sqlType == -9;
 }
 
-// A query of kind 3: the whole result read at once, values as the native
-// kind gives them (integers beyond 32 bits, decimals and dates as text).
-class TOdbcSession : public INativeSession
-{
-public:
-    TOdbcSession() : Connect(&Env) {}
-
-    TQueryRows Run(const QString &sql) override { return RunOdbcRows(Connect, sql); }
-
-    TOdbcEnv Env;
-    TOdbcConnect Connect;
-};
-
 } // namespace
 
 TQueryRows RunOdbcRows(TOdbcConnect &connect, const QString &sql)
@@ -195,7 +182,7 @@ void TConSdOdbc::Connect()
     const QString dsn = Owner.GetParam(QStringLiteral("DSN")).trimmed();
     if (dsn.isEmpty())
         throw EConnectionError(QStringLiteral("Není vybrán zdroj dat ODBC (DSN). Nelze se připojit k databázi."));
-    auto session = std::make_shared<TOdbcSession>();
+    auto session = std::make_shared<TOdbcRowsSession>();
     session->Env.Verze = TOdbcVerze::OdbcVer3;
     session->Env.SetActive(true);
     session->Connect.DriverConnect(OdbcConnectionString(dsn, Owner.UserName(), Owner.Password()));

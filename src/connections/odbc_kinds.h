@@ -80,6 +80,19 @@ private:
 // as text).  The statement is freed also when reading fails.
 TQueryRows RunOdbcRows(TOdbcConnect &connect, const QString &sql);
 
+// A session over the program's own ODBC components whose queries read their
+// whole result at once (RunOdbcRows).  The caller sets the environment's
+// version and connects; destroying it disconnects and frees the handles.
+class TOdbcRowsSession : public INativeSession
+{
+public:
+    TOdbcRowsSession() : Connect(&Env) {}
+    TQueryRows Run(const QString &sql) override { return RunOdbcRows(Connect, sql); }
+
+    TOdbcEnv Env;
+    TOdbcConnect Connect;
+};
+
 // The connection string kind 3 hands the driver manager: "DSN" as the
 // data source's name or as a whole string, with the user name and the
 // password as its UID and PWD, each quoted by ODBC's brace rules.

@@ -9,19 +9,6 @@
 
 namespace {
 
-// The ODBC kind's connection: the program's own ODBC components, the
-// environment with the ODBC version the user chose.  Destroying it
-// disconnects and frees the handles.
-class TMssqlOdbcSession : public INativeSession
-{
-public:
-    TMssqlOdbcSession() : Connect(&Env) {}
-    TQueryRows Run(const QString &sql) override { return RunOdbcRows(Connect, sql); }
-
-    TOdbcEnv Env;
-    TOdbcConnect Connect;
-};
-
 std::shared_ptr<INativeSession> OpenOdbc(const TMssqlLogin &login)
 {
     const QString source = login.Source.trimmed();
@@ -29,7 +16,7 @@ std::shared_ptr<INativeSession> OpenOdbc(const TMssqlLogin &login)
         throw EConnectionError(QStringLiteral("Není vybrán zdroj dat ODBC (DSN). Nelze se připojit k databázi."));
     // Raises the loader's message naming the library and its package when
     // unixODBC is not installed.
-    auto session = std::make_shared<TMssqlOdbcSession>();
+    auto session = std::make_shared<TOdbcRowsSession>();
     session->Env.Verze = login.OdbcVersion == 3 ? TOdbcVerze::OdbcVer3 : TOdbcVerze::OdbcVer2;
     session->Env.SetActive(true);
     session->Connect.SetActive(true);

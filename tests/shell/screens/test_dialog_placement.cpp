@@ -71,7 +71,11 @@ void waitShown(QWidget &w)
     const QDeadlineTimer safety(20000);
     while (!safety.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (w.windowHandle() && w.windowHandle()->isExposed() && w.frameGeometry() != w.geometry())
+        // The frame is known once it holds the window with room for the
+        // manager's decorations; before the manager has reparented the
+        // window Qt may report a frame of a single pixel.
+        const QRect frame = w.frameGeometry();
+        if (w.windowHandle() && w.windowHandle()->isExposed() && frame != w.geometry() && frame.contains(w.geometry()))
             break;
     }
     // Whatever the manager does after the first paint (moving the window
