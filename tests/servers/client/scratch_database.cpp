@@ -290,7 +290,10 @@ std::vector<TSqlResult> TScratchDatabase::RunQueries(const QStringList &queries)
             results[at].Rows << row;
         }
     }
-    // The queries whose end was not reached failed or never ran.
+    // The queries whose end was not reached failed or never ran; a run that
+    // failed after the last one (Firebird's closing commit) fails the last.
+    if (!all.Ok && at == results.size())
+        at = results.size() - 1;
     for (size_t i = at; i < results.size(); ++i) {
         results[i].Ok = false;
         results[i].Error = all.Ok ? QStringLiteral("the client stopped before the end of this query") : all.Error;
