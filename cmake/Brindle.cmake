@@ -52,14 +52,20 @@ set(_brindle_pch_links_gui Qt6::Gui)
 set(_brindle_pch_links_widgets Qt6::Widgets)
 set(_brindle_pch_links_test Qt6::Core GTest::gtest)
 
-# The test programs' own code is compiled for debugging (-Og), also in the
-# optimised build types: optimising the bodies of the test cases gains
-# nothing and takes twice as long; the libraries under test keep the build
-# type's optimisation.  The test layer's carrier gets the same option, its
-# precompiled header must match.
+# The test programs' own code is compiled without optimisation (-O0), also
+# in the optimised build types: optimising the bodies of the test cases
+# gains nothing and takes twice as long; the libraries under test keep the
+# build type's optimisation, so the tests still test optimised code.  With
+# RelWithDebInfo the test code carries line tables only (-g1): a failing
+# test's backtrace still names file and line, while full debug information
+# of the macro-made test classes costs a fifth of their compile time and
+# makes the objects every test program links half again as large.  A Debug build keeps full
+# debug information for stepping through a test.  The test layer's carrier
+# gets the same options, its precompiled header must match.
 function(brindle_test_code_options target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>
+                                             $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
 endfunction()
 

@@ -235,11 +235,10 @@ QString FkFact(TServerKind kind, const QString &name, const QString &table, cons
         .arg(named, table, columns, parent, parentColumns, word(update), word(del));
 }
 
-// The probe table's column types by its column names.
-bool ReadColumns(const TScratchDatabase &db, const TQueries &q, QStringList &facts, QHash<QString, QString> *probe,
-                 QString &error)
+// The column facts of the Columns query's result, or (probe given) the
+// probe table's column types by its column names.
+bool ReadColumns(const TSqlResult &r, QStringList &facts, QHash<QString, QString> *probe, QString &error)
 {
-    const TSqlResult r = db.Run(q.Columns);
     if (!r.Ok) {
         error = r.Error;
         return false;
@@ -265,10 +264,18 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db)
 {
     TCatalogFacts out;
     const TQueries q = QueriesFor(db.Kind());
+    // Every query in one client run; the steps below take their results in
+    // this order.
+    QStringList asked;
+    for (const QString &sql : {q.Tables, q.Columns, q.Keys, q.Indexes, q.ForeignKeys, q.Comments, q.Triggers})
+        if (!sql.isEmpty())
+            asked << sql;
+    const std::vector<TSqlResult> results = db.RunQueries(asked);
+    size_t next = 0;
     auto run = [&](const QString &sql, auto &&each) {
         if (sql.isEmpty() || !out.Error.isEmpty())
             return;
-        const TSqlResult r = db.Run(sql);
+        const TSqlResult &r = results[next++];
         if (!r.Ok) {
             out.Error = r.Error + QStringLiteral("\n") + sql;
             return;
@@ -280,8 +287,8 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db)
         if (f[0] != Probe)
             out.Facts << QStringLiteral("table ") + f[0];
     });
-    if (out.Error.isEmpty())
-        ReadColumns(db, q, out.Facts, nullptr, out.Error);
+    if (!q.Columns.isEmpty() && out.Error.isEmpty())
+        ReadColumns(results[next++], out.Facts, nullptr, out.Error);
     run(q.Keys, [&](const QStringList &f) {
         if (f.size() >= 3 && f[0] != Probe)
             out.Facts << QStringLiteral("%1 %2 (%3)").arg(f[1] == u"p" ? QStringLiteral("primary") : QStringLiteral("unique"),
@@ -345,13 +352,18 @@ TCatalogFacts ExpectedCatalog(const TModel &m, const TScratchDatabase &db)
             probeColumns << quoted(column) + u' ' + text;
         }
     }
-    const TSqlResult made = db.Run(QStringLiteral("CREATE TABLE %1 (%2);").arg(quoted(Probe), probeColumns.join(QStringLiteral(", "))));
-    if (!made.Ok) {
-        out.Error = made.Error;
+    // The probe is made and read in one client run; isql-fb's reading
+    // transaction sees the new table once it is committed.
+    const QString commit = kind == TServerKind::Firebird ? QStringLiteral("\nCOMMIT;") : QString();
+    const std::vector<TSqlResult> probed = db.RunQueries(
+        {QStringLiteral("CREATE TABLE %1 (%2);").arg(quoted(Probe), probeColumns.join(QStringLiteral(", "))) + commit,
+         QueriesFor(kind).Columns});
+    if (!probed[0].Ok) {
+        out.Error = probed[0].Error;
         return out;
     }
     QHash<QString, QString> probeType;
-    if (!ReadColumns(db, QueriesFor(kind), out.Facts, &probeType, out.Error))
+    if (!ReadColumns(probed[1], out.Facts, &probeType, out.Error))
         return out;
 
     QHash<qint32, const TEntity *> entities;

@@ -103,8 +103,15 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
 TCatalogFacts ReadCatalogDetails(const TScratchDatabase &db)
 {
     TCatalogFacts out;
-    for (const TDetailQuery &q : DetailQueries(db.Kind())) {
-        const TSqlResult r = db.Run(q.sql);
+    const std::vector<TDetailQuery> queries = DetailQueries(db.Kind());
+    QStringList asked;
+    for (const TDetailQuery &q : queries)
+        asked << q.sql;
+    // One client run for all of them.
+    const std::vector<TSqlResult> results = db.RunQueries(asked);
+    for (size_t i = 0; i < queries.size(); ++i) {
+        const TDetailQuery &q = queries[i];
+        const TSqlResult &r = results[i];
         if (!r.Ok) {
             out.Error = r.Error + u'\n' + q.sql;
             return out;

@@ -277,11 +277,15 @@ QString InsertRows(TModel &m, TExampleServer server)
     return out.join(u'\n');
 }
 
-// The values of one column, ordered by the table's key, numbers as numbers.
-QStringList ColumnValues(const TScratchDatabase &db, TExampleServer server, const QString &table, const QString &column,
-                         const QString &order)
+// The query of one column's values, ordered by the table's key.
+QString ColumnValuesQuery(TExampleServer server, const QString &table, const QString &column, const QString &order)
 {
-    const TSqlResult r = db.Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;").arg(Q(server, column), Q(server, table), order));
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3;").arg(Q(server, column), Q(server, table), order);
+}
+
+// The values of one column as its query gave them, numbers as numbers.
+QStringList ColumnValues(const TSqlResult &r)
+{
     if (!r.Ok)
         return {QStringLiteral("error: ") + r.Error};
     QStringList values;
@@ -291,6 +295,13 @@ QStringList ColumnValues(const TScratchDatabase &db, TExampleServer server, cons
         values << (number ? QString::number(d) : v);
     }
     return values;
+}
+
+// The values of one column, read by a client run of their own.
+QStringList ColumnValues(const TScratchDatabase &db, TExampleServer server, const QString &table, const QString &column,
+                         const QString &order)
+{
+    return ColumnValues(db.Run(ColumnValuesQuery(server, table, column, order)));
 }
 
 QString KeyOrder(TModel &m, const TEntity &e, TExampleServer server)
@@ -704,9 +715,18 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
                 continue;
             TSurvivor s{oe.TABLENAME, static_cast<const TAttribute &>(*ac->OldObject).COLNAME, KeyOrder(from, oe, server),
                         ne.TABLENAME, static_cast<const TAttribute &>(*ac->NewObject).COLNAME, KeyOrder(to, ne, server), {}};
-            s.before = ColumnValues(db1, server, s.oldTable, s.oldColumn, s.oldOrder);
             survivors.push_back(std::move(s));
         }
+    }
+    // Every column in one client run.
+    QStringList beforeQueries;
+    for (const TSurvivor &s : survivors)
+        beforeQueries << ColumnValuesQuery(server, s.oldTable, s.oldColumn, s.oldOrder);
+    const std::vector<TSqlResult> before = db1.RunQueries(beforeQueries);
+    for (size_t i = 0; i < survivors.size(); ++i) {
+        ASSERT_TRUE(before[i].Ok) << survivors[i].oldTable.toStdString() << "." << survivors[i].oldColumn.toStdString()
+                                  << ": " << before[i].Error.toStdString();
+        survivors[i].before = ColumnValues(before[i]);
     }
 
     // A sequence that has handed out a value must not hand it out again.
@@ -737,14 +757,18 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         EXPECT_TRUE(ticket.toLongLong(&before) < next.toLongLong(&after) && before && after)
             << ticket.toStdString() << " then " << next.toStdString();
     }
-    for (const TSurvivor &s : survivors) {
+    QStringList afterQueries;
+    for (const TSurvivor &s : survivors)
+        afterQueries << ColumnValuesQuery(server, s.newTable, s.newColumn, s.newOrder);
+    const std::vector<TSqlResult> after = db1.RunQueries(afterQueries);
+    for (size_t i = 0; i < survivors.size(); ++i) {
+        const TSurvivor &s = survivors[i];
         // Each table holds two rows (Rows), and a client may print a NULL as
         // nothing at all.
         const QStringList expected = c.filled && s.newColumn == QLatin1String(c.filled)
                                          ? QStringList(2, QStringLiteral("anon"))
                                          : s.before;
-        EXPECT_EQ(ColumnValues(db1, server, s.newTable, s.newColumn, s.newOrder), expected)
-            << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
+        EXPECT_EQ(ColumnValues(after[i]), expected) << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
     }
     if (server == TExampleServer::SQLite) {
         const TSqlResult check = db1.Run(QStringLiteral("PRAGMA foreign_key_check;\nPRAGMA integrity_check;"));

@@ -121,11 +121,18 @@ template <class Sql>
 void RunStep(const TScratchDatabase &db, const TRiStep &step, const Sql &sql)
 {
     SCOPED_TRACE(step.What);
+    // The setup and the action in one client run.  The setup is committed
+    // on its own: a refused action stops the run, and isql-fb leaves what
+    // it has not committed.
+    TSqlResult action;
     if (*step.Setup) {
-        const TSqlResult setup = db.Run(sql(step.Setup));
-        ASSERT_TRUE(setup.Ok) << setup.Error.toStdString();
+        const QString commit = db.Kind() == TServerKind::Firebird ? QStringLiteral("\nCOMMIT;") : QString();
+        const std::vector<TSqlResult> run = db.RunQueries({sql(step.Setup) + commit, sql(step.Action)});
+        ASSERT_TRUE(run[0].Ok) << run[0].Error.toStdString();
+        action = run[1];
+    } else {
+        action = db.Run(sql(step.Action));
     }
-    const TSqlResult action = db.Run(sql(step.Action));
     if (step.RefusedBy) {
         EXPECT_FALSE(action.Ok) << "the server accepted it";
         EXPECT_TRUE(action.ErrorOutput.contains(QString::fromUtf8(step.RefusedBy)))

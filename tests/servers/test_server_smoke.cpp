@@ -149,6 +149,40 @@ TEST_P(ServerSmoke, FailingStatementIsReported)
     EXPECT_FALSE(db.Run(QStringLiteral("SELECT id FROM b;")).Ok);
 }
 
+// Several queries in one client run: each query's rows come back apart,
+// an empty result included, and a failure stops at the query that failed.
+TEST_P(ServerSmoke, QueriesOfOneRunComeBackApart)
+{
+    const CatalogQueries &q = CatalogOf(GetParam());
+    TScratchDatabase db(q.kind);
+    ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
+    ASSERT_TRUE(db.Run(QString::fromLatin1(kCreateAndFill)).Ok);
+
+    const std::vector<TSqlResult> r = db.RunQueries(
+        {QString::fromLatin1(q.primaryKeys), QStringLiteral("SELECT id FROM child WHERE id > 100"),
+         QString::fromLatin1(q.foreignKeys), QStringLiteral("SELECT id, parent_id FROM child ORDER BY id;"),
+         QString::fromLatin1(q.tables)});
+    ASSERT_EQ(r.size(), 5u);
+    for (const TSqlResult &one : r)
+        ASSERT_TRUE(one.Ok) << one.Error.toStdString();
+    EXPECT_EQ(Lower(r[0].Rows), (QStringList{QStringLiteral("child|id"), QStringLiteral("parent|id")}));
+    EXPECT_TRUE(r[1].Rows.isEmpty()) << r[1].Rows.join(u',').toStdString();
+    EXPECT_EQ(Lower(r[2].Rows), QStringList{QStringLiteral("child|parent|cascade")});
+    EXPECT_EQ(r[3].Rows, (QStringList{QStringLiteral("10|1"), QStringLiteral("20|2"), QStringLiteral("21|2")}));
+    EXPECT_EQ(Lower(r[4].Rows), (QStringList{QStringLiteral("child"), QStringLiteral("parent")}));
+
+    const std::vector<TSqlResult> failed = db.RunQueries(
+        {QString::fromLatin1(q.tables), QStringLiteral("SELECT nothing FROM nowhere;"), QString::fromLatin1(q.tables)});
+    ASSERT_EQ(failed.size(), 3u);
+    EXPECT_TRUE(failed[0].Ok) << failed[0].Error.toStdString();
+    EXPECT_EQ(Lower(failed[0].Rows), (QStringList{QStringLiteral("child"), QStringLiteral("parent")}));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(failed[i].Ok) << i;
+        EXPECT_FALSE(failed[i].Error.isEmpty()) << i;
+        EXPECT_TRUE(failed[i].Rows.isEmpty()) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerSmoke, ::testing::ValuesIn(AllServerKinds()),
                          [](const ::testing::TestParamInfo<TServerKind> &info) {
                              return ServerKindName(info.param).toStdString();

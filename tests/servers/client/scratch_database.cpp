@@ -217,6 +217,16 @@ TScratchDatabase::TScratchDatabase(TServerKind kind) : m_kind(kind)
         break;
     case TServerKind::Firebird:
         m_name = QDir(EnvValue("BRINDLE_FB_DIR")).filePath(name + QStringLiteral(".fdb"));
+        // A copy of the run's empty database: the same as the two tool runs
+        // below, without their second of CPU each.  Nobody has the template
+        // open, so the copy is a closed database like any other.
+        if (const QString templ = EnvValue("BRINDLE_FB_TEMPLATE"); !templ.isEmpty()) {
+            made.Ok = QFile::copy(templ, m_name) &&
+                      QFile::setPermissions(m_name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!made.Ok)
+                made.Error = QStringLiteral("the template %1 could not be copied to %2").arg(templ, m_name);
+            break;
+        }
         made = RunSqlClient(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail")},
                             QStringLiteral("CREATE DATABASE %1 USER %2 DEFAULT CHARACTER SET UTF8;\n")
                                 .arg(QuoteFirebirdLiteral(m_name), QuoteFirebirdLiteral(EnvValue("BRINDLE_FB_USER"))),
@@ -261,6 +271,44 @@ TScratchDatabase::~TScratchDatabase()
 TSqlResult TScratchDatabase::Run(const QString &script) const { return RunOn(m_name, script); }
 
 TSqlResult TScratchDatabase::RunFile(const QByteArray &bytes) const { return RunBytesOn(m_name, bytes); }
+
+std::vector<TSqlResult> TScratchDatabase::RunQueries(const QStringList &queries) const
+{
+    // A row no catalog gives closes each query's rows.  Firebird selects
+    // need a table, the others take a bare literal.
+    if (queries.isEmpty())
+        return {};
+    static const QString marker = QStringLiteral("#end of query %1#");
+    const QString from = m_kind == TServerKind::Firebird ? QStringLiteral(" FROM RDB$DATABASE") : QString();
+    QString script;
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        QString query = queries[i].trimmed();
+        if (!query.endsWith(u';'))
+            query += u';';
+        script += query + QStringLiteral("\nSELECT '%1'%2;\n").arg(marker.arg(i), from);
+    }
+    const TSqlResult all = Run(script);
+    std::vector<TSqlResult> results(static_cast<size_t>(queries.size()));
+    size_t at = 0;
+    for (const QString &row : all.Rows) {
+        if (at < results.size() && row == marker.arg(at)) {
+            results[at].Ok = true;
+            ++at;
+        } else if (at < results.size()) {
+            results[at].Rows << row;
+        }
+    }
+    // The queries whose end was not reached failed or never ran; a run that
+    // failed after the last one (Firebird's closing commit) fails the last.
+    if (!all.Ok && at == results.size())
+        at = results.size() - 1;
+    for (size_t i = at; i < results.size(); ++i) {
+        results[i].Ok = false;
+        results[i].Error = all.Ok ? QStringLiteral("the client stopped before the end of this query") : all.Error;
+        results[i].ErrorOutput = all.ErrorOutput;
+    }
+    return results;
+}
 
 TSqlResult TScratchDatabase::RunOn(const QString &database, const QString &script) const
 {

@@ -90,6 +90,13 @@ public:
     // encoding (UTF-8 here), whatever the file holds.
     TSqlResult RunFile(const QByteArray &bytes) const;
 
+    // Runs several queries in one client start (a start costs more than
+    // most catalog queries: isql-fb's most) and gives each query's rows
+    // apart, in the order given.  The run stops at the first query that
+    // fails: that query's result and those after it are not Ok and carry
+    // the error.
+    std::vector<TSqlResult> RunQueries(const QStringList &queries) const;
+
 private:
     TServerKind m_kind;
     bool m_ready = false;
