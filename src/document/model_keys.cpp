@@ -189,6 +189,7 @@ void TModel::RemoveFkSourcesFromEntity(qint32 entityId)
             continue;
         if (a->Imported) {
             deleteAttributeParts(a->ID());
+            unlinkAttribute(a);
             Attributes.DeleteItem(i);
         } else {
             a->ClearKeys();
