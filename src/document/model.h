@@ -392,6 +392,12 @@ public:
     bool HasIdentifyingPath(qint32 fromEntityId, qint32 toEntityId, qint32 ignoredRelationId) const;
     void RemoveOrphanForeignKeys();
     void RemoveFkSourcesFromEntity(qint32 entityId);
+    // The run-time links are rebuilt before the next refresh of keys.  The
+    // document's own operations keep the links in step with what they
+    // change, which lets a single edit refresh only the entities it meets;
+    // code that changes an attribute's entity or a relation's ends by hand
+    // calls this (or RebuildEntityLinks) afterwards.
+    void ForgetEntityLinks();
 
     // ---- options and templates (model_lookup.cpp)
     // The first of the model's variables, the user's override and the
@@ -675,6 +681,42 @@ private:
     void migrateKeys(TEntity &entity, TFkLookup &lookup);
     void checkMigratedAttribute(TAttribute *attribute);
     void removeMigratedAttribute(TAttribute *attribute);
+
+    // ---- the run-time links kept in step (model_keys.cpp)
+    // Whether the links were made current and no list of entities,
+    // attributes or relations changed since but through the operations
+    // that keep them so (noteLinksCurrent).
+    bool linksCurrent() const;
+    void noteLinksCurrent();
+    void linkAttribute(TEntity &entity, TAttribute *attribute);
+    void linkForeignKey(TEntity &source, TAttribute *attribute);
+    void unlinkAttribute(TAttribute *attribute);
+    void linkRelation(TRelace *relation);
+    void unlinkRelation(TRelace *relation);
+    // Each attribute's place among the foreign keys follows its primary
+    // source, which a refresh may have moved to another entity.
+    void relinkForeignKeys(const QList<TAttribute *> &attributes);
+    // Frees the attributes with their index and alternate-key items, in one
+    // pass over each list.
+    void removeAttributes(const QList<TAttribute *> &attributes);
+    // The refresh below the entity that a single edit needs: only the
+    // entities the entity's relations and identifying chains reach, when
+    // the links are current; otherwise the refresh after a rebuild of the
+    // links (PropagateForeignKeys).  With orphans, the keys left without a
+    // source go and the original values are taken, as RemoveOrphanForeignKeys does.
+    bool followKeys(qint32 entityId, bool markDependency, bool orphans);
+    // identifyingOrder through the current links.
+    bool linkedIdentifyingOrder(qint32 entityId, QList<qint32> &order) const;
+    // The refresh of the entities in the order given; scope: the entities
+    // whose attributes it may touch (nullptr: the whole model).
+    void refreshInOrder(const QList<qint32> &order, bool markDependency, const QList<TEntity *> *scope);
+    void reconcileFkSources(const QList<TAttribute *> &attributes);
+    struct TLinkStamp
+    {
+        quint64 attributes = 0, relations = 0, entities = 0;
+        int attributeCount = -1, relationCount = -1, entityCount = -1;
+    };
+    TLinkStamp m_linkStamp;
 
     IDocumentSettings *m_settings = nullptr;
 

@@ -113,8 +113,14 @@ struct TFkLookup
             for (TAttribute *o : m.Attributes)
                 note(o);
         }
-        for (const TRelace *r : m.Relations) {
-            relationsFrom[r->PARENTENTITYID].append(r);
+        if (scope) {
+            // The links list each entity's relations in the model's order.
+            for (const TEntity *e : *scope)
+                for (const TBase *b : e->ParentRelationRefs)
+                    relationsFrom[e->ID()].append(static_cast<const TRelace *>(b));
+        } else {
+            for (const TRelace *r : m.Relations)
+                relationsFrom[r->PARENTENTITYID].append(r);
         }
         for (const TAlterKeyItem *item : m.AlterKeyItems) {
             alterKeyItems[item->ALTERKEYID].append(item->ATTRIBUTEID);
@@ -175,16 +181,119 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
                              .arg(a->Name(), owner ? owner->Name() : QString()));
         return false;
     }
-    propagateInOrder(order, markDependency);
+    const bool linked = linksCurrent();
+    refreshInOrder(order, markDependency, nullptr);
+    if (linked) {
+        relinkForeignKeys(QList<TAttribute *>(Attributes.begin(), Attributes.end()));
+        noteLinksCurrent();
+    }
+    return true;
+}
+
+bool TModel::linkedIdentifyingOrder(qint32 entityId, QList<qint32> &order) const
+{
+    auto childrenOf = [this](qint32 id, auto visit) {
+        if (const TEntity *e = Entities.FindById(id))
+            for (const TBase *b : e->ParentRelationRefs)
+                if (const auto *r = static_cast<const TRelace *>(b); r->TYPE == RelationCode::Identifying)
+                    visit(r->CHILDENTITYID);
+    };
+    QSet<qint32> reached{entityId};
+    QList<qint32> stack{entityId};
+    QHash<qint32, int> parentsLeft;
+    while (!stack.isEmpty()) {
+        const qint32 e = stack.takeLast();
+        childrenOf(e, [&](qint32 child) {
+            ++parentsLeft[child];
+            if (!reached.contains(child)) {
+                reached.insert(child);
+                stack.append(child);
+            }
+        });
+    }
+    if (parentsLeft.value(entityId) != 0)
+        return false;
+    order = {entityId};
+    for (int i = 0; i < order.size(); ++i)
+        childrenOf(order.at(i), [&](qint32 child) {
+            if (--parentsLeft[child] == 0)
+                order.append(child);
+        });
+    return order.size() == reached.size();
+}
+
+bool TModel::followKeys(qint32 entityId, bool markDependency, bool orphans)
+{
+    QList<qint32> order;
+    TEntity *entity = linksCurrent() ? Entities.FindById(entityId) : nullptr;
+    // A cycle, a missing entity and links that may be stale take the
+    // refresh over the whole model, which reports and repairs them.
+    if (!entity || !linkedIdentifyingOrder(entityId, order)) {
+        const bool ok = PropagateForeignKeys(entityId, true, markDependency);
+        if (orphans)
+            RemoveOrphanForeignKeys();
+        return ok;
+    }
+    // The entities refreshed and their children: nothing else can take a
+    // key from them.
+    QList<TEntity *> entities;
+    QSet<qint32> seen;
+    for (qint32 id : order)
+        if (auto *e = Entities.FindById(id); e && !seen.contains(id)) {
+            seen.insert(id);
+            entities.append(e);
+        }
+    const int refreshed = int(entities.size());
+    for (int i = 0; i < refreshed; ++i)
+        for (TBase *b : entities.at(i)->ParentRelationRefs)
+            if (const auto *r = static_cast<const TRelace *>(b); !seen.contains(r->CHILDENTITYID))
+                if (auto *child = Entities.FindById(r->CHILDENTITYID)) {
+                    seen.insert(child->ID());
+                    entities.append(child);
+                }
+    QList<TAttribute *> scope;
+    for (TEntity *e : entities)
+        scope += e->AttributeRefs;
+    // What a rebuild of the links repairs: further sources naming an
+    // attribute that is gone.
+    for (TAttribute *a : scope)
+        for (int k = a->CountExtraFkSources() - 1; k >= 0; --k)
+            if (!Attributes.FindById(a->ATTRFKIDS.at(k)))
+                a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
+    for (const TAttribute *a : scope) {
+        if (a->ATTRFKID == 0 || Relations.FindById(a->RELATIONFKID) || entity->ForeignKeyRefs.contains(a))
+            continue;
+        const auto *owner = Entities.FindById(a->ENTITYID);
+        ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
+                             .arg(a->Name(), owner ? owner->Name() : QString()));
+        return false;
+    }
+    refreshInOrder(order, markDependency, &entities);
+    // The refresh added keys to the children and took some away.
+    scope.clear();
+    for (TEntity *e : entities)
+        scope += e->AttributeRefs;
+    relinkForeignKeys(scope);
+    if (orphans) {
+        QList<TAttribute *> gone;
+        for (TAttribute *a : scope) {
+            a->SaveOriginalValues();
+            if (!a->IsForeignKey() && a->Imported)
+                gone.append(a);
+        }
+        removeAttributes(gone);
+    }
+    noteLinksCurrent();
     return true;
 }
 
 void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
 {
-    QSet<qint32> dependent;
-    for (const TRelace *o : Relations)
-        if (const auto *r = o; r->TYPE == RelationCode::Identifying)
-            dependent.insert(r->CHILDENTITYID);
+    refreshInOrder(order, markDependency, nullptr);
+}
+
+void TModel::refreshInOrder(const QList<qint32> &order, bool markDependency, const QList<TEntity *> *entityScope)
+{
     QList<TEntity *> entities;
     entities.reserve(order.size());
     for (qint32 id : order)
@@ -192,14 +301,26 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
             entities.append(e);
     // Keys that no longer come from where they say.
     for (TEntity *e : entities) {
-        if (markDependency)
-            e->DEPENDENT = dependent.contains(e->ID());
+        if (markDependency) {
+            bool dependent = false;
+            for (const TBase *b : e->ChildRelationRefs)
+                dependent = dependent || static_cast<const TRelace *>(b)->TYPE == RelationCode::Identifying;
+            e->DEPENDENT = dependent;
+        }
         const QList<TAttribute *> fks = e->ForeignKeyRefs;
         for (int i = fks.size() - 1; i >= 0; --i)
             if (e->ForeignKeyRefs.contains(fks.at(i)))
                 checkMigratedAttribute(fks.at(i));
     }
-    reconcileFkSources();
+    if (entityScope) {
+        // Read after the checks above, which may have freed some.
+        QList<TAttribute *> attributes;
+        for (const TEntity *e : *entityScope)
+            attributes += e->AttributeRefs;
+        reconcileFkSources(attributes);
+    } else {
+        reconcileFkSources();
+    }
     // Only the entities refreshed and their children are looked at, through
     // their run-time lists (current after a rebuild, and kept so by every
     // change made here).
@@ -230,10 +351,12 @@ void TModel::propagateInOrder(const QList<qint32> &order, bool markDependency)
 
 // Sources through relations that are gone or carry no key; the key flag
 // follows the kind of the primary relation.
-void TModel::reconcileFkSources()
+void TModel::reconcileFkSources() { reconcileFkSources(QList<TAttribute *>(Attributes.begin(), Attributes.end())); }
+
+void TModel::reconcileFkSources(const QList<TAttribute *> &attributes)
 {
-    for (int i = Attributes.Count() - 1; i >= 0; --i) {
-        auto *a = Attributes.Item(i);
+    for (int i = attributes.size() - 1; i >= 0; --i) {
+        auto *a = attributes.at(i);
         if (!a->IsForeignKey())
             continue;
         const auto *primary = Relations.FindById(a->RELATIONFKID);
@@ -308,8 +431,8 @@ void TModel::migrateKeys(TEntity &entity, TFkLookup &lookup)
                     fk->SetPK(true);
                 Attributes.Add(fk);
                 if (auto *child = Entities.FindById(r->CHILDENTITYID))
-                    child->AttributeRefs.append(fk);
-                entity.ForeignKeyRefs.append(fk);
+                    linkAttribute(*child, fk);
+                linkForeignKey(entity, fk);
                 lookup.ofEntity[r->CHILDENTITYID].append(fk);
             }
             lookup.noteSource(fk, a->ID(), r->ID());
@@ -355,10 +478,7 @@ void TModel::checkMigratedAttribute(TAttribute *a)
 void TModel::removeMigratedAttribute(TAttribute *a)
 {
     deleteAttributeParts(a->ID());
-    for (TEntity *e : Entities) {
-        e->AttributeRefs.removeAll(a);
-        e->ForeignKeyRefs.removeAll(a);
-    }
+    unlinkAttribute(a);
     Attributes.DeleteItem(Attributes.IndexOf(a));
 }
 
@@ -456,6 +576,12 @@ void TModel::CopyKeyAttributeProperties(const TAttribute &s, TAttribute &f, bool
 
 bool TModel::IsDependentEntity(qint32 entityId) const
 {
+    if (const TEntity *e = linksCurrent() ? Entities.FindById(entityId) : nullptr) {
+        for (const TBase *b : e->ChildRelationRefs)
+            if (static_cast<const TRelace *>(b)->TYPE == RelationCode::Identifying)
+                return true;
+        return false;
+    }
     for (const TRelace *r : Relations) {
         if (r->TYPE == RelationCode::Identifying && r->CHILDENTITYID == entityId)
             return true;
@@ -491,12 +617,25 @@ bool TModel::HasNoIdentifyingCycles() const
 
 bool TModel::HasIdentifyingPath(qint32 fromEntityId, qint32 toEntityId, qint32 ignoredRelationId) const
 {
-    const auto children = identifyingChildren(Relations);
+    // Through the links when they are current: only the entities below
+    // the first one are read.
+    const bool linked = linksCurrent();
+    const auto children = linked ? QHash<qint32, QList<std::pair<qint32, qint32>>>() : identifyingChildren(Relations);
+    auto childrenOf = [&](qint32 id) {
+        if (!linked)
+            return children.value(id);
+        QList<std::pair<qint32, qint32>> out;
+        if (const TEntity *e = Entities.FindById(id))
+            for (const TBase *b : e->ParentRelationRefs)
+                if (const auto *r = static_cast<const TRelace *>(b); r->TYPE == RelationCode::Identifying)
+                    out.append({r->ID(), r->CHILDENTITYID});
+        return out;
+    };
     QSet<qint32> seen{fromEntityId};
     QList<qint32> stack{fromEntityId};
     while (!stack.isEmpty()) {
         const qint32 e = stack.takeLast();
-        for (const auto &[rel, child] : children.value(e)) {
+        for (const auto &[rel, child] : childrenOf(e)) {
             if (rel == ignoredRelationId)
                 continue;
             if (child == toEntityId)
@@ -520,7 +659,12 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
         return nullptr;
     }
     const bool wasDependent = IsDependentEntity(childEntityId);
+    const bool linked = linksCurrent();
     TRelace *r = Relations.AddRelation(parentEntityId, childEntityId);
+    if (linked) {
+        linkRelation(r);
+        noteLinksCurrent();
+    }
     r->TYPE = kind;
     r->PARENTUPDATEINTEGRITY = quint8(Settings().DocumentSettings().ParentUpdate);
     r->PARENTDELETEINTEGRITY = quint8(Settings().DocumentSettings().ParentDelete);
@@ -560,7 +704,7 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
         p->Object = r;
         p->Color = r->COLOR;
     }
-    PropagateForeignKeys(parentEntityId, true, true);
+    followKeys(parentEntityId, true, false);
     SetModified(true);
     return r;
 }

@@ -38,7 +38,7 @@ namespace {
 
 // Relation ID -> whether every attribute taking a key through it is not
 // null (absent: it gives none).
-QHash<qint32, bool> allNotNullByRelation(const TList_atrib &attributes, qint32 onlyEntityId)
+QHash<qint32, bool> allNotNullByRelation(const QList<TAttribute *> &attributes, qint32 onlyEntityId)
 {
     QHash<qint32, bool> all;
     for (const TAttribute *a : attributes) {
@@ -69,8 +69,19 @@ void TModel::SyncRelationPartiality(qint32 entityId)
 {
     if (!SYNCHPARCIALITY)
         return;
-    const QHash<qint32, bool> all = allNotNullByRelation(Attributes, entityId);
-    for (TRelace *r : Relations) {
+    // Through the links when they are current: the entity's own attributes
+    // and the relations into it, not the whole model.
+    const TEntity *entity = linksCurrent() ? Entities.FindById(entityId) : nullptr;
+    QList<TRelace *> relations;
+    if (entity) {
+        for (TBase *b : entity->ChildRelationRefs)
+            relations.append(static_cast<TRelace *>(b));
+    } else {
+        relations = QList<TRelace *>(Relations.begin(), Relations.end());
+    }
+    const QHash<qint32, bool> all = entity ? allNotNullByRelation(entity->AttributeRefs, entityId)
+                                           : allNotNullByRelation(QList<TAttribute *>(Attributes.begin(), Attributes.end()), entityId);
+    for (TRelace *r : relations) {
         if (r->TYPE != RelationCode::NonIdentifying || r->CHILDENTITYID != entityId)
             continue;
         // Every key attribute not null (none at all included) makes the
@@ -84,7 +95,7 @@ void TModel::SyncRelationPartiality(qint32 entityId)
 
 void TModel::UpdateRelationPartiality()
 {
-    const QHash<qint32, bool> all = allNotNullByRelation(Attributes, 0);
+    const QHash<qint32, bool> all = allNotNullByRelation(QList<TAttribute *>(Attributes.begin(), Attributes.end()), 0);
     for (TRelace *r : Relations) {
         const auto it = all.constFind(r->ID());
         const bool everyNotNull = it != all.cend() && *it;
@@ -105,8 +116,11 @@ TAttribute *TModel::CopyAttributeToEntity(TAttribute &source, qint32 targetEntit
     copy->ENTITYID = targetEntityId;
     copy->ClearKeys();
     copy->Imported = false;
+    const bool linked = linksCurrent();
     Attributes.Add(copy);
-    target->AttributeRefs.append(copy);
+    linkAttribute(*target, copy);
+    if (linked)
+        noteLinksCurrent();
     // A migrated key stays where its relation put it.
     if (move && !source.IsForeignKey())
         DeleteAttribute(&source);

@@ -4,12 +4,17 @@
 
 #include "document/model.h"
 
+#include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
 #include "model/struct_entity.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 void TModel::RebuildEntityLinks()
 {
@@ -20,28 +25,20 @@ void TModel::RebuildEntityLinks()
         e->ChildRelationRefs.clear();
     }
     for (TAttribute *a : Attributes) {
+        a->LinkedEntityId = 0;
+        a->LinkedFkEntityId = 0;
         if (auto *e = Entities.FindById(a->ENTITYID))
-            e->AttributeRefs.append(a);
+            linkAttribute(*e, a);
         TEntity *source = a->ATTRFKID != 0 ? Entities.FindById(a->ENTITYFKID) : nullptr;
         if (source)
-            source->ForeignKeyRefs.append(a);
+            linkForeignKey(*source, a);
         for (int k = a->CountExtraFkSources() - 1; k >= 0; --k) {
-            if (!Attributes.FindById(a->ATTRFKIDS.at(k))) {
+            if (!Attributes.FindById(a->ATTRFKIDS.at(k)))
                 a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
-                continue;
-            }
-            if (source && !source->ForeignKeyRefs.contains(a))
-                source->ForeignKeyRefs.append(a);
         }
     }
-    for (TRelace *r : Relations) {
-        r->ParentEntity = Entities.FindById(r->PARENTENTITYID);
-        r->ChildEntity = Entities.FindById(r->CHILDENTITYID);
-        if (r->ParentEntity)
-            r->ParentEntity->ParentRelationRefs.append(r);
-        if (r->ChildEntity)
-            r->ChildEntity->ChildRelationRefs.append(r);
-    }
+    for (TRelace *r : Relations)
+        linkRelation(r);
     // The column lists of every index in one pass over the items (asking
     // per index would read all items once for each index).
     QHash<qint32, QStringList> columns;
@@ -51,22 +48,124 @@ void TModel::RebuildEntityLinks()
     for (TIndex *index : Indexes) {
         index->ColumnListText = columns.value(index->ID()).join(QLatin1Char(','));
     }
+    noteLinksCurrent();
+}
+
+void TModel::ForgetEntityLinks() { m_linkStamp = TLinkStamp(); }
+
+bool TModel::linksCurrent() const
+{
+    const TLinkStamp &s = m_linkStamp;
+    return s.attributeCount == Attributes.Count() && s.relationCount == Relations.Count() &&
+           s.entityCount == Entities.Count() && s.attributes == Attributes.Rearranged() &&
+           s.relations == Relations.Rearranged() && s.entities == Entities.Rearranged();
+}
+
+void TModel::noteLinksCurrent()
+{
+    m_linkStamp.attributes = Attributes.Rearranged();
+    m_linkStamp.relations = Relations.Rearranged();
+    m_linkStamp.entities = Entities.Rearranged();
+    m_linkStamp.attributeCount = Attributes.Count();
+    m_linkStamp.relationCount = Relations.Count();
+    m_linkStamp.entityCount = Entities.Count();
+}
+
+void TModel::linkAttribute(TEntity &entity, TAttribute *a)
+{
+    entity.AttributeRefs.append(a);
+    a->LinkedEntityId = entity.ID();
+}
+
+void TModel::linkForeignKey(TEntity &source, TAttribute *a)
+{
+    if (a->LinkedFkEntityId == source.ID())
+        return;
+    if (a->LinkedFkEntityId != 0)
+        if (auto *before = Entities.FindById(a->LinkedFkEntityId))
+            before->ForeignKeyRefs.removeOne(a);
+    source.ForeignKeyRefs.append(a);
+    a->LinkedFkEntityId = source.ID();
+}
+
+void TModel::unlinkAttribute(TAttribute *a)
+{
+    if (a->LinkedEntityId != 0)
+        if (auto *e = Entities.FindById(a->LinkedEntityId))
+            e->AttributeRefs.removeOne(a);
+    if (a->LinkedFkEntityId != 0)
+        if (auto *e = Entities.FindById(a->LinkedFkEntityId))
+            e->ForeignKeyRefs.removeOne(a);
+    a->LinkedEntityId = 0;
+    a->LinkedFkEntityId = 0;
+}
+
+void TModel::linkRelation(TRelace *r)
+{
+    r->ParentEntity = Entities.FindById(r->PARENTENTITYID);
+    r->ChildEntity = Entities.FindById(r->CHILDENTITYID);
+    if (r->ParentEntity)
+        r->ParentEntity->ParentRelationRefs.append(r);
+    if (r->ChildEntity)
+        r->ChildEntity->ChildRelationRefs.append(r);
+}
+
+void TModel::unlinkRelation(TRelace *r)
+{
+    // Through the IDs, not the pointers: an entity may be gone already.
+    if (auto *parent = Entities.FindById(r->PARENTENTITYID))
+        parent->ParentRelationRefs.removeOne(r);
+    if (auto *child = Entities.FindById(r->CHILDENTITYID))
+        child->ChildRelationRefs.removeOne(r);
+    r->ParentEntity = nullptr;
+    r->ChildEntity = nullptr;
+}
+
+void TModel::relinkForeignKeys(const QList<TAttribute *> &attributes)
+{
+    for (TAttribute *a : attributes) {
+        TEntity *source = a->ATTRFKID != 0 ? Entities.FindById(a->ENTITYFKID) : nullptr;
+        if (source) {
+            linkForeignKey(*source, a);
+        } else if (a->LinkedFkEntityId != 0) {
+            if (auto *before = Entities.FindById(a->LinkedFkEntityId))
+                before->ForeignKeyRefs.removeOne(a);
+            a->LinkedFkEntityId = 0;
+        }
+    }
+}
+
+void TModel::removeAttributes(const QList<TAttribute *> &attributes)
+{
+    if (attributes.isEmpty())
+        return;
+    QSet<qint32> ids;
+    std::vector<const TBase *> doomed;
+    doomed.reserve(size_t(attributes.size()));
+    for (TAttribute *a : attributes) {
+        ids.insert(a->ID());
+        doomed.push_back(a);
+        unlinkAttribute(a);
+    }
+    std::sort(doomed.begin(), doomed.end());
+    IndexItems.DeleteItems([&ids](const TBase *b) { return ids.contains(static_cast<const TIndex_item *>(b)->ATTRIBUTEID); });
+    AlterKeyItems.DeleteItems(
+        [&ids](const TBase *b) { return ids.contains(static_cast<const TAlterKeyItem *>(b)->ATTRIBUTEID); });
+    Attributes.DeleteItems([&doomed](const TBase *b) { return std::binary_search(doomed.begin(), doomed.end(), b); });
 }
 
 void TModel::RemoveOrphanForeignKeys()
 {
-    for (int i = Attributes.Count() - 1; i >= 0; --i) {
-        auto *a = Attributes.Item(i);
+    const bool linked = linksCurrent();
+    QList<TAttribute *> orphans;
+    for (TAttribute *a : Attributes) {
         a->SaveOriginalValues();
-        if (a->IsForeignKey() || !a->Imported)
-            continue;
-        deleteAttributeParts(a->ID());
-        if (auto *e = Entities.FindById(a->ENTITYID))
-            e->AttributeRefs.removeAll(a);
-        for (TEntity *o : Entities)
-            o->ForeignKeyRefs.removeAll(a);
-        Attributes.DeleteItem(i);
+        if (!a->IsForeignKey() && a->Imported)
+            orphans.append(a);
     }
+    removeAttributes(orphans);
+    if (linked)
+        noteLinksCurrent();
 }
 
 void TModel::RemoveFkSourcesFromEntity(qint32 entityId)
@@ -90,6 +189,7 @@ void TModel::RemoveFkSourcesFromEntity(qint32 entityId)
             continue;
         if (a->Imported) {
             deleteAttributeParts(a->ID());
+            unlinkAttribute(a);
             Attributes.DeleteItem(i);
         } else {
             a->ClearKeys();

@@ -158,13 +158,18 @@ void TModel::DeleteEntity(qint32 entityId)
 
 void TModel::DeleteEntityParts(qint32 entityId, bool all)
 {
-    for (int i = Attributes.Count() - 1; i >= 0; --i) {
-        const TBase *a = Attributes.GetBase(i);
-        if (static_cast<const TAttribute *>(a)->ENTITYID == entityId) {
-            deleteAttributeParts(a->ID());
-            Attributes.DeleteItem(i);
-        }
+    const bool linked = linksCurrent();
+    QList<TAttribute *> attributes;
+    if (const TEntity *entity = linked ? Entities.FindById(entityId) : nullptr) {
+        attributes = entity->AttributeRefs;
+    } else {
+        for (TAttribute *a : Attributes)
+            if (a->ENTITYID == entityId)
+                attributes.append(a);
     }
+    removeAttributes(attributes);
+    if (linked)
+        noteLinksCurrent();
     if (all)
         UserPermissions.RemoveEntityPermissions(entityId);
     for (int i = Indexes.Count() - 1; i >= 0; --i) {
@@ -216,9 +221,13 @@ void TModel::DeleteRelation(qint32 relationId)
         const qint32 parent = r->PARENTENTITYID;
         const qint32 child = r->CHILDENTITYID;
         SubmodelItems.RemoveByObject(relationId, soRelation);
+        const bool linked = linksCurrent();
+        unlinkRelation(Relations.FindById(relationId));
         Relations.RemoveById(relationId);
-        PropagateForeignKeys(parent, true, true);
-        PropagateForeignKeys(child, true, true);
+        if (linked)
+            noteLinksCurrent();
+        followKeys(parent, true, false);
+        followKeys(child, true, false);
     }
     SetModified(true);
 }
@@ -281,12 +290,12 @@ void TModel::DeleteAttribute(TAttribute *attribute)
     // the ID of one of ours.
     if (!attribute || attribute->OwnerList() != &Attributes)
         return;
-    const qint32 id = attribute->ID();
     const qint32 entityId = attribute->ENTITYID;
-    deleteAttributeParts(id);
-    Attributes.RemoveById(id);
-    PropagateForeignKeys(entityId, true, false);
-    RemoveOrphanForeignKeys();
+    const bool linked = linksCurrent();
+    removeAttributes({attribute});
+    if (linked)
+        noteLinksCurrent();
+    followKeys(entityId, false, true);
 }
 
 bool TModel::DeleteDictType(TDictType *dictType)

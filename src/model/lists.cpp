@@ -423,6 +423,28 @@ void TListCleared::DeleteItem(int index)
     delete item;
 }
 
+void TListCleared::DeleteItems(const std::function<bool(const TBase *)> &doomed)
+{
+    // One pass that closes the gaps, rather than one erase per item.
+    std::vector<TBase *> gone;
+    auto keep = m_items.begin();
+    for (auto at = m_items.begin(); at != m_items.end(); ++at) {
+        auto *item = static_cast<TBase *>(*at);
+        if (doomed(item))
+            gone.push_back(item);
+        else
+            *keep++ = *at;
+    }
+    if (gone.empty())
+        return;
+    m_items.erase(keep, m_items.end());
+    ++m_rearranged;
+    for (TBase *item : gone) {
+        indexRemove(item);
+        delete item;
+    }
+}
+
 void TListCleared::RemoveById(qint32 id)
 {
     const int index = IndexOfId(id);
@@ -441,11 +463,15 @@ int TListCleared::IndexOfId(qint32 id) const
     const auto it = pos.constFind(item);
     if (it != pos.cend() && *it < Count() && m_items[size_t(*it)] == item)
         return *it;
-    // The list moved since (a deletion, a sort): note every position again.
-    pos.clear();
-    for (int i = 0; i < Count(); ++i)
-        pos.insert(static_cast<const TBase *>(m_items[size_t(i)]), i);
-    return pos.value(item, -1);
+    // The list moved since (a deletion, a sort).  A search of the item
+    // alone costs what the removal that usually follows costs anyway;
+    // noting every position again would make a run of removals quadratic.
+    const auto found = std::find(m_items.begin(), m_items.end(), item);
+    if (found == m_items.end())
+        return -1;
+    const int index = int(found - m_items.begin());
+    pos.insert(item, index);
+    return index;
 }
 
 TBase *TListCleared::FindById(qint32 id) const { return m_indexes->ById.find(id, m_items); }

@@ -17,6 +17,7 @@
 
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -72,6 +73,8 @@ public:
     void Clear() override;
     void DeleteItem(int index);
     void RemoveById(qint32 id);
+    // Frees every item the predicate names, in one pass over the list.
+    void DeleteItems(const std::function<bool(const TBase *)> &doomed);
 
     // ---- lookups (the first match in list order)
     int IndexOfId(qint32 id) const;

@@ -82,6 +82,11 @@ public:
     QString OldColName, OldDefault, OldCheck, OldCheckConstraint, OldDef, OldDef2, OldDef3;
     qint32 OldIdCheck = 0, OldIdDefault = 0;
     QString OldDefaultConstraint, OldUniqueConstraint;
+    // ---- the entities whose run-time lists hold the attribute (its own
+    // entity's attributes, its key source's foreign keys); 0 for none.
+    // Kept by the model so that taking an attribute out of those lists
+    // needs no walk over every entity.  Not stored, not copied.
+    qint32 LinkedEntityId = 0, LinkedFkEntityId = 0;
 
     // ---- keys and names
     void SetPK(bool value);           // stays true while FORCEDPK
