@@ -5,6 +5,7 @@
 
 #include "connections/schema_build.h"
 
+#include "document/ModelDefs.h"
 #include "document/model.h"
 #include "generation/strfce.h"
 #include "model/fields.h"
@@ -87,15 +88,6 @@ std::vector<std::vector<T *>> groupByName(const TSchema &s, const std::vector<T 
         }
     }
     return groups;
-}
-
-// The delimiter a definition's SQL puts around names.
-QString nameDelimiter(qint32 databaseId)
-{
-    switch (databaseId) {
-    case 140: case 240: case 400: case 410: return QStringLiteral("`");
-    default: return QStringLiteral("\"");
-    }
 }
 
 } // namespace
@@ -372,7 +364,7 @@ void TSchemaBuild::Run()
     // 12. Table checks, as statements after the table.  The names come from
     // the catalog: they are quoted as the target database quotes names.
     {
-        const QString delimiter = nameDelimiter(s.DatabaseId);
+        const QString delimiter = SqlNameDelimiter(s.DatabaseId);
         const TWrkList &checks = list(TSchema::lkTableChecks);
         for (int i = 0; i < checks.Count(); ++i) {
             auto *k = checks.ItemAs<TSchemaCheckConstraints>(i);

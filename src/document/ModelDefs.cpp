@@ -8,6 +8,7 @@
 #include "model/fields.h"
 #include "model/filetools.h"
 #include "model/prompt.h"
+#include "model/struct_entity.h"
 #include "model/struct_templates.h"
 #include "model/struct_todo.h"
 #include "model/struct_types.h"
@@ -355,6 +356,21 @@ QString TModelDef::MakeValidConstraintName(const QString &name) const
 QString TModelDef::MakeValidConstraintName(const QString &name, int constraintLength) const
 {
     return makeValidName(name, constraintLength);
+}
+QString SqlNameDelimiter(qint32 databaseId)
+{
+    switch (databaseId) {
+    case 140: case 240: case 400: case 410: return QStringLiteral("`");
+    default: return QStringLiteral("\"");
+    }
+}
+
+QString PkConstraintName(const TEntity &entity, const TModelDef *definition, int constraintLength)
+{
+    if (IsBlank(entity.PKCONSTRAINT))
+        return QString();
+    const QString name = entity.ExpandNameMacros(entity.PKCONSTRAINT);
+    return definition ? definition->MakeValidConstraintName(name, constraintLength) : name;
 }
 QString TModelDef::MakeValidDictTypeName(const QString &name) const { return makeValidName(name, MaxLengthColName); }
 QString TModelDef::MakeValidAlterKeyName(const QString &name) const { return makeValidName(name, MaxLengthColName); }

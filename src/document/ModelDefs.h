@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+class TEntity;
 class TTemplate;
 class TXmlElement;
 
@@ -187,6 +188,17 @@ private:
     QString makeValidName(const QString &name, int limit) const;
     bool checkName(const QString &name, QString &message, const QString &failure) const;
 };
+
+// What the SQL of the definition with the ID puts around a name.
+QString SqlNameDelimiter(qint32 databaseId);
+
+// The name of the entity's primary-key constraint as generation writes it
+// and the ALTER script drops and adds it: its name macros expanded, made a
+// valid constraint name of the definition (cut to constraintLength); empty
+// where the model leaves the key for the server to name.  One function for
+// both, so that a script finds the key generation made.  Without a
+// definition the expanded name as it stands.
+QString PkConstraintName(const TEntity &entity, const TModelDef *definition, int constraintLength);
 
 // The user's override of one definition (same ID and Name).
 class TCustomModelDef : public TModelDefAbs

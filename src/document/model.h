@@ -649,6 +649,7 @@ public:
     bool DictTypeTexts(qint32 dictTypeId, QString &defaultText, QString &check,
                        QString &userDataType) const override;
     QString AttributeTypeFullText(const TAttribute &attribute) const override;
+    QString SqlNameDelimiter() const override;
     TList_entity *EntityList() const override;
     TList_relace *RelationList() const override;
     Tlist_submod_items *SubmodelItemList() const override;

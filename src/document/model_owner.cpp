@@ -2,6 +2,7 @@
 
 #include "document/model.h"
 
+#include "document/ModelDefs.h"
 #include "document/docsettings.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -131,6 +132,8 @@ TBase *TModel::EntityObject(TEntityObjects kind, qint32 entityId, int index) con
     default: return IModelOwner::EntityObject(kind, entityId, index);
     }
 }
+
+QString TModel::SqlNameDelimiter() const { return ::SqlNameDelimiter(DATABASEID); }
 
 bool TModel::DictTypeTexts(qint32 dictTypeId, QString &defaultText, QString &check, QString &userDataType) const
 {

@@ -508,6 +508,18 @@ void TProjZmenaEntita::RegisterMembers(TMemberRegistrar &reg)
                 QStringLiteral("Index %1 mimo rozsah %2..%3").arg(index).arg(0).arg(int(names.size()) - 1));
         r = names[index];
     });
+    // The side's primary-key constraint name as generation writes it; empty
+    // where the server names the key.
+    reg.AddFunctionTyped(QStringLiteral("PKName"), {BRST_BOOL}, [](TBRAO &o, TVariant &r) {
+        const auto &c = static_cast<TProjZmenaEntita &>(o);
+        const bool newSide = ParamBoolean(1);
+        const TBase *side = newSide ? c.NewObject : c.OldObject;
+        const TModel *m = ModelOf(c, newSide);
+        const TModelDef *definition = m ? m->Definition : nullptr;
+        r = side ? PkConstraintName(static_cast<const TEntity &>(*side), definition,
+                                    definition ? definition->GetConstraintLength() : 0)
+                 : QString();
+    });
 }
 
 const QStringList &TProjZmenaEntita::PKColumns(bool newSide) const

@@ -186,6 +186,14 @@ QString TGeneratorContext::TData::validConstraintName(const QString &name) const
     return model->Definition->MakeValidConstraintName(name, *constraintLength);
 }
 
+QString TGeneratorContext::TData::pkConstraintName(const TEntity &e) const
+{
+    const TModelDef *definition = model ? model->Definition : nullptr;
+    if (definition && !constraintLength)
+        constraintLength = definition->GetConstraintLength();
+    return PkConstraintName(e, definition, definition ? *constraintLength : 0);
+}
+
 void TGeneratorContext::TData::checkArgs(IGeneratorHost &host, const QString &name, const QStringList &args,
                                          int expected) const
 {
@@ -209,7 +217,8 @@ bool TGeneratorContext::TData::execute(IGeneratorHost &host, int code, const QSt
     case cmdEvalCheck2: {
         checkArgs(host, name, args, 1);
         const QString value = host.EvaluateText(args[0]);
-        result += ReplaceTextPairs(s(vCHECK), {{QStringLiteral("%value%"), value}, {QStringLiteral("%colname%"), value}});
+        s(vCHECK);  // a column's check is worked out with the rest of its type
+        result += ReplaceTextPairs(evalCheckSource, {{QStringLiteral("%value%"), value}, {QStringLiteral("%colname%"), value}});
         return true;
     }
 

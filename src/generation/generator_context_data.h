@@ -136,6 +136,10 @@ struct TGeneratorContext::TData
     int fixedNameCode(const QString &name);
     // The definition's constraint-name limit, read on first use.
     mutable std::optional<int> constraintLength;
+    // The check EVALCHECK2 fills in, set with CHECK: a column's with its
+    // "%colname%" kept, so that the column is named as the argument names it
+    // (quoted), not as the plain name CHECK holds.
+    QString evalCheckSource;
     TGeneratorLists lists;
     std::vector<TEntity *> selected;
 
@@ -244,6 +248,8 @@ struct TGeneratorContext::TData
     // A name pattern made a valid constraint name by the model's definition
     // (as it stands without one).
     QString validConstraintName(const QString &name) const;
+    // The primary key's constraint name, as the ALTER script names it too.
+    QString pkConstraintName(const TEntity &e) const;
 
     // Context setters of the loops (generator_loops.cpp).
     void setEntity(TEntity *e);

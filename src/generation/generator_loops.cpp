@@ -372,6 +372,9 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         const QString check = withNames(type.Check);
         put(vDEFAULTVALUE, defaultValue);
         put(vCHECK, check);
+        evalCheckSource = type.Check.isEmpty()
+                              ? type.Check
+                              : ReplaceTextPairs(type.Check, {{QStringLiteral("%tablename%"), pendingColumn.tableName}});
         putB(vDEFAULTEXIST, !IsBlank(defaultValue));
         putB(vCHECKEXIST, !IsBlank(check));
         // The pairs are built only for a check there is: most columns have none.
@@ -395,7 +398,7 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         // The name pairs are built only for a text there is: most tables
         // have no trigger text and no storage clause.
         auto expand = [e](const QString &text) { return text.isEmpty() ? text : e->ExpandNameMacros(text); };
-        put(vCONSTRAINTPKNAME, validConstraintName(expand(e->PKCONSTRAINT)));
+        put(vCONSTRAINTPKNAME, pkConstraintName(*e));
         put(vUSERTRIGGER, expand(LinesToText(e->USERTRIGGER)));
         put(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
         put(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
@@ -430,6 +433,7 @@ void TGeneratorContext::TData::setDictType(TDictType *t)
     setS(vDICTNAME, t->DICTNAME);
     setS(vDEFAULTVALUE, t->DEFAULT);
     setS(vCHECK, t->CHECK);
+    evalCheckSource = t->CHECK;
     setS(vUSERDATATYPE, t->USERDATATYPE);
     setB(vDEFAULTEXIST, !IsBlank(t->DEFAULT));
     setB(vCHECKEXIST, !IsBlank(t->CHECK));

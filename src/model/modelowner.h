@@ -95,6 +95,8 @@ public:
     // The attribute's full SQL type text (its dictionary type's, or its data
     // type's with its length and decimals).
     virtual QString AttributeTypeFullText(const TAttribute &attribute) const = 0;
+    // What the model's target database puts around a name in SQL.
+    virtual QString SqlNameDelimiter() const { return QStringLiteral("\""); }
     // ---- what submodels and data-flow objects reach of the model
     // The model's lists (never null for a model): a submodel's members walk
     // the entities, relations and placements; data-flow copies find their

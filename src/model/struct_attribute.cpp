@@ -269,7 +269,20 @@ const TClassLayout &TAttribute::StaticLayout()
                                const TAttribute &a = Atr(b);
                                TDictTexts dict;
                                const bool own = a.DICTTYPEID <= 0 || a.OVERRIDECHECK;
-                               r = a.ExpandNameTemplate(own ? a.CHECK : DictTexts(a, dict) ? dict.Check : QString());
+                               const QString text = own ? a.CHECK : DictTexts(a, dict) ? dict.Check : QString();
+                               if (text.isEmpty()) {
+                                   r = text;
+                                   return;
+                               }
+                               // The column the check speaks of is named as the target
+                               // database quotes names, as generation writes the check, so
+                               // that a script restates it whatever the name holds.
+                               const QString delimiter =
+                                   a.Model ? a.Model->SqlNameDelimiter() : QStringLiteral("\"");
+                               const QString column =
+                                   delimiter + QString(a.COLNAME).replace(delimiter, delimiter + delimiter) + delimiter;
+                               r = a.ExpandNameTemplate(ReplaceTextPairs(
+                                   text, {{QStringLiteral("%value%"), column}, {QStringLiteral("%colname%"), column}}));
                            },
                            SetPlain<&TAttribute::CHECK>),
             PropertyMember("UniqueConstraint", BRST_STRING, GetTemplated<&TAttribute::UNIQUECONSTRAINT>,

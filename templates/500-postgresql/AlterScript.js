@@ -10,7 +10,8 @@ Server.begin = function () { emit('BEGIN;'); };
 Server.end = function () { emit('COMMIT;'); };
 // The server names what the model leaves unnamed after the table.
 Facts.prototype.pkName = function (entity) {
-  return blank(entity.PKConstraint) ? entity.TableName + '_pkey' : entity.PKConstraint;
+  var given = this.givenPkName(entity);
+  return blank(given) ? entity.TableName + '_pkey' : given;
 };
 Facts.prototype.addKeySql = function (key, table) {
   return 'ALTER TABLE ' + q(table) + ' ADD CONSTRAINT ' + q(key.AlterKeyName) + ' UNIQUE (' + this.keyColumns(key) + ');';

@@ -19,6 +19,9 @@ Facts.prototype.dropPkSql = function (entity, table) {
 Facts.prototype.dropKeySql = function (key, table, change) {
   return dropNamed('ALTER TABLE ' + q(table) + ' ', key.AlterKeyName, 'Alternate key ' + change.Name);
 };
+Facts.prototype.dropTableCheckSql = function (table, name) {
+  return dropNamed('ALTER TABLE ' + q(table) + ' ', name, 'A check of table ' + table);
+};
 Facts.prototype.indexSql = function (index, table) {
   var body;
   if (index.ExprType) body = ' COMPUTED BY (' + index.Expression + ')';

@@ -8,8 +8,9 @@
 var out = [];
 var notes = [];
 // What the author must know before running the script (a column the
-// server cannot fill, a drop that may have been a rename): written to the
-// log, which the comparison window shows before the script is run.
+// server cannot fill, data a drop takes with it, a drop that may have been
+// a rename): written to the log, each line beginning "Warning: ", which the
+// ALTER dialog lists apart before the script is saved and run.
 var warnings = [];
 
 // A regular expression literal is a new object each time it is reached:
@@ -144,8 +145,13 @@ Facts.prototype.pkColumns = function (entity) {
     for (var i = 0, n = change.PKColumnCount(this.newSide); i < n; i++) names.push(q(change.PKColumn(this.newSide, i)));
   return (keys[id] = names.join(', '));
 };
-// The primary key's name; empty where the server names it.
-Facts.prototype.pkName = function (entity) { return entity.PKConstraint; };
+// The primary key's name as generation writes it (the comparison asks the
+// function generation names it by); empty where the server names it.
+Facts.prototype.givenPkName = function (entity) {
+  var change = this.changeOf(entity.ID);
+  return change ? change.PKName(this.newSide) : entity.PKConstraint;
+};
+Facts.prototype.pkName = function (entity) { return this.givenPkName(entity); };
 Facts.prototype.pkClause = function (entity) {
   var name = this.pkName(entity);
   return (blank(name) ? '' : 'CONSTRAINT ' + q(name) + ' ') + 'PRIMARY KEY (' + this.pkColumns(entity) + ')';
@@ -193,6 +199,18 @@ Facts.prototype.indexSql = function (index, table) {
 };
 // An index's drop (the index, the table under the name it has then).
 Facts.prototype.dropIndexSql = function (index) { return 'DROP INDEX IF EXISTS ' + q(index.Name) + ';'; };
+// A check of the table's own, over several columns, is a statement of the
+// table's other text: ALTER TABLE <table> ADD [CONSTRAINT <name>] CHECK
+// (...), as reverse engineering writes it and generation writes it after
+// the table.  Its drop (the table under the name it has then, its name): a
+// check the server named cannot be found by a name the script knows.
+Facts.prototype.dropTableCheckSql = function (table, name) {
+  if (blank(name)) {
+    notes.push('-- A check of table ' + table + ' has no name in the model: drop it by hand.');
+    return '';
+  }
+  return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT IF EXISTS ' + q(name) + ';';
+};
 Facts.prototype.columnSql = function (attr, table) {
   var sql = q(attr.ColName) + ' ' + this.typeOf(attr);
   var def = this.defaultOf(attr);
@@ -210,7 +228,9 @@ Facts.prototype.addColumnSql = function (attr, table) {
 };
 // Said before a drop: the values go with it.
 function dropColumnNote(attr, table) {
-  emit('-- Drops column ' + q(attr.ColName) + ' of ' + q(table) + ' with the values it holds.');
+  var text = 'Drops column ' + q(attr.ColName) + ' of ' + q(table) + ' with the values it holds.';
+  emit('-- ' + text);
+  warnings.push(text);
 }
 Facts.prototype.dropColumnSql = function (attr, table) {
   return 'ALTER TABLE ' + q(table) + ' DROP COLUMN ' + q(attr.ColName) + ';';
@@ -464,6 +484,67 @@ function restateColumnConstraints(t, oa, na, oldCheck, drop) {
   }
 }
 
+// The statements of a text, split at the semicolons outside quotes and
+// parentheses; each trimmed, without its semicolon.
+function statementsOf(text) {
+  var parts = [], start = 0, depth = 0, quote = '';
+  text = String(text);
+  for (var i = 0; i < text.length; i++) {
+    var ch = text.charAt(i);
+    if (quote) { if (ch == quote) quote = ''; }
+    else if (ch == "'" || ch == '"' || ch == '`') quote = ch;
+    else if (ch == '(') depth++;
+    else if (ch == ')') depth--;
+    else if (ch == ';' && depth <= 0) {
+      parts.push(text.substring(start, i));
+      start = i + 1;
+    }
+  }
+  parts.push(text.substring(start));
+  var kept = [];
+  for (var p = 0; p < parts.length; p++) {
+    var part = parts[p].replace(/^\s+|\s+$/g, '');
+    if (part) kept.push(part);
+  }
+  return kept;
+}
+var NAME_PART = '("(?:[^"]|"")+"|`(?:[^`]|``)+`|[^\\s"`(]+)';
+var TABLE_CHECK = new RegExp('^ALTER\\s+TABLE\\s+' + NAME_PART + '\\s+ADD\\s+(?:CONSTRAINT\\s+' + NAME_PART + '\\s+)?CHECK\\s*\\(', 'i');
+function unquoted(name) {
+  var first = name.charAt(0);
+  if (first != '"' && first != '`') return name;
+  return name.substring(1, name.length - 1).split(first + first).join(first);
+}
+// The table's own checks ({sql, name, text: the statement with its blanks
+// made one}) and the text of its other statements, from its other text.
+function tableChecks(entity) {
+  var all = statementsOf(entity.Others), checks = [], others = [];
+  for (var i = 0; i < all.length; i++) {
+    var m = TABLE_CHECK.exec(all[i]);
+    if (m) checks.push({sql: all[i] + ';', name: m[2] ? unquoted(m[2]) : '', text: all[i].replace(/\s+/g, ' ')});
+    else others.push(all[i].replace(/\s+/g, ' '));
+  }
+  return {checks: checks, others: others.join(';')};
+}
+// The checks of a table under both models (old: null for a new table;
+// made: the table is made now, new or anew, and takes every check of the
+// new side): the old ones the new model lacks are dropped now, from the
+// table under the name it has then; the new ones wait in later.  Its other
+// statements are the author's to follow.
+function alterTableChecks(entity, oldEntity, current, later, made) {
+  var now = tableChecks(entity), before = oldEntity ? tableChecks(oldEntity) : {checks: [], others: ''};
+  var had = made ? [] : before.checks, kept = {}, j;
+  for (j = 0; j < now.checks.length; j++) kept[now.checks[j].text] = true;
+  for (j = 0; j < had.length; j++) {
+    var gone = had[j];
+    if (kept[gone.text]) kept[gone.text] = 'both';
+    else emitAll(OLD.dropTableCheckSql(current, gone.name));
+  }
+  for (j = 0; j < now.checks.length; j++) if (kept[now.checks[j].text] !== 'both') later.push(now.checks[j].sql);
+  if (now.others != before.others)
+    notes.push('-- The other statements of table ' + entity.TableName + ' changed: review them by hand.');
+}
+
 // The tables whose triggers are made again: a table made anew loses them.
 var REMAKE_TRIGGERS = {};
 
@@ -478,6 +559,8 @@ function createTable(change, later, name) {
   var made = NEW.keysAndIndexes(change);
   if (!Server.keysInTable) for (j = 0; j < made.keys.length; j++) later.push(NEW.addKeySql(made.keys[j], table));
   for (j = 0; j < made.indexes.length; j++) later.push(NEW.indexSql(made.indexes[j], table));
+  // A table made anew takes every check of the new side.
+  alterTableChecks(entity, change.OldObject, table, later, true);
 }
 
 // A table under both models, altered in place.  The hooks of its columns
@@ -504,6 +587,7 @@ function alterTable(change, later) {
     if ((x = c.NewObject)) later.push(NEW.addKeySql(x, table));
   }
   if (pkChanged && OLD.pkColumns(oe)) emitAll(OLD.dropPkSql(oe, current));
+  alterTableChecks(ne, oe, current, later);
   if (renamed && !Server.renamesFirst) emit(Server.renameTableSql(oe.TableName, table));
   var columnChanges = OLD.parts(oe.ID).changes;
   for (j = 0, count = columnChanges.length; j < count; j++) {
@@ -545,9 +629,9 @@ function columnWarnings(change) {
     else if (!oa) {
       added.push(na);
       if (na.NotNull && !NEW.fillValue(na)) {
-        var text = 'Warning: column ' + q(na.ColName) + ' is added to ' + q(table) + ' as NOT NULL without a default: '
+        var text = 'column ' + q(na.ColName) + ' is added to ' + q(table) + ' as NOT NULL without a default: '
           + Server.notNullWithoutDefault + '.';
-        emit('-- ' + text);
+        emit('-- Warning: ' + text);
         warnings.push(text);
       }
     }
@@ -663,7 +747,9 @@ function build() {
   for (i = 0; i < entityChanges.length; i++) {
     var ch = entityChanges[i], ne = ch.NewObject, oe = ch.OldObject;
     if (!ne) {
-      emit('-- Drops table ' + q(oe.TableName) + ' with every row it holds.');
+      var dropping = 'Drops table ' + q(oe.TableName) + ' with every row it holds.';
+      emit('-- ' + dropping);
+      warnings.push(dropping);
       emit(OLD.dropTableSql(oe));
     } else if (!oe) createTable(ch, later);
     else {
@@ -705,7 +791,7 @@ function Main() {
   NEW = new Facts(NewModel, true);
   OLD = new Facts(OldModel, false);
   build();
-  for (var w = 0; w < warnings.length; w++) Log.Writeln(warnings[w]);
+  for (var w = 0; w < warnings.length; w++) Log.Writeln('Warning: ' + warnings[w]);
   var text = out.concat(notes).join('\n') + '\n';
   TextStream.Text = text;
   TextStream.SaveDialogDefaultExt = 'sql';

@@ -175,9 +175,15 @@ TEST_F(GeneratorContextTest, SetFlagChecksItsNumberAndKeepsTheValue)
 
 TEST_F(GeneratorContextTest, EvalCheck2PutsItsArgumentIntoTheCheck)
 {
-    EXPECT_EQ(Run(QStringLiteral("FORTABLE('', '', FORCOL('', '', IF(CHECKEXIST, EVALCHECK2('new.' + COLNAME) + '|' + "
-                                 "EVALCHECK, ''), '', ''), '', '')")),
-              QStringLiteral("new.AMOUNT >= 0|AMOUNT >= 0"));
+    // Both macros stand for the column: EVALCHECK2 names it as its argument
+    // does (where the templates quote it), EVALCHECK by its plain name.
+    for (const char *macro : {"%value%", "%colname%"}) {
+        M.Money->CHECK = QString::fromLatin1(macro) + QStringLiteral(" >= 0");
+        EXPECT_EQ(Run(QStringLiteral("FORTABLE('', '', FORCOL('', '', IF(CHECKEXIST, EVALCHECK2('new.' + COLNAME) + '|' + "
+                                     "EVALCHECK, ''), '', ''), '', '')")),
+                  QStringLiteral("new.AMOUNT >= 0|AMOUNT >= 0"))
+            << macro;
+    }
 }
 
 TEST_F(GeneratorContextTest, CommandsAreRecognisedByTheirWholeNames)

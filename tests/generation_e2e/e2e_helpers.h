@@ -11,12 +11,38 @@
 #include "document/model.h"
 #include "model/errors.h"
 #include "model/struct_users.h"
+#include "scripting/ScriptDialogs.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 inline TExampleEnvironment &Env() { return ShippedEnvironment(); }
+
+// The model again, through its XML form: every object keeps its GUID, as a
+// saved version does.
+inline std::unique_ptr<TModel> CopyOf(TModel &model)
+{
+    auto copy = std::make_unique<TModel>(&Env().Models, &Env().Settings);
+    copy->LoadFromXmlDocument(model.XmlDocumentBytes());
+    return copy;
+}
+
+// The file a script saves its text to: the save dialog's answer.
+class TAlterFileDialogs : public IScriptDialogs
+{
+public:
+    explicit TAlterFileDialogs(QString path) : m_path(std::move(path)) { setScriptDialogs(this); }
+    ~TAlterFileDialogs() override { setScriptDialogs(nullptr); }
+    QString OpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return m_path; }
+    bool Confirm(const QString &) override { return false; }
+    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
+    void ExecuteScript(const QString &, const QString &, const QString &, int, int) override {}
+
+private:
+    QString m_path;
+};
 
 inline TServerKind KindOf(TExampleServer server)
 {

@@ -35,22 +35,6 @@
 
 namespace {
 
-// The file the script saves its text to: the save dialog's answer.
-class TAlterFileDialogs : public IScriptDialogs
-{
-public:
-    explicit TAlterFileDialogs(QString path) : m_path(std::move(path)) { setScriptDialogs(this); }
-    ~TAlterFileDialogs() override { setScriptDialogs(nullptr); }
-    QString OpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    QString SaveFileName(const QString &, const QString &, const QString &) override { return m_path; }
-    bool Confirm(const QString &) override { return false; }
-    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
-    void ExecuteScript(const QString &, const QString &, const QString &, int, int) override {}
-
-private:
-    QString m_path;
-};
-
 // A name quoted as the server quotes it.
 QString Q(TExampleServer server, const QString &name)
 {
@@ -213,13 +197,6 @@ std::unique_ptr<TModel> BuildVersionA(TExampleServer server)
     return model;
 }
 
-std::unique_ptr<TModel> CopyOf(TModel &model)
-{
-    auto copy = std::make_unique<TModel>(&Env().Models, &Env().Settings);
-    copy->LoadFromXmlDocument(model.XmlDocumentBytes());
-    return copy;
-}
-
 // The rows of version A, by table and column; renamed tables and columns
 // take the rows of their original.
 const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> &Rows()
@@ -234,13 +211,17 @@ const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> &Rows()
          {{QStringLiteral("id"), {QStringLiteral("10"), QStringLiteral("11")}},
           {QStringLiteral("customer_id"), {QStringLiteral("1"), QStringLiteral("2")}},
           {QStringLiteral("total"), {QStringLiteral("12.5"), QStringLiteral("7")}},
-          {QStringLiteral("qty"), {QStringLiteral("3"), QStringLiteral("4")}}}},
+          {QStringLiteral("qty"), {QStringLiteral("3"), QStringLiteral("4")}},
+          {QStringLiteral("počet kusů"), {QStringLiteral("5"), QStringLiteral("6")}}}},
         {QStringLiteral("product|goods"),
          {{QStringLiteral("code"), {QStringLiteral("'p1'"), QStringLiteral("'p2'")}},
           {QStringLiteral("title"), {QStringLiteral("'Pen'"), QStringLiteral("'Ink'")}}}},
         {QStringLiteral("setting"),
          {{QStringLiteral("k"), {QStringLiteral("'a'"), QStringLiteral("'b'")}},
           {QStringLiteral("v"), {QStringLiteral("'1'"), QStringLiteral("'2'")}}}},
+        {QStringLiteral("order line"),
+         {{QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("2")}},
+          {QStringLiteral("sku"), {QStringLiteral("'s1'"), QStringLiteral("'s2'")}}}},
     };
     return rows;
 }
@@ -323,6 +304,9 @@ struct TAlterCase
     TChange base = nullptr;  // made in both versions before the change
     bool keepsSequence = false;  // the sequence seq_ticket goes on from where it was
     const char *filled = nullptr;  // a column whose NULL rows all take the value anon
+    // A statement the migrated database must take as a fresh one of the new
+    // model does (both refuse it or both run it): what a check enforces.
+    const char *probe = nullptr;
 };
 
 void AddTable(TAlterModel &b, TExampleServer)
@@ -451,6 +435,58 @@ void AddTrigger(TAlterModel &b, TExampleServer server)
                               "DELETE FROM \"setting\"\n$$;"));
 }
 
+// A table whose name needs quoting, its key named by the model's rule
+// (pk_%tablename%): generation makes the name a valid one, and the script
+// must drop and add the key under that name, not the raw one.
+void AddOrderLine(TAlterModel &b, TExampleServer)
+{
+    TEntity *line = b.Table(QStringLiteral("order line"));
+    line->PKCONSTRAINT = QStringLiteral("pk_%tablename%");
+    b.Column(*line, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    b.Column(*line, QStringLiteral("sku"), "VARCHAR", 10);
+}
+void OrderLineKeyWidens(TAlterModel &b, TExampleServer)
+{
+    TAttribute *sku = b.Attr(QStringLiteral("order line"), QStringLiteral("sku"));
+    sku->SetPK(true);
+    sku->NOTNULL = true;
+}
+
+// A column whose name needs quoting, its check written with the macro
+// that stands for the column: the script restates the changed check with
+// the name quoted, as generation writes it.
+void AddPiecesColumn(TAlterModel &b, TExampleServer)
+{
+    TAttribute *pieces = b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("počet kusů"), "INTEGER");
+    pieces->CHECK = QStringLiteral("%colname% >= 0");
+    pieces->CHECKCONSTRAINT = QStringLiteral("ck_orders_pieces");
+}
+void PiecesCheckChanges(TAlterModel &b, TExampleServer)
+{
+    b.Attr(QStringLiteral("orders"), QStringLiteral("počet kusů"))->CHECK = QStringLiteral("%colname% > 2");
+}
+
+// A check of the table's own over two columns: a statement of the table's
+// other text, as reverse engineering writes one and generation writes it
+// after the table.
+QString OrdersCheck(TExampleServer server, const QString &condition)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (%3);")
+        .arg(Q(server, QStringLiteral("orders")), Q(server, QStringLiteral("ck_orders_qty_total")), condition);
+}
+void AddTableCheck(TAlterModel &b, TExampleServer server)
+{
+    b.Entity(QStringLiteral("orders"))->USERTRIGGER = {
+        OrdersCheck(server, Q(server, QStringLiteral("qty")) + QStringLiteral(" <= ") + Q(server, QStringLiteral("total")))};
+}
+void ChangeTableCheck(TAlterModel &b, TExampleServer server)
+{
+    b.Entity(QStringLiteral("orders"))->USERTRIGGER = {OrdersCheck(
+        server, Q(server, QStringLiteral("qty")) + QStringLiteral(" * 2 < ") + Q(server, QStringLiteral("total")) + QStringLiteral(" + 10"))};
+}
+// Refused by the first check, taken by the changed one.
+constexpr const char *kOrdersProbe = "INSERT INTO %1 (%2, %3, %4, %5) VALUES (99, 1, 5, 6);";
+
 void EverythingButRenamedEmail(TAlterModel &b, TExampleServer server)
 {
     for (const TChange &c : std::initializer_list<TChange>{AddTable, RenameTable, AddColumn, ChangeType, ChangeLength,
@@ -570,6 +606,14 @@ void ChangeDomainType(TAlterModel &b, TExampleServer)
 }
 void ColumnToDomain(TAlterModel &b, TExampleServer) { UseDomain(b, *b.Attr(QStringLiteral("orders"), QStringLiteral("total"))); }
 
+// SQLite adds no check to a table it has made: its checks live only in
+// CREATE TABLE, so a model cannot hold one as a statement after the table.
+const TAlterCase kTableCheckCases[] = {
+    {"AddTableCheck", AddTableCheck, false, nullptr, false, nullptr, kOrdersProbe},
+    {"DropTableCheck", AddTableCheck, true, nullptr, false, nullptr, kOrdersProbe},
+    {"ChangeTableCheck", ChangeTableCheck, false, AddTableCheck, false, nullptr, kOrdersProbe},
+};
+
 const TAlterCase kDomainCases[] = {
     {"AddDomain", AddDomain},
     {"DropDomain", AddDomain, true},
@@ -607,6 +651,8 @@ const TAlterCase kAlterCases[] = {
     {"Comments", Comments},
     {"ChangeView", ChangeView},
     {"AddTriggerOrProcedure", AddTrigger},
+    {"QuotedTablePrimaryKey", OrderLineKeyWidens, false, AddOrderLine},
+    {"QuotedColumnCheck", PiecesCheckChanges, false, AddPiecesColumn},
     {"Everything", EverythingButRenamedEmail},
     {"EverythingBack", EverythingButRenamedEmail, true},
 };
@@ -769,6 +815,18 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
                                          ? QStringList(2, QStringLiteral("anon"))
                                          : s.before;
         EXPECT_EQ(ColumnValues(after[i]), expected) << s.oldTable.toStdString() << "." << s.oldColumn.toStdString();
+    }
+    // After the rows are compared: the probe may add one.
+    if (c.probe) {
+        const QString probe = QString::fromLatin1(c.probe).arg(Q(server, QStringLiteral("orders")), Q(server, QStringLiteral("id")),
+                                                               Q(server, QStringLiteral("customer_id")),
+                                                               Q(server, QStringLiteral("total")), Q(server, QStringLiteral("qty")));
+        const TSqlResult customers = db2.Run(InsertRows(to, server));
+        ASSERT_TRUE(customers.Ok) << customers.Error.toStdString();
+        const TSqlResult onMigrated = db1.Run(probe), onFresh = db2.Run(probe);
+        EXPECT_EQ(onMigrated.Ok, onFresh.Ok) << probe.toStdString() << "\n"
+                                             << onMigrated.Error.toStdString() << onFresh.Error.toStdString() << "\n"
+                                             << alter.toStdString();
     }
     if (server == TExampleServer::SQLite) {
         const TSqlResult check = db1.Run(QStringLiteral("PRAGMA foreign_key_check;\nPRAGMA integrity_check;"));
@@ -995,6 +1053,12 @@ INSTANTIATE_TEST_SUITE_P(ServerNamedKeys, AlterScriptOnServer,
                                             ::testing::ValuesIn(kServerNamedKeyCases)),
                          AlterParamName);
 
+INSTANTIATE_TEST_SUITE_P(TableChecks, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::Firebird),
+                                            ::testing::ValuesIn(kTableCheckCases)),
+                         AlterParamName);
+
 // SQLite has no sequences.
 INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
@@ -1025,6 +1089,7 @@ TEST(AlterScriptText, EachCaseWritesTheScriptRecordedForIt)
     } tables[] = {
         {all, kAlterCases},
         {all, kServerNamedKeyCases},
+        {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kTableCheckCases},
         {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kSequenceCases},
         {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kDomainCases},
     };

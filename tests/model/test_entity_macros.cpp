@@ -103,9 +103,10 @@ TEST(EntityMacros, AttributeTexts)
         {7, false, "Default", "QTY_D"},
         {7, true, "Default", "own ORDERS"},
         {8, false, "Default", ""},
-        {0, false, "Check", "QTY < 10"},
-        {7, false, "Check", "QTY > 0"},
-        {7, true, "Check", "QTY < 10"},
+        // The column a check speaks of is quoted as generation quotes it.
+        {0, false, "Check", "\"QTY\" < 10"},
+        {7, false, "Check", "\"QTY\" > 0"},
+        {7, true, "Check", "\"QTY\" < 10"},
         {8, false, "Check", ""},
         {0, false, "UserDataType", "own type"},
         {7, true, "UserDataType", "UDT"},

@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -576,17 +577,35 @@ Tf_proj_compare_script::Tf_proj_compare_script(QWidget *parent, TProjZmeny &chan
     Tree->setHeaderHidden(true);
     Console = new QPlainTextEdit;
     Console->setReadOnly(true);
+    Warnings = new QListWidget;
     Pages->addTab(Tree, QStringLiteral("Výběr"));
     Pages->addTab(Console, QStringLiteral("Log"));
+    Pages->addTab(Warnings, QStringLiteral("Varování"));
     layout->addWidget(Pages, 1);
 
     // Write continues the last line, Writeln ends it.
     m_log.OnWrite = [this](TConsole *, const QString &text) {
         QString all = Console->toPlainText();
         Console->setPlainText(all + text);
+        m_line += text;
     };
-    m_log.OnWriteln = [this](TConsole *, const QString &text) { Console->setPlainText(Console->toPlainText() + text + u'\n'); };
-    m_log.OnClear = [this](TConsole *) { Console->clear(); };
+    m_log.OnWriteln = [this](TConsole *, const QString &text) {
+        Console->setPlainText(Console->toPlainText() + text + u'\n');
+        // The whole line, also when the script wrote it in parts.
+        QString line = m_line + text;
+        m_line.clear();
+        line = line.mid(line.lastIndexOf(u'\n') + 1);
+        static const QString warning = QStringLiteral("Warning: ");
+        if (line.startsWith(warning)) {
+            Warnings->addItem(line.mid(warning.size()));
+            Pages->setCurrentWidget(Warnings);
+        }
+    };
+    m_log.OnClear = [this](TConsole *) {
+        Console->clear();
+        Warnings->clear();
+        m_line.clear();
+    };
     // The log file is written as every other script file: whole or not at
     // all, and a failure reaches the script as its error.
     m_log.OnSaveToFile = [this](TConsole *, const QString &path) {
@@ -618,6 +637,9 @@ Tf_proj_compare_script::Tf_proj_compare_script(QWidget *parent, TProjZmeny &chan
 
 void Tf_proj_compare_script::Run()
 {
+    // The warnings listed are those of this run.
+    Warnings->clear();
+    m_line.clear();
     TAlterScriptRun run;
     run.Changes = &m_changes;
     run.NewModel = &m_new;

@@ -20,7 +20,12 @@
 // The ALTER script dialog lists the changed tables with check boxes (the
 // script covers the ticked ones, all when none is ticked) and runs the
 // template "AlterScript" (scripting/AlterScriptRun.h); what the script
-// writes to "Log" appears on its second page.
+// writes to "Log" appears on its second page.  The lines the script marks
+// as warnings ("Warning: " first: a NOT NULL column the rows cannot fill,
+// a drop that takes data with it, a script the server cannot take back)
+// are listed on a page of their own, which comes to the front as the
+// first one arrives: before the script is saved, and so before anyone
+// runs it.
 
 #include "generation/compare_engine.h"
 #include "scripting/ScriptText.h"
@@ -30,6 +35,7 @@
 #include <memory>
 
 class QComboBox;
+class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
@@ -126,6 +132,7 @@ public:
     QTabWidget *Pages = nullptr;
     QTreeWidget *Tree = nullptr;
     QPlainTextEdit *Console = nullptr;
+    QListWidget *Warnings = nullptr;
     QToolButton *TemplatesButton = nullptr;
     QToolButton *RunButton = nullptr;
 
@@ -134,4 +141,5 @@ private:
     TModel &m_old;
     TModel &m_new;
     TConsole m_log;
+    QString m_line;  // what the script has written of the log's last line
 };

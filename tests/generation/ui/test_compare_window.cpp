@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -224,6 +226,38 @@ TEST_F(CompareWindowTest, TheScriptReadsTheTicksAndWritesToTheLog)
     EXPECT_EQ(dialog.Console->toPlainText(), QStringLiteral("Customer=true Orders=false .\n"));
 }
 
+// The lines the script marks as warnings are listed on a page of their own,
+// which comes to the front as soon as one arrives (before the script saves
+// its text); a second run lists only its own.
+TEST_F(CompareWindowTest, TheScriptsWarningsAreListedApartBeforeTheScriptIsSaved)
+{
+    auto *t = static_cast<TTemplate *>(Def->Templates.AddNew());
+    t->SetName(QStringLiteral("AlterScript"));
+    t->Level = tlDatabase;
+    t->Language = 1;
+    t->Value = {QStringLiteral("function Main() {"),
+                QStringLiteral("  Log.Writeln('12 statements');"),
+                QStringLiteral("  Log.Writeln('Warning: column \"phone\" is added to \"customer\" as NOT NULL without a default.');"),
+                QStringLiteral("  Log.Write('Warning: ');"),
+                QStringLiteral("  Log.Writeln('Drops table \"orders\" with every row it holds.');"),
+                QStringLiteral("  Log.Writeln('no Warning: here');"),
+                QStringLiteral("}")};
+    Tf_proj_compare window(nullptr, *Model, true);
+    ASSERT_TRUE(window.OpenOldModel(SaveOld()));
+    Tf_proj_compare_script dialog(nullptr, window.Changes(), *Old, *Model);
+    EXPECT_EQ(dialog.Warnings->count(), 0);
+    for (int run = 0; run < 2; ++run) {
+        dialog.Pages->setCurrentIndex(0);
+        dialog.Run();
+        QStringList listed;
+        for (int i = 0; i < dialog.Warnings->count(); ++i)
+            listed << dialog.Warnings->item(i)->text();
+        EXPECT_EQ(listed, QStringList({QStringLiteral("column \"phone\" is added to \"customer\" as NOT NULL without a default."),
+                                       QStringLiteral("Drops table \"orders\" with every row it holds.")}))
+            << "run " << run;
+        EXPECT_EQ(dialog.Pages->currentWidget(), dialog.Warnings);
+    }
+}
 
 TEST_F(CompareWindowTest, TheLogSavedByTheScriptIsWholeOrReportedAsAnError)
 {

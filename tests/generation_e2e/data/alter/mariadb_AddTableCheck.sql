@@ -1,0 +1,9 @@
+-- The server commits each statement of this script on its own: a run that fails part way leaves the database half migrated. Back the database up before running it.
+SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES');
+DROP VIEW IF EXISTS `v_setting`;
+ALTER TABLE `orders` DROP FOREIGN KEY IF EXISTS `fk_orders_customer`;
+ALTER TABLE `orders` DROP INDEX IF EXISTS `fk_orders_customer`;
+ALTER TABLE `orders` ADD CONSTRAINT `ck_orders_qty_total` CHECK (`qty` <= `total`);
+ALTER TABLE `orders` ADD CONSTRAINT `fk_orders_customer` FOREIGN KEY (`customer_id`) REFERENCES `customer` (`id`) ON UPDATE RESTRICT ON DELETE CASCADE;
+CREATE VIEW `v_setting` AS SELECT `k` FROM `setting`;
+
