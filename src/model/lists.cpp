@@ -262,6 +262,8 @@ struct TListIndexes
     TItemIndex<QUuid> ByGuid{[](const TBase &b) { return b.GUID(); }, TItemIndex<QUuid>::OnFirstUse};
     // Where each item stood when last asked; checked before it is trusted.
     mutable QHash<const TBase *, int> Position;
+    // Lookups that searched the list since Position was last noted whole.
+    mutable int Searches = 0;
 };
 
 TListCleared::TListCleared(IModelOwner *model) : Model(model), m_indexes(std::make_unique<TListIndexes>()) {}
@@ -465,7 +467,17 @@ int TListCleared::IndexOfId(qint32 id) const
         return *it;
     // The list moved since (a deletion, a sort).  A search of the item
     // alone costs what the removal that usually follows costs anyway;
-    // noting every position again would make a run of removals quadratic.
+    // noting every position again after each removal would make a run of
+    // removals quadratic.  A run of lookups without removals (after a
+    // sort) would be quadratic the other way, so after a few searches
+    // every position is noted again: both runs stay linear.
+    if (++m_indexes->Searches > 16) {
+        m_indexes->Searches = 0;
+        pos.clear();
+        for (int i = 0; i < Count(); ++i)
+            pos.insert(static_cast<const TBase *>(m_items[size_t(i)]), i);
+        return pos.value(item, -1);
+    }
     const auto found = std::find(m_items.begin(), m_items.end(), item);
     if (found == m_items.end())
         return -1;
