@@ -37,6 +37,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IDocumentSettings;
 class TLargeMemoryStream;
@@ -310,6 +311,70 @@ public:
     // The rules that follow a change of the entity's own keys (an editor
     // of one of its attributes, a script, an import).
     void EntityKeysChanged(qint32 entityId);
+    // The relation takes the edited copy's fields; the keys of both ends
+    // follow it, its colour leaves the old kind's default and the child
+    // becomes dependent or independent with the kind.
+    void CommitRelationEdit(TRelace &relation, const TRelace &edited);
+    // The attribute editor opened on the model's own attribute: the
+    // attribute takes the edited copy's fields (a first column name is kept
+    // as the one the server knows) and the rules of its entity's keys follow.
+    void CommitAttributeEdit(TAttribute &attribute, const TAttribute &edited);
+    // A process editor's OK: a process made elementary loses its
+    // decomposition, one no longer elementary takes its flows into it.
+    void CommitProcessEdit(TProcess &process, const TProcess &edited);
+    // Any other editor of one of the model's own objects: the object takes
+    // the edited copy's fields; a new one (owned by the caller until now)
+    // joins the list.
+    void CommitObjectEdit(TBase &object, const TBase &edited);
+    void CommitNewObject(TListCleared &list, std::unique_ptr<TBase> object);
+    // The submodel editor's OK: the submodel takes the edited fields and its
+    // placements in the list (the model's, or a submodels dialog's working
+    // one) become the given ones, which the list takes over (left empty).
+    void CommitSubmodelEdit(TSubmodel &submodel, const TSubmodel &edited, Tlist_submod_items &placements,
+                            std::vector<Tsubmod_item *> &newPlacements);
+    // The entity order dialog's OK: the entities stand in the given order.
+    void CommitEntityOrder(const std::vector<TEntity *> &order);
+    // The process order dialog's OK: the processes of one level take their
+    // numbers in the given order, and every number text follows.
+    void CommitProcessOrder(const std::vector<TProcess *> &order);
+    // The permission and membership lists of the users or roles editor
+    // replace the model's, as the working lists marked their items.
+    void CommitUserGrants(TNewList &permissions, TNewList &memberships);
+    // The rules that follow a change of the keys the relation carries (its
+    // kind, its key map): both ends' keys propagated, orphans removed.
+    void RelationKeysChanged(const TRelace &relation);
+    // What the model properties dialog edits of the model's own settings,
+    // read from the model and handed back on OK.
+    struct TSettingsEdit
+    {
+        quint8 SYNCHRONIZATION = 1;
+        qint32 COLOR = 0, DEFAULTDEPENDENTENTITYCOLOR = 0, DEFAULTINDEPENDENTENTITYCOLOR = 0;
+        qint32 DEFAULTIDENTIFYINGRELATIONCOLOR = 0, DEFAULTNONIDENTIFYINGRELATIONCOLOR = 0;
+        bool LSHADOW = false, LFULLROLENAME = false, DATATYPE = false;
+        bool DEFAULTALIGNINCOLUMNS = false, DEFAULTDISPLAYINDEXES = false, DEFAULTDISPLAYRELATIONNAMES = false;
+        bool DEFAULTSYNTAXHIGHLIGHTING = false, DEFAULTDISPLAYUSERTYPE = false, DEFAULTSTRAIGHTRELATIONLINES = false;
+        quint8 ZOOM = 100, DISPLAYLEVEL = 0;
+        bool DEFAULTDISPLAYGRID = false, DEFAULTSNAPTOGRID = false;
+        qint32 DEFAULTGRIDSIZEX = 0, DEFAULTGRIDSIZEY = 0;
+        bool DEFAULTDISPLAYPKINDICATOR = false, DEFAULTDISPLAYFKINDICATOR = false;
+        QString DefaultFkName, RULEPKCONSTRAINTNAME, RULETABLENAME, RULECOLNAME, RULEDICTNAME, RULERELNAME;
+        std::array<bool, 8> VerificationSwitches{};
+        QString DOCFILENAME;
+        bool SYNCHPARCIALITY = false;
+    };
+    TSettingsEdit SettingsForEdit() const;
+    // The dictionary type editor opened on its own: the type takes the
+    // edited copy's fields.
+    void CommitDictTypeEdit(TDictType &type, const TDictType &edited);
+    // The dictionary list's OK: the attributes of the types deleted there
+    // turn into their plain data types, as the types last stood, and the
+    // model's types become the list's (both vectors are taken, left empty).
+    void CommitDictTypes(std::vector<std::unique_ptr<TDictType>> &types,
+                         std::vector<std::unique_ptr<TDictType>> &deleted);
+    // The title block and the settings take the dialog's values, the user
+    // variables its lines; partiality kept in step from now on brings every
+    // relation's ends in step with its keys at once.
+    void CommitModelSettings(const TRazitko &titleBlock, const TSettingsEdit &settings, const TListVars &userVars);
     void DeleteRelationsOfEntity(qint32 entityId);
     void RemoveSubmodelItems(int objectType, qint32 objectId);
     void DeleteRelation(qint32 relationId);

@@ -390,6 +390,12 @@ bool TAttributeEditSession::Validate() const
 
 void TAttributeEditSession::apply()
 {
+    // An attribute of the model (not of an entity editor's working lists)
+    // is committed by the document, which runs the rules of its entity.
+    if (m_mode == OfModel) {
+        m_model.CommitAttributeEdit(*m_edited, *m_copy);
+        return;
+    }
     m_edited->Assign(*m_copy);
     if (m_edited->OldColName.isEmpty())
         m_edited->OldColName = m_edited->COLNAME;

@@ -177,13 +177,7 @@ bool TProcessOrder::MoveRow(int from, int to)
 
 void TProcessOrder::Renumber()
 {
-    for (size_t i = 0; i < m_processes.size(); ++i)
-        m_processes[i]->ProcessNo = qint32(i + 1);
-    // Every number text: the processes below these carry their numbers in
-    // front of their own.
-    for (TProcess *p : m_model.Processes)
-        p->ProcessNoText = m_model.Processes.GetProcessNumber(p->ID());
-    m_model.SetModified(true);
+    m_model.CommitProcessOrder(m_processes);
 }
 
 void TProcessOrder::FillGrid(IGridRows &grid) const

@@ -114,14 +114,7 @@ bool TDictListSession::Accept()
         ShowErrorMessage(QStringLiteral("Ve slovníku jsou duplicitní názvy"));
         return false;
     }
-    for (const auto &gone : m_expand)
-        m_model.ExpandDictTypeInAttributes(*gone);
-    m_expand.clear();
-    m_model.DictTypes.Clear();
-    for (auto &t : m_types)
-        m_model.DictTypes.Add(t.release());
-    m_types.clear();
-    m_model.SetModified(true);
+    m_model.CommitDictTypes(m_types, m_expand);
     Accepted = true;
     return true;
 }

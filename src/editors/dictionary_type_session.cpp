@@ -217,14 +217,17 @@ bool TDictTypeEditSession::storeChecked(const TDictTypeForm &form)
 
 void TDictTypeEditSession::apply()
 {
-    m_edited->Assign(*m_copy);
     Modified = true;
+    // Opened on its own the editor edits the model's type, which the
+    // document commits; in a list it edits the list's working copy, which
+    // reaches the model with the list's OK.
+    if (m_mode == OnItsOwn) {
+        m_model.CommitDictTypeEdit(*m_edited, *m_copy);
+        return;
+    }
+    m_edited->Assign(*m_copy);
     if (m_mode == NewInList && m_list)
         m_list->AddToList(std::move(m_ownNew));
-    if (m_mode == OnItsOwn) {
-        m_edited->MarkModified();
-        m_model.SetModified(true);
-    }
 }
 
 bool TDictTypeEditSession::Accept(const TDictTypeForm &form)

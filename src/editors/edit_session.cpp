@@ -1,6 +1,7 @@
 #include "editors/edit_session.h"
 
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "editors/editor_env.h"
 #include "model/lists.h"
 #include "model/prompt.h"
@@ -79,7 +80,6 @@ bool TEditSession::AcceptAndNew()
     // The object is in the target list now: the dialog has changed
     // something even when it is cancelled later.
     Modified = true;
-    markModel();
     if (m_onApply)
         m_onApply();
     m_ownNew.reset(m_itemList->CreateItem());
@@ -97,14 +97,27 @@ bool TEditSession::appliesToModel() const
     return dynamic_cast<TListCleared *>(m_target) != nullptr;
 }
 
-void TEditSession::markModel()
-{
-    if (m_model && appliesToModel())
-        m_model->SetModified(true);
-}
-
 void TEditSession::applyChanges()
 {
+    if (m_model && (appliesToModel() || !m_copy)) {
+        // The model's own object, or a list editor's fold into the model's
+        // list: committed by the document, in one edit with the hook.
+        TModelEdit edit(*m_model);
+        if (m_copy && m_mode == EditExisting) {
+            if (CommitEdit)
+                CommitEdit(*m_edited, *m_copy);
+            else
+                m_model->CommitObjectEdit(*m_edited, *m_copy);
+        } else if (m_copy) {
+            m_edited->Assign(*m_copy);
+            m_model->CommitNewObject(*static_cast<TListCleared *>(m_target), std::move(m_ownNew));
+        }
+        if (ApplyHook)
+            ApplyHook();
+        edit.Touch();
+        edit.Commit();
+        return;
+    }
     if (m_copy) {
         m_edited->Assign(*m_copy);
         if (m_mode == EditExisting) {
@@ -126,8 +139,6 @@ bool TEditSession::Close()
     if (Accepted) {
         applyChanges();
         Modified = true;
-        if (m_model && (appliesToModel() || !m_copy))
-            m_model->SetModified(true);
         return true;
     }
     if (!editorEnvironment().ConfirmDiscard())

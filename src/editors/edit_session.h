@@ -81,6 +81,10 @@ public:
     // Runs after the working copy is applied (a list editor folds its
     // working list back here).
     std::function<void()> ApplyHook;
+    // How an edited object of the model's own list is committed: a
+    // document operation that carries the rules following that kind of
+    // object's edit.  Without one the object only takes the edited fields.
+    std::function<void(TBase &object, const TBase &edited)> CommitEdit;
 
     TBase *EditedObject() const { return m_edited; }
     TBase *WorkingCopy() const { return m_copy.get(); }
@@ -97,7 +101,6 @@ private:
     void init(TNewList &target, TListCleared &itemList, TModel &model, std::function<void()> onApply);
     void applyChanges();
     bool appliesToModel() const;
-    void markModel();
     bool storeInto(TBase &object);
 
     IEditView &m_view;

@@ -64,8 +64,5 @@ bool TEntityOrderSession::Auto()
 
 void TEntityOrderSession::Accept()
 {
-    for (size_t i = 0; i < m_order.size(); ++i)
-        m_order[i]->Ord = qint32(i + 1);
-    SortItemsByOrder(m_model.Entities);
-    m_model.SetModified(true);
+    m_model.CommitEntityOrder(m_order);
 }

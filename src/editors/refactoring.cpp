@@ -1,6 +1,7 @@
 #include "editors/refactoring.h"
 
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "model/errors.h"
 #include "model/struct_alterkey.h"
 #include "model/struct_attribute.h"
@@ -52,6 +53,8 @@ void TRefactoring::Execute()
     m_newEntity = nullptr;
     if (!CreateNewEntity && !Target)
         throw EBrindleError(QStringLiteral("Nebyla vybrána entita"));
+    // The whole move is one edit of the document, marked once at its end.
+    TModelEdit edit(m_model);
     TEntity *target = Target;
     if (CreateNewEntity) {
         target = m_model.Entities.AddNewItem();
@@ -142,5 +145,6 @@ void TRefactoring::Execute()
         }
     }
     // A move nobody is asked to save would be lost at the close.
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
 }

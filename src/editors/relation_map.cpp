@@ -1,6 +1,7 @@
 #include "editors/relation_map.h"
 
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "model/prompt.h"
 #include "model/struct_attribute.h"
 #include "model/struct_relation.h"
@@ -106,6 +107,7 @@ bool TRelationMapSession::Accept()
 
 void TRelationMapSession::Apply()
 {
+    TModelEdit edit(m_model);
     for (const TPairing &p : m_pairings) {
         if (p.New == p.Present)
             continue;
@@ -121,8 +123,7 @@ void TRelationMapSession::Apply()
         if (!p.Present->IsForeignKey() && !p.Present->FORCEDPK)
             p.Present->ClearKeys();
     }
-    m_model.PropagateForeignKeys(m_relation.PARENTENTITYID, true, true);
-    m_model.PropagateForeignKeys(m_relation.CHILDENTITYID, true, true);
-    m_model.RemoveOrphanForeignKeys();
-    m_model.SetModified(true);
+    m_model.RelationKeysChanged(m_relation);
+    edit.Touch();
+    edit.Commit();
 }

@@ -96,9 +96,8 @@ bool TRelationEditSession::Close(const TRelationForm &form)
 {
     if (Accepted) {
         Store(form);
-        m_relation.Assign(*m_copy);
+        m_model.CommitRelationEdit(m_relation, *m_copy);
         Modified = true;
-        m_model.SetModified(true);
         return true;
     }
     // The comparison reads the controls into a scratch copy, so a No keeps

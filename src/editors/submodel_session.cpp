@@ -113,7 +113,6 @@ bool TSubmodelEditSession::Accept(const TSubmodelForm &form)
         ShowErrorMessage(QStringLiteral("Název submodelu je prázdný"));
         return false;
     }
-    m_model.SetModified(true);
     Accepted = true;
     // The main view shows every entity without placements; its entity set
     // is not edited here.
@@ -139,13 +138,7 @@ bool TSubmodelEditSession::Accept(const TSubmodelForm &form)
         }
     }
     Modified = true;
-    m_submodel.Assign(*m_copy);
-    for (int i = m_placements.Count() - 1; i >= 0; --i)
-        if (m_placements.Item(i)->SubmodelId == m_submodel.ID())
-            m_placements.DeleteItem(i);
-    for (Tsubmod_item *copy : m_copies)
-        m_placements.Add(copy);
-    m_copies.clear();
+    m_model.CommitSubmodelEdit(m_submodel, *m_copy, m_placements, m_copies);
     return true;
 }
 

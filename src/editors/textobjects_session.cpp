@@ -2,6 +2,7 @@
 
 #include "document/ModelDefs.h"
 #include "document/model.h"
+#include "document/model_edit.h"
 #include "model/modelclock.h"
 #include "model/prompt.h"
 #include "model/struct_entity.h"
@@ -141,6 +142,7 @@ QString TTextObjectsSession::Name(TTextNode::Kind kind, qint32 id) const
 bool TTextObjectsSession::Confirm(TTextNode::Kind kind, qint32 id, const QStringList &lines, bool enabled,
                                   const QString &label)
 {
+    TModelEdit edit(m_model);
     if (IsObject(kind) && IsBlank(label)) {
         ShowErrorMessage(QStringLiteral("Název je prázdný"));
         return false;
@@ -180,7 +182,8 @@ bool TTextObjectsSession::Confirm(TTextNode::Kind kind, qint32 id, const QString
     default:
         return false;
     }
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
     return true;
 }
 
@@ -201,6 +204,7 @@ QStringList TTextObjectsSession::FillPattern(const QStringList &pattern, const Q
 
 TTrigger *TTextObjectsSession::AddTrigger(quint8 kind, qint32 entityId, const QString &name)
 {
+    TModelEdit edit(m_model);
     const TEntity *entity = entityId ? m_model.Entities.FindById(entityId) : nullptr;
     if (entityId && !entity)
         return nullptr;
@@ -232,12 +236,14 @@ TTrigger *TTextObjectsSession::AddTrigger(quint8 kind, qint32 entityId, const QS
     t->SOURCE = FillPattern(pattern, tag, name, entity ? entity->TABLENAME : QString(), entity != nullptr);
     if (!IsBlank(name))
         t->SetName(name.trimmed());
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
     return t;
 }
 
 TTextObject *TTextObjectsSession::AddTextObject(qint32 typeCode, const QString &name)
 {
+    TModelEdit edit(m_model);
     const TTextObjectType *type = nullptr;
     if (m_model.Definition)
         for (const TTextObjectType *t : m_model.Definition->TextObjectTypes)
@@ -252,12 +258,14 @@ TTextObject *TTextObjectsSession::AddTextObject(qint32 typeCode, const QString &
     o->SetName(type->FormatDefaultName(o->ID()));
     if (!IsBlank(name))
         o->SetName(name.trimmed());
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
     return o;
 }
 
 bool TTextObjectsSession::Delete(TTextNode::Kind kind, qint32 id)
 {
+    TModelEdit edit(m_model);
     if (!IsObject(kind))
         return false;
     const QString question = QStringLiteral("Opravdu zrušit %1 ?").arg(Name(kind, id));
@@ -271,12 +279,14 @@ bool TTextObjectsSession::Delete(TTextNode::Kind kind, qint32 id)
             return false;
         m_model.TextObjects.RemoveById(id);
     }
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
     return true;
 }
 
 bool TTextObjectsSession::Rename(TTextNode::Kind kind, qint32 id, const QString &name)
 {
+    TModelEdit edit(m_model);
     if (IsBlank(name)) {
         ShowErrorMessage(QStringLiteral("Název je prázdný"));
         return false;
@@ -287,12 +297,14 @@ bool TTextObjectsSession::Rename(TTextNode::Kind kind, qint32 id, const QString 
     if (!object)
         return false;
     object->SetName(name.trimmed());
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
     return true;
 }
 
 bool TTextObjectsSession::Exchange(TTextNode::Kind kind, qint32 id, qint32 otherId)
 {
+    TModelEdit edit(m_model);
     TListCleared *list = kind == TTextNode::Trigger      ? static_cast<TListCleared *>(&m_model.Triggers)
                          : kind == TTextNode::TextObject ? static_cast<TListCleared *>(&m_model.TextObjects)
                                                          : nullptr;
@@ -302,7 +314,8 @@ bool TTextObjectsSession::Exchange(TTextNode::Kind kind, qint32 id, qint32 other
     if (a < 0 || b < 0 || a == b)
         return false;
     list->Exchange(a, b);
-    m_model.SetModified(true);
+    edit.Touch();
+    edit.Commit();
     return true;
 }
 

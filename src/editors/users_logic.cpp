@@ -66,8 +66,7 @@ void TUserWorkingLists::BeforeDelete(const TBase &owner)
 
 void TUserWorkingLists::Fold()
 {
-    m_model.UserPermissions.ApplyChanges(Permissions);
-    m_model.UserRoleUsers.ApplyChanges(Memberships);
+    m_model.CommitUserGrants(Permissions, Memberships);
 }
 
 // ---- permission grid

@@ -88,7 +88,7 @@ QVariant fromVariant(const TVariant &value)
 
 // ---------------------------------------------------------------- a model
 
-TAutomationModel::TAutomationModel(TAutomationServer &server, TModel *model, QObject *parent)
+TAutomationModel::TAutomationModel(TCommand2 &server, TModel *model, QObject *parent)
     : QObject(parent), m_server(server), m_model(model)
 {
 }
@@ -303,7 +303,7 @@ QString ObjectIntrospection()
 
 } // namespace
 
-TAutomationServer::TAutomationServer(IAutomationHost &host, const QDBusConnection &connection, QObject *parent)
+TCommand2::TCommand2(IAutomationHost &host, const QDBusConnection &connection, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_connection(connection)
@@ -320,13 +320,13 @@ TAutomationServer::TAutomationServer(IAutomationHost &host, const QDBusConnectio
         m_connection, this, [this](quint64 id, const TBusCall &call) { serve(id, call); }, interfaces, m_live);
 }
 
-TAutomationServer::~TAutomationServer()
+TCommand2::~TCommand2()
 {
     TBraoLifetime::RemoveListener(m_listener);
     m_gate->Close();
 }
 
-bool TAutomationServer::Register(QString *error, bool takeServiceName)
+bool TCommand2::Register(QString *error, bool takeServiceName)
 {
     const auto failed = [&](const QString &why) {
         if (error)
@@ -345,11 +345,11 @@ bool TAutomationServer::Register(QString *error, bool takeServiceName)
     return true;
 }
 
-void TAutomationServer::SetServedUser(uint uid) { m_gate->SetServedUser(uid); }
+void TCommand2::SetServedUser(uint uid) { m_gate->SetServedUser(uid); }
 
-void TAutomationServer::busDisconnected() { emit BusLost(); }
+void TCommand2::busDisconnected() { emit BusLost(); }
 
-void TAutomationServer::FailCall(QDBusError::ErrorType type, const QString &text)
+void TCommand2::FailCall(QDBusError::ErrorType type, const QString &text)
 {
     if (!m_current)
         return;
@@ -357,7 +357,7 @@ void TAutomationServer::FailCall(QDBusError::ErrorType type, const QString &text
     m_current->Failure = {type, text};
 }
 
-void TAutomationServer::AfterReply(std::function<void()> action)
+void TCommand2::AfterReply(std::function<void()> action)
 {
     if (m_current)
         m_current->AfterReply = std::move(action);
@@ -365,7 +365,7 @@ void TAutomationServer::AfterReply(std::function<void()> action)
         action();
 }
 
-void TAutomationServer::serve(quint64 id, const TBusCall &call)
+void TCommand2::serve(quint64 id, const TBusCall &call)
 {
     TCallOutcome outcome;
     TCallOutcome *const outer = m_current;
@@ -381,7 +381,7 @@ void TAutomationServer::serve(quint64 id, const TBusCall &call)
     m_gate->Finish(id, std::move(outcome));
 }
 
-void TAutomationServer::dispatch(const TBusCall &call, TCallOutcome &outcome)
+void TCommand2::dispatch(const TBusCall &call, TCallOutcome &outcome)
 {
     const auto unknownInterface = [&] {
         outcome.Ok = false;
@@ -418,7 +418,7 @@ void TAutomationServer::dispatch(const TBusCall &call, TCallOutcome &outcome)
         outcome.Value = value;
 }
 
-void TAutomationServer::callObject(TBRAO *object, const TBusCall &call, TCallOutcome &outcome)
+void TCommand2::callObject(TBRAO *object, const TBusCall &call, TCallOutcome &outcome)
 {
     const auto fail = [&](QDBusError::ErrorType type, const QString &text) {
         outcome.Ok = false;
@@ -440,7 +440,7 @@ void TAutomationServer::callObject(TBRAO *object, const TBusCall &call, TCallOut
     outcome.Value = QVariant::fromValue(QDBusVariant(ToClient(r.Value)));
 }
 
-QDBusObjectPath TAutomationServer::PathOfObject(TBRAO *object)
+QDBusObjectPath TCommand2::PathOfObject(TBRAO *object)
 {
     if (!object)
         return QDBusObjectPath(QStringLiteral("/"));
@@ -456,7 +456,7 @@ QDBusObjectPath TAutomationServer::PathOfObject(TBRAO *object)
     return QDBusObjectPath(QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(id));
 }
 
-TBRAO *TAutomationServer::objectAt(const QString &path) const
+TBRAO *TCommand2::objectAt(const QString &path) const
 {
     const QString prefix = QString::fromLatin1(kObjectsPath) + QLatin1Char('/');
     if (!path.startsWith(prefix))
@@ -466,14 +466,14 @@ TBRAO *TAutomationServer::objectAt(const QString &path) const
     return ok ? m_objects.value(id) : nullptr;
 }
 
-QVariant TAutomationServer::ToClient(const TVariant &value)
+QVariant TCommand2::ToClient(const TVariant &value)
 {
     if (value.Type() == BRST_DISP)
         return QVariant::fromValue(PathOfObject(value.AsObject()));
     return fromVariant(value);
 }
 
-TLateBoundResult TAutomationServer::CallMember(TBRAO *object, const QString &member, const QVariantList &arguments)
+TLateBoundResult TCommand2::CallMember(TBRAO *object, const QString &member, const QVariantList &arguments)
 {
     TLateBoundResult r;
     int id = -1;
@@ -520,7 +520,7 @@ TLateBoundResult TAutomationServer::CallMember(TBRAO *object, const QString &mem
     return r;
 }
 
-void TAutomationServer::forget(TBRAO *freed)
+void TCommand2::forget(TBRAO *freed)
 {
     if (const auto it = m_objectIds.constFind(freed); it != m_objectIds.cend()) {
         m_live->Remove(QStringLiteral("%1/%2").arg(QString::fromLatin1(kObjectsPath)).arg(*it));
@@ -542,7 +542,7 @@ void TAutomationServer::forget(TBRAO *freed)
     }
 }
 
-QDBusObjectPath TAutomationServer::PathOf(TModel *model)
+QDBusObjectPath TCommand2::PathOf(TModel *model)
 {
     if (!model)
         return QDBusObjectPath(QStringLiteral("/"));
@@ -556,13 +556,13 @@ QDBusObjectPath TAutomationServer::PathOf(TModel *model)
     return QDBusObjectPath(o->objectName());
 }
 
-TModel *TAutomationServer::modelAt(const QDBusObjectPath &path) const
+TModel *TCommand2::modelAt(const QDBusObjectPath &path) const
 {
     const TAutomationModel *o = m_modelPaths.value(path.path());
     return o && m_host.Models().contains(o->Model()) ? o->Model() : nullptr;
 }
 
-QDBusObjectPath TAutomationServer::LoadFromFile(const QString &fileName)
+QDBusObjectPath TCommand2::LoadFromFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (fileName.trimmed().isEmpty() || !info.exists() || !info.isFile()) {
@@ -584,17 +584,17 @@ QDBusObjectPath TAutomationServer::LoadFromFile(const QString &fileName)
     return PathOf(model);
 }
 
-QDBusObjectPath TAutomationServer::LoadModelFromFile(const QString &fileName) { return LoadFromFile(fileName); }
+QDBusObjectPath TCommand2::LoadModelFromFile(const QString &fileName) { return LoadFromFile(fileName); }
 
-void TAutomationServer::Show() { m_host.ShowMain(); }
+void TCommand2::Show() { m_host.ShowMain(); }
 
-void TAutomationServer::Hide() { m_host.HideMain(); }
+void TCommand2::Hide() { m_host.HideMain(); }
 
-void TAutomationServer::Cascade() { m_host.CascadeWindows(); }
+void TCommand2::Cascade() { m_host.CascadeWindows(); }
 
-void TAutomationServer::Tile() { m_host.TileWindows(); }
+void TCommand2::Tile() { m_host.TileWindows(); }
 
-void TAutomationServer::Exit()
+void TCommand2::Exit()
 {
     // The close question would wait for a user nobody may be watching for:
     // unsaved models refuse the exit instead, and nothing is closed.
@@ -610,9 +610,9 @@ void TAutomationServer::Exit()
     AfterReply([this] { m_host.ExitProgram(); });
 }
 
-int TAutomationServer::ModelCount() { return int(m_host.Models().size()); }
+int TCommand2::ModelCount() { return int(m_host.Models().size()); }
 
-QDBusObjectPath TAutomationServer::Model(int index)
+QDBusObjectPath TCommand2::Model(int index)
 {
     const QList<TModel *> models = m_host.Models();
     if (index == -1)
@@ -624,7 +624,7 @@ QDBusObjectPath TAutomationServer::Model(int index)
     return PathOf(models[index]);
 }
 
-void TAutomationServer::ModelClose(const QDBusObjectPath &path)
+void TCommand2::ModelClose(const QDBusObjectPath &path)
 {
     if (TModel *model = modelAt(path)) {
         m_host.CloseModel(model);

@@ -72,7 +72,7 @@ public:
     virtual void ExitProgram() = 0;
 };
 
-class TAutomationServer;
+class TCommand2;
 
 // One open model on the bus: its public slots are the members of
 // net.brindle2.Model.
@@ -81,7 +81,7 @@ class TAutomationModel : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "net.brindle2.Model")
 public:
-    TAutomationModel(TAutomationServer &server, TModel *model, QObject *parent);
+    TAutomationModel(TCommand2 &server, TModel *model, QObject *parent);
     TModel *Model() const { return m_model; }
     void Forget() { m_model = nullptr; }
 
@@ -158,7 +158,7 @@ private:
     template <class Get>
     auto guarded(Get get) -> decltype(get());
     QDBusObjectPath objectPath(TBRAO *object);
-    TAutomationServer &m_server;
+    TCommand2 &m_server;
     TModel *m_model;
 };
 
@@ -172,13 +172,13 @@ struct TLateBoundResult
 };
 
 // The server: its public slots are the members of net.brindle2.Command2.
-class TAutomationServer : public QObject
+class TCommand2 : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "net.brindle2.Command2")
 public:
-    TAutomationServer(IAutomationHost &host, const QDBusConnection &connection, QObject *parent = nullptr);
-    ~TAutomationServer() override;
+    TCommand2(IAutomationHost &host, const QDBusConnection &connection, QObject *parent = nullptr);
+    ~TCommand2() override;
 
     // Opens the paths and takes the service name; false with the reason
     // when the bus refused either.

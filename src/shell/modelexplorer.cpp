@@ -423,33 +423,3 @@ bool TModelExplorer::Delete(TExplorerList list, TBase &object)
     edit.Commit();
     return true;
 }
-
-void TModelExplorer::AfterAttributeEdit(qint32 entityId, bool accepted)
-{
-    TModelEdit edit(m_model);
-    m_model.EntityKeysChanged(entityId);
-    // A cancelled editor changed nothing: the model stays as it was.
-    if (accepted)
-        edit.Touch();
-    edit.Commit();
-}
-
-void TModelExplorer::AfterRelationEdit(qint32 parentEntityId, qint32 childEntityId, bool accepted)
-{
-    TModelEdit edit(m_model);
-    m_model.PropagateForeignKeys(parentEntityId, true, true);
-    m_model.PropagateForeignKeys(childEntityId, true, true);
-    m_model.RemoveOrphanForeignKeys();
-    if (accepted)
-        edit.Touch();
-    edit.Commit();
-}
-
-void TModelExplorer::AfterDictTypeEdit(bool accepted)
-{
-    if (!accepted)
-        return;
-    TModelEdit edit(m_model);
-    edit.Touch();
-    edit.Commit();
-}

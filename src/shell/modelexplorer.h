@@ -81,13 +81,6 @@ public:
     // marked changed.
     bool Delete(TExplorerList list, TBase &object);
 
-    // After the editors: the keys propagated, orphans removed, and for the
-    // attribute, relation and dictionary type the model marked changed when
-    // the editor was accepted.  The entity editor's own commit does all of
-    // that itself.
-    void AfterAttributeEdit(qint32 entityId, bool accepted);
-    void AfterRelationEdit(qint32 parentEntityId, qint32 childEntityId, bool accepted);
-    void AfterDictTypeEdit(bool accepted);
 
 private:
     TModel &m_model;

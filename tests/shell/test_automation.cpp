@@ -115,7 +115,7 @@ public:
     {
         if (bus.Address.isEmpty())
             return;
-        server = std::make_unique<TAutomationServer>(host, bus.Connect(QStringLiteral("automation-server")));
+        server = std::make_unique<TCommand2>(host, bus.Connect(QStringLiteral("automation-server")));
         QString error;
         registered = server->Register(&error);
         EXPECT_TRUE(registered) << error.toStdString();
@@ -166,7 +166,7 @@ public:
 
     PrivateBus bus;
     TestAutomationHost host;
-    std::unique_ptr<TAutomationServer> server;
+    std::unique_ptr<TCommand2> server;
     bool registered = false;
     QTemporaryDir dir;
 };

@@ -363,17 +363,6 @@ TEST_F(Explorer, AForeignKeyIsRefusedAndADictTypeInUseAsks)
     EXPECT_TRUE(model->Changed);
 }
 
-TEST_F(Explorer, ACancelledEditorLeavesTheModelUnmarked)
-{
-    TModelExplorer x(*model);
-    x.AfterAttributeEdit(zakaznik->ID(), false);
-    x.AfterRelationEdit(zakaznik->ID(), objednavka->ID(), false);
-    x.AfterDictTypeEdit(false);
-    EXPECT_FALSE(model->Changed);
-    x.AfterAttributeEdit(zakaznik->ID(), true);
-    EXPECT_TRUE(model->Changed);
-}
-
 // ------------------------------------------------------------------- to-do
 
 class ToDo : public ::testing::Test

@@ -557,7 +557,7 @@ Tf_ConSetUp *CreateSetupDialog(TSetupForm form, QWidget *owner, TConnectionParam
 {
     switch (form) {
     case TSetupForm::Nat: return new Tf_ConSetUpNat(owner, working, false, true);
-    case TSetupForm::NatPort: return new Tf_ConSetUpNat(owner, working, true);
+    case TSetupForm::NatPort: return new Tf_ConSetUpNatPort(owner, working);
     case TSetupForm::IB: return new Tf_ConSetUpIB(owner, working);
     case TSetupForm::FB: {
         // Firebird 3 keeps its aliases in databases.conf (older ones in aliases.conf).

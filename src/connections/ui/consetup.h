@@ -70,6 +70,15 @@ public:
     QSpinBox *EdPort = nullptr;
 };
 
+// The native dialog of the servers reached by host and port: the port box
+// with its "default port" switch.
+class Tf_ConSetUpNatPort : public Tf_ConSetUpNat
+{
+    Q_OBJECT
+public:
+    Tf_ConSetUpNatPort(QWidget *owner, TConnectionParams &working) : Tf_ConSetUpNat(owner, working, true) {}
+};
+
 // Firebird: alias from databases.conf, server, file, protocol, and the
 // composed string.
 class Tf_ConSetUpFB : public Tf_ConSetUp

@@ -558,16 +558,15 @@ void tf_design::EditPopupProcess()
     if (!process)
         return;
     const bool wasElementary = process->LowestLevel;
+    // The editor's commit changed the decomposition with the process.
     if (diagramEditors().EditProcess(*m_model, *process)) {
         UpdateTree(tuProcessEdited, process);
         if (process->LowestLevel && !wasElementary) {
-            m_model->DeleteProcess(process->ID(), false);
             UpdateTree(tuProcessesChanged, process);
             // The node can no longer be chosen: its parent level is.
             if (QTreeWidgetItem *node = FindTreeNode(tnProcess, process->ID()); node && node->parent())
                 m_tree->setCurrentItem(node->parent());
         } else if (!process->LowestLevel && wasElementary) {
-            m_model->CopyProcessFlowsToDecomposition(process->ID());
             UpdateTree(tuProcessSelected, process);
         }
     }

@@ -359,23 +359,12 @@ void tgraphcontext2::EditRelation(TGrRelation *shape)
     TRelace *relation = shape && m_model ? shape->Relation() : nullptr;
     if (!relation || !CheckNotBusy())
         return;
-    const quint8 oldType = relation->TYPE;
-    const qint32 parentId = relation->PARENTENTITYID;
-    const qint32 childId = relation->CHILDENTITYID;
-    const bool wasDependent = m_model->IsDependentEntity(childId);
     const bool accepted = diagramEditors().EditRelation(*m_model, *relation);
     TBusyScope busy(*this);
     if (!accepted)
         return;
-    m_model->PropagateForeignKeys(parentId, true, true);
-    m_model->PropagateForeignKeys(childId, true, true);
-    m_model->RemoveOrphanForeignKeys();
-    // The relation itself and its placements leave the old kind's default
-    // colour; an informational kind keeps the colour it had.
-    m_model->UpdateRelationColorForKind(*relation, oldType, relation->TYPE);
-    const bool dependent = m_model->IsDependentEntity(childId);
-    if (dependent != wasDependent)
-        m_model->UpdateEntityDependencyById(childId, dependent);
+    // The editor's commit ran the rules that follow it (the keys of both
+    // ends, the colour, the child's dependency): the diagram shows them.
     RefreshAfterChange();
 }
 
@@ -421,16 +410,11 @@ void tgraphcontext2::EditProcess(TGrProcess *shape)
     if (!process)
         return;
     const bool wasElementary = process->LowestLevel;
-    if (diagramEditors().EditProcess(*m_model, *process)) {
-        if (m_window)
-            m_window->UpdateTree(tuProcessEdited, process);
-        if (process->LowestLevel && !wasElementary) {
-            m_model->DeleteProcess(process->ID(), false);
-            if (m_window)
-                m_window->UpdateTree(tuProcessesChanged, process);
-        } else if (!process->LowestLevel && wasElementary) {
-            m_model->CopyProcessFlowsToDecomposition(process->ID());
-        }
+    // The editor's commit changed the decomposition with the process.
+    if (diagramEditors().EditProcess(*m_model, *process) && m_window) {
+        m_window->UpdateTree(tuProcessEdited, process);
+        if (process->LowestLevel && !wasElementary)
+            m_window->UpdateTree(tuProcessesChanged, process);
     }
     RecalcSizes();
 }

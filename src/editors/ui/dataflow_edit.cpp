@@ -328,6 +328,11 @@ Tf_Proces_edit *Tf_Proces_edit::CreateForEdit(QWidget *parent, TModel &model, TP
 {
     auto *dialog = new Tf_Proces_edit(parent);
     dialog->InitForEdit(process, model.Processes, model.Processes, model);
+    // A process made elementary, or no longer, changes its decomposition:
+    // the document's commit does that wherever the editor was opened.
+    dialog->Session().CommitEdit = [&model](TBase &object, const TBase &edited) {
+        model.CommitProcessEdit(static_cast<TProcess &>(object), static_cast<const TProcess &>(edited));
+    };
     return dialog;
 }
 

@@ -227,16 +227,10 @@ void Tf_entita_view::buildControls()
     ch_generovat = new QCheckBox(QStringLiteral("Generovat"), this);
     ch_generovat->setObjectName(QStringLiteral("ch_generovat"));
     b_ToDO = button(QStringLiteral("b_ToDO"), QStringLiteral("To-Do list"), this);
-    b_ok = button(QStringLiteral("b_ok"), QStringLiteral("OK"), this);
-    b_ok->setDefault(true);
-    b_cancel = button(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), this);
-    b_help = button(QStringLiteral("b_help"), QStringLiteral("Help"), this);
     bottom->addWidget(ch_generovat);
     bottom->addWidget(b_ToDO);
     bottom->addStretch();
-    bottom->addWidget(b_ok);
-    bottom->addWidget(b_cancel);
-    bottom->addWidget(b_help);
+    AddDialogButtons(bottom, b_ok, b_cancel, b_help);
     layout->addLayout(bottom);
 
     g_atrib->AdjustRowHeight();
@@ -245,8 +239,6 @@ void Tf_entita_view::buildControls()
 
     // Commands.
     connect(b_ok, &QPushButton::clicked, this, &Tf_entita_view::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &Tf_entita_view::reject);
-    BindHelpButton(b_help);
     connect(b_tab, &QPushButton::clicked, this, [this] {
         e_tabulka->setText(m_model.MakeTableName(e_entita->text()));
         m_previousEntityName = e_entita->text();

@@ -379,7 +379,6 @@ void Tf_razitko::LoadControls()
     ErdCheckClicked();
     BasicCheckClicked();
     ch_synchParciality->setChecked(m.SYNCHPARCIALITY);
-    m_parcialityAtOpen = m.SYNCHPARCIALITY;
 
     m_statistics->setPlainText(QStringList{
         QStringLiteral("Počet uživatelských datových typů %1").arg(m.DictTypes.Count()),
@@ -419,7 +418,9 @@ void Tf_razitko::StoreControls()
     t.Description = memoLines(m_poznamka);
     t.Storage = memoLines(m_storage);
 
-    TModel &m = m_model;
+    // The model's settings wait for OK, which hands them to the document.
+    m_settings = m_model.SettingsForEdit();
+    TModel::TSettingsEdit &m = m_settings;
     m.SYNCHRONIZATION = quint8(std::max(0, cb_synchronization->currentIndex()));
     m.COLOR = p_background->Color();
     m.DEFAULTDEPENDENTENTITYCOLOR = p_dependent->Color();
@@ -455,20 +456,17 @@ void Tf_razitko::StoreControls()
     m.DOCFILENAME = e_docFile->text();
     m_uv->StoreValues(m_userVars);
     m_userVars.SaveToLines();
-    m.UserVars.Assign(m_userVars);
     m.SYNCHPARCIALITY = ch_synchParciality->isChecked();
-    if (m.SYNCHPARCIALITY && !m_parcialityAtOpen)
-        m.PropagateAllForeignKeys();
 
     // The default type is the user's override of the definition, shared by
     // every model bound to it: only a type the user picked is written.
     const bool picked = m_defaultTypeChanged && cb_DefaultDataType->currentIndex() >= 0;
     if (picked || m_defaultTypeReset) {
-        if (TCustomModelDef *custom = m.GetCustomModelDef()) {
+        if (TCustomModelDef *custom = m_model.GetCustomModelDef()) {
             custom->DefaultTypeId = picked ? cb_DefaultDataType->currentData().toInt()
-                                           : (m.Definition ? m.Definition->DefaultTypeId : 0);
+                                           : (m_model.Definition ? m_model.Definition->DefaultTypeId : 0);
             const QString file = editorEnvironment().UserDefinitionFile();
-            TCustomList_Sady *overrides = m.Settings().CustomDefinitions();
+            TCustomList_Sady *overrides = m_model.Settings().CustomDefinitions();
             if (file.isEmpty()) {
                 ShowErrorMessage(QStringLiteral("Soubor uživatelských definic není nastaven, "
                                                 "defaultní datový typ platí jen do ukončení programu."));
@@ -493,8 +491,7 @@ void Tf_razitko::OkClicked()
 void Tf_razitko::done(int result)
 {
     if (Accepted && result == QDialog::Accepted) {
-        m_model.TitleBlock.Assign(*m_copy);
-        m_model.SetModified(true);
+        m_model.CommitModelSettings(*m_copy, m_settings, m_userVars);
     } else {
         Accepted = false;
     }

@@ -8,6 +8,7 @@
 // storage for all objects, and the default data type back to the
 // definition's.  Cancel drops everything else.
 
+#include "document/model.h"
 #include "editors/ui/form_predek.h"
 #include "model/Variables.h"
 
@@ -107,8 +108,9 @@ private:
     std::unique_ptr<TUVEdit> m_uv;
     // The model's variables as the dialog edits them; they reach the model on OK.
     TListVars m_userVars;
+    // The settings as OK found them in the controls.
+    TModel::TSettingsEdit m_settings;
     bool m_defaultTypeChanged = false;
     bool m_defaultTypeReset = false;  // "Defaultní hodnoty" chose the definition's own type
-    bool m_parcialityAtOpen = false;
     bool m_loading = false;
 };

@@ -587,15 +587,9 @@ Tf_Vzory_edit::Tf_Vzory_edit(QWidget *parent, TModel &model)
     }
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    b_ok = new QPushButton(QStringLiteral("OK"), this);
-    b_ok->setObjectName(QStringLiteral("b_ok"));
-    b_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel->setObjectName(QStringLiteral("b_cancel"));
-    bottom->addWidget(b_ok);
-    bottom->addWidget(b_cancel);
+    AddDialogButtons(bottom, b_ok, b_cancel);
     layout->addLayout(bottom);
     connect(b_ok, &QPushButton::clicked, this, &Tf_Vzory_edit::OkClicked);
-    connect(b_cancel, &QPushButton::clicked, this, &Tf_Vzory_edit::reject);
     resize(640, 420);
 }
 

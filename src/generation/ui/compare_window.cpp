@@ -527,25 +527,33 @@ void Tf_proj_compare::showChange(const TProjZmenaPredek &change)
     }
 }
 
-std::unique_ptr<QDialog> Tf_proj_compare::RowDetail(int row) const
+Tf_ProjCompareDetail::Tf_ProjCompareDetail(QWidget *parent, const QString &caption, const QString &oldText,
+                                           const QString &newText)
+    : QDialog(parent)
 {
-    auto dialog = std::make_unique<QDialog>(const_cast<Tf_proj_compare *>(this));
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto memo = [split](const QString &name, const QString &text) {
+        auto *m = new QPlainTextEdit(split);
+        m->setReadOnly(true);
+        m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m->setPlainText(text);
+        m->setObjectName(name);
+        return m;
+    };
+    Memo1 = memo(QStringLiteral("Memo1"), oldText);
+    Memo2 = memo(QStringLiteral("Memo2"), newText);
+    layout->addWidget(split);
+}
+
+std::unique_ptr<Tf_ProjCompareDetail> Tf_proj_compare::RowDetail(int row) const
+{
     auto text = [this, row](int column) {
         const QTableWidgetItem *item = Grid->item(row, column);
         return item ? item->text() : QString();
     };
-    dialog->setWindowTitle(text(0));
-    auto *layout = new QVBoxLayout(dialog.get());
-    auto *split = new QSplitter(Qt::Vertical, dialog.get());
-    for (int column : {1, 2}) {
-        auto *memo = new QPlainTextEdit(split);
-        memo->setReadOnly(true);
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo->setPlainText(text(column));
-        memo->setObjectName(column == 1 ? QStringLiteral("Memo1") : QStringLiteral("Memo2"));
-    }
-    layout->addWidget(split);
-    return dialog;
+    return std::make_unique<Tf_ProjCompareDetail>(const_cast<Tf_proj_compare *>(this), text(0), text(1), text(2));
 }
 
 void Tf_proj_compare::OpenAlterScripts()

@@ -53,6 +53,16 @@ inline const QColor Removed{0, 255, 255};   // removed, or a value only on the o
 inline const QColor Modified{0, 255, 0};    // modified, or two different values
 } // namespace CompareColors
 
+// One grid row of the comparison in full: the old side above, the new
+// side below.
+class Tf_ProjCompareDetail : public QDialog
+{
+    Q_OBJECT
+public:
+    Tf_ProjCompareDetail(QWidget *parent, const QString &caption, const QString &oldText, const QString &newText);
+    QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr;
+};
+
 class Tf_proj_compare : public QDialog
 {
 public:
@@ -87,7 +97,7 @@ public:
     std::unique_ptr<QDialog> DifferenceReport(bool html);
     // The detail of one grid row (what a double click opens): the caption,
     // the old value above and the new value below.  Not shown.
-    std::unique_ptr<QDialog> RowDetail(int row) const;
+    std::unique_ptr<Tf_ProjCompareDetail> RowDetail(int row) const;
 
     QTreeWidget *Tree = nullptr;
     QTableWidget *Grid = nullptr;

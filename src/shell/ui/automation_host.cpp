@@ -14,12 +14,12 @@
 TMainWindowAutomation::TMainWindowAutomation(Tf_mdimain &window, bool automationStart)
     : QObject(&window), m_window(window), m_automationStart(automationStart)
 {
-    m_server = new TAutomationServer(*this, QDBusConnection::sessionBus(), this);
+    m_server = new TCommand2(*this, QDBusConnection::sessionBus(), this);
     QString error;
     if (!m_server->Register(&error))
         qWarning().noquote() << QStringLiteral("Automatizační služba %1 nebyla spuštěna: %2")
                                     .arg(QString::fromLatin1(kAutomationService), error);
-    connect(m_server, &TAutomationServer::BusLost, this, &TMainWindowAutomation::busLost);
+    connect(m_server, &TCommand2::BusLost, this, &TMainWindowAutomation::busLost);
 }
 
 void TMainWindowAutomation::busLost()

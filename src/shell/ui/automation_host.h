@@ -33,5 +33,5 @@ private:
     void busLost();
     Tf_mdimain &m_window;
     bool m_automationStart;
-    TAutomationServer *m_server = nullptr;
+    TCommand2 *m_server = nullptr;
 };

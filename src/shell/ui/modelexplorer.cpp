@@ -229,24 +229,9 @@ void Tf_tree::RowDoubleClicked(TExplorerList list, int row)
     // The index list and the alternate keys open no editor.
     if (!object || list == elIndexes || list == elAlterKeys || !EditObject)
         return;
-    // What the keys follow is taken before the editor may change it.
-    qint32 entityId = 0, parentId = 0, childId = 0;
-    if (auto *a = dynamic_cast<TAttribute *>(object))
-        entityId = a->ENTITYID;
-    else if (auto *r = dynamic_cast<TRelace *>(object)) {
-        parentId = r->PARENTENTITYID;
-        childId = r->CHILDENTITYID;
-    } else
-        entityId = object->ID();
-    const bool accepted = EditObject(*object);
-    // The entity editor's commit runs the rules that follow it; the
-    // attribute and relation editors' are run here.
-    switch (list) {
-    case elAttributes: m_explorer.AfterAttributeEdit(entityId, accepted); break;
-    case elRelations: m_explorer.AfterRelationEdit(parentId, childId, accepted); break;
-    case elDictTypes: m_explorer.AfterDictTypeEdit(accepted); break;
-    default: break;
-    }
+    // Every editor commits through the document, which runs the rules that
+    // follow its edit: the explorer only shows the result.
+    EditObject(*object);
     refresh();
 }
 

@@ -617,9 +617,13 @@ class KindChangingEditors : public IDiagramEditors
 public:
     quint8 Kind = RelationCode::NonIdentifying;
     bool NotNull = true;
-    bool EditRelation(TModel &, TRelace &r) override
+    bool EditRelation(TModel &m, TRelace &r) override
     {
-        r.TYPE = Kind;
+        // An editor commits its working copy through the document.
+        TRelace edited(&m);
+        edited.Assign(r);
+        edited.TYPE = Kind;
+        m.CommitRelationEdit(r, edited);
         return true;
     }
     bool EditEntity(TModel &m, TEntity &e) override

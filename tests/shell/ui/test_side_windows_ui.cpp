@@ -15,6 +15,7 @@
 #include "document/model_edit.h"
 #include "document/versionlist.h"
 #include "editors/ui/br2grid.h"
+#include "editors/ui/f_atribut_edit.h"
 #include "editors/ui/f_entita_view.h"
 #include "generation/ui/compare_window.h"
 #include "model/modelclock.h"
@@ -287,8 +288,8 @@ TEST_F(SideWindows, AnExplorerEditorOpenedAndCancelledLeavesTheModelUnmarked)
         EXPECT_TRUE(prompt.questions.isEmpty()) << qPrintable(prompt.questions.join(u'|'));
         EXPECT_FALSE(model.Changed);
     }
-    // An accepted editor marks.
-    explorer.EditObject = [](TBase &) { return true; };
+    // An accepted editor marks: its commit through the document does.
+    onNextModal([](QWidget *modal) { static_cast<Tf_atribut_edit *>(modal)->b_ok->click(); });
     explorer.RowDoubleClicked(elAttributes, 1);
     EXPECT_TRUE(model.Changed);
 }
