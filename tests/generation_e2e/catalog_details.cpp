@@ -27,7 +27,7 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
                        QStringLiteral(" AND con.contype = 'c';")},
             {true, QStringLiteral("SELECT 'view ' || viewname || ': ' || regexp_replace(definition, '\\s+', ' ', 'g')"
                                   " FROM pg_views WHERE schemaname = 'public';")},
-            {true, QStringLiteral("SELECT 'routine ' || p.proname || ': ' || p.prokind FROM pg_proc p"
+            {true, QStringLiteral("SELECT 'routine ' || p.proname || ': ' || p.prokind::text FROM pg_proc p"
                                   " JOIN pg_namespace ns ON ns.oid = p.pronamespace WHERE ns.nspname = 'public';")},
             // Each check with its name: a later script finds a domain's
             // check by its name.
@@ -45,7 +45,7 @@ std::vector<TDetailQuery> DetailQueries(TServerKind kind)
                                   " JOIN pg_namespace ns ON ns.oid = c.relnamespace AND ns.nspname = s.schemaname"
                                   " WHERE s.schemaname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d"
                                   " WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.deptype IN ('a', 'i'));")},
-            {true, QStringLiteral("SELECT 'identity ' || c.relname || '.' || a.attname || ': ' || a.attidentity"
+            {true, QStringLiteral("SELECT 'identity ' || c.relname || '.' || a.attname || ': ' || a.attidentity::text"
                                   " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid") + pub +
                        QStringLiteral(" AND a.attidentity <> '' AND NOT a.attisdropped;")},
             {false, QStringLiteral("SELECT 'constraint ' || c.relname || '.' || con.conname || ': ' || con.contype::text"
