@@ -20,7 +20,15 @@ Server.begin = function () {
 Server.notNullWithoutDefault = "the server puts the type's empty value ('' or 0) into every row the table holds";
 
 // Without domains a column carries its dictionary type's default and check.
-Facts.prototype.typeOf = function (attr) { return attr.SQLDataType; };
+// The author's type text (ENUM(...), INT UNSIGNED, a CHARACTER SET and
+// COLLATE of the column's own) replaces the definition's, as generation
+// writes it, so that a change of it is a change of the column.
+Facts.prototype.typeOf = function (attr) {
+  var own = this.userType(attr);
+  return own ? own : attr.SQLDataType;
+};
+// The server numbers a column of an "auto increment" type.
+Facts.prototype.numbered = function (attr) { return / auto increment/i.test(this.typeName(attr)); };
 Facts.prototype.defaultOf = function (attr) {
   return attr.DictTypeId > 0 && !attr.OverrideDefault ? this.dict(attr.DictTypeId).Default : attr.Default;
 };
@@ -39,6 +47,7 @@ Server.domains = function (dictChanges) {
 Facts.prototype.columnSql = function (attr, table, restated) {
   var sql = q(attr.ColName) + ' ' + this.typeOf(attr);
   if (attr.NotNull) sql += ' NOT NULL';
+  if (this.numbered(attr)) sql += ' AUTO_INCREMENT';
   var def = this.defaultOf(attr);
   if (!blank(def)) sql += ' DEFAULT ' + def;
   if (attr.Unique && !restated && blank(attr.UniqueConstraint)) sql += ' UNIQUE';
@@ -59,8 +68,25 @@ Facts.prototype.namedConstraints = function (attr) {
     parts.push('CONSTRAINT ' + q(attr.CheckConstraint) + ' CHECK (' + check + ')');
   return parts;
 };
+// A new column goes where the new model has it: after the column before
+// it, or first.  The last one is simply added, at the end.
+Facts.prototype.addColumnSql = function (attr, table) {
+  var cols = this.columns(this.entity(attr.EntityId)), place = '';
+  for (var i = 0; i < cols.length; i++)
+    if (cols[i].ID == attr.ID) {
+      if (i + 1 < cols.length) place = i == 0 ? ' FIRST' : ' AFTER ' + q(cols[i - 1].ColName);
+      break;
+    }
+  return 'ALTER TABLE ' + q(table) + ' ADD COLUMN ' + this.columnSql(attr, table) + place + ';';
+};
+// The table's storage text (engine, character set, collation and other
+// options) as generation writes it: where it names an engine or a
+// character set or collation, the default one is left out.
+var ENGINE_OPTION = /ENGINE/i, CHARSET_OPTION = /CHARSET|CHARACTER SET|COLLATE/i;
 Facts.prototype.tableOptions = function (entity) {
-  return ' ENGINE = InnoDB DEFAULT CHARSET = utf8mb4' + (blank(entity.Description) ? '' : ' COMMENT = ' + lit(entity.Description));
+  var storage = String(entity.Storage).replace(/^\s+|\s+$/g, '');
+  return (ENGINE_OPTION.test(storage) ? '' : ' ENGINE = InnoDB') + (CHARSET_OPTION.test(storage) ? '' : ' DEFAULT CHARSET = utf8mb4')
+    + (storage ? ' ' + storage : '') + (blank(entity.Description) ? '' : ' COMMENT = ' + lit(entity.Description));
 };
 Server.keysInTable = true;
 Server.renamesFirst = true;
@@ -103,8 +129,10 @@ Server.changeColumn = function (t, oa, na) {
 // unless the model has an index of that name itself.
 Facts.prototype.dropFkSql = function (rel, change) {
   var table = this.table(rel.ChildEntityId), alter = 'ALTER TABLE ' + q(table), name = this.fkName(rel);
-  if (name) return [alter + ' DROP FOREIGN KEY IF EXISTS ' + q(name) + ';', alter + ' DROP INDEX IF EXISTS ' + q(name) + ';'];
   var key = this.key(change);
+  if (name)
+    return [alter + ' DROP FOREIGN KEY IF EXISTS ' + q(name) + ';'].concat(this.sharesIndex(rel, change)
+      ? dropKeyIndexSql(table, name, key.child[0]) : [alter + ' DROP INDEX IF EXISTS ' + q(name) + ';']);
   if (!key.child.length) return [];
   var find = 'SELECT CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE()'
     + ' AND TABLE_NAME = ' + lit(table) + ' AND REFERENCED_TABLE_NAME = ' + lit(this.table(rel.ParentEntityId))
@@ -114,10 +142,42 @@ Facts.prototype.dropFkSql = function (rel, change) {
     "SET @brindle_sql = IF(@brindle_fk IS NULL, 'DO 0', CONCAT(" + lit(alter + ' DROP FOREIGN KEY `')
       + ", REPLACE(@brindle_fk, '`', '``'), '`'));",
     'PREPARE brindle_stmt FROM @brindle_sql;', 'EXECUTE brindle_stmt;', 'DEALLOCATE PREPARE brindle_stmt;'];
-  if (!this.hasIndexNamed(rel.ChildEntityId, key.child[0]))
-    lines.push(alter + ' DROP INDEX IF EXISTS ' + q(key.child[0]) + ';');
-  return lines;
+  if (this.hasIndexNamed(rel.ChildEntityId, key.child[0])) return lines;
+  return lines.concat(this.sharesIndex(rel, change) ? dropKeyIndexSql(table, key.child[0], key.child[0])
+    : [alter + ' DROP INDEX IF EXISTS ' + q(key.child[0]) + ';']);
 };
+// Another foreign key of the relation's child table begins with the same
+// column, so that the server may have made one index for both.
+Facts.prototype.sharesIndex = function (rel, change) {
+  var first = this.key(change).child[0], all = relationChangeList();
+  for (var i = 0; i < all.length; i++) {
+    var other = this.sideOf(all[i]);
+    if (other && other.ID != rel.ID && other.ChildEntityId == rel.ChildEntityId && this.key(all[i]).child[0] == first) return true;
+  }
+  return false;
+};
+// The drop of the index the server made for a foreign key that is gone
+// (the table, the index, the key's first column).  Another key that begins
+// with the same column may use the index too (the server makes one index
+// for both), and the server refuses to drop it under that key: the index is
+// then made anew in the same statement over the columns of the longest such
+// key, as the server makes it for the keys that stay.
+function dropKeyIndexSql(table, index, first) {
+  var t = lit(table);
+  var keep = 'SELECT CONSTRAINT_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE()'
+    + ' AND TABLE_NAME = ' + t + ' AND REFERENCED_TABLE_NAME IS NOT NULL GROUP BY CONSTRAINT_NAME'
+    + ' HAVING MAX(IF(ORDINAL_POSITION = 1, COLUMN_NAME, NULL)) = ' + lit(first) + ' ORDER BY COUNT(*) DESC LIMIT 1';
+  var columns = "SELECT GROUP_CONCAT(CONCAT('`', REPLACE(COLUMN_NAME, '`', '``'), '`') ORDER BY ORDINAL_POSITION SEPARATOR ', ')"
+    + ' FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ' + t
+    + ' AND CONSTRAINT_NAME = @brindle_keep';
+  var exists = 'SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ' + t
+    + ' AND INDEX_NAME = ' + lit(index);
+  var drop = 'ALTER TABLE ' + q(table) + ' DROP INDEX ' + q(index);
+  return ['SET @brindle_keep = (' + keep + ');',
+    'SET @brindle_sql = IF((' + exists + ') = 0, ' + lit('DO 0') + ', IF(@brindle_keep IS NULL, ' + lit(drop) + ', CONCAT('
+      + lit(drop + ', ADD INDEX ' + q(index) + ' (') + ', (' + columns + "), ')')));",
+    'PREPARE brindle_stmt FROM @brindle_sql;', 'EXECUTE brindle_stmt;', 'DEALLOCATE PREPARE brindle_stmt;'];
+}
 // The side's table has an index or alternate key of the name.
 Facts.prototype.hasIndexNamed = function (entityId, name) {
   var change = this.changeOf(entityId), wanted = String(name).toLowerCase();

@@ -34,6 +34,9 @@ Facts.prototype.indexSql = function (index, table) {
     + ' ON ' + q(table) + body + ';';
 };
 Facts.prototype.dropIndexSql = function (index) { return 'DROP INDEX ' + q(index.Name) + ';'; };
+// The server refuses a primary key over a column that may hold NULL, which
+// the model allows: a key column is NOT NULL, as generation writes it.
+Facts.prototype.notNull = function (attr) { return attr.NotNull || attr.PK; };
 Facts.prototype.addColumnSql = function (attr, table) { return 'ALTER TABLE ' + q(table) + ' ADD ' + this.columnSql(attr, table) + ';'; };
 Facts.prototype.dropColumnSql = function (attr, table) { return 'ALTER TABLE ' + q(table) + ' DROP ' + q(attr.ColName) + ';'; };
 Facts.prototype.dropTableSql = function (entity) { return 'DROP TABLE ' + q(entity.TableName) + ';'; };
@@ -160,7 +163,7 @@ Server.changeColumn = function (t, oa, na) {
     return dropNamed(alter, constraint, (kind == 'check' ? 'The check of ' : 'The unique key of ') + oldName);
   });
   if (oldName != newName) emit(alter + 'ALTER COLUMN ' + q(oldName) + ' TO ' + col + ';');
-  var oldDefault = OLD.defaultOf(oa), newDefault = NEW.defaultOf(na), oldNotNull = oa.NotNull;
+  var oldDefault = OLD.defaultOf(oa), newDefault = NEW.defaultOf(na), oldNotNull = OLD.notNull(oa), newNotNull = NEW.notNull(na);
   var oldType = OLD.typeOf(oa), newType = NEW.typeOf(na);
   if (oldType != newType) {
     if (widens(oldType, newType)) emit(alter + 'ALTER COLUMN ' + col + ' TYPE ' + newType + ';');
@@ -180,5 +183,5 @@ Server.changeColumn = function (t, oa, na) {
   }
   if (oldDefault != newDefault)
     emit(alter + 'ALTER COLUMN ' + col + (blank(newDefault) ? ' DROP DEFAULT;' : ' SET DEFAULT ' + newDefault + ';'));
-  if (oldNotNull != na.NotNull) emit(alter + 'ALTER COLUMN ' + col + (na.NotNull ? ' SET NOT NULL;' : ' DROP NOT NULL;'));
+  if (oldNotNull != newNotNull) emit(alter + 'ALTER COLUMN ' + col + (newNotNull ? ' SET NOT NULL;' : ' DROP NOT NULL;'));
 };

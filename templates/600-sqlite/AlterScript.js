@@ -26,6 +26,33 @@ Facts.prototype.dropCodeSql = function (kind, obj) {
 };
 Facts.prototype.codeSql = function (obj) { return obj.Type == 1 ? null : this.code(obj); };
 
+// A column's declared type decides its affinity, so the author's type text
+// (INT, BOOL, DECIMAL(10,2), with a COLLATE NOCASE) stays as generation
+// writes it, through every table made anew.
+Facts.prototype.typeOf = function (attr) {
+  if (attr.DictTypeId > 0) return q(this.dict(attr.DictTypeId).DictName);
+  var own = this.userType(attr);
+  return own ? own : attr.SQLDataType;
+};
+// A key column of an "autoincrement" type is numbered by the server:
+// INTEGER PRIMARY KEY AUTOINCREMENT, the key stated with the column.
+Facts.prototype.numbered = function (attr) { return attr.PK && /autoincrement/i.test(this.typeName(attr)); };
+var COMMON_COLUMN_SQL = Facts.prototype.columnSql;
+Facts.prototype.columnSql = function (attr, table) {
+  var sql = COMMON_COLUMN_SQL.call(this, attr, table);
+  if (!this.numbered(attr)) return sql;
+  var head = q(attr.ColName) + ' ' + this.typeOf(attr);
+  return head + ' PRIMARY KEY AUTOINCREMENT' + sql.substring(head.length);
+};
+// A key of one numbered column is stated with it; in a key of several the
+// key clause stays (and the server refuses the table, as generation's).
+var COMMON_PK_CLAUSE = Facts.prototype.pkClause;
+Facts.prototype.pkClause = function (entity) {
+  var cols = this.columns(entity), keys = [];
+  for (var i = 0; i < cols.length; i++) if (cols[i].PK) keys.push(cols[i]);
+  return keys.length == 1 && this.numbered(keys[0]) ? '' : COMMON_PK_CLAUSE.call(this, entity);
+};
+
 // A table states its keys, foreign ones too, among its columns.
 Server.keysInTable = true;
 Server.foreignKeysInTable = true;
@@ -64,6 +91,7 @@ function columnByAlter(ac) {
   if (!na) return false;
   if (!oa) return !na.PK && !na.Unique && !na.FK && !(na.NotNull && blank(NEW.defaultOf(na)));
   return na.PK == oa.PK && na.NotNull == oa.NotNull && na.Unique == oa.Unique && same(NEW.typeOf(na), OLD.typeOf(oa))
+    && NEW.numbered(na) == OLD.numbered(oa)
     && same(NEW.defaultOf(na), OLD.defaultOf(oa)) && same(NEW.checkOf(na), OLD.checkOf(oa).split(q(oa.ColName)).join(q(na.ColName)))
     && same(na.UniqueConstraint, oa.UniqueConstraint) && same(na.CheckConstraint, oa.CheckConstraint);
 }
@@ -111,6 +139,16 @@ Server.rebuildTable = function (change, later) {
   var table = change.NewObject.TableName, temporary = 'brindle_new_' + table;
   createTable(change, later, temporary);
   emitAll(copyRowsSql(change, temporary));
+  // A numbered table goes on from the number its old table reached, also
+  // where the rows that took the last numbers are gone.
+  var cols = NEW.columns(change.NewObject), numbered = false;
+  for (var i = 0; i < cols.length; i++) if (NEW.numbered(cols[i])) numbered = true;
+  if (numbered) {
+    var from = 'FROM sqlite_sequence WHERE name = ' + lit(change.OldObject.TableName);
+    emit('UPDATE sqlite_sequence SET seq = max(seq, coalesce((SELECT seq ' + from + '), 0)) WHERE name = ' + lit(temporary) + ';');
+    emit('INSERT INTO sqlite_sequence (name, seq) SELECT ' + lit(temporary) + ', seq ' + from
+      + ' AND NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ' + lit(temporary) + ');');
+  }
   emit('DROP TABLE ' + q(change.OldObject.TableName) + ';');
   emit('ALTER TABLE ' + q(temporary) + ' RENAME TO ' + q(table) + ';');
   REMAKE_TRIGGERS[change.NewObject.ID] = true;

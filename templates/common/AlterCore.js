@@ -109,6 +109,21 @@ Facts.prototype.table = function (id) {
   return name !== undefined ? name : (names[id] = this.entity(id).TableName);
 };
 Facts.prototype.dict = function (id) { return this.model.GetDictType(id); };
+// The name of a column's data type in the definition (a dictionary type's
+// own), which says whether the server numbers the column; each read once.
+Facts.prototype.typeName = function (attr) {
+  var id = attr.DictTypeId > 0 ? this.dict(attr.DictTypeId).DataTypeId : attr.DataTypeId;
+  var names = this.typeNames || (this.typeNames = {}), name = names[id];
+  if (name !== undefined) return name;
+  var type = id > 0 ? this.model.GetDataType(id) : null;
+  return (names[id] = type ? String(type.Name) : '');
+};
+// The type text the author wrote for a column of no dictionary type
+// (ENUM(...), INT UNSIGNED, a type with its own collation), which stands
+// for the definition's as generation writes it; empty for none.
+Facts.prototype.userType = function (attr) {
+  return attr.DictTypeId > 0 ? '' : String(attr.UserDataType).replace(/^\s+|\s+$/g, '');
+};
 // A column of a dictionary type is of its domain, which carries the
 // default and the check unless the column overrides them.
 Facts.prototype.typeOf = function (attr) {
@@ -129,6 +144,9 @@ Facts.prototype.fillValue = function (attr) {
 Facts.prototype.fillNullsSql = function (table, column, value) {
   return 'UPDATE ' + q(table) + ' SET ' + q(column) + ' = ' + value + ' WHERE ' + q(column) + ' IS NULL;';
 };
+// Whether the column is NOT NULL; a server that refuses a key over a
+// column that may hold NULL says so of every key column.
+Facts.prototype.notNull = function (attr) { return attr.NotNull; };
 Facts.prototype.checkOf = function (attr) {
   if (attr.DictTypeId > 0 && !attr.OverrideCheck) return '';
   var text = String(attr.Check);
@@ -215,7 +233,7 @@ Facts.prototype.columnSql = function (attr, table) {
   var sql = q(attr.ColName) + ' ' + this.typeOf(attr);
   var def = this.defaultOf(attr);
   if (!blank(def)) sql += ' DEFAULT ' + def;
-  if (attr.NotNull) sql += ' NOT NULL';
+  if (this.notNull(attr)) sql += ' NOT NULL';
   if (attr.Unique) sql += (blank(attr.UniqueConstraint) ? '' : ' CONSTRAINT ' + q(attr.UniqueConstraint)) + ' UNIQUE';
   var check = this.checkOf(attr);
   if (!blank(check)) sql += (blank(attr.CheckConstraint) ? '' : ' CONSTRAINT ' + q(attr.CheckConstraint)) + ' CHECK (' + check + ')';
@@ -247,7 +265,9 @@ Facts.prototype.tableSql = function (entity, name, change) {
     var named = this.namedConstraints(cols[c]);
     for (n = 0; n < named.length; n++) parts.push('  ' + named[n]);
   }
-  if (this.pkColumns(entity)) parts.push('  ' + this.pkClause(entity));
+  // A server may state the key with its column instead (pkClause '').
+  var pk = this.pkColumns(entity) ? this.pkClause(entity) : '';
+  if (pk) parts.push('  ' + pk);
   if (Server.keysInTable) {
     var keys = this.keysAndIndexes(change).keys;
     for (c = 0; c < keys.length; c++) parts.push('  ' + this.keyClause(keys[c]));

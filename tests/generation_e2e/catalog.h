@@ -36,17 +36,30 @@ TCatalogFacts ReadCatalog(const TScratchDatabase &db);
 // The facts the model should give on the server; creates the probe table.
 TCatalogFacts ExpectedCatalog(const TModel &model, const TScratchDatabase &db);
 
-// Further facts of the database, for tests that look for one property at a
-// time (unsorted lists of every one of these a server keeps):
+// What ReadCatalog leaves out, as plain facts of the same kind, one a line:
 //
-//   default T.C: <the default as the server keeps it>
+//   default T.C: <expression as the server keeps it>
+//   check T.N: <clause as the server keeps it>      (Firebird: with All only)
+//   view V: <definition as the server keeps it>
+//   routine R: <kind>
+//   domain D: <type> default <expression> check <name> <clause> ...
+//                        (PostgreSQL; Firebird's, with All only, as
+//                        <type/length/precision/scale> <default> <check>)
+//   sequence S: start <n> increment <n> min <n> max <n> cycle <t/f, 1/0>
+//                        (Firebird keeps only the start and the increment;
+//                        a sequence a PostgreSQL column owns is a fact of
+//                        that column)
+//   identity T.C: <a/d>  (PostgreSQL: always or by default)
+//
+// These compare two databases made from one model (Compared).  All adds
+// what tests look for one property at a time, which names what the server
+// named or holds for every database:
+//
 //   constraint T.N: p|u|f|c          (primary, unique, foreign, check)
-//   check T.N: <the check as the server keeps it>
 //   storage T: <options>             storage T.I: <options of the index>
 //   indexdef T.I: <the index as the server describes it>
-//   domain D: <type> <default> <check>
 //   comment domain D: <text>
-//   view V     routine R     sequence S     role R     user U
+//   role R     user U
 //   grant <PRIVILEGE> on <object> to <role or user>
 //   member <user> of <role>
 //   sql T: <text>                    sql T.I: <text>   (SQLite keeps its
@@ -54,20 +67,6 @@ TCatalogFacts ExpectedCatalog(const TModel &model, const TScratchDatabase &db);
 //
 // Roles, users and membership belong to the whole server: they include
 // those of other databases.
-TCatalogFacts ReadCatalogDetail(const TScratchDatabase &db);
-
-// What ReadCatalog leaves out, for comparing two databases with each other
-// (no model side): column defaults, check constraints, views, stored
-// routines, domains and sequences, as plain facts:
-//
-//   default T.C <expression as the server keeps it>
-//   check T.N <clause as the server keeps it>
-//   view V <definition as the server keeps it>
-//   routine R <kind>
-//   domain D <type> default <expression> check <clause>
-//                        (PostgreSQL: each check as <name> <clause>, since a
-//                        later script finds a domain's check by its name)
-//   sequence S start <n> increment <n> min <n> max <n> cycle <t/f, 1/0>
-//                        (Firebird keeps only the start and the increment)
-//   identity T.C <a/d>   (PostgreSQL: always or by default)
+enum class TDetails { Compared, All };
+TCatalogFacts ReadCatalogDetails(const TScratchDatabase &db, TDetails which);
 TCatalogFacts ReadCatalogDetails(const TScratchDatabase &db);

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -77,6 +78,17 @@ struct TAlterModel
         a.DATATYPEID = t.ID();
         a.LENGTH = t.LLENGTH ? length : 0;
         a.DECIMAL = t.LDECIMAL ? decimals : 0;
+    }
+    // A new column of next's table, placed before it.
+    TAttribute *ColumnBefore(TAttribute &next, const QString &name, const char *code, qint32 length = 0)
+    {
+        auto *a = static_cast<TAttribute *>(m.Attributes.CreateItem());
+        m.Attributes.Insert(m.Attributes.IndexOfId(next.ID()), a);
+        a->ENTITYID = next.ENTITYID;
+        a->SetName(name);
+        a->COLNAME = name;
+        SetType(*a, code, length, 0);
+        return a;
     }
     TEntity *Entity(const QString &table) const
     {
@@ -222,6 +234,27 @@ const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> &Rows()
         {QStringLiteral("order line"),
          {{QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("2")}},
           {QStringLiteral("sku"), {QStringLiteral("'s1'"), QStringLiteral("'s2'")}}}},
+        // The tables of AppTables and SharedKeyIndex.  The numbers of
+        // reading go in as text: the column's declared type decides what
+        // they become.
+        {QStringLiteral("account"),
+         {{QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("2")}},
+          {QStringLiteral("name"), {QStringLiteral("'Ann'"), QStringLiteral("'Bob'")}},
+          {QStringLiteral("hits"), {QStringLiteral("5"), QStringLiteral("7")}}}},
+        {QStringLiteral("reading"),
+         {{QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("2")}},
+          {QStringLiteral("n"), {QStringLiteral("'10'"), QStringLiteral("'9'")}},
+          {QStringLiteral("flag"), {QStringLiteral("'1'"), QStringLiteral("'0'")}},
+          {QStringLiteral("s"), {QStringLiteral("'abc'"), QStringLiteral("'Xyz'")}},
+          {QStringLiteral("code"), {QStringLiteral("'q'"), QStringLiteral("'R'")}}}},
+        {QStringLiteral("land"), {{QStringLiteral("code"), {QStringLiteral("'cz'"), QStringLiteral("'sk'")}}}},
+        {QStringLiteral("area"),
+         {{QStringLiteral("land"), {QStringLiteral("'cz'"), QStringLiteral("'sk'")}},
+          {QStringLiteral("code"), {QStringLiteral("'a'"), QStringLiteral("'b'")}}}},
+        {QStringLiteral("branch"),
+         {{QStringLiteral("id"), {QStringLiteral("1"), QStringLiteral("2")}},
+          {QStringLiteral("land"), {QStringLiteral("'cz'"), QStringLiteral("'sk'")}},
+          {QStringLiteral("code"), {QStringLiteral("'a'"), QStringLiteral("'b'")}}}},
     };
     return rows;
 }
@@ -296,6 +329,18 @@ QString KeyOrder(TModel &m, const TEntity &e, TExampleServer server)
 
 using TChange = std::function<void(TAlterModel &b, TExampleServer server)>;
 
+// What the rows do on one server, asked with the same statements of the
+// migrated database: before the script runs (after the rows went in) or
+// after it.  The answer is the result's rows joined by ",", the fields of
+// a row by "|"; none: the statements must only run.
+struct TProbe
+{
+    TExampleServer server;
+    bool before;
+    const char *sql;
+    const char *answer;
+};
+
 struct TAlterCase
 {
     const char *name;
@@ -307,7 +352,35 @@ struct TAlterCase
     // A statement the migrated database must take as a fresh one of the new
     // model does (both refuse it or both run it): what a check enforces.
     const char *probe = nullptr;
+    std::span<const TProbe> probes = {};
 };
+
+// The rows of a probe's statements as TProbe's answer writes them.
+QString ProbeAnswer(const TScratchDatabase &db, const char *sql)
+{
+    const TSqlResult r = db.Run(QString::fromUtf8(sql));
+    if (!r.Ok)
+        return QStringLiteral("error: ") + r.Error;
+    QStringList rows;
+    for (const QString &row : r.Rows)
+        rows << row.trimmed();
+    return rows.join(u',');
+}
+
+void RunProbes(const TScratchDatabase &db, TExampleServer server, std::span<const TProbe> probes, bool before)
+{
+    for (const TProbe &p : probes) {
+        if (p.server != server || p.before != before)
+            continue;
+        SCOPED_TRACE(p.sql);
+        const QString answer = ProbeAnswer(db, p.sql);
+        if (p.answer) {
+            EXPECT_EQ(answer.toStdString(), p.answer);
+        } else {
+            EXPECT_FALSE(answer.startsWith(QStringLiteral("error: "))) << answer.toStdString();
+        }
+    }
+}
 
 void AddTable(TAlterModel &b, TExampleServer)
 {
@@ -546,6 +619,162 @@ QString NextTicket(const TScratchDatabase &db, TExampleServer server)
     return r.Ok && r.Rows.size() == 1 ? r.Rows[0].trimmed() : QStringLiteral("error: ") + r.Error;
 }
 
+// Tables as applications keep them, in both versions.  MariaDB: accounts
+// numbered by the server under an unsigned key.  SQLite: declared types
+// outside the definition's list, which decide how a value is stored and
+// compared, a column that ignores letter case and a table numbered by
+// AUTOINCREMENT.
+void AppTables(TAlterModel &b, TExampleServer server)
+{
+    if (server == TExampleServer::MariaDB) {
+        TEntity *account = b.Table(QStringLiteral("account"));
+        b.Column(*account, QStringLiteral("id"), "SERIAL", 0, 0, true)->USERDATATYPE = QStringLiteral("INT UNSIGNED");
+        b.Column(*account, QStringLiteral("name"), "VARCHAR", 40);
+        b.Column(*account, QStringLiteral("hits"), "INTEGER");
+        return;
+    }
+    TEntity *reading = b.Table(QStringLiteral("reading"));
+    b.Column(*reading, QStringLiteral("id"), "SERIAL", 0, 0, true);
+    b.Column(*reading, QStringLiteral("n"), "INTEGER")->USERDATATYPE = QStringLiteral("INT");
+    b.Column(*reading, QStringLiteral("flag"), "INTEGER")->USERDATATYPE = QStringLiteral("BOOL");
+    b.Column(*reading, QStringLiteral("s"), "TEXT")->USERDATATYPE = QStringLiteral("TEXT COLLATE NOCASE");
+    b.Column(*reading, QStringLiteral("code"), "TEXT");
+}
+// An upgrade as an application ships it.  MariaDB: a counter becomes
+// unsigned, a name compares letter case, orders are numbered by the
+// server, a new table refers to the unsigned key, another keeps its own
+// character set and collation, and new columns go where the new version
+// has them.  SQLite: a column becomes case-blind, another NOT NULL, orders
+// are numbered by the server; both tables are made anew.
+void UpgradeApp(TAlterModel &b, TExampleServer server)
+{
+    b.SetType(*b.Attr(QStringLiteral("orders"), QStringLiteral("id")), "SERIAL", 0, 0);
+    if (server == TExampleServer::SQLite) {
+        b.Attr(QStringLiteral("reading"), QStringLiteral("code"))->USERDATATYPE = QStringLiteral("TEXT COLLATE NOCASE");
+        b.Attr(QStringLiteral("reading"), QStringLiteral("n"))->NOTNULL = true;
+        return;
+    }
+    b.Attr(QStringLiteral("account"), QStringLiteral("hits"))->USERDATATYPE = QStringLiteral("INT UNSIGNED");
+    b.Attr(QStringLiteral("account"), QStringLiteral("name"))->USERDATATYPE = QStringLiteral("VARCHAR(40) COLLATE utf8mb4_bin");
+    b.ColumnBefore(*b.Attr(QStringLiteral("account"), QStringLiteral("name")), QStringLiteral("nick"), "VARCHAR", 20);
+    b.ColumnBefore(*b.Attr(QStringLiteral("product"), QStringLiteral("code")), QStringLiteral("ean"), "VARCHAR", 13);
+    TEntity *account = b.Entity(QStringLiteral("account"));
+    TEntity *session = b.Table(QStringLiteral("session"));
+    b.Column(*session, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    b.Column(*session, QStringLiteral("token"), "VARCHAR", 20);
+    TRelace *r = b.m.AddRelation(account->ID(), session->ID(), RelationCode::NonIdentifying);
+    r->SetName(QStringLiteral("fk_session_account"));
+    r->FKCONSTRAINT = QStringLiteral("fk_session_account");
+    const int migrated = b.m.FindMigratedAttribute(b.Attr(QStringLiteral("account"), QStringLiteral("id"))->ID(), r->ID(), session->ID());
+    if (migrated < 0)
+        throw std::runtime_error("key not migrated");
+    b.m.Attributes.Item(migrated)->SetName(QStringLiteral("account_id"));
+    b.m.Attributes.Item(migrated)->COLNAME = QStringLiteral("account_id");
+    TEntity *tag = b.Table(QStringLiteral("tag"));
+    tag->STORAGE = {QStringLiteral("DEFAULT CHARSET=latin1 COLLATE=latin1_bin")};
+    b.Column(*tag, QStringLiteral("label"), "VARCHAR", 30, 0, true);
+}
+const TProbe kUpgradeProbes[] = {
+    {TExampleServer::MariaDB, true, "SELECT COUNT(*) FROM `account` WHERE `name` = 'ANN';", "1"},
+    {TExampleServer::MariaDB, false, "SELECT COUNT(*) FROM `account` WHERE `name` = 'ANN';", "0"},
+    {TExampleServer::MariaDB, false,
+     "SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'account'"
+     " AND COLUMN_NAME = 'hits';",
+     "int(10) unsigned"},
+    {TExampleServer::MariaDB, false,
+     "SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS"
+     " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'account';",
+     "id,nick,name,hits"},
+    {TExampleServer::MariaDB, false,
+     "SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS"
+     " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product';",
+     "ean,code,title"},
+    {TExampleServer::MariaDB, false,
+     "SELECT TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tag';", "latin1_bin"},
+    {TExampleServer::MariaDB, false,
+     "INSERT INTO `session` (`id`, `token`, `account_id`) VALUES (1, 't', 2); SELECT COUNT(*) FROM `session`;", "1"},
+    {TExampleServer::MariaDB, false, "INSERT INTO `orders` (`customer_id`, `qty`) VALUES (1, 5); SELECT `id` FROM `orders` WHERE `qty` = 5;",
+     "12"},
+    // The last number taken goes with its row: AUTOINCREMENT does not give it again.
+    {TExampleServer::SQLite, true, "INSERT INTO \"reading\" (\"n\") VALUES (11); DELETE FROM \"reading\" WHERE \"n\" = 11;", nullptr},
+    {TExampleServer::SQLite, false, "SELECT \"n\" FROM \"reading\" ORDER BY \"n\";", "9,10"},
+    {TExampleServer::SQLite, false, "SELECT typeof(\"n\"), typeof(\"flag\") FROM \"reading\" ORDER BY \"id\";",
+     "integer|integer,integer|integer"},
+    {TExampleServer::SQLite, false, "SELECT COUNT(*) FROM \"reading\" WHERE \"s\" = 'ABC';", "1"},
+    {TExampleServer::SQLite, false, "SELECT COUNT(*) FROM \"reading\" WHERE \"code\" = 'r';", "1"},
+    {TExampleServer::SQLite, false, "INSERT INTO \"reading\" (\"n\") VALUES (12); SELECT \"id\" FROM \"reading\" WHERE \"n\" = 12;",
+     "4"},
+    {TExampleServer::SQLite, false, "INSERT INTO \"orders\" (\"customer_id\", \"qty\") VALUES (1, 5); DELETE FROM \"orders\" WHERE \"qty\" = 5;"
+     " INSERT INTO \"orders\" (\"customer_id\", \"qty\") VALUES (1, 6); SELECT \"id\" FROM \"orders\" WHERE \"qty\" = 6;",
+     "13"},
+};
+const TAlterCase kAppCases[] = {
+    {"UpgradeApp", UpgradeApp, false, AppTables, false, nullptr, kUpgradeProbes},
+};
+
+// Two foreign keys the model leaves unnamed that begin with the same
+// column: the server makes one index, named after the column, for both
+// (over the longer key's columns), and refuses to drop it while either
+// key stands.  branch (land, code) refers to area, branch (land) to land.
+void SharedKeyIndex(TAlterModel &b, TExampleServer)
+{
+    TEntity *land = b.Table(QStringLiteral("land"));
+    TAttribute *landCode = b.Column(*land, QStringLiteral("code"), "VARCHAR", 5, 0, true);
+    TEntity *area = b.Table(QStringLiteral("area"));
+    b.Column(*area, QStringLiteral("land"), "VARCHAR", 5, 0, true);
+    b.Column(*area, QStringLiteral("code"), "VARCHAR", 5, 0, true);
+    TEntity *branch = b.Table(QStringLiteral("branch"));
+    b.Column(*branch, QStringLiteral("id"), "INTEGER", 0, 0, true);
+    TRelace *toArea = b.m.AddRelation(area->ID(), branch->ID(), RelationCode::NonIdentifying);
+    toArea->SetName(QStringLiteral("rel_branch_area"));
+    toArea->FKCONSTRAINT.clear();
+    TRelace *toLand = b.m.AddRelation(land->ID(), branch->ID(), RelationCode::NonIdentifying);
+    toLand->SetName(QStringLiteral("rel_branch_land"));
+    toLand->FKCONSTRAINT.clear();
+    // The key to land takes branch's land column instead of a column of its own.
+    const int own = b.m.FindMigratedAttribute(landCode->ID(), toLand->ID(), branch->ID());
+    if (own < 0)
+        throw std::runtime_error("key not migrated");
+    b.m.Attributes.RemoveById(b.m.Attributes.Item(own)->ID());
+    b.Attr(QStringLiteral("branch"), QStringLiteral("land"))->AddExtraFkSource(landCode->ID(), toLand->ID(), land->ID());
+}
+void DropLandKey(TAlterModel &b, TExampleServer)
+{
+    TRelace *r = b.Relation(QStringLiteral("rel_branch_land"));
+    b.Attr(QStringLiteral("branch"), QStringLiteral("land"))
+        ->RemoveFkSource(b.Attr(QStringLiteral("land"), QStringLiteral("code"))->ID(), r->ID(), r->PARENTENTITYID);
+    b.m.Relations.RemoveById(r->ID());
+}
+void DropAreaKey(TAlterModel &b, TExampleServer)
+{
+    TRelace *r = b.Relation(QStringLiteral("rel_branch_area"));
+    b.Attr(QStringLiteral("branch"), QStringLiteral("land"))
+        ->RemoveFkSource(b.Attr(QStringLiteral("area"), QStringLiteral("land"))->ID(), r->ID(), r->PARENTENTITYID);
+    TAttribute *code = b.Attr(QStringLiteral("branch"), QStringLiteral("code"));
+    code->ClearFkSources();
+    code->Imported = false;
+    b.m.Relations.RemoveById(r->ID());
+}
+// The index the key that stays needs, over its columns.
+constexpr const char *kBranchLandIndex = "SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM information_schema.STATISTICS"
+                                         " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'branch' AND INDEX_NAME = 'land';";
+const TProbe kAreaKeyStays[] = {{TExampleServer::MariaDB, false, kBranchLandIndex, "land,code"}};
+const TProbe kLandKeyStays[] = {{TExampleServer::MariaDB, false, kBranchLandIndex, "land"}};
+const TAlterCase kSharedKeyIndexCases[] = {
+    {"DropKeySharingIndexShort", DropLandKey, false, SharedKeyIndex, false, nullptr, kAreaKeyStays},
+    {"DropKeySharingIndexLong", DropAreaKey, false, SharedKeyIndex, false, nullptr, kLandKeyStays},
+};
+
+// A key column the model leaves nullable: Firebird refuses to add a
+// primary key over a column without NOT NULL.
+void KeyOverNullableColumn(TAlterModel &b, TExampleServer)
+{
+    b.Attr(QStringLiteral("product"), QStringLiteral("title"))->SetPK(true);
+}
+const TAlterCase kNullableKeyCases[] = {
+    {"KeyOverNullableColumn", KeyOverNullableColumn},
+};
+
 const TAlterCase kSequenceCases[] = {
     {"AddSequence", AddSequence},
     {"DropSequence", AddSequence, true},
@@ -739,6 +968,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     ASSERT_TRUE(created.Ok) << created.Error.toStdString() << "\n" << fromScript.toStdString();
     const TSqlResult filled = db1.Run(InsertRows(from, server));
     ASSERT_TRUE(filled.Ok) << filled.Error.toStdString();
+    RunProbes(db1, server, c.probes, true);
 
     TProjZmeny changes;
     changes.NewModel = &to;
@@ -787,7 +1017,15 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     const QString toScript = GenerateOrFail(to, options);
     const TSqlResult fresh = db2.Run(toScript);
     ASSERT_TRUE(fresh.Ok) << fresh.Error.toStdString() << "\n" << toScript.toStdString();
-    const TCatalogFacts migrated = ReadCatalog(db1), generated = ReadCatalog(db2);
+    TCatalogFacts migrated = ReadCatalog(db1), generated = ReadCatalog(db2);
+    // MariaDB numbers the foreign keys it names (table_ibfk_N) in the order
+    // they were made: a database that dropped one keeps the numbers of the
+    // others, where a database made anew counts from 1.
+    static const QRegularExpression serverNumber(QStringLiteral("^(fk \\S+_ibfk_)\\d+ "));
+    for (QStringList *facts : {&migrated.Facts, &generated.Facts}) {
+        facts->replaceInStrings(serverNumber, QStringLiteral("\\1N "));
+        facts->sort();
+    }
     ASSERT_TRUE(migrated.Error.isEmpty() && generated.Error.isEmpty()) << migrated.Error.toStdString() << generated.Error.toStdString();
     EXPECT_EQ(migrated.Facts, generated.Facts) << alter.toStdString();
     // Defaults, checks, views, routines and domains, which the facts above
@@ -833,6 +1071,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
         ASSERT_TRUE(check.Ok) << check.Error.toStdString();
         EXPECT_EQ(check.Rows, QStringList{QStringLiteral("ok")});
     }
+    RunProbes(db1, server, c.probes, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangeKinds, AlterScriptOnServer,
@@ -1045,6 +1284,25 @@ const TAlterCase kServerNamedKeyCases[] = {
     {"DropServerNamedKey", DropCompositeKey, false, ServerNamedCompositeKey},
 };
 
+// The types, collations, numbering and column places that application
+// schemas rely on, on the servers whose columns carry them.
+INSTANTIATE_TEST_SUITE_P(AppSchemas, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::MariaDB, TExampleServer::SQLite),
+                                            ::testing::ValuesIn(kAppCases)),
+                         AlterParamName);
+
+// MariaDB makes one index for foreign keys that begin with the same column.
+INSTANTIATE_TEST_SUITE_P(SharedKeyIndexes, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::MariaDB), ::testing::ValuesIn(kSharedKeyIndexCases)),
+                         AlterParamName);
+
+// Firebird refuses a key over a nullable column; PostgreSQL makes the
+// column NOT NULL itself.
+INSTANTIATE_TEST_SUITE_P(NullableKeys, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::Firebird),
+                                            ::testing::ValuesIn(kNullableKeyCases)),
+                         AlterParamName);
+
 // Keys the server named: the scripts find them by the name the server
 // gives or, where it numbers them, in its catalog.
 INSTANTIATE_TEST_SUITE_P(ServerNamedKeys, AlterScriptOnServer,
@@ -1092,6 +1350,9 @@ TEST(AlterScriptText, EachCaseWritesTheScriptRecordedForIt)
         {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kTableCheckCases},
         {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kSequenceCases},
         {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kDomainCases},
+        {{TExampleServer::MariaDB, TExampleServer::SQLite}, kAppCases},
+        {{TExampleServer::MariaDB}, kSharedKeyIndexCases},
+        {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kNullableKeyCases},
     };
     const bool record = qEnvironmentVariableIntValue("BRINDLE_RECORD_ALTER_SCRIPTS") == 1;
     const QDir folder(QStringLiteral(BRINDLE_TEST_DATA "/alter"));

@@ -21,6 +21,8 @@
 #include "model/struct_index.h"
 #include "model/struct_trigger.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -132,7 +134,7 @@ TEST_F(PostgreSqlDocumentStore, DropThenCreateRunsTwiceAndHoldsTheModel)
         EXPECT_TRUE(catalog.Facts.contains(QString::fromLatin1(fact)))
             << fact << "\nnot among:\n  " << catalog.Facts.join(QStringLiteral("\n  ")).toStdString();
 
-    const TCatalogFacts detail = ReadCatalogDetail(*db);
+    const TCatalogFacts detail = ReadCatalogDetails(*db, TDetails::All);
     ASSERT_TRUE(detail.Error.isEmpty()) << detail.Error.toStdString();
     const QStringList wanted{
         QStringLiteral("indexdef document.ix_document_body: CREATE INDEX ix_document_body ON public.document USING gin (body)"),
@@ -141,11 +143,13 @@ TEST_F(PostgreSqlDocumentStore, DropThenCreateRunsTwiceAndHoldsTheModel)
         QStringLiteral("storage document: fillfactor=70"),
         QStringLiteral("storage document.ix_document_title: fillfactor=90"),
         QStringLiteral("storage document.ix_document_tags: fastupdate=off"),
-        QStringLiteral("view v_document"),
     };
     for (const QString &fact : wanted)
         EXPECT_TRUE(detail.Facts.contains(fact)) << fact.toStdString() << "\nnot among:\n  "
                                                  << detail.Facts.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(std::any_of(detail.Facts.begin(), detail.Facts.end(),
+                            [](const QString &f) { return f.startsWith(QLatin1String("view v_document: ")); }))
+        << detail.Facts.join(QStringLiteral("\n  ")).toStdString();
 }
 
 TEST_F(PostgreSqlDocumentStore, RowsGoInThroughTheViewAndTheFullTextIndexFindsThem)

@@ -521,8 +521,8 @@ const std::vector<TPropertyRow> &PropertyRows()
          Cannot("the definition declares no user data types for dictionary types", "lUserTypeDomainSupp")},
 
         // ---- code
-        {"view", [](F &f) { f.View(); }, Holds("^view v_child$", "lViewsSupp"), Holds("^view v_child$", "lViewsSupp"),
-         Holds("^view v_child$", "lViewsSupp"), Holds("^view v_child$", "lViewsSupp")},
+        {"view", [](F &f) { f.View(); }, Holds("^view v_child: ", "lViewsSupp"), Holds("^view v_child: ", "lViewsSupp"),
+         Holds("^view v_child: ", "lViewsSupp"), Holds("^view v_child: ", "lViewsSupp")},
         {"trigger of a table",
          [](F &f) {
              QString source;
@@ -580,8 +580,8 @@ const std::vector<TPropertyRow> &PropertyRows()
          },
          Holds("^trigger v_child\\.tr_v_child$", "lTriggerSupp"), Holds("^trigger child\\.tr_v_child$", "lTriggerSupp"),
          Holds("^trigger v_child\\.tr_v_child$", "lTriggerSupp"), Holds("^trigger v_child\\.tr_v_child$", "lTriggerSupp")},
-        {"procedure", [](F &f) { f.Procedure(); }, Holds("^routine p_child$", "lProceduresSupp"),
-         Holds("^routine p_child$", "lProceduresSupp"), Holds("^routine p_child$", "lProceduresSupp"),
+        {"procedure", [](F &f) { f.Procedure(); }, Holds("^routine p_child: ", "lProceduresSupp"),
+         Holds("^routine p_child: ", "lProceduresSupp"), Holds("^routine p_child: ", "lProceduresSupp"),
          Cannot("SQLite has no stored procedures", "lProceduresSupp")},
         {"sequence",
          [](F &f) {
@@ -590,7 +590,7 @@ const std::vector<TPropertyRow> &PropertyRows()
              t->SetName(QStringLiteral("s_child"));
              t->SOURCE = {QStringLiteral("CREATE SEQUENCE %1;").arg(f.Q("s_child"))};
          },
-         Holds("^sequence s_child$"), Holds("^sequence s_child$"), Holds("^sequence s_child$"),
+         Holds("^sequence s_child: "), Holds("^sequence s_child: "), Holds("^sequence s_child: "),
          Cannot("SQLite has no sequences (its definition has no such kind of text object)")},
 
         // ---- accounts
@@ -645,7 +645,7 @@ const std::vector<TPropertyRow> &PropertyRows()
 QStringList AllFacts(const TScratchDatabase &db, QString &error)
 {
     const TCatalogFacts basic = ReadCatalog(db);
-    const TCatalogFacts detail = ReadCatalogDetail(db);
+    const TCatalogFacts detail = ReadCatalogDetails(db, TDetails::All);
     error = basic.Error.isEmpty() ? detail.Error : basic.Error;
     return basic.Facts + detail.Facts;
 }
