@@ -349,10 +349,10 @@ struct TAlterCase
     TChange base = nullptr;  // made in both versions before the change
     bool keepsSequence = false;  // the sequence seq_ticket goes on from where it was
     const char *filled = nullptr;  // a column whose NULL rows all take the value anon
+    std::span<const TProbe> probes = {};
     // A statement the migrated database must take as a fresh one of the new
     // model does (both refuse it or both run it): what a check enforces.
     const char *probe = nullptr;
-    std::span<const TProbe> probes = {};
 };
 
 // The rows of a probe's statements as TProbe's answer writes them.
@@ -838,9 +838,9 @@ void ColumnToDomain(TAlterModel &b, TExampleServer) { UseDomain(b, *b.Attr(QStri
 // SQLite adds no check to a table it has made: its checks live only in
 // CREATE TABLE, so a model cannot hold one as a statement after the table.
 const TAlterCase kTableCheckCases[] = {
-    {"AddTableCheck", AddTableCheck, false, nullptr, false, nullptr, kOrdersProbe},
-    {"DropTableCheck", AddTableCheck, true, nullptr, false, nullptr, kOrdersProbe},
-    {"ChangeTableCheck", ChangeTableCheck, false, AddTableCheck, false, nullptr, kOrdersProbe},
+    {"AddTableCheck", AddTableCheck, false, nullptr, false, nullptr, {}, kOrdersProbe},
+    {"DropTableCheck", AddTableCheck, true, nullptr, false, nullptr, {}, kOrdersProbe},
+    {"ChangeTableCheck", ChangeTableCheck, false, AddTableCheck, false, nullptr, {}, kOrdersProbe},
 };
 
 const TAlterCase kDomainCases[] = {
