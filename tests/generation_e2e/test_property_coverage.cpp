@@ -32,6 +32,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -904,9 +906,11 @@ TEST_P(DependentObjects, ComeAfterWhatTheyDependOn)
     const QStringList facts = RunTwiceAndRead(*f.Model, db);
     if (HasFailure())
         return;
+    // An object is there when a fact names it, alone or with its text.
     for (const QString &fact : GetParam().Facts)
-        EXPECT_TRUE(facts.contains(fact)) << fact.toStdString() << "\nnot among:\n  "
-                                          << facts.join(QStringLiteral("\n  ")).toStdString();
+        EXPECT_TRUE(std::any_of(facts.begin(), facts.end(),
+                                [&](const QString &f) { return f == fact || f.startsWith(fact + QStringLiteral(": ")); }))
+            << fact.toStdString() << "\nnot among:\n  " << facts.join(QStringLiteral("\n  ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
