@@ -11,7 +11,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QWindow>
 
 TForm_predek::TForm_predek(QWidget *parent, const QString &section) : QDialog(parent), m_section(section)
 {
@@ -73,49 +72,6 @@ void TForm_predek::AddDialogButtons(QBoxLayout *row, QPushButton *&ok, QPushButt
     BindHelpButton(help);
 }
 
-namespace {
-
-// The frame a window manager draws around a dialog, taken from a window of
-// the program it has framed already; before there is one, room for a
-// common frame.  Only used to keep a restored dialog whole on a screen.
-QMargins likelyFrame()
-{
-    QMargins widest;
-    for (const QWindow *w : QGuiApplication::topLevelWindows()) {
-        if (!w->isVisible())
-            continue;
-        const QMargins m = w->frameMargins();
-        widest = QMargins(qMax(widest.left(), m.left()), qMax(widest.top(), m.top()), qMax(widest.right(), m.right()),
-                          qMax(widest.bottom(), m.bottom()));
-    }
-    return widest.isNull() ? QMargins(8, 32, 8, 8) : widest;
-}
-
-// The frame moved (and, if need be, shrunk) so that it lies wholly on the
-// screen it overlaps most, or on the primary screen when it is on none.
-QRect onOneScreen(QRect frame)
-{
-    const QScreen *best = QGuiApplication::primaryScreen();
-    qint64 bestArea = 0;
-    for (const QScreen *s : QGuiApplication::screens()) {
-        const QRect common = s->availableGeometry().intersected(frame);
-        const qint64 area = qint64(common.width()) * common.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = s;
-        }
-    }
-    if (!best)
-        return frame;
-    const QRect room = best->availableGeometry();
-    frame.setSize(frame.size().boundedTo(room.size()));
-    frame.moveLeft(qBound(room.left(), frame.left(), room.right() - frame.width() + 1));
-    frame.moveTop(qBound(room.top(), frame.top(), room.bottom() - frame.height() + 1));
-    return frame;
-}
-
-} // namespace
-
 void TForm_predek::RestorePlacement()
 {
     if (m_section.isEmpty())
@@ -123,16 +79,16 @@ void TForm_predek::RestorePlacement()
     auto settings = editorEnvironment().OpenSettings();
     settings->beginGroup(PlacementGroup(*settings, m_section));
     if (settings->contains(QStringLiteral("Width"))) {
-        // The dialog's own rectangle, without the frame: setGeometry()
-        // puts the inside of the window where it was and leaves the frame
-        // to the window manager, so nothing is counted twice (saving the
-        // frame's corner and moving the frame there let each manager's
-        // title bar shift the dialog at every opening).
-        const QRect inner(settings->value(QStringLiteral("Left")).toInt(), settings->value(QStringLiteral("Top")).toInt(),
-                          settings->value(QStringLiteral("Width")).toInt(), settings->value(QStringLiteral("Height")).toInt());
-        if (inner.width() > 0 && inner.height() > 0) {
-            const QMargins m = likelyFrame();
-            setGeometry(onOneScreen(inner.marginsAdded(m)).marginsRemoved(m));
+        QRect r(settings->value(QStringLiteral("Left")).toInt(), settings->value(QStringLiteral("Top")).toInt(),
+                settings->value(QStringLiteral("Width")).toInt(), settings->value(QStringLiteral("Height")).toInt());
+        if (r.width() > 0 && r.height() > 0) {
+            // A placement on a screen that is gone comes back on this one.
+            bool visible = false;
+            for (const QScreen *s : QGuiApplication::screens())
+                visible = visible || s->availableGeometry().intersects(r);
+            if (visible)
+                move(r.topLeft());
+            resize(r.size());
         }
     }
     if (m_pages) {
@@ -152,11 +108,10 @@ void TForm_predek::SavePlacement()
         return;
     auto settings = editorEnvironment().OpenSettings();
     settings->beginGroup(PlacementGroup(*settings, m_section));
-    const QRect inner = geometry();
-    settings->setValue(QStringLiteral("Left"), inner.x());
-    settings->setValue(QStringLiteral("Top"), inner.y());
-    settings->setValue(QStringLiteral("Width"), inner.width());
-    settings->setValue(QStringLiteral("Height"), inner.height());
+    settings->setValue(QStringLiteral("Left"), x());
+    settings->setValue(QStringLiteral("Top"), y());
+    settings->setValue(QStringLiteral("Width"), width());
+    settings->setValue(QStringLiteral("Height"), height());
     if (m_pages)
         settings->setValue(QStringLiteral("ActivePage"), m_pages->currentIndex());
     SavePlacementValues(*settings);

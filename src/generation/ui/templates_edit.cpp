@@ -4,6 +4,7 @@
 // templates_edit_lists.cpp.
 
 #include "templates_edit.h"
+#include "tool_row.h"
 
 #include "document/ModelDefs.h"
 #include "document/model.h"
@@ -145,11 +146,7 @@ void TF_view_sablony::createControls()
 
     auto *tools = new QHBoxLayout;
     auto button = [this, tools](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        tools->addWidget(b);
+        AddToolButton(this, tools, b, name, text, hint);
     };
     button(sb_ok, "sb_ok", QStringLiteral("OK"), QStringLiteral("OK"));
     button(sb_cancel, "sb_cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel"));

@@ -1,4 +1,5 @@
 #include "templates_export.h"
+#include "tool_row.h"
 
 #include "document/DefinitionStore.h"
 #include "document/model.h"
@@ -78,11 +79,7 @@ Tf_sablony_export::Tf_sablony_export(QWidget *owner, TPackage *package, TModel &
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QHBoxLayout;
     auto button = [this, tools](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        tools->addWidget(b);
+        AddToolButton(this, tools, b, name, text, hint);
     };
     button(SpeedButton1, "SpeedButton1", QStringLiteral("Export"), QStringLiteral("Export"));
     button(sb_select, "sb_select", QStringLiteral("V"), QStringLiteral("Vybrat vše"));

@@ -1,4 +1,5 @@
 #include "templates_import.h"
+#include "tool_row.h"
 
 #include "document/ModelDefs.h"
 #include "document/model.h"
@@ -122,11 +123,7 @@ Tf_sablony_import::Tf_sablony_import(QWidget *owner, TTempList *workingEditors, 
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QHBoxLayout;
     auto button = [this, tools](QToolButton *&b, const char *name, const QString &text) {
-        b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(text);
-        tools->addWidget(b);
+        AddToolButton(this, tools, b, name, text, text);
     };
     button(sb_load, "sb_load", QStringLiteral("Načíst"));
     button(sb_run, "sb_run", QStringLiteral("Import"));
