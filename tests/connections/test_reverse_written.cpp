@@ -781,9 +781,9 @@ const TModelLimit ModelLimits[] = {
      "the schemas of the domains it uses are gone from types and texts",
      TExampleServer::PostgreSQL, nullptr, true, "\\b(app|booking|common)\\.", ""},
     {"No schemas: a domain of another schema comes into the one schema with the columns that use it",
-     TExampleServer::PostgreSQL, "booking", false, "^domain (phone|percent): .*", ""},
+     TExampleServer::PostgreSQL, "booking", false, "^domain (phone|percent)(: | not null$).*", ""},
     {"No schemas: a domain of another schema comes into the one schema with the columns that use it",
-     TExampleServer::PostgreSQL, "cases", false, "^domain percent: .*", ""},
+     TExampleServer::PostgreSQL, "cases", false, "^domain percent(: | not null$).*", ""},
     {"No schemas: a domain of another schema whose name the read schema's own domain holds gives its columns its base "
      "type",
      TExampleServer::PostgreSQL, "cases", true, "^(column discount\\.other_code) code ", "\\1 character varying(10) "},
