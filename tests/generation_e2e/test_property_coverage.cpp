@@ -917,7 +917,7 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, DependentObjects,
     ::testing::Values(
         TDependentObjects{TServerKind::PostgreSQL,
-                          {QStringLiteral("domain d_mood: mood default"), QStringLiteral("column parent.feeling d_mood NULL"),
+                          {QStringLiteral("domain d_mood: mood default check"), QStringLiteral("column parent.feeling d_mood NULL"),
                            QStringLiteral("sequence s_parent"), QStringLiteral("routine fn_label"),
                            QStringLiteral("view v_child"), QStringLiteral("trigger v_child.tr_v_child")}},
         TDependentObjects{TServerKind::MariaDB,
