@@ -74,7 +74,7 @@ Facts.prototype.relationsOf = function (entityId) {
 Facts.prototype.tableForeignKeys = function (entity) {
   var rels = this.relationsOf(entity.ID), parts = [];
   for (var c = 0; c < rels.length; c++) {
-    var r = this.sideOf(rels[c]), given = r.FKConstraint;
+    var r = this.sideOf(rels[c]), given = this.fkName(r, rels[c]);
     if (r.Generate && !this.byTrigger(rels[c]))
       parts.push((blank(given) ? '' : 'CONSTRAINT ' + q(given) + ' ') + this.references(r, rels[c]));
   }
