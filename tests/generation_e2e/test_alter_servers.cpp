@@ -900,6 +900,26 @@ void ChangeDomainType(TAlterModel &b, TExampleServer)
 }
 void ColumnToDomain(TAlterModel &b, TExampleServer) { UseDomain(b, *b.Attr(QStringLiteral("orders"), QStringLiteral("total"))); }
 
+// A dictionary type on a server without domains: generation writes its
+// base type, default and check on each column of it, and so must a table
+// made anew.  The column of orders is made anew by a check of another.
+void AddAmountType(TAlterModel &b, TExampleServer)
+{
+    auto *d = b.m.DictTypes.AddNewItem();
+    d->SetName(QStringLiteral("Amount"));
+    d->DICTNAME = QStringLiteral("d_amount");
+    d->DATATYPEID = b.Type("DECIMAL").ID();
+    d->LENGTH = 10;
+    d->DECIMAL = 2;
+    d->DEFAULT = QStringLiteral("0");
+    d->CHECK = QStringLiteral("%value% >= 0");
+    TAttribute *discount = b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2);
+    discount->DICTTYPEID = d->ID();
+}
+const TAlterCase kDictTypeCases[] = {
+    {"DictionaryTypeInTableMadeAnew", ColumnCheck, false, AddAmountType},
+};
+
 // SQLite adds no check to a table it has made: its checks live only in
 // CREATE TABLE, so a model cannot hold one as a statement after the table.
 const TAlterCase kTableCheckCases[] = {
@@ -1400,6 +1420,11 @@ INSTANTIATE_TEST_SUITE_P(TableChecks, AlterScriptOnServer,
                                             ::testing::ValuesIn(kTableCheckCases)),
                          AlterParamName);
 
+// SQLite makes a table anew where the others alter its columns.
+INSTANTIATE_TEST_SUITE_P(DictTypesWithoutDomains, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::SQLite), ::testing::ValuesIn(kDictTypeCases)),
+                         AlterParamName);
+
 // SQLite has no sequences.
 INSTANTIATE_TEST_SUITE_P(Sequences, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
@@ -1437,6 +1462,7 @@ TEST(AlterScriptText, EachCaseWritesTheScriptRecordedForIt)
         {{TExampleServer::MariaDB, TExampleServer::SQLite}, kAppCases},
         {{TExampleServer::MariaDB}, kSharedKeyIndexCases},
         {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kNullableKeyCases},
+        {{TExampleServer::SQLite}, kDictTypeCases},
     };
     const bool record = qEnvironmentVariableIntValue("BRINDLE_RECORD_ALTER_SCRIPTS") == 1;
     const QDir folder(QStringLiteral(BRINDLE_TEST_DATA "/alter"));
