@@ -866,7 +866,8 @@ void UseDomain(TAlterModel &b, TAttribute &a)
     a.LENGTH = d.LENGTH;
     a.DECIMAL = d.DECIMAL;
 }
-void AddDomain(TAlterModel &b, TExampleServer)
+// The dictionary type Amount and the column discount of orders, not yet of it.
+std::pair<TDictType *, TAttribute *> AddAmount(TAlterModel &b)
 {
     auto *d = b.m.DictTypes.AddNewItem();
     d->SetName(QStringLiteral("Amount"));
@@ -876,8 +877,13 @@ void AddDomain(TAlterModel &b, TExampleServer)
     d->DECIMAL = 2;
     d->DEFAULT = QStringLiteral("0");
     d->CHECK = QStringLiteral("%value% >= 0");
+    return {d, b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2)};
+}
+void AddDomain(TAlterModel &b, TExampleServer)
+{
+    const auto [d, discount] = AddAmount(b);
     d->DESCRIPTION = QStringLiteral("Částka v korunách");
-    UseDomain(b, *b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2));
+    UseDomain(b, *discount);
 }
 void ChangeDomain(TAlterModel &b, TExampleServer)
 {
@@ -905,15 +911,7 @@ void ColumnToDomain(TAlterModel &b, TExampleServer) { UseDomain(b, *b.Attr(QStri
 // made anew.  The column of orders is made anew by a check of another.
 void AddAmountType(TAlterModel &b, TExampleServer)
 {
-    auto *d = b.m.DictTypes.AddNewItem();
-    d->SetName(QStringLiteral("Amount"));
-    d->DICTNAME = QStringLiteral("d_amount");
-    d->DATATYPEID = b.Type("DECIMAL").ID();
-    d->LENGTH = 10;
-    d->DECIMAL = 2;
-    d->DEFAULT = QStringLiteral("0");
-    d->CHECK = QStringLiteral("%value% >= 0");
-    TAttribute *discount = b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2);
+    const auto [d, discount] = AddAmount(b);
     discount->DICTTYPEID = d->ID();
 }
 const TAlterCase kDictTypeCases[] = {
