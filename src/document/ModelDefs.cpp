@@ -365,12 +365,18 @@ QString SqlNameDelimiter(qint32 databaseId)
     }
 }
 
+QString ConstraintName(const QString &name, const TModelDef *definition, int constraintLength)
+{
+    if (IsBlank(name))
+        return QString();
+    return definition ? definition->MakeValidConstraintName(name, constraintLength) : name;
+}
+
 QString PkConstraintName(const TEntity &entity, const TModelDef *definition, int constraintLength)
 {
     if (IsBlank(entity.PKCONSTRAINT))
         return QString();
-    const QString name = entity.ExpandNameMacros(entity.PKCONSTRAINT);
-    return definition ? definition->MakeValidConstraintName(name, constraintLength) : name;
+    return ConstraintName(entity.ExpandNameMacros(entity.PKCONSTRAINT), definition, constraintLength);
 }
 QString TModelDef::MakeValidDictTypeName(const QString &name) const { return makeValidName(name, MaxLengthColName); }
 QString TModelDef::MakeValidAlterKeyName(const QString &name) const { return makeValidName(name, MaxLengthColName); }

@@ -192,6 +192,14 @@ private:
 // What the SQL of the definition with the ID puts around a name.
 QString SqlNameDelimiter(qint32 databaseId);
 
+// A constraint's name as generation writes it and the ALTER script drops,
+// adds and renames it: the name (its macros already expanded) made a valid
+// constraint name of the definition, cut to constraintLength; empty for a
+// blank one.  Every constraint name of both goes through it, so that a
+// later script finds the constraint under the name the server holds.
+// Without a definition the name as it stands.
+QString ConstraintName(const QString &name, const TModelDef *definition, int constraintLength);
+
 // The name of the entity's primary-key constraint as generation writes it
 // and the ALTER script drops and adds it: its name macros expanded, made a
 // valid constraint name of the definition (cut to constraintLength); empty

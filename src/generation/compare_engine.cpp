@@ -242,6 +242,14 @@ const TModel *ModelOf(const TProjZmenaPredek &c, bool newSide)
     return c.Owner ? (newSide ? c.Owner->NewModel : c.Owner->OldModel) : nullptr;
 }
 
+// A constraint name of the model as generation writes it (its macros
+// already expanded); as it stands without a model.
+QString ConstraintNameIn(const TModel *m, const QString &name)
+{
+    const TModelDef *definition = m ? m->Definition : nullptr;
+    return ConstraintName(name, definition, definition ? definition->GetConstraintLength() : 0);
+}
+
 // The data type of the attribute in its model, without the error box the
 // model's lookup shows for an attribute of no type.
 const TDataType *TypeOf(const TModel *m, const TAttribute &a)
@@ -509,16 +517,21 @@ void TProjZmenaEntita::RegisterMembers(TMemberRegistrar &reg)
         r = names[index];
     });
     // The side's primary-key constraint name as generation writes it; empty
-    // where the server names the key.
+    // where the server names the key: also where the model does not ask
+    // generation to name it (its "primary key as constraint" setting, which
+    // the definition must offer).
     reg.AddFunctionTyped(QStringLiteral("PKName"), {BRST_BOOL}, [](TBRAO &o, TVariant &r) {
         const auto &c = static_cast<TProjZmenaEntita &>(o);
         const bool newSide = ParamBoolean(1);
         const TBase *side = newSide ? c.NewObject : c.OldObject;
         const TModel *m = ModelOf(c, newSide);
+        if (!side || (m && !(m->LPKASCONSTRAINTGENER && m->GetConstraintPkSupp()))) {
+            r = QString();
+            return;
+        }
         const TModelDef *definition = m ? m->Definition : nullptr;
-        r = side ? PkConstraintName(static_cast<const TEntity &>(*side), definition,
-                                    definition ? definition->GetConstraintLength() : 0)
-                 : QString();
+        r = PkConstraintName(static_cast<const TEntity &>(*side), definition,
+                             definition ? definition->GetConstraintLength() : 0);
     });
 }
 
@@ -610,6 +623,21 @@ void TProjZmenaRelace::RegisterMembers(TMemberRegistrar &reg)
                          [pairAt](TBRAO &o, TVariant &r) { r = pairAt(o).Parent; });
     reg.AddFunctionTyped(QStringLiteral("ByTriggers"), {BRST_BOOL},
                          [self](TBRAO &o, TVariant &r) { r = self(o).ByTriggers(ParamBoolean(1)); });
+    // The side's foreign-key constraint name as generation writes it; empty
+    // where the server names the key: also where the model does not ask
+    // generation to name it (its "foreign key as constraint" setting, which
+    // the definition must offer).
+    reg.AddFunctionTyped(QStringLiteral("FKName"), {BRST_BOOL}, [self](TBRAO &o, TVariant &r) {
+        const TProjZmenaRelace &c = self(o);
+        const bool newSide = ParamBoolean(1);
+        const TBase *side = newSide ? c.NewObject : c.OldObject;
+        const TModel *m = ModelOf(c, newSide);
+        if (!side || (m && !(m->LFKASCONSTRAINTGENER && m->GetConstraintFkSupp()))) {
+            r = QString();
+            return;
+        }
+        r = ConstraintNameIn(m, static_cast<const TRelace &>(*side).ExpandedFKConstraint());
+    });
 }
 
 const std::vector<TProjZmenaRelace::TKeyPair> &TProjZmenaRelace::KeyPairs(bool newSide) const
@@ -833,5 +861,11 @@ void TProjZmeny::RegisterMembers(TMemberRegistrar &reg)
     }
     reg.AddFunctionTyped(QStringLiteral("ChangedEntityIndex"), {BRST_BOOL, BRST_INT}, [](TBRAO &o, TVariant &r) {
         r = static_cast<TProjZmeny &>(o).EntityChangeIndex(ParamBoolean(1), ParamInteger(2));
+    });
+    // A constraint name of the side's model (an alternate key's, a column's
+    // check or unique key: their macros expanded) as generation writes it.
+    reg.AddFunctionTyped(QStringLiteral("ConstraintName"), {BRST_BOOL, BRST_STRING}, [](TBRAO &o, TVariant &r) {
+        const auto &c = static_cast<TProjZmeny &>(o);
+        r = ConstraintNameIn(ParamBoolean(1) ? c.NewModel : c.OldModel, ParamString(2));
     });
 }

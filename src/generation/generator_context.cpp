@@ -183,7 +183,7 @@ QString TGeneratorContext::TData::validConstraintName(const QString &name) const
     // The limit is a definition variable found by name: looked up once a run.
     if (!constraintLength)
         constraintLength = model->Definition->GetConstraintLength();
-    return model->Definition->MakeValidConstraintName(name, *constraintLength);
+    return ConstraintName(name, model->Definition, *constraintLength);
 }
 
 QString TGeneratorContext::TData::pkConstraintName(const TEntity &e) const

@@ -50,22 +50,22 @@ Facts.prototype.columnSql = function (attr, table, restated) {
   if (this.numbered(attr)) sql += ' AUTO_INCREMENT';
   var def = this.defaultOf(attr);
   if (!blank(def)) sql += ' DEFAULT ' + def;
-  if (attr.Unique && !restated && blank(attr.UniqueConstraint)) sql += ' UNIQUE';
+  if (attr.Unique && !restated && blank(this.uniqueName(attr))) sql += ' UNIQUE';
   if (!blank(attr.Description)) sql += ' COMMENT ' + lit(attr.Description);
   var check = this.checkOf(attr);
-  if (!blank(check) && !restated && blank(attr.CheckConstraint)) sql += ' CHECK (' + check + ')';
+  if (!blank(check) && !restated && blank(this.checkName(attr))) sql += ' CHECK (' + check + ')';
   return sql;
 };
 // The server names a column's own unique key and check after the column;
 // generation writes a named one as a constraint of the table.
-function uniqueName(attr) { return blank(attr.UniqueConstraint) ? attr.ColName : attr.UniqueConstraint; }
-function checkName(attr) { return blank(attr.CheckConstraint) ? attr.ColName : attr.CheckConstraint; }
+Facts.prototype.uniqueKeyName = function (attr) { var name = this.uniqueName(attr); return blank(name) ? attr.ColName : name; };
+Facts.prototype.checkKeyName = function (attr) { var name = this.checkName(attr); return blank(name) ? attr.ColName : name; };
 Facts.prototype.namedConstraints = function (attr) {
-  var parts = [], check = this.checkOf(attr);
-  if (attr.Unique && !blank(attr.UniqueConstraint))
-    parts.push('CONSTRAINT ' + q(attr.UniqueConstraint) + ' UNIQUE (' + q(attr.ColName) + ')');
-  if (!blank(check) && !blank(attr.CheckConstraint))
-    parts.push('CONSTRAINT ' + q(attr.CheckConstraint) + ' CHECK (' + check + ')');
+  var parts = [], check = this.checkOf(attr), name;
+  if (attr.Unique && !blank(name = this.uniqueName(attr)))
+    parts.push('CONSTRAINT ' + q(name) + ' UNIQUE (' + q(attr.ColName) + ')');
+  if (!blank(check) && !blank(name = this.checkName(attr)))
+    parts.push('CONSTRAINT ' + q(name) + ' CHECK (' + check + ')');
   return parts;
 };
 // A new column goes where the new model has it: after the column before
@@ -94,10 +94,7 @@ Server.renameTableSql = function (from, to) { return 'RENAME TABLE ' + q(from) +
 // Every primary key is named PRIMARY.
 Facts.prototype.pkName = function () { return ''; };
 Facts.prototype.dropPkSql = function (entity, table) { return 'ALTER TABLE ' + q(table) + ' DROP PRIMARY KEY;'; };
-Facts.prototype.addKeySql = function (key, table) {
-  return 'ALTER TABLE ' + q(table) + ' ADD CONSTRAINT ' + q(key.AlterKeyName) + ' UNIQUE (' + this.keyColumns(key) + ');';
-};
-Facts.prototype.dropKeySql = function (key, table) { return 'ALTER TABLE ' + q(table) + ' DROP INDEX IF EXISTS ' + q(key.AlterKeyName) + ';'; };
+Facts.prototype.dropKeySql = function (key, table) { return 'ALTER TABLE ' + q(table) + ' DROP INDEX IF EXISTS ' + q(this.keyName(key)) + ';'; };
 Facts.prototype.indexSql = function (index, table) {
   if (index.ExprType) return '-- ' + index.Name + ': the server has no expression indexes';
   return 'CREATE ' + (index.Unique ? 'UNIQUE ' : '') + 'INDEX ' + q(index.Name) + ' ON ' + q(table) + ' (' + this.indexColumns(index) + ');';
@@ -112,14 +109,14 @@ Server.tableComment = function (entity, table, oldEntity) {
 Server.changeColumn = function (t, oa, na) {
   var alter = t.alter;
   var oldCheck = OLD.checkOf(oa).split(q(oa.ColName)).join(q(na.ColName));
-  var checkChanged = oldCheck != NEW.checkOf(na) || checkName(oa) != checkName(na);
-  var uniqueChanged = oa.Unique != na.Unique || (na.Unique && uniqueName(oa) != uniqueName(na));
-  if (checkChanged && !blank(oldCheck)) emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(checkName(oa)) + ';');
-  if (uniqueChanged && oa.Unique) emit(alter + 'DROP INDEX IF EXISTS ' + q(uniqueName(oa)) + ';');
+  var checkChanged = oldCheck != NEW.checkOf(na) || OLD.checkKeyName(oa) != NEW.checkKeyName(na);
+  var uniqueChanged = oa.Unique != na.Unique || (na.Unique && OLD.uniqueKeyName(oa) != NEW.uniqueKeyName(na));
+  if (checkChanged && !blank(oldCheck)) emit(alter + 'DROP CONSTRAINT IF EXISTS ' + q(OLD.checkKeyName(oa)) + ';');
+  if (uniqueChanged && oa.Unique) emit(alter + 'DROP INDEX IF EXISTS ' + q(OLD.uniqueKeyName(oa)) + ';');
   emit(alter + 'CHANGE COLUMN ' + q(oa.ColName) + ' ' + NEW.columnSql(na, t.table, true) + ';');
   if (checkChanged && !blank(NEW.checkOf(na)))
-    t.later.push(alter + 'ADD CONSTRAINT ' + q(checkName(na)) + ' CHECK (' + NEW.checkOf(na) + ');');
-  if (uniqueChanged && na.Unique) t.later.push(alter + 'ADD CONSTRAINT ' + q(uniqueName(na)) + ' UNIQUE (' + q(na.ColName) + ');');
+    t.later.push(alter + 'ADD CONSTRAINT ' + q(NEW.checkKeyName(na)) + ' CHECK (' + NEW.checkOf(na) + ');');
+  if (uniqueChanged && na.Unique) t.later.push(alter + 'ADD CONSTRAINT ' + q(NEW.uniqueKeyName(na)) + ' UNIQUE (' + q(na.ColName) + ');');
 };
 
 // ---- foreign keys.  Drops the key and the index the server made for it.
@@ -128,7 +125,7 @@ Server.changeColumn = function (t, oa, na) {
 // generation declares them); its index was named after its first column,
 // unless the model has an index of that name itself.
 Facts.prototype.dropFkSql = function (rel, change) {
-  var table = this.table(rel.ChildEntityId), alter = 'ALTER TABLE ' + q(table), name = this.fkName(rel);
+  var table = this.table(rel.ChildEntityId), alter = 'ALTER TABLE ' + q(table), name = this.fkName(rel, change);
   var key = this.key(change);
   if (name)
     return [alter + ' DROP FOREIGN KEY IF EXISTS ' + q(name) + ';'].concat(this.sharesIndex(rel, change)
@@ -188,7 +185,7 @@ Facts.prototype.hasIndexNamed = function (entityId, name) {
   }
   for (var j = 0, m = change.CountChangedAlterKeys; j < m; j++) {
     var ak = this.sideOf(change.ChangedAlterKeys(j));
-    if (ak && String(ak.AlterKeyName).toLowerCase() == wanted) return true;
+    if (ak && this.keyName(ak).toLowerCase() == wanted) return true;
   }
   return false;
 };

@@ -13,12 +13,9 @@ Facts.prototype.pkName = function (entity) {
   var given = this.givenPkName(entity);
   return blank(given) ? entity.TableName + '_pkey' : given;
 };
-Facts.prototype.addKeySql = function (key, table) {
-  return 'ALTER TABLE ' + q(table) + ' ADD CONSTRAINT ' + q(key.AlterKeyName) + ' UNIQUE (' + this.keyColumns(key) + ');';
-};
 Facts.prototype.indexExpression = function (index) { return '(' + index.Expression + ')'; };
 Facts.prototype.fkName = function (rel, change) {
-  var given = rel.FKConstraint;
+  var given = String(change.FKName(this.newSide));
   if (!blank(given)) return given;
   return [this.table(rel.ChildEntityId)].concat(this.key(change).child).join('_') + '_fkey';
 };

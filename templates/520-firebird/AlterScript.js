@@ -13,11 +13,23 @@ function dropNamed(alter, name, what) {
   notes.push('-- ' + what + ' has no name in the model: drop it by hand.');
   return '';
 }
+// A primary key generation leaves unnamed was named by the server
+// (INTEG_n): the table has one, found in the catalog by the table.
 Facts.prototype.dropPkSql = function (entity, table) {
-  return dropNamed('ALTER TABLE ' + q(table) + ' ', this.pkName(entity), 'The primary key of ' + entity.TableName);
+  var name = this.pkName(entity);
+  if (!blank(name)) return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT ' + q(name) + ';';
+  return 'SET TERM ^ ;\nEXECUTE BLOCK AS\n  DECLARE c VARCHAR(63);\nBEGIN\n'
+    + '  SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS\n'
+    + "      WHERE RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND RDB$RELATION_NAME = " + lit(table) + ' INTO :c;\n'
+    + '  IF (c IS NOT NULL) THEN\n'
+    + '    EXECUTE STATEMENT ' + lit('ALTER TABLE ' + q(table) + ' DROP CONSTRAINT "') + " || REPLACE(c, '\"', '\"\"') || '\"';\n"
+    + 'END^\nSET TERM ; ^\n'
+    // Committed, as the foreign keys' blocks are: DDL on the table after
+    // a drop the client has not committed would wait on it.
+    + 'COMMIT;';
 };
 Facts.prototype.dropKeySql = function (key, table, change) {
-  return dropNamed('ALTER TABLE ' + q(table) + ' ', key.AlterKeyName, 'Alternate key ' + change.Name);
+  return dropNamed('ALTER TABLE ' + q(table) + ' ', this.keyName(key), 'Alternate key ' + change.Name);
 };
 Facts.prototype.dropTableCheckSql = function (table, name) {
   return dropNamed('ALTER TABLE ' + q(table) + ' ', name, 'A check of table ' + table);
@@ -59,7 +71,7 @@ Facts.prototype.codeSql = function (obj) {
 // the server (INTEG_n): it is found in the catalog by its table, parent and
 // columns (in the order generation declares them).
 Facts.prototype.dropFkSql = function (rel, change) {
-  var table = this.table(rel.ChildEntityId), given = rel.FKConstraint;
+  var table = this.table(rel.ChildEntityId), given = this.fkName(rel, change);
   if (!blank(given)) return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT ' + q(given) + ';';
   var key = this.key(change);
   if (!key.child.length) return '';

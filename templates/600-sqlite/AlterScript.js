@@ -28,12 +28,15 @@ Facts.prototype.codeSql = function (obj) { return obj.Type == 1 ? null : this.co
 
 // A column's declared type decides its affinity, so the author's type text
 // (INT, BOOL, DECIMAL(10,2), with a COLLATE NOCASE) stays as generation
-// writes it, through every table made anew.
+// writes it, through every table made anew.  The server has no domains: a
+// column of a dictionary type takes the type's own type text, or its base
+// type, and its default and check, as generation writes them.
 Facts.prototype.typeOf = function (attr) {
-  if (attr.DictTypeId > 0) return q(this.dict(attr.DictTypeId).DictName);
-  var own = this.userType(attr);
+  var own = String(attr.UserDataType).replace(/^\s+|\s+$/g, '');
   return own ? own : attr.SQLDataType;
 };
+Facts.prototype.defaultOf = function (attr) { return attr.Default; };
+Facts.prototype.checkOf = function (attr) { return String(attr.Check); };
 // A key column of an "autoincrement" type is numbered by the server:
 // INTEGER PRIMARY KEY AUTOINCREMENT, the key stated with the column.
 Facts.prototype.numbered = function (attr) { return attr.PK && /autoincrement/i.test(this.typeName(attr)); };
@@ -74,7 +77,7 @@ Facts.prototype.relationsOf = function (entityId) {
 Facts.prototype.tableForeignKeys = function (entity) {
   var rels = this.relationsOf(entity.ID), parts = [];
   for (var c = 0; c < rels.length; c++) {
-    var r = this.sideOf(rels[c]), given = r.FKConstraint;
+    var r = this.sideOf(rels[c]), given = this.fkName(r, rels[c]);
     if (r.Generate && !this.byTrigger(rels[c]))
       parts.push((blank(given) ? '' : 'CONSTRAINT ' + q(given) + ' ') + this.references(r, rels[c]));
   }

@@ -179,6 +179,16 @@ Facts.prototype.addPkSql = function (entity, table) { return 'ALTER TABLE ' + q(
 Facts.prototype.dropPkSql = function (entity, table) {
   return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT IF EXISTS ' + q(this.pkName(entity)) + ';';
 };
+// A constraint name of the side as generation writes it (the comparison
+// asks the function generation names it by): a name it shortens or whose
+// characters it replaces is dropped, added and renamed under the name the
+// server holds.  Empty for a blank one.
+Facts.prototype.constraintName = function (name) {
+  return blank(name) ? '' : String(Changes.ConstraintName(this.newSide, name));
+};
+Facts.prototype.keyName = function (key) { return this.constraintName(key.AlterKeyName); };
+Facts.prototype.checkName = function (attr) { return this.constraintName(attr.CheckConstraint); };
+Facts.prototype.uniqueName = function (attr) { return this.constraintName(attr.UniqueConstraint); };
 Facts.prototype.keyColumns = function (key) {
   if (this.keyItems === null) {
     this.keyItems = {};
@@ -192,13 +202,14 @@ Facts.prototype.keyColumns = function (key) {
   return names.join(', ');
 };
 Facts.prototype.keyClause = function (key) {
-  return (blank(key.AlterKeyName) ? '' : 'CONSTRAINT ' + q(key.AlterKeyName) + ' ') + 'UNIQUE (' + this.keyColumns(key) + ')';
+  var name = this.keyName(key);
+  return (blank(name) ? '' : 'CONSTRAINT ' + q(name) + ' ') + 'UNIQUE (' + this.keyColumns(key) + ')';
 };
 Facts.prototype.addKeySql = function (key, table) { return 'ALTER TABLE ' + q(table) + ' ADD ' + this.keyClause(key) + ';'; };
 // An alternate key's drop (the key, the table under the name it has then,
 // the key's change).
 Facts.prototype.dropKeySql = function (key, table) {
-  return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT IF EXISTS ' + q(key.AlterKeyName) + ';';
+  return 'ALTER TABLE ' + q(table) + ' DROP CONSTRAINT IF EXISTS ' + q(this.keyName(key)) + ';';
 };
 // The index's columns, each with its direction.
 Facts.prototype.indexColumns = function (index) {
@@ -234,9 +245,10 @@ Facts.prototype.columnSql = function (attr, table) {
   var def = this.defaultOf(attr);
   if (!blank(def)) sql += ' DEFAULT ' + def;
   if (this.notNull(attr)) sql += ' NOT NULL';
-  if (attr.Unique) sql += (blank(attr.UniqueConstraint) ? '' : ' CONSTRAINT ' + q(attr.UniqueConstraint)) + ' UNIQUE';
+  var name;
+  if (attr.Unique) sql += (blank(name = this.uniqueName(attr)) ? '' : ' CONSTRAINT ' + q(name)) + ' UNIQUE';
   var check = this.checkOf(attr);
-  if (!blank(check)) sql += (blank(attr.CheckConstraint) ? '' : ' CONSTRAINT ' + q(attr.CheckConstraint)) + ' CHECK (' + check + ')';
+  if (!blank(check)) sql += (blank(name = this.checkName(attr)) ? '' : ' CONSTRAINT ' + q(name)) + ' CHECK (' + check + ')';
   return sql;
 };
 // Constraints of a column that the table states apart from it.
@@ -279,11 +291,9 @@ Facts.prototype.tableSql = function (entity, name, change) {
 Facts.prototype.dropTableSql = function (entity) { return 'DROP TABLE IF EXISTS ' + q(entity.TableName) + ';'; };
 // Relations carried out by triggers are not declared as foreign keys.
 Facts.prototype.byTrigger = function (change) { return change.ByTriggers(this.newSide); };
-// The name the model gives the key; empty for a key the server names.
-Facts.prototype.fkName = function (rel) {
-  var given = rel.FKConstraint;
-  return blank(given) ? '' : given;
-};
+// The name generation gives the key (the relation, its change); empty for
+// a key the server names.
+Facts.prototype.fkName = function (rel, change) { return String(change.FKName(this.newSide)); };
 var ACTIONS = ['', 'SET NULL', 'RESTRICT', 'CASCADE', 'SET DEFAULT'];
 // The key's columns and what it refers to, quoted.
 Facts.prototype.references = function (rel, change) {
@@ -488,15 +498,15 @@ function copyRowsSql(change, into) {
 // check as it compares with the new one.
 function restateColumnConstraints(t, oa, na, oldCheck, drop) {
   var oldName = oa.ColName, col = q(na.ColName), newCheck = NEW.checkOf(na);
-  var oldConstraint = oa.CheckConstraint, newConstraint = na.CheckConstraint;
+  var oldConstraint = OLD.checkName(oa), newConstraint = NEW.checkName(na);
   if (oldCheck != newCheck || oldConstraint != newConstraint) {
     if (!blank(oldCheck)) emitAll(drop('check', oldConstraint, oldName));
     if (!blank(newCheck))
       t.later.push(t.alter + 'ADD' + (blank(newConstraint) ? '' : ' CONSTRAINT ' + q(newConstraint)) + ' CHECK (' + newCheck + ');');
   }
   var oldUnique = oa.Unique, newUnique = na.Unique;
-  oldConstraint = oa.UniqueConstraint;
-  newConstraint = na.UniqueConstraint;
+  oldConstraint = OLD.uniqueName(oa);
+  newConstraint = NEW.uniqueName(na);
   if (oldUnique != newUnique || oldConstraint != newConstraint) {
     if (oldUnique) emitAll(drop('unique', oldConstraint, oldName));
     if (newUnique)

@@ -175,6 +175,9 @@ std::unique_ptr<TModel> BuildVersionA(TExampleServer server)
     model->SetDatabaseId(ExampleDefinitionId(server));
     model->ApplyDefinitionRiDefaults();
     model->ModelGuid = QUuid::createUuid();
+    // Keys named as generation names them wherever the definition can.
+    model->LPKASCONSTRAINTGENER = model->GetConstraintPkSupp();
+    model->LFKASCONSTRAINTGENER = model->GetConstraintFkSupp();
     TAlterModel b{*model};
     TEntity *customer = b.Table(QStringLiteral("customer"));
     b.Column(*customer, QStringLiteral("id"), "INTEGER", 0, 0, true);
@@ -557,6 +560,68 @@ void ChangeTableCheck(TAlterModel &b, TExampleServer server)
     b.Entity(QStringLiteral("orders"))->USERTRIGGER = {OrdersCheck(
         server, Q(server, QStringLiteral("qty")) + QStringLiteral(" * 2 < ") + Q(server, QStringLiteral("total")) + QStringLiteral(" + 10"))};
 }
+// Constraint names that generation makes valid for the server: blanks and
+// punctuation become "_", and Firebird cuts the check's name to its 31
+// characters.  The script must drop, add and restate each under the name
+// the server holds.
+void NamesGenerationFixes(TAlterModel &b, TExampleServer)
+{
+    TAttribute *qty = b.Attr(QStringLiteral("orders"), QStringLiteral("qty"));
+    qty->CHECK = QStringLiteral("%colname% >= 0");
+    qty->CHECKCONSTRAINT = QStringLiteral("ck orders/qty: at least no pieces");
+    TAttribute *name = b.Attr(QStringLiteral("customer"), QStringLiteral("name"));
+    name->UNIQUE = true;
+    name->UNIQUECONSTRAINT = QStringLiteral("uq customer.name");
+    TAttribute *email = b.Attr(QStringLiteral("customer"), QStringLiteral("email"));
+    auto *key = b.m.AlterKeys.AddNewItem();
+    key->ENTITYID = email->ENTITYID;
+    key->SetName(QStringLiteral("ak_email"));
+    key->ALTERKEYNAME = QStringLiteral("ak customer-email");
+    auto *item = b.m.AlterKeyItems.AddNewItem();
+    item->ALTERKEYID = key->ID();
+    item->ATTRIBUTEID = email->ID();
+    b.Relation(QStringLiteral("fk_orders_customer"))->FKCONSTRAINT = QStringLiteral("fk orders->customer");
+}
+// Each of them changes: the check, the alternate key's columns, the
+// foreign key's action; the column's unique key goes.
+void NamedConstraintsChange(TAlterModel &b, TExampleServer)
+{
+    b.Attr(QStringLiteral("orders"), QStringLiteral("qty"))->CHECK = QStringLiteral("%colname% > -1");
+    b.Attr(QStringLiteral("customer"), QStringLiteral("name"))->UNIQUE = false;
+    for (TAlterKey *key : b.m.AlterKeys) {
+        auto *item = b.m.AlterKeyItems.AddNewItem();
+        item->ALTERKEYID = key->ID();
+        item->ATTRIBUTEID = b.Attr(QStringLiteral("customer"), QStringLiteral("note"))->ID();
+    }
+    b.Relation(QStringLiteral("fk_orders_customer"))->PARENTDELETEINTEGRITY = RelationCode::ActionRestrict;
+}
+// The model leaves the primary keys, or the foreign keys, for the server
+// to name, as generation then does.
+void KeysUnnamed(TAlterModel &b, TExampleServer) { b.m.LPKASCONSTRAINTGENER = false; }
+void ForeignKeysUnnamed(TAlterModel &b, TExampleServer) { b.m.LFKASCONSTRAINTGENER = false; }
+
+// SQLite's catalog keeps a constraint's name only in the text of its table,
+// which names it when the constraint is broken.
+const TProbe kFixedNamesOnSqlite[] = {
+    {TExampleServer::SQLite, false,
+     "SELECT instr(sql, '\"ck_orders_qty_at_least_no_pieces\"') > 0, instr(sql, '\"fk_orders_customer\"') > 0"
+     " FROM sqlite_master WHERE name = 'orders';",
+     "1|1"},
+    {TExampleServer::SQLite, false, "SELECT instr(sql, '\"ak_customer_email\"') > 0 FROM sqlite_master WHERE name = 'customer';", "1"},
+};
+const TProbe kUnnamedPrimaryKeyOnSqlite[] = {
+    {TExampleServer::SQLite, false, "SELECT instr(sql, 'CONSTRAINT') FROM sqlite_master WHERE name = 'product';", "0"},
+};
+const TProbe kUnnamedForeignKeyOnSqlite[] = {
+    {TExampleServer::SQLite, false, "SELECT instr(sql, 'fk_orders_customer') FROM sqlite_master WHERE name = 'orders';", "0"},
+};
+const TAlterCase kConstraintNameCases[] = {
+    {"FixedConstraintNames", NamedConstraintsChange, false, NamesGenerationFixes, false, nullptr, kFixedNamesOnSqlite},
+    {"FixedConstraintNamesBack", NamedConstraintsChange, true, NamesGenerationFixes, false, nullptr, kFixedNamesOnSqlite},
+    {"UnnamedPrimaryKey", ChangePrimaryKey, false, KeysUnnamed, false, nullptr, kUnnamedPrimaryKeyOnSqlite},
+    {"UnnamedForeignKey", ForeignKeyActions, false, ForeignKeysUnnamed, false, nullptr, kUnnamedForeignKeyOnSqlite},
+};
+
 // Refused by the first check, taken by the changed one.
 constexpr const char *kOrdersProbe = "INSERT INTO %1 (%2, %3, %4, %5) VALUES (99, 1, 5, 6);";
 
@@ -801,7 +866,8 @@ void UseDomain(TAlterModel &b, TAttribute &a)
     a.LENGTH = d.LENGTH;
     a.DECIMAL = d.DECIMAL;
 }
-void AddDomain(TAlterModel &b, TExampleServer)
+// The dictionary type Amount and the column discount of orders, not yet of it.
+std::pair<TDictType *, TAttribute *> AddAmount(TAlterModel &b)
 {
     auto *d = b.m.DictTypes.AddNewItem();
     d->SetName(QStringLiteral("Amount"));
@@ -811,8 +877,13 @@ void AddDomain(TAlterModel &b, TExampleServer)
     d->DECIMAL = 2;
     d->DEFAULT = QStringLiteral("0");
     d->CHECK = QStringLiteral("%value% >= 0");
+    return {d, b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2)};
+}
+void AddDomain(TAlterModel &b, TExampleServer)
+{
+    const auto [d, discount] = AddAmount(b);
     d->DESCRIPTION = QStringLiteral("Částka v korunách");
-    UseDomain(b, *b.Column(*b.Entity(QStringLiteral("orders")), QStringLiteral("discount"), "DECIMAL", 10, 2));
+    UseDomain(b, *discount);
 }
 void ChangeDomain(TAlterModel &b, TExampleServer)
 {
@@ -834,6 +905,18 @@ void ChangeDomainType(TAlterModel &b, TExampleServer)
             UseDomain(b, *a);
 }
 void ColumnToDomain(TAlterModel &b, TExampleServer) { UseDomain(b, *b.Attr(QStringLiteral("orders"), QStringLiteral("total"))); }
+
+// A dictionary type on a server without domains: generation writes its
+// base type, default and check on each column of it, and so must a table
+// made anew.  The column of orders is made anew by a check of another.
+void AddAmountType(TAlterModel &b, TExampleServer)
+{
+    const auto [d, discount] = AddAmount(b);
+    discount->DICTTYPEID = d->ID();
+}
+const TAlterCase kDictTypeCases[] = {
+    {"DictionaryTypeInTableMadeAnew", ColumnCheck, false, AddAmountType},
+};
 
 // SQLite adds no check to a table it has made: its checks live only in
 // CREATE TABLE, so a model cannot hold one as a statement after the table.
@@ -953,6 +1036,18 @@ TSavedAlter RunAlterScript(TProjZmeny &changes, TModel &from, TModel &to)
     return {f.readAll(), {}, log.Lines};
 }
 
+// Generation as the model asks it: every switch on but the drops and the
+// integrity triggers, the keys named only where the model names them.
+TGenerateOptions OptionsFor(const TModel &m)
+{
+    TGenerateOptions options{.Drops = false, .RiTriggers = false};
+    if (!m.LPKASCONSTRAINTGENER)
+        options.SwitchesOff << QStringLiteral("LPKASCONSTRAINT");
+    if (!m.LFKASCONSTRAINTGENER)
+        options.SwitchesOff << QStringLiteral("LFKASCONSTRAINT");
+    return options;
+}
+
 TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 {
     const auto &[server, c] = GetParam();
@@ -962,8 +1057,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
 
     TScratchDatabase db1(KindOf(server)), db2(KindOf(server));
     ASSERT_TRUE(db1.IsReady() && db2.IsReady()) << db1.Error().toStdString() << db2.Error().toStdString();
-    const TGenerateOptions options{.Drops = false, .RiTriggers = false};
-    const QString fromScript = GenerateOrFail(from, options);
+    const QString fromScript = GenerateOrFail(from, OptionsFor(from));
     const TSqlResult created = db1.Run(fromScript);
     ASSERT_TRUE(created.Ok) << created.Error.toStdString() << "\n" << fromScript.toStdString();
     const TSqlResult filled = db1.Run(InsertRows(from, server));
@@ -1014,7 +1108,7 @@ TEST_P(AlterScriptOnServer, MigratesTheOldDatabaseToTheNewModel)
     const TSqlResult altered = db1.RunFile(saved.bytes);
     ASSERT_TRUE(altered.Ok) << altered.Error.toStdString() << "\n" << alter.toStdString();
 
-    const QString toScript = GenerateOrFail(to, options);
+    const QString toScript = GenerateOrFail(to, OptionsFor(to));
     const TSqlResult fresh = db2.Run(toScript);
     ASSERT_TRUE(fresh.Ok) << fresh.Error.toStdString() << "\n" << toScript.toStdString();
     TCatalogFacts migrated = ReadCatalog(db1), generated = ReadCatalog(db2);
@@ -1216,8 +1310,8 @@ TEST(AlterScriptTransaction, AFailedRunLeavesTheDatabaseAsItWas)
                                                             }});
         TScratchDatabase db(KindOf(server));
         ASSERT_TRUE(db.IsReady()) << db.Error().toStdString();
-        const TGenerateOptions options{.Drops = false, .RiTriggers = false};
-        const TSqlResult created = db.Run(GenerateOrFail(versions.from(), options) + u'\n' + InsertRows(versions.from(), server));
+        const TSqlResult created =
+            db.Run(GenerateOrFail(versions.from(), OptionsFor(versions.from())) + u'\n' + InsertRows(versions.from(), server));
         ASSERT_TRUE(created.Ok) << created.Error.toStdString();
         const TCatalogFacts before = ReadCatalog(db);
         const QStringList emails = ColumnValues(db, server, QStringLiteral("customer"), QStringLiteral("email"), Q(server, QStringLiteral("id")));
@@ -1311,10 +1405,22 @@ INSTANTIATE_TEST_SUITE_P(ServerNamedKeys, AlterScriptOnServer,
                                             ::testing::ValuesIn(kServerNamedKeyCases)),
                          AlterParamName);
 
+// Constraint names as generation writes them, on every server.
+INSTANTIATE_TEST_SUITE_P(ConstraintNames, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
+                                                              TExampleServer::Firebird, TExampleServer::SQLite),
+                                            ::testing::ValuesIn(kConstraintNameCases)),
+                         AlterParamName);
+
 INSTANTIATE_TEST_SUITE_P(TableChecks, AlterScriptOnServer,
                          ::testing::Combine(::testing::Values(TExampleServer::PostgreSQL, TExampleServer::MariaDB,
                                                               TExampleServer::Firebird),
                                             ::testing::ValuesIn(kTableCheckCases)),
+                         AlterParamName);
+
+// SQLite makes a table anew where the others alter its columns.
+INSTANTIATE_TEST_SUITE_P(DictTypesWithoutDomains, AlterScriptOnServer,
+                         ::testing::Combine(::testing::Values(TExampleServer::SQLite), ::testing::ValuesIn(kDictTypeCases)),
                          AlterParamName);
 
 // SQLite has no sequences.
@@ -1347,12 +1453,14 @@ TEST(AlterScriptText, EachCaseWritesTheScriptRecordedForIt)
     } tables[] = {
         {all, kAlterCases},
         {all, kServerNamedKeyCases},
+        {all, kConstraintNameCases},
         {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kTableCheckCases},
         {{TExampleServer::PostgreSQL, TExampleServer::MariaDB, TExampleServer::Firebird}, kSequenceCases},
         {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kDomainCases},
         {{TExampleServer::MariaDB, TExampleServer::SQLite}, kAppCases},
         {{TExampleServer::MariaDB}, kSharedKeyIndexCases},
         {{TExampleServer::PostgreSQL, TExampleServer::Firebird}, kNullableKeyCases},
+        {{TExampleServer::SQLite}, kDictTypeCases},
     };
     const bool record = qEnvironmentVariableIntValue("BRINDLE_RECORD_ALTER_SCRIPTS") == 1;
     const QDir folder(QStringLiteral(BRINDLE_TEST_DATA "/alter"));
