@@ -26,7 +26,7 @@ bool AppendGrowingLarge(QString &out, QStringView text)
     AdviseLargePages(reinterpret_cast<char *>(grown.data_ptr().data()),
                      qint64(grown.capacity()) * qint64(sizeof(QChar)));
     // The old buffer lives until both are copied: text may be a piece of it.
-    if (!AppendWithinRoom(grown, out) || !AppendWithinRoom(grown, text))
+    if ((!out.isEmpty() && !AppendWithinRoom(grown, out)) || !AppendWithinRoom(grown, text))
         return false;
     out.swap(grown);
     return true;
