@@ -196,7 +196,10 @@ void RestartWithLargeHeapPages(char **argv)
         qunsetenv(RestartedMark);
         return;
     }
-    if (argv == nullptr || argv[0] == nullptr || !LargePagesOnRequest())
+    // A program preloaded into this one (a memory checker, a profiler, a
+    // sanitizer's runtime) started this process to watch it: a restart
+    // would leave it watching nothing.
+    if (argv == nullptr || argv[0] == nullptr || qEnvironmentVariableIsSet("LD_PRELOAD") || !LargePagesOnRequest())
         return;
     const bool hadTunables = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
     const QByteArray before = qgetenv("GLIBC_TUNABLES");

@@ -170,7 +170,9 @@ void GrowHeapInLargeSteps();
 // pages on request, the program starts itself again (same file, same
 // arguments) with the tunable added; the restarted program puts the
 // environment back as it was, so that programs it starts inherit nothing.
-// Called first thing in main; returns when there is nothing to do or the
+// Nothing is restarted under a preloaded program (a memory checker or a
+// profiler watches this process).  Called first thing in main; returns when
+// there is nothing to do or the
 // restart failed.
 void RestartWithLargeHeapPages(char **argv);
 
