@@ -35,6 +35,7 @@
 #include "large_model.h"
 
 #include "document/model_binary.h"
+#include "model/streamy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -222,6 +223,9 @@ void PeakOpen(benchmark::State &state, const char *extension)
 {
     TSharedModel &shared = SharedModel(static_cast<int>(state.range(0)));
     const QByteArray path = QFile::encodeName(shared.Path(extension));
+    // The child starts as the program starts itself: with the heap's large
+    // pages asked for (taken before the fork, which must not allocate).
+    const QByteArray tunables = TunablesWithLargeHeapPages(qgetenv("GLIBC_TUNABLES"));
     double peak = 0, base = 0, held = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         int out[2];
@@ -235,6 +239,8 @@ void PeakOpen(benchmark::State &state, const char *extension)
             close(out[0]);
             close(out[1]);
             setenv(kPeakChildVariable, path.constData(), 1);
+            if (!tunables.isEmpty())
+                setenv("GLIBC_TUNABLES", tunables.constData(), 1);
             execl("/proc/self/exe", "bench_model_files", static_cast<char *>(nullptr));
             _exit(127);
         }

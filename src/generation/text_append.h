@@ -26,28 +26,23 @@ inline bool AppendWithinRoom(QString &out, QStringView text)
     return true;
 }
 
-// Makes room for n more characters in a text of many megabytes (the
-// whole output of a large model): it doubles, and its memory is marked
-// for large pages where the system has them, since a page fault for every
-// few kilobytes written costs more than the writing.  False for a smaller
-// text, or one whose buffer is not its alone.
-bool GrowLargeText(QString &out, qsizetype n);
+// Appends text to a text of many megabytes (the whole output of a large
+// model) that has no room left: the buffer doubles, and its memory is
+// marked for large pages where the system has them, since a page fault for
+// every few kilobytes written costs more than the writing.  text may lie
+// inside out.  False for a smaller text, or one whose buffer is not its
+// alone; out is then as it was.
+bool AppendGrowingLarge(QString &out, QStringView text);
 
 inline void AppendInPlace(QString &out, QStringView text)
 {
-    if (AppendWithinRoom(out, text))
-        return;
-    if (GrowLargeText(out, text.size()) && AppendWithinRoom(out, text))
-        return;
-    out.append(text);
+    if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
+        out.append(text);
 }
 
 // The same for a QString, which operator+= may share instead of copying.
 inline void AppendInPlace(QString &out, const QString &text)
 {
-    if (AppendWithinRoom(out, text))
-        return;
-    if (GrowLargeText(out, text.size()) && AppendWithinRoom(out, text))
-        return;
-    out += text;
+    if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
+        out += text;
 }

@@ -151,6 +151,79 @@ void GrowHeapInLargeSteps()
 #endif
 }
 
+namespace {
+
+constexpr char HeapTunable[] = "glibc.malloc.hugetlb";
+// Set only between the restart and the environment being put back.
+constexpr char RestartedMark[] = "BRINDLE_LARGE_HEAP_PAGES";
+constexpr char TunablesBefore[] = "BRINDLE_TUNABLES_BEFORE";
+
+// True when the system gives large pages to memory that asks for them
+// ("always" or "madvise" chosen, not "never").
+bool LargePagesOnRequest()
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!mode.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = mode.readAll();
+    return text.contains("[always]") || text.contains("[madvise]");
+}
+
+} // namespace
+
+QByteArray TunablesWithLargeHeapPages(const QByteArray &current)
+{
+    // name=value pairs separated by colons.
+    for (const QByteArray &item : current.split(':'))
+        if (item.split('=').constFirst().trimmed() == HeapTunable)
+            return {};
+    QByteArray next = current;
+    if (!next.isEmpty() && !next.endsWith(':'))
+        next += ':';
+    return next + HeapTunable + "=1";
+}
+
+void RestartWithLargeHeapPages(char **argv)
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    if (qEnvironmentVariableIsSet(RestartedMark)) {
+        // The restarted program: the loader has read the tunables.
+        if (qEnvironmentVariableIsSet(TunablesBefore))
+            qputenv("GLIBC_TUNABLES", qgetenv(TunablesBefore));
+        else
+            qunsetenv("GLIBC_TUNABLES");
+        qunsetenv(TunablesBefore);
+        qunsetenv(RestartedMark);
+        return;
+    }
+    // A program preloaded into this one (a memory checker, a profiler, a
+    // sanitizer's runtime) started this process to watch it: a restart
+    // would leave it watching nothing.
+    if (argv == nullptr || argv[0] == nullptr || qEnvironmentVariableIsSet("LD_PRELOAD") || !LargePagesOnRequest())
+        return;
+    const bool hadTunables = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+    const QByteArray before = qgetenv("GLIBC_TUNABLES");
+    const QByteArray next = TunablesWithLargeHeapPages(before);
+    if (next.isEmpty())
+        return;
+    if (hadTunables)
+        qputenv(TunablesBefore, before);
+    qputenv("GLIBC_TUNABLES", next);
+    qputenv(RestartedMark, "1");
+    ::execv("/proc/self/exe", argv);
+    // Not restarted (the program's file replaced or gone): it runs on as it
+    // is, with the environment it was given.
+    qunsetenv(RestartedMark);
+    qunsetenv(TunablesBefore);
+    if (hadTunables)
+        qputenv("GLIBC_TUNABLES", before);
+    else
+        qunsetenv("GLIBC_TUNABLES");
+#else
+    Q_UNUSED(argv);
+#endif
+}
+
 bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error)
 {
     bytes.clear();

@@ -162,6 +162,25 @@ int UsableProcessors();
 // program starts.
 void GrowHeapInLargeSteps();
 
+// The C library's heap takes large pages only when the program is started
+// with the tunable that asks for them: without them opening a model of tens
+// of thousands of entities took one page fault for every 4 KiB of its
+// objects, more time than the reading, and every allocation missed the
+// address cache.  When the tunable is missing and the system gives large
+// pages on request, the program starts itself again (same file, same
+// arguments) with the tunable added; the restarted program puts the
+// environment back as it was, so that programs it starts inherit nothing.
+// Nothing is restarted under a preloaded program (a memory checker or a
+// profiler watches this process).  Called first thing in main; returns when
+// there is nothing to do or the
+// restart failed.
+void RestartWithLargeHeapPages(char **argv);
+
+// The tunables text with the heap's large pages asked for, keeping what is
+// set already, or an empty text when nothing needs adding (the tunable is
+// set already, whatever its value).
+QByteArray TunablesWithLargeHeapPages(const QByteArray &current);
+
 // The whole of a file open for reading, from its start, into one buffer of
 // the file's size, and what it grew by while it was read.  A file of many
 // megabytes is read in pieces on several threads at once: copying its pages

@@ -421,3 +421,37 @@ TEST(AppendInPlace, WritesOnlyABufferOfItsOwnWithRoom)
         EXPECT_EQ(QString::fromUtf16(borrowedChars), QStringLiteral("borrowed"));
     }
 }
+
+// A text of megabytes grows into a new buffer of its own: every character
+// written before the growth is kept, a piece of the text itself appended at
+// the very moment it grows is read before the old buffer goes, and a copy
+// the caller holds keeps the old characters.
+TEST(AppendInPlace, ALargeTextKeepsEveryCharacterAcrossItsGrowths)
+{
+    QString out;
+    QString expected;  // grown the ordinary way
+    QString held;
+    int growths = 0;
+    for (int i = 0; out.size() < (qsizetype(5) << 20); ++i) {
+        const QString piece = QString::number(i) + u',';
+        const qsizetype capacity = out.capacity();
+        if (out.size() + piece.size() > capacity && capacity >= (qsizetype(1) << 20)) {
+            // At the edge: the piece is taken from out's own old buffer.
+            ++growths;
+            held = out;
+            held.detach();
+            out.detach();
+            out.reserve(out.size());  // no room left at all
+            const QStringView own = QStringView(out).left(piece.size());
+            expected.append(own);
+            AppendInPlace(out, own);
+            EXPECT_EQ(QStringView(held), QStringView(out).left(held.size()));
+            continue;
+        }
+        expected.append(piece);
+        AppendInPlace(out, piece);
+    }
+    EXPECT_GE(growths, 2);
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(out.utf16()[out.size()], u'\0');
+}

@@ -473,3 +473,21 @@ TEST(ReadWholeFile, EveryByteInItsPlace)
         EXPECT_TRUE(error.isEmpty());
     }
 }
+
+// The restart for large heap pages adds its tunable to what the user set and
+// never overrides a choice of the user's, whatever its value.
+TEST(LargeHeapPages, TheTunableIsAddedToWhatIsSet)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"", "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.check=3:", "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", ""},
+        {"glibc.malloc.check=3:glibc.malloc.hugetlb=2", ""},
+        {"glibc.malloc.hugetlbx=1", "glibc.malloc.hugetlbx=1:glibc.malloc.hugetlb=1"},
+    };
+    for (const auto &[current, expected] : cases) {
+        SCOPED_TRACE(current);
+        EXPECT_EQ(TunablesWithLargeHeapPages(current), QByteArray(expected));
+    }
+}
