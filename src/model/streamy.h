@@ -172,8 +172,7 @@ void GrowHeapInLargeSteps();
 // environment back as it was, so that programs it starts inherit nothing.
 // Nothing is restarted under a preloaded program (a memory checker or a
 // profiler watches this process).  Called first thing in main; returns when
-// there is nothing to do or the
-// restart failed.
+// there is nothing to do or the restart failed.
 void RestartWithLargeHeapPages(char **argv);
 
 // The tunables text with the heap's large pages asked for, keeping what is
