@@ -70,14 +70,27 @@ Facts.prototype.namedConstraints = function (attr) {
 };
 // A new column goes where the new model has it: after the column before
 // it, or first.  The last one is simply added, at the end.
+// The server numbers a column only under a key, and the table's new primary
+// key is made after every column is in place: a numbered column added to be
+// that key comes with an index of its own, which numbers the rows the table
+// holds, and the index goes in the statement that makes the key.
+var NUMBERED_INDEX = 'brindle_numbered', numberedAdded = {};
 Facts.prototype.addColumnSql = function (attr, table) {
-  var cols = this.columns(this.entity(attr.EntityId)), place = '';
+  var entity = this.entity(attr.EntityId), cols = this.columns(entity), place = '', keyed = '';
   for (var i = 0; i < cols.length; i++)
     if (cols[i].ID == attr.ID) {
       if (i + 1 < cols.length) place = i == 0 ? ' FIRST' : ' AFTER ' + q(cols[i - 1].ColName);
       break;
     }
-  return 'ALTER TABLE ' + q(table) + ' ADD COLUMN ' + this.columnSql(attr, table) + place + ';';
+  if (this.numbered(attr) && this.pkColumns(entity).split(', ').indexOf(q(attr.ColName)) >= 0) {
+    keyed = ', ADD INDEX ' + q(NUMBERED_INDEX) + ' (' + q(attr.ColName) + ')';
+    numberedAdded[table] = true;
+  }
+  return 'ALTER TABLE ' + q(table) + ' ADD COLUMN ' + this.columnSql(attr, table) + place + keyed + ';';
+};
+Facts.prototype.addPkSql = function (entity, table) {
+  return 'ALTER TABLE ' + q(table) + ' ADD ' + this.pkClause(entity)
+    + (numberedAdded[table] ? ', DROP INDEX ' + q(NUMBERED_INDEX) : '') + ';';
 };
 // The table's storage text (engine, character set, collation and other
 // options) as generation writes it: where it names an engine or a

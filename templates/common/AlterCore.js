@@ -134,6 +134,10 @@ Facts.prototype.defaultOf = function (attr) {
 };
 // The value a column takes where it holds none: its default or, on a
 // column of a dictionary type that keeps the type's default, the type's.
+// A column the server numbers itself (an auto-increment type) takes a
+// number in every row it is added to; servers whose definitions have such
+// types say which.
+Facts.prototype.numbered = function () { return false; };
 Facts.prototype.fillValue = function (attr) {
   var value = this.defaultOf(attr);
   if (blank(value) && attr.DictTypeId > 0 && !attr.OverrideDefault) value = this.dict(attr.DictTypeId).Default;
@@ -658,7 +662,7 @@ function columnWarnings(change) {
     if (!na) dropped.push(oa);
     else if (!oa) {
       added.push(na);
-      if (na.NotNull && !NEW.fillValue(na)) {
+      if (na.NotNull && !NEW.fillValue(na) && !NEW.numbered(na)) {
         var text = 'column ' + q(na.ColName) + ' is added to ' + q(table) + ' as NOT NULL without a default: '
           + Server.notNullWithoutDefault + '.';
         emit('-- Warning: ' + text);

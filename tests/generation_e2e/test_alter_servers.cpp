@@ -773,8 +773,27 @@ const TProbe kUpgradeProbes[] = {
      " INSERT INTO \"orders\" (\"customer_id\", \"qty\") VALUES (1, 6); SELECT \"id\" FROM \"orders\" WHERE \"qty\" = 6;",
      "13"},
 };
+// A table keyed by its code gets a key the server numbers, as its first
+// column: the rows the table holds take numbers of their own, and the code
+// stays a plain column.
+void NumberedKeyAdded(TAlterModel &b, TExampleServer)
+{
+    TAttribute *code = b.Attr(QStringLiteral("product"), QStringLiteral("code"));
+    TAttribute *id = b.ColumnBefore(*code, QStringLiteral("id"), "SERIAL");
+    id->SetPK(true);
+    id->NOTNULL = true;
+    code->SetPK(false);
+}
+const TProbe kNumberedKeyProbes[] = {
+    {TExampleServer::MariaDB, false, "SELECT COUNT(DISTINCT `id`) FROM `product` WHERE `id` > 0;", "2"},
+    {TExampleServer::MariaDB, false, "INSERT INTO `product` (`code`, `title`) VALUES ('n1', 'new'); SELECT COUNT(*) FROM `product`;", "3"},
+    {TExampleServer::SQLite, false, "SELECT COUNT(DISTINCT \"id\") FROM \"product\" WHERE \"id\" > 0;", "2"},
+    {TExampleServer::SQLite, false, "INSERT INTO \"product\" (\"code\", \"title\") VALUES ('n1', 'new'); SELECT COUNT(*) FROM \"product\";",
+     "3"},
+};
 const TAlterCase kAppCases[] = {
     {"UpgradeApp", UpgradeApp, false, AppTables, false, nullptr, kUpgradeProbes},
+    {"NumberedKeyAdded", NumberedKeyAdded, false, nullptr, false, nullptr, kNumberedKeyProbes},
 };
 
 // Two foreign keys the model leaves unnamed that begin with the same
