@@ -21,6 +21,23 @@
 
 namespace {
 
+// A key attribute whose relation is gone stops a refresh of the entity's
+// keys, named in an error; the entity's own migrated keys are repaired by
+// the refresh, so only the others count.
+template <typename TAttributes>
+bool NoOrphanKeyOutside(TModel &model, const TAttributes &attributes, const TEntity &entity)
+{
+    for (const TAttribute *a : attributes) {
+        if (a->ATTRFKID == 0 || model.Relations.FindById(a->RELATIONFKID) || entity.ForeignKeyRefs.contains(a))
+            continue;
+        const auto *owner = model.Entities.FindById(a->ENTITYID);
+        ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
+                             .arg(a->Name(), owner ? owner->Name() : QString()));
+        return false;
+    }
+    return true;
+}
+
 // Children of every entity along identifying relations.
 QHash<qint32, QList<std::pair<qint32, qint32>>> identifyingChildren(const TList_relace &relations)
 {
@@ -171,16 +188,8 @@ bool TModel::PropagateForeignKeys(qint32 entityId, bool rebuild, bool markDepend
     auto *entity = Entities.FindById(entityId);
     if (!entity)
         return true;
-    // A key attribute whose relation is gone stops the refresh; the
-    // entity's own migrated keys are repaired first, so only others count.
-    for (const TAttribute *a : Attributes) {
-        if (a->ATTRFKID == 0 || Relations.FindById(a->RELATIONFKID) || entity->ForeignKeyRefs.contains(a))
-            continue;
-        const auto *owner = Entities.FindById(a->ENTITYID);
-        ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
-                             .arg(a->Name(), owner ? owner->Name() : QString()));
+    if (!NoOrphanKeyOutside(*this, Attributes, *entity))
         return false;
-    }
     const bool linked = linksCurrent();
     refreshInOrder(order, markDependency, nullptr);
     if (linked) {
@@ -260,14 +269,8 @@ bool TModel::followKeys(qint32 entityId, bool markDependency, bool orphans)
         for (int k = a->CountExtraFkSources() - 1; k >= 0; --k)
             if (!Attributes.FindById(a->ATTRFKIDS.at(k)))
                 a->RemoveFkSource(a->ATTRFKIDS.at(k), a->RELATIONFKIDS.at(k), a->ENTITYFKIDS.at(k));
-    for (const TAttribute *a : scope) {
-        if (a->ATTRFKID == 0 || Relations.FindById(a->RELATIONFKID) || entity->ForeignKeyRefs.contains(a))
-            continue;
-        const auto *owner = Entities.FindById(a->ENTITYID);
-        ShowErrorMessage(QStringLiteral("Interni chyba v kontrole atributu, Atribut %1, Entita %2")
-                             .arg(a->Name(), owner ? owner->Name() : QString()));
+    if (!NoOrphanKeyOutside(*this, scope, *entity))
         return false;
-    }
     refreshInOrder(order, markDependency, &entities);
     // The refresh added keys to the children and took some away.
     scope.clear();
