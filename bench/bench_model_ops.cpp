@@ -10,23 +10,9 @@
 
 namespace {
 
-// Building the large model costs far more than the operations measured
-// here, so the benchmarks of one size share one model.
-TLargeModel &modelOf(int entities)
-{
-    static std::unique_ptr<TLargeModel> model;
-    static int size = 0;
-    if (!model || size != entities) {
-        model.reset();
-        model = MakeLargeModel(entities, 500);
-        size = entities;
-    }
-    return *model;
-}
-
 void BM_PropagateAllForeignKeys(benchmark::State &state)
 {
-    TModel &m = *modelOf(static_cast<int>(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(static_cast<int>(state.range(0))).Model;
     for (auto _ : state)
         benchmark::DoNotOptimize(m.PropagateAllForeignKeys());
     state.counters["attributes"] = static_cast<double>(m.Attributes.Count());
@@ -37,7 +23,7 @@ void BM_PropagateAllForeignKeys(benchmark::State &state)
 // to the target after each run as the caller does.
 void BM_ConvertToDatabase(benchmark::State &state)
 {
-    TLargeModel &large = modelOf(static_cast<int>(state.range(0)));
+    TLargeModel &large = SharedLargeModel(static_cast<int>(state.range(0)));
     TModel &m = *large.Model;
     QStringList log;
     for (auto _ : state) {

@@ -28,18 +28,6 @@ std::vector<int> Sizes()
     return sizes;
 }
 
-TLargeModel &modelOf(int entities)
-{
-    static std::unique_ptr<TLargeModel> model;
-    static int size = 0;
-    if (!model || size != entities) {
-        model.reset();
-        model = MakeLargeModel(entities, 500);
-        size = entities;
-    }
-    return *model;
-}
-
 // An entity in the middle of the model that has children: the edits on
 // it have keys to carry down.
 TEntity &middleEntity(TModel &m)
@@ -77,7 +65,7 @@ TAttribute *modelAttributeNamed(TModel &m, qint32 entityId, const QString &name)
 
 void BM_AddAttribute(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     TEntity &e = middleEntity(m);
     const QString name = QStringLiteral("bench_extra");
     for (auto _ : state) {
@@ -90,7 +78,7 @@ void BM_AddAttribute(benchmark::State &state)
 
 void BM_DeleteAttribute(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     TEntity &e = middleEntity(m);
     const QString name = QStringLiteral("bench_extra");
     for (auto _ : state) {
@@ -104,7 +92,7 @@ void BM_DeleteAttribute(benchmark::State &state)
 
 void BM_AddIndex(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     TEntity &e = middleEntity(m);
     for (auto _ : state) {
         editEntity(m, e, [](TEntityEditSession &s) {
@@ -120,7 +108,7 @@ void BM_AddIndex(benchmark::State &state)
 
 void BM_DeleteIndex(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     TEntity &e = middleEntity(m);
     for (auto _ : state) {
         state.PauseTiming();
@@ -144,7 +132,7 @@ std::pair<qint32, qint32> relationEnds(TModel &m)
 
 void BM_AddRelation(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     const auto [parent, child] = relationEnds(m);
     for (auto _ : state) {
         TRelace *r = m.AddRelation(parent, child, RelationCode::NonIdentifying);
@@ -156,7 +144,7 @@ void BM_AddRelation(benchmark::State &state)
 
 void BM_DeleteRelation(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     const auto [parent, child] = relationEnds(m);
     for (auto _ : state) {
         state.PauseTiming();
@@ -170,7 +158,7 @@ void BM_DeleteRelation(benchmark::State &state)
 // key reaches every child; the next round takes it out again.
 void BM_KeyChange(benchmark::State &state)
 {
-    TModel &m = *modelOf(int(state.range(0))).Model;
+    TModel &m = *SharedLargeModel(int(state.range(0))).Model;
     TEntity &e = middleEntity(m);
     const QString name = QStringLiteral("quantity");
     for (auto _ : state) {

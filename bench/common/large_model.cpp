@@ -204,3 +204,15 @@ void LargeModelArgs(benchmark::internal::Benchmark *b)
     for (const int n : LargeModelSizes())
         b->Arg(n);
 }
+
+TLargeModel &SharedLargeModel(int entities)
+{
+    static std::unique_ptr<TLargeModel> model;
+    static int size = 0;
+    if (!model || size != entities) {
+        model.reset();
+        model = MakeLargeModel(entities, 500);
+        size = entities;
+    }
+    return *model;
+}

@@ -40,6 +40,11 @@ QString ShippedDefinitionFile();
 
 std::unique_ptr<TLargeModel> MakeLargeModel(int entities, qint32 databaseId = 500);
 
+// One large model of the size (database 500) for every benchmark of a
+// program that asks for that size in turn: building it costs far more than
+// the operations measured on it.  Asking for another size builds anew.
+TLargeModel &SharedLargeModel(int entities);
+
 // The model sizes a benchmark with sizes runs: 2,000 / 4,000 / 8,000
 // entities, and 20,000 too when BRINDLE_BENCH_LARGE is set (left out of the
 // usual runs and of CI: one 20,000-entity size takes minutes).
