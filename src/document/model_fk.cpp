@@ -139,9 +139,20 @@ struct TFkLookup
             for (const TRelace *r : m.Relations)
                 relationsFrom[r->PARENTENTITYID].append(r);
         }
-        for (const TAlterKeyItem *item : m.AlterKeyItems) {
+        auto noteKeyItem = [this](const TAlterKeyItem *item) {
             alterKeyItems[item->ALTERKEYID].append(item->ATTRIBUTEID);
             inAlterKey.insert(item->ATTRIBUTEID);
+        };
+        // The keys asked for are those of the entities in scope: the parents'
+        // keys that relations name and the children's own.
+        if (scope) {
+            for (const TEntity *e : *scope)
+                for (const TAlterKey *k : m.AlterKeys.EntityAlterKeys(e->ID()))
+                    for (const TAlterKeyItem *item : m.AlterKeyItems.ItemsOfKey(k->ID()))
+                        noteKeyItem(item);
+        } else {
+            for (const TAlterKeyItem *item : m.AlterKeyItems)
+                noteKeyItem(item);
         }
     }
     void note(TAttribute *a)
@@ -478,12 +489,7 @@ void TModel::checkMigratedAttribute(TAttribute *a)
         a->ClearKeys();
 }
 
-void TModel::removeMigratedAttribute(TAttribute *a)
-{
-    deleteAttributeParts(a->ID());
-    unlinkAttribute(a);
-    Attributes.DeleteItem(Attributes.IndexOf(a));
-}
+void TModel::removeMigratedAttribute(TAttribute *a) { removeAttributes({a}); }
 
 bool TModel::IsFkSourceValid(qint32 sourceAttributeId, qint32 relationId) const
 {

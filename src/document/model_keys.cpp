@@ -140,18 +140,32 @@ void TModel::removeAttributes(const QList<TAttribute *> &attributes)
     if (attributes.isEmpty())
         return;
     QSet<qint32> ids;
-    std::vector<const TBase *> doomed;
+    std::vector<TAttribute *> doomed;
     doomed.reserve(size_t(attributes.size()));
     for (TAttribute *a : attributes) {
         ids.insert(a->ID());
         doomed.push_back(a);
         unlinkAttribute(a);
     }
-    std::sort(doomed.begin(), doomed.end());
-    IndexItems.DeleteItems([&ids](const TBase *b) { return ids.contains(static_cast<const TIndex_item *>(b)->ATTRIBUTEID); });
-    AlterKeyItems.DeleteItems(
-        [&ids](const TBase *b) { return ids.contains(static_cast<const TAlterKeyItem *>(b)->ATTRIBUTEID); });
-    Attributes.DeleteItems([&doomed](const TBase *b) { return std::binary_search(doomed.begin(), doomed.end(), b); });
+    // An index or key names attributes of its own entity: the items naming
+    // the attributes are found through their entities' indexes and keys.
+    QSet<qint32> entities;
+    for (const TAttribute *a : attributes)
+        entities.insert(a->ENTITYID);
+    std::vector<TBase *> indexItems, keyItems;
+    for (const qint32 entityId : entities) {
+        for (const TIndex *index : Indexes.EntityIndexes(entityId))
+            for (TIndex_item *item : IndexItems.ItemsOfIndex(index->ID()))
+                if (ids.contains(item->ATTRIBUTEID))
+                    indexItems.push_back(item);
+        for (const TAlterKey *key : AlterKeys.EntityAlterKeys(entityId))
+            for (TAlterKeyItem *item : AlterKeyItems.ItemsOfKey(key->ID()))
+                if (ids.contains(item->ATTRIBUTEID))
+                    keyItems.push_back(item);
+    }
+    IndexItems.DeleteObjects(std::move(indexItems));
+    AlterKeyItems.DeleteObjects(std::move(keyItems));
+    Attributes.DeleteObjects(std::vector<TBase *>(doomed.begin(), doomed.end()));
 }
 
 void TModel::RemoveOrphanForeignKeys()

@@ -172,13 +172,15 @@ void TModel::DeleteEntityParts(qint32 entityId, bool all)
         noteLinksCurrent();
     if (all)
         UserPermissions.RemoveEntityPermissions(entityId);
-    for (int i = Indexes.Count() - 1; i >= 0; --i) {
-        const TBase *index = Indexes.GetBase(i);
-        if (static_cast<const TIndex *>(index)->ENTITYID == entityId) {
-            IndexItems.RemoveByIndex(index->ID());
-            Indexes.DeleteItem(i);
-        }
-    }
+    // The entity's indexes and keys through the owner lookups: a single
+    // edit does not ask every index of the model.
+    const auto indexes = Indexes.EntityIndexes(entityId);
+    std::vector<TBase *> items;
+    for (const TIndex *index : indexes)
+        for (TIndex_item *item : IndexItems.ItemsOfIndex(index->ID()))
+            items.push_back(item);
+    IndexItems.DeleteObjects(std::move(items));
+    Indexes.DeleteObjects(std::vector<TBase *>(indexes.begin(), indexes.end()));
     if (all) {
         for (int i = Templates.Count() - 1; i >= 0; --i) {
             const auto *t = Templates.Item(i);
@@ -191,13 +193,13 @@ void TModel::DeleteEntityParts(qint32 entityId, bool all)
                 DeleteTrigger(t);
         }
     }
-    for (int i = AlterKeys.Count() - 1; i >= 0; --i) {
-        const TBase *key = AlterKeys.GetBase(i);
-        if (static_cast<const TAlterKey *>(key)->ENTITYID == entityId) {
-            AlterKeyItems.RemoveByAlterKey(key->ID());
-            AlterKeys.DeleteItem(i);
-        }
-    }
+    const auto keys = AlterKeys.EntityAlterKeys(entityId);
+    std::vector<TBase *> keyItems;
+    for (const TAlterKey *key : keys)
+        for (TAlterKeyItem *item : AlterKeyItems.ItemsOfKey(key->ID()))
+            keyItems.push_back(item);
+    AlterKeyItems.DeleteObjects(std::move(keyItems));
+    AlterKeys.DeleteObjects(std::vector<TBase *>(keys.begin(), keys.end()));
 }
 
 void TModel::DeleteRelationsOfEntity(qint32 entityId)

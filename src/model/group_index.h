@@ -5,10 +5,12 @@
 // no walk over the whole model list.
 //
 // The groups are built on first use and kept while they hold: appending to
-// the list extends them, and any other change of the list (TNewList::
-// Rearranged) or of any owner key (TOwnerKey, OwnerKeyEpoch) makes the next
-// use build them again.  A group handed out stays valid until the list or
-// an owner key changes, or the index is used again after such a change.
+// the list extends them, the list's deletions take their items out of them
+// (Remove), and any other change of the list (TNewList::Reordered) or of a
+// filed owner key (TOwnerKey, OwnerKeyEpoch) makes the next use build them
+// again.  So one edit of a large model costs its own items, not a filing of
+// the whole list.  A group handed out stays valid until the list or an
+// owner key changes, or the index is used again after such a change.
 
 #include "model/lists2.h"
 #include "model/owner_key.h"
@@ -32,13 +34,17 @@ public:
     // belongs to one list: always pass the same one.
     const std::vector<TObject *> &Group(const TNewList &list, qint32 key) const;
 
+    // Called by the list as it deletes item, still whole (its keys readable).
+    void Remove(const TObject *item);
+
 private:
+    bool current(const TNewList &list) const;
     void refresh(const TNewList &list) const;
 
     KeysOf m_keysOf;
     mutable std::unordered_map<qint32, std::vector<TObject *>> m_groups;
     mutable bool m_built = false;
-    mutable quint64 m_rearranged = 0;
+    mutable quint64 m_reordered = 0;
     mutable quint64 m_epoch = 0;
     mutable int m_filed = 0;  // items of the list filed so far
 };

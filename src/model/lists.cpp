@@ -351,8 +351,10 @@ void TListCleared::Insert(int index, TBase *item)
 {
     if (index < 0 || index > Count())
         ListIndexError(index);
-    if (index < Count())
+    if (index < Count()) {
         ++m_rearranged;
+        ++m_reordered;
+    }
     m_items.insert(m_items.begin() + index, item);
     indexAdd(item);
 }
@@ -390,6 +392,7 @@ void TListCleared::Clear()
     std::vector<TObject *> items;
     items.swap(m_items);
     ++m_rearranged;
+    ++m_reordered;
     m_indexes->ById.clear();
     m_indexes->ByName.clear();
     m_indexes->ByNameKey.clear();
@@ -410,7 +413,9 @@ void TListCleared::ItemDestroyed(TBase *item)
     const auto it = std::find(m_items.begin(), m_items.end(), item);
     if (it != m_items.end()) {
         m_items.erase(it);
+        // What the item was filed under is gone with its class's part.
         ++m_rearranged;
+        ++m_reordered;
     }
 }
 
@@ -420,6 +425,8 @@ void TListCleared::DeleteItem(int index)
     if (!item)
         return;
     indexRemove(item);
+    for (TGroupIndex *g : m_groupIndexes)
+        g->Remove(item);
     m_items.erase(m_items.begin() + index);
     ++m_rearranged;
     delete item;
@@ -443,6 +450,46 @@ void TListCleared::DeleteItems(const std::function<bool(const TBase *)> &doomed)
     ++m_rearranged;
     for (TBase *item : gone) {
         indexRemove(item);
+        for (TGroupIndex *g : m_groupIndexes)
+            g->Remove(item);
+        delete item;
+    }
+}
+
+void TListCleared::DeleteObjects(std::vector<TBase *> items)
+{
+    items.erase(std::remove_if(items.begin(), items.end(), [this](const TBase *b) { return !b || b->m_ownerList != this; }),
+                items.end());
+    if (items.empty())
+        return;
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    // Their places, sought from the end, where the items of recent edits
+    // stand; the search stops once all are found.  A 64-bit sieve of the
+    // addresses rules out nearly every other item without a search.
+    auto bit = [](const TObject *o) { return quint64(1) << ((quintptr(o) >> 4) & 63); };
+    quint64 sieve = 0;
+    for (const TBase *b : items)
+        sieve |= bit(b);
+    size_t left = items.size();
+    size_t first = m_items.size();
+    for (size_t i = m_items.size(); i-- > 0 && left > 0;) {
+        const TObject *o = m_items[i];
+        if ((sieve & bit(o)) && std::binary_search(items.begin(), items.end(), static_cast<const TBase *>(o))) {
+            first = i;
+            --left;
+        }
+    }
+    auto keep = m_items.begin() + std::ptrdiff_t(first);
+    for (auto at = keep; at != m_items.end(); ++at)
+        if (!((sieve & bit(*at)) && std::binary_search(items.begin(), items.end(), static_cast<const TBase *>(*at))))
+            *keep++ = *at;
+    m_items.erase(keep, m_items.end());
+    ++m_rearranged;
+    for (TBase *item : items) {
+        indexRemove(item);
+        for (TGroupIndex *g : m_groupIndexes)
+            g->Remove(item);
         delete item;
     }
 }
@@ -869,6 +916,37 @@ QString ProcessNumber(qint32 processId, const TProcessLookup &lookup)
 
 // ------------------------------------------------------------ TGroupIndex
 
+void TGroupIndex::Remove(const TObject *item)
+{
+    // An index that files anew at its next use need not follow.  Its key
+    // is the one it was filed under: a change of a filed key would have
+    // moved the epoch.
+    if (!m_built || OwnerKeyEpoch() != m_epoch)
+        return;
+    qint32 keys[2];
+    const int n = m_keysOf(item, keys);
+    bool filed = false;
+    for (int k = 0; k < n; ++k) {
+        if (k > 0 && keys[k] == keys[0])
+            continue;
+        const auto it = m_groups.find(keys[k]);
+        if (it == m_groups.end())
+            continue;
+        auto &group = it->second;
+        const auto at = std::find(group.begin(), group.end(), item);
+        if (at != group.end()) {
+            group.erase(at);
+            filed = true;
+        }
+    }
+    // Filed under no key or appended since the last use: the position
+    // count says which items are filed, so an unfiled item must not count.
+    if (filed)
+        --m_filed;
+    else if (n == 0)
+        m_built = false;
+}
+
 
 const std::vector<TObject *> &TGroupIndex::Group(const TNewList &list, qint32 key) const
 {
@@ -878,15 +956,20 @@ const std::vector<TObject *> &TGroupIndex::Group(const TNewList &list, qint32 ke
     return it == m_groups.end() ? none : it->second;
 }
 
+bool TGroupIndex::current(const TNewList &list) const
+{
+    return m_built && list.Reordered() == m_reordered && OwnerKeyEpoch() == m_epoch && list.Count() >= m_filed;
+}
+
 void TGroupIndex::refresh(const TNewList &list) const
 {
-    const quint64 epoch = OwnerKeyEpoch();
-    if (!m_built || list.Rearranged() != m_rearranged || epoch != m_epoch || list.Count() < m_filed) {
+    if (!current(list)) {
         m_groups.clear();
         m_filed = 0;
         m_built = true;
-        m_rearranged = list.Rearranged();
-        m_epoch = epoch;
+        m_reordered = list.Reordered();
+        m_epoch = OwnerKeyEpoch();
+        list.AttachGroupIndex(const_cast<TGroupIndex *>(this));
     }
     // Only appended items are new here: earlier ones kept their places.
     for (int i = m_filed; i < list.Count(); ++i) {

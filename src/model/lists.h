@@ -75,6 +75,10 @@ public:
     void RemoveById(qint32 id);
     // Frees every item the predicate names, in one pass over the list.
     void DeleteItems(const std::function<bool(const TBase *)> &doomed);
+    // Frees the given items of this list (others are ignored), in one pass
+    // that reads only the list's references: what a single edit deletes,
+    // found through the owner lookups rather than by asking every item.
+    void DeleteObjects(std::vector<TBase *> items);
 
     // ---- lookups (the first match in list order)
     int IndexOfId(qint32 id) const;

@@ -9,6 +9,12 @@ void TNewList::ListIndexError(int index)
     throw EBrindleError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
+void TNewList::AttachGroupIndex(TGroupIndex *index) const
+{
+    if (std::find(m_groupIndexes.begin(), m_groupIndexes.end(), index) == m_groupIndexes.end())
+        m_groupIndexes.push_back(index);
+}
+
 TObject *TNewList::GetItem(int index) const
 {
     if (index == -1)
@@ -24,6 +30,7 @@ void TNewList::SetItem(int index, TObject *item)
         ListIndexError(index);
     m_items[static_cast<size_t>(index)] = item;
     ++m_rearranged;
+    ++m_reordered;
 }
 
 int TNewList::Add(TObject *item)
@@ -36,8 +43,10 @@ void TNewList::Insert(int index, TObject *item)
 {
     if (index < 0 || index > Count())
         ListIndexError(index);
-    if (index < Count())
+    if (index < Count()) {
         ++m_rearranged;
+        ++m_reordered;
+    }
     m_items.insert(m_items.begin() + index, item);
 }
 
@@ -47,6 +56,7 @@ void TNewList::Delete(int index)
         ListIndexError(index);
     m_items.erase(m_items.begin() + index);
     ++m_rearranged;
+    ++m_reordered;
 }
 
 void TNewList::Exchange(int index1, int index2)
@@ -57,12 +67,14 @@ void TNewList::Exchange(int index1, int index2)
         ListIndexError(index2);
     std::swap(m_items[static_cast<size_t>(index1)], m_items[static_cast<size_t>(index2)]);
     ++m_rearranged;
+    ++m_reordered;
 }
 
 void TNewList::Clear()
 {
     m_items.clear();
     ++m_rearranged;
+    ++m_reordered;
 }
 
 int TNewList::IndexOf(const TObject *item) const
@@ -83,6 +95,7 @@ void TNewList::FreeItems()
     std::vector<TObject *> objects = m_items;
     std::fill(m_items.begin(), m_items.end(), nullptr);
     ++m_rearranged;
+    ++m_reordered;
     std::sort(objects.begin(), objects.end());
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     for (TObject *object : objects)
@@ -102,6 +115,7 @@ void TNewList::Sort()
                      [this](TObject *x, TObject *y) { return CompareItems(y, x); });
     m_items.swap(items);
     ++m_rearranged;
+    ++m_reordered;
 }
 
 bool TNewList::CompareItems(TObject *item1, TObject *item2)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class TGroupIndex;
+
 class TNewList
 {
 public:
@@ -76,6 +78,13 @@ public:
     // whoever keeps positions or groups of the items knows by it (and by
     // Count) whether they still hold.
     quint64 Rearranged() const { return m_rearranged; }
+    // Moves like Rearranged, except on the removals of items that the list
+    // reports to the group indexes kept over it (TListCleared's deletions):
+    // those indexes drop the items rather than file the whole list again.
+    quint64 Reordered() const { return m_reordered; }
+    // Has index told of the items those removals take out.  The index lives
+    // as long as the list (a member of the list's class).
+    void AttachGroupIndex(TGroupIndex *index) const;
 
 protected:
     // Raises the class library's list index error for index.
@@ -84,6 +93,8 @@ protected:
     std::vector<TObject *> m_items;
     // Every change that does not only append moves it (see Rearranged).
     quint64 m_rearranged = 0;
+    quint64 m_reordered = 0;
+    mutable std::vector<TGroupIndex *> m_groupIndexes;
 };
 
 // The list an editor fills with working copies of model objects.  It owns

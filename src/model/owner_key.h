@@ -1,11 +1,13 @@
 #pragma once
 // TOwnerKey: the ID by which a model object names the object it belongs to
 // (an attribute its entity, an index item its index, a relation its two
-// entities).  It reads and compares as a plain qint32; every change of its
-// value moves one process-wide counter, which the lists' owner lookups
-// (group_index.h) compare to know that their groups may be stale.  A
+// entities).  It reads and compares as a plain qint32; a change of the value
+// of a key that a list's owner lookup (group_index.h) has filed moves one
+// process-wide counter, which those lookups compare to know that their
+// groups may be stale.  A key nothing filed yet (a new object, a working
+// copy) changes freely: the lookup reads it when it files the object.  A
 // write through the field tables (file readers, Assign, script setters)
-// moves the counter too: those fields carry ffOwnerKey.
+// moves the counter always: those fields carry ffOwnerKey.
 
 #include <QtGlobal>
 
@@ -24,14 +26,15 @@ class TOwnerKey
 public:
     constexpr TOwnerKey() = default;
     constexpr TOwnerKey(qint32 value) : m_value(value) {}
-    // A copy is a new object's key: nothing looked it up yet.
+    // A copy is a new object's key: nothing filed it yet.
     constexpr TOwnerKey(const TOwnerKey &other) : m_value(other.m_value) {}
 
     TOwnerKey &operator=(qint32 value)
     {
         if (value != m_value) {
             m_value = value;
-            NoteOwnerKeyChanged();
+            if (m_filed)
+                NoteOwnerKeyChanged();
         }
         return *this;
     }
@@ -39,6 +42,13 @@ public:
 
     constexpr operator qint32() const { return m_value; }
     constexpr qint32 Value() const { return m_value; }
+    // The value read by an owner lookup that files the object under it:
+    // from now on a change of the key makes the lookups file anew.
+    qint32 Filed() const
+    {
+        m_filed = true;
+        return m_value;
+    }
 
     // The stored value for the field tables, which write it raw and then
     // call NoteOwnerKeyChanged themselves.
@@ -46,4 +56,5 @@ public:
 
 private:
     qint32 m_value = 0;
+    mutable bool m_filed = false;
 };

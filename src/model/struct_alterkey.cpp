@@ -135,7 +135,7 @@ TBase *TList_AlterKeys::CreateItem()
 
 int TList_AlterKeys::EntityKey(const TObject *item, qint32 keys[2])
 {
-    keys[0] = static_cast<const TAlterKey *>(static_cast<const TBase *>(item))->ENTITYID;
+    keys[0] = static_cast<const TAlterKey *>(static_cast<const TBase *>(item))->ENTITYID.Filed();
     return 1;
 }
 
@@ -175,7 +175,7 @@ TAlterKeyItem *TList_AlterKeyItems::FindByAttribute(qint32 attributeId) const
 
 int TList_AlterKeyItems::KeyKey(const TObject *item, qint32 keys[2])
 {
-    keys[0] = static_cast<const TAlterKeyItem *>(static_cast<const TBase *>(item))->ALTERKEYID;
+    keys[0] = static_cast<const TAlterKeyItem *>(static_cast<const TBase *>(item))->ALTERKEYID.Filed();
     return 1;
 }
 
@@ -193,9 +193,8 @@ TAlterKeyItem *TList_AlterKeyItems::ItemOfKey(qint32 alterKeyId, int index) cons
 
 void TList_AlterKeyItems::RemoveByAlterKey(qint32 alterKeyId)
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Item(i)->ALTERKEYID == alterKeyId)
-            DeleteItem(i);
+    const auto items = ItemsOfKey(alterKeyId);
+    DeleteObjects(std::vector<TBase *>(items.begin(), items.end()));
 }
 
 void TList_AlterKeyItems::RemoveByAttribute(qint32 attributeId)

@@ -212,7 +212,7 @@ int TList_atrib::LastIndexOfDictType(qint32 dictTypeId) const
 
 int TList_atrib::EntityKey(const TObject *item, qint32 keys[2])
 {
-    keys[0] = static_cast<const TAttribute *>(static_cast<const TBase *>(item))->ENTITYID;
+    keys[0] = static_cast<const TAttribute *>(static_cast<const TBase *>(item))->ENTITYID.Filed();
     return 1;
 }
 

@@ -221,7 +221,7 @@ TBase *TList_index::CreateItem()
 
 int TList_index::EntityKey(const TObject *item, qint32 keys[2])
 {
-    keys[0] = static_cast<const TIndex *>(static_cast<const TBase *>(item))->ENTITYID;
+    keys[0] = static_cast<const TIndex *>(static_cast<const TBase *>(item))->ENTITYID.Filed();
     return 1;
 }
 
@@ -245,9 +245,8 @@ bool TList_indexitems::ItemsReadSstByTable() const { return ReadsSstByTableOnly<
 
 void TList_indexitems::RemoveByIndex(qint32 indexId)
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Item(i)->INDEXID == indexId)
-            DeleteItem(i);
+    const auto items = ItemsOfIndex(indexId);
+    DeleteObjects(std::vector<TBase *>(items.begin(), items.end()));
 }
 
 void TList_indexitems::RemoveByAttribute(qint32 attributeId)
@@ -259,7 +258,7 @@ void TList_indexitems::RemoveByAttribute(qint32 attributeId)
 
 int TList_indexitems::IndexKey(const TObject *item, qint32 keys[2])
 {
-    keys[0] = static_cast<const TIndex_item *>(static_cast<const TBase *>(item))->INDEXID;
+    keys[0] = static_cast<const TIndex_item *>(static_cast<const TBase *>(item))->INDEXID.Filed();
     return 1;
 }
 

@@ -275,8 +275,8 @@ TBase *TList_relace::CreateItem()
 int TList_relace::EntityKeys(const TObject *item, qint32 keys[2])
 {
     const auto *r = static_cast<const TRelace *>(static_cast<const TBase *>(item));
-    keys[0] = r->PARENTENTITYID;
-    keys[1] = r->CHILDENTITYID;
+    keys[0] = r->PARENTENTITYID.Filed();
+    keys[1] = r->CHILDENTITYID.Filed();
     return 2;
 }
 

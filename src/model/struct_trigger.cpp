@@ -69,7 +69,7 @@ int TList_Triggry::CountByType(int kind, bool all) const
 
 int TList_Triggry::EntityKey(const TObject *item, qint32 keys[2])
 {
-    keys[0] = static_cast<const TTrigger *>(static_cast<const TBase *>(item))->ENTITYID;
+    keys[0] = static_cast<const TTrigger *>(static_cast<const TBase *>(item))->ENTITYID.Filed();
     return 1;
 }
 

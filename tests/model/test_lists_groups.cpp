@@ -174,6 +174,39 @@ TEST(ListOwnerGroups, FollowEveryEditOfTheListsAndTheirItems)
              l.relations.DeleteItem(1);
              l.indexItems.DeleteItem(0);
          }},
+        {"deleted by predicate, several from one group and from others",
+         [](GroupsLists &l) {
+             for (qint32 e : {4, 4, 5})
+                 l.Attribute(e);
+             l.ExpectGroupsMatchScan();
+             l.attributes.DeleteItems([](const TBase *b) { return static_cast<const TAttribute *>(b)->ENTITYID == 4; });
+         }},
+        {"deleted as objects, with one appended since the last lookup and one of another list",
+         [](GroupsLists &l) {
+             TAttribute *late = l.Attribute(5);
+             TList_atrib other{&l.model};
+             auto *foreign = other.AddNewItem();
+             l.attributes.DeleteObjects({l.attributes.Item(0), late, foreign, l.attributes.Item(0)});
+             l.indexItems.RemoveByIndex(5);
+             EXPECT_EQ(other.Count(), 1);
+         }},
+        {"appended after a deletion of one not filed yet",
+         [](GroupsLists &l) {
+             TAttribute *late = l.Attribute(3);
+             l.attributes.DeleteObjects({late});
+             l.Attribute(3);
+             l.Attribute(2);
+         }},
+        {"a new object's key set before and after it joined the list",
+         [](GroupsLists &l) {
+             auto *a = l.attributes.CreateNewItem();
+             a->ENTITYID = 2;
+             a->ENTITYID = 3;
+             l.attributes.Add(a);
+             a->ENTITYID = 1;  // not filed yet: filed under this one
+             l.ExpectGroupsMatchScan();
+             a->ENTITYID = 2;  // filed now: the groups must follow
+         }},
         {"inserted in front",
          [](GroupsLists &l) {
              auto *a = l.attributes.CreateNewItem();
