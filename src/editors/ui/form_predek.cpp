@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QWindow>
 
 TForm_predek::TForm_predek(QWidget *parent, const QString &section) : QDialog(parent), m_section(section)
 {
@@ -72,6 +72,51 @@ void TForm_predek::AddDialogButtons(QBoxLayout *row, QPushButton *&ok, QPushButt
     BindHelpButton(help);
 }
 
+namespace {
+
+// The frame a window manager draws around the program's windows, taken from
+// one it has framed already; before there is one, room for a common frame.
+// It only serves to keep a restored dialog whole on a screen, before the
+// manager has said what the dialog's own frame is.
+QMargins likelyFrame(const QWidget &dialog)
+{
+    QMargins widest;
+    for (const QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible() || w == dialog.windowHandle())
+            continue;
+        const QMargins m = w->frameMargins();
+        widest = QMargins(qMax(widest.left(), m.left()), qMax(widest.top(), m.top()), qMax(widest.right(), m.right()),
+                          qMax(widest.bottom(), m.bottom()));
+    }
+    return widest.isNull() ? QMargins(8, 32, 8, 8) : widest;
+}
+
+// The frame moved (and shrunk only if it is larger than the screen) so that
+// it lies wholly on the screen it overlaps most, or on the primary screen
+// when it overlaps none.
+QRect onOneScreen(QRect frame)
+{
+    const QScreen *best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        const QRect common = s->availableGeometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = s;
+        }
+    }
+    if (!best)
+        return frame;
+    const QRect room = best->availableGeometry();
+    frame.setSize(frame.size().boundedTo(room.size()));
+    frame.moveLeft(qBound(room.left(), frame.left(), room.right() - frame.width() + 1));
+    frame.moveTop(qBound(room.top(), frame.top(), room.bottom() - frame.height() + 1));
+    return frame;
+}
+
+} // namespace
+
 void TForm_predek::RestorePlacement()
 {
     if (m_section.isEmpty())
@@ -79,16 +124,24 @@ void TForm_predek::RestorePlacement()
     auto settings = editorEnvironment().OpenSettings();
     settings->beginGroup(PlacementGroup(*settings, m_section));
     if (settings->contains(QStringLiteral("Width"))) {
-        QRect r(settings->value(QStringLiteral("Left")).toInt(), settings->value(QStringLiteral("Top")).toInt(),
-                settings->value(QStringLiteral("Width")).toInt(), settings->value(QStringLiteral("Height")).toInt());
-        if (r.width() > 0 && r.height() > 0) {
-            // A placement on a screen that is gone comes back on this one.
-            bool visible = false;
-            for (const QScreen *s : QGuiApplication::screens())
-                visible = visible || s->availableGeometry().intersects(r);
-            if (visible)
-                move(r.topLeft());
-            resize(r.size());
+        // Left and Top are the corner of the window manager's frame, Width
+        // and Height the inside of the dialog, as x(), y() and size() give
+        // them.
+        const QPoint corner(settings->value(QStringLiteral("Left")).toInt(),
+                            settings->value(QStringLiteral("Top")).toInt());
+        const QSize inside(settings->value(QStringLiteral("Width")).toInt(),
+                           settings->value(QStringLiteral("Height")).toInt());
+        if (inside.width() > 0 && inside.height() > 0) {
+            const QMargins m = likelyFrame(*this);
+            const QMargins room(0, 0, m.left() + m.right(), m.top() + m.bottom());
+            const QRect frame = onOneScreen(QRect(corner, inside).marginsAdded(room));
+            resize(frame.size().shrunkBy(room));
+            // Called before the native window exists (setVisible sees to
+            // that), move() asks the window manager to put the frame's
+            // corner there.  Once the window exists but is not shown, Qt
+            // does not know the frame yet and would put the inside there,
+            // shifting the dialog by its title bar at every opening.
+            move(frame.topLeft());
         }
     }
     if (m_pages) {
@@ -118,13 +171,15 @@ void TForm_predek::SavePlacement()
     settings->endGroup();
 }
 
-void TForm_predek::showEvent(QShowEvent *event)
+void TForm_predek::setVisible(bool visible)
 {
-    if (!m_restored) {
+    // Restored before QDialog makes the native window, so that the saved
+    // corner reaches the window manager as the frame's.
+    if (visible && !m_restored) {
         m_restored = true;
         RestorePlacement();
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 void TForm_predek::done(int result)

@@ -46,6 +46,7 @@ public:
     // Reads and writes the placement now (done on the first show and on close).
     void RestorePlacement();
     void SavePlacement();
+    void setVisible(bool visible) override;
 
     // Keeps the shown page of the dialog's tabs in its placement ("ActivePage").
     // Restoring it emits no page change, so a page's lazy filling still waits
@@ -63,7 +64,6 @@ protected:
     // Further values of the placement section (an active page, a font).
     virtual void LoadPlacementValues(QSettings &) {}
     virtual void SavePlacementValues(QSettings &) {}
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:

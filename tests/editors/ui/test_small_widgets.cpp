@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScrollArea>
+#include <QScreen>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,51 @@ TEST(DialogBase, ActivePageKeptWithoutAPageChange)
         TPagedDialog d;
         d.Dialog.RestorePlacement();
         EXPECT_EQ(d.Pages->currentIndex(), 0) << stored;
+    }
+}
+
+// Where a dialog asks to stand when its saved place lies partly off the
+// screen: whole on the screen, shrunk only when it is larger (what the
+// window manager then does is the placement test's under a real one).
+TEST(DialogBase, ASavedPlacePartlyOffTheScreenIsAskedForWholeOnIt)
+{
+    TEditorsUiFixture f;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char *name;
+        QPoint corner;
+        QSize inside;
+    } cases[] = {
+        {"past the right edge", {screen.right() - 100, 100}, {320, 200}},
+        {"above the top", {100, screen.top() - 150}, {320, 200}},
+        {"past the bottom left corner", {screen.left() - 200, screen.bottom() - 50}, {320, 200}},
+        {"wholly off", {screen.right() + 2000, screen.bottom() + 2000}, {320, 200}},
+        {"larger than the screen", {-50, -50}, {screen.width() + 400, screen.height() + 300}},
+        {"on the screen", {40, 30}, {320, 200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto settings = f.Environment.OpenSettings();
+            settings->beginGroup(QStringLiteral("Desktop/Forms/Placed"));
+            settings->setValue(QStringLiteral("Left"), c.corner.x());
+            settings->setValue(QStringLiteral("Top"), c.corner.y());
+            settings->setValue(QStringLiteral("Width"), c.inside.width());
+            settings->setValue(QStringLiteral("Height"), c.inside.height());
+        }
+        TForm_predek d(nullptr, QStringLiteral("Placed"));
+        d.RestorePlacement();
+        const QRect asked(d.pos(), d.size());
+        EXPECT_TRUE(screen.contains(asked)) << asked.x() << ',' << asked.y() << ' ' << asked.width() << 'x'
+                                            << asked.height();
+        if (c.inside.width() < screen.width()) {
+            EXPECT_EQ(d.size(), c.inside);
+        }
+        // One that fits with room for a frame stays where it was.
+        if (screen.contains(QRect(c.corner, c.inside + QSize(40, 80)))) {
+            EXPECT_EQ(d.pos(), c.corner);
+        }
     }
 }
 
