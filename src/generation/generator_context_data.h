@@ -14,6 +14,7 @@
 #include <optional>
 
 class TBRAO;
+class TDataType;
 class TDictType;
 struct TAttributeTypeDetails;
 class TTextObject;
@@ -231,16 +232,36 @@ struct TGeneratorContext::TData
     static const QString *columnText(const TAttribute &a, gen::TSlot slot);
     // Computes the group of deferred values slot belongs to.
     void computeDeferred(gen::TSlot slot);
-    // What the model's GetAttributeTypeDetails gives for a's ID, false when
-    // the ID finds no attribute.  That lookup goes through a table as large
-    // as the model, a cache miss for nearly every column of a large one;
-    // the loops hold the model's own attribute, so while its ID cannot
-    // find another one the details are read from it directly.
-    bool attributeTypeDetails(const TAttribute &a, TAttributeTypeDetails &details);
     // Whether no two of the model's attributes share an ID: asked once, and
     // asked again after anything that may have changed the model (settleAll
     // runs before such a thing).
     std::optional<bool> attributeIdsUnique;
+    // The SQL type texts of plain data types by type and size: a model has
+    // few types and sizes but as many columns as it has, and formatting the
+    // text for every one of them cost more than the rest of its type
+    // values.  Dropped with attributeIdsUnique, whenever the model may
+    // have changed.
+    struct TTypeSize
+    {
+        const TDataType *type;
+        qint32 length, decimal;
+        bool operator==(const TTypeSize &o) const
+        {
+            return type == o.type && length == o.length && decimal == o.decimal;
+        }
+    };
+    friend size_t qHash(const TTypeSize &k, size_t seed) noexcept
+    {
+        return qHashMulti(seed, k.type, k.length, k.decimal);
+    }
+    QHash<TTypeSize, QString> typeTexts;
+    // The type values computeDeferred reads of the attribute a's ID finds
+    // (what the model's GetAttributeTypeDetails gives, less the free texts),
+    // false when the ID finds none.  The model's lookup by ID goes through a
+    // table as large as the model, a cache miss for nearly every column of a
+    // large one; the loops hold the model's own attribute, so while its ID
+    // cannot find another one the details are read from it directly.
+    bool columnTypeDetails(const TAttribute &a, TAttributeTypeDetails &details);
     bool sw(gen::TSwitch which) const { return switches[which]; }
 
     // Object of a reference, nullptr when none.
