@@ -85,7 +85,6 @@ void TGeneratorContext::LoadModelLists()
     // A new run reads the definition's values afresh.
     d->constraintLength.reset();
     d->attributeIdsUnique.reset();
-    d->typeTexts.clear();
     if (d->model)
         d->lists.Load(*d->model);
     else

@@ -239,8 +239,9 @@ struct TGeneratorContext::TData
     // The SQL type texts of plain data types by type and size: a model has
     // few types and sizes but as many columns as it has, and formatting the
     // text for every one of them cost more than the rest of its type
-    // values.  Dropped with attributeIdsUnique, whenever the model may
-    // have changed.
+    // values.  Kept while the outermost loop runs, and dropped with
+    // attributeIdsUnique whenever the model may have changed within it:
+    // between two evaluations the model is anybody's to edit.
     struct TTypeSize
     {
         const TDataType *type;
@@ -255,6 +256,8 @@ struct TGeneratorContext::TData
         return qHashMulti(seed, k.type, k.length, k.decimal);
     }
     QHash<TTypeSize, QString> typeTexts;
+    // How many loops are running, one inside another.
+    int loopDepth = 0;
     // The type values computeDeferred reads of the attribute a's ID finds
     // (what the model's GetAttributeTypeDetails gives, less the free texts),
     // false when the ID finds none.  The model's lookup by ID goes through a

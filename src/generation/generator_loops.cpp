@@ -437,7 +437,9 @@ bool TGeneratorContext::TData::columnTypeDetails(const TAttribute &a, TAttribute
     // deferred value reads, and the type text formatted once per size.
     const TDataType *type = model->FindDataType(source->DATATYPEID);
     d.TypeName = type ? type->Name() : QString();
-    if (type) {
+    if (type && loopDepth == 0) {
+        d.TypeText = type->FormatPhysicalType(source->LENGTH, source->DECIMAL);
+    } else if (type) {
         const TTypeSize key{type, source->LENGTH, source->DECIMAL};
         auto it = typeTexts.constFind(key);
         if (it == typeTexts.constEnd())
@@ -674,8 +676,26 @@ void TGeneratorContext::TData::runLoop(IGeneratorHost &host, const TLoopRule &ru
     if (rule.needBeforeArgs && !loopNeedMet(rule))
         return;
     checkArgs(host, name, args, rule.argCount);
-    if (loopNeedMet(rule))
-        (this->*rule.run)(host, args, result, rule);
+    if (!loopNeedMet(rule))
+        return;
+    // The type texts are kept by the outermost loop alone.
+    struct TLoopLevel
+    {
+        TData &d;
+        explicit TLoopLevel(TData &data) : d(data)
+        {
+            if (d.loopDepth++ == 0)
+                d.typeTexts.clear();
+        }
+        ~TLoopLevel()
+        {
+            if (--d.loopDepth == 0)
+                d.typeTexts.clear();
+        }
+        TLoopLevel(const TLoopLevel &) = delete;
+        TLoopLevel &operator=(const TLoopLevel &) = delete;
+    } level(*this);
+    (this->*rule.run)(host, args, result, rule);
 }
 
 void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result,
