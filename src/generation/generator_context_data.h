@@ -217,7 +217,15 @@ struct TGeneratorContext::TData
     {
         if (pending.any() && pending.test(size_t(slot)))
             computeDeferred(slot);
+        else if (modelValuesDue && slot >= gen::vPROJECTNAME && slot <= gen::vDATABASETYPE)
+            refreshModelValues();
     }
+    // The model's values are asked for before every command, and read by
+    // few of them: they are taken from the model at their first read after
+    // the request, or before anything that may change the model (settleAll),
+    // which gives what the model held when the request came.
+    bool modelValuesDue = false;
+    void refreshModelValues();
     void settleAll();
     // The text of a text slot as it is to be read.  A column's own text left
     // to compute is read where the attribute holds it, not copied first.

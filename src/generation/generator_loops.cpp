@@ -321,6 +321,8 @@ const QString *TGeneratorContext::TData::columnText(const TAttribute &a, TSlot s
 
 void TGeneratorContext::TData::settleAll()
 {
+    if (modelValuesDue)
+        refreshModelValues();
     attributeIdsUnique.reset();
     typeTexts.clear();
     while (pending.any()) {
