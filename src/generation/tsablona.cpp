@@ -245,9 +245,17 @@ bool tsablona::isCalculatorName(const QString &name)
     }
 }
 
+bool tsablona::isCalculatorName(const TCalcStep &variable)
+{
+    // Asked at every reading of the step: answered once.
+    if (variable.calculatorName < 0)
+        variable.calculatorName = isCalculatorName(variable.text) ? 1 : 0;
+    return variable.calculatorName == 1;
+}
+
 bool tsablona::appendTextVariable(const TCalcStep &variable, QString &out)
 {
-    return OnTextVariableAppend && !isCalculatorName(variable.text)
+    return OnTextVariableAppend && !isCalculatorName(variable)
         && OnTextVariableAppend(variable.text, variable.hostName, out);
 }
 
@@ -258,7 +266,7 @@ bool tsablona::EvaluateBoolean(const QString &expression)
     const std::vector<TCalcStep> &steps = program->Steps();
     bool flag = false;
     if (steps.size() == 1 && steps.front().kind == TCalcStep::Variable && OnBooleanVariable
-        && !isCalculatorName(steps.front().text)
+        && !isCalculatorName(steps.front())
         && OnBooleanVariable(steps.front().text, steps.front().hostName, flag))
         return flag;
     QString text;

@@ -115,6 +115,7 @@ private:
     // OnTextVariableAppend, never for the calculator's own names.
     bool appendTextVariable(const TCalcStep &variable, QString &out);
     static bool isCalculatorName(const QString &name);
+    static bool isCalculatorName(const TCalcStep &variable);
     void evaluate(const std::shared_ptr<const TCalcProgram> &kept, QString &text, bool &boolean);
 
     QChar m_stringTerm = u'\'';
