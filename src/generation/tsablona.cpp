@@ -26,6 +26,13 @@ const std::shared_ptr<const TCalcProgram> &tsablona::compiled(const QString &exp
 {
     if (const auto *kept = m_programs.find(expression))
         return *kept;
+    return compileAndKeep(expression);
+}
+
+// Out of line: an expression is compiled once and looked up ever after, and
+// the lookup is cheaper without this inlined into it.
+Q_NEVER_INLINE const std::shared_ptr<const TCalcProgram> &tsablona::compileAndKeep(const QString &expression)
+{
     return m_programs.insert(expression, TCalcProgram::Compile(expression, m_stringTerm));
 }
 

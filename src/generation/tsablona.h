@@ -106,6 +106,7 @@ private:
     // expression is compiled (a caller that evaluates anything further
     // holds a copy).
     const std::shared_ptr<const TCalcProgram> &compiled(const QString &expression);
+    const std::shared_ptr<const TCalcProgram> &compileAndKeep(const QString &expression);
     // An expression that only joins literals and command calls appended to
     // out a text at a time; false (nothing done) for any other.
     bool appendJoinedTexts(const TCalcProgram &program, QString &out);
