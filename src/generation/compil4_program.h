@@ -42,6 +42,10 @@ struct TCalcStep
     // leaves its text alone.  UnknownToHost until the host is asked.
     static constexpr int UnknownToHost = std::numeric_limits<int>::min();
     mutable int hostName = UnknownToHost;
+    // For a Variable step whose value a host may give directly: whether the
+    // name is one of the calculator's own, which no host may take; -1 until
+    // first asked.
+    mutable signed char calculatorName = -1;
 };
 
 class TCalcProgram

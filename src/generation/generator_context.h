@@ -53,7 +53,8 @@ public:
 
     // Values read by variables that come from the model (title block dates,
     // names, the definition's name).  The generator calls it before every
-    // command, its own and the context's.
+    // command, its own and the context's; they read as the model stood
+    // then.
     void RefreshModelValues();
 
     // Computes the values of the current objects that wait for their first

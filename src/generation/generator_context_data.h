@@ -14,6 +14,7 @@
 #include <optional>
 
 class TBRAO;
+class TDataType;
 class TDictType;
 struct TAttributeTypeDetails;
 class TTextObject;
@@ -216,7 +217,15 @@ struct TGeneratorContext::TData
     {
         if (pending.any() && pending.test(size_t(slot)))
             computeDeferred(slot);
+        else if (modelValuesDue && slot >= gen::vPROJECTNAME && slot <= gen::vDATABASETYPE)
+            refreshModelValues();
     }
+    // The model's values are asked for before every command, and read by
+    // few of them: they are taken from the model at their first read after
+    // the request, or before anything that may change the model (settleAll),
+    // which gives what the model held when the request came.
+    bool modelValuesDue = false;
+    void refreshModelValues();
     void settleAll();
     // The text of a text slot as it is to be read.  A column's own text left
     // to compute is read where the attribute holds it, not copied first.
@@ -231,16 +240,39 @@ struct TGeneratorContext::TData
     static const QString *columnText(const TAttribute &a, gen::TSlot slot);
     // Computes the group of deferred values slot belongs to.
     void computeDeferred(gen::TSlot slot);
-    // What the model's GetAttributeTypeDetails gives for a's ID, false when
-    // the ID finds no attribute.  That lookup goes through a table as large
-    // as the model, a cache miss for nearly every column of a large one;
-    // the loops hold the model's own attribute, so while its ID cannot
-    // find another one the details are read from it directly.
-    bool attributeTypeDetails(const TAttribute &a, TAttributeTypeDetails &details);
     // Whether no two of the model's attributes share an ID: asked once, and
     // asked again after anything that may have changed the model (settleAll
     // runs before such a thing).
     std::optional<bool> attributeIdsUnique;
+    // The SQL type texts of plain data types by type and size: a model has
+    // few types and sizes but as many columns as it has, and formatting the
+    // text for every one of them cost more than the rest of its type
+    // values.  Kept while the outermost loop runs, and dropped with
+    // attributeIdsUnique whenever the model may have changed within it:
+    // between two evaluations the model is anybody's to edit.
+    struct TTypeSize
+    {
+        const TDataType *type;
+        qint32 length, decimal;
+        bool operator==(const TTypeSize &o) const
+        {
+            return type == o.type && length == o.length && decimal == o.decimal;
+        }
+    };
+    friend size_t qHash(const TTypeSize &k, size_t seed) noexcept
+    {
+        return qHashMulti(seed, k.type, k.length, k.decimal);
+    }
+    QHash<TTypeSize, QString> typeTexts;
+    // How many loops are running, one inside another.
+    int loopDepth = 0;
+    // The type values computeDeferred reads of the attribute a's ID finds
+    // (what the model's GetAttributeTypeDetails gives, less the free texts),
+    // false when the ID finds none.  The model's lookup by ID goes through a
+    // table as large as the model, a cache miss for nearly every column of a
+    // large one; the loops hold the model's own attribute, so while its ID
+    // cannot find another one the details are read from it directly.
+    bool columnTypeDetails(const TAttribute &a, TAttributeTypeDetails &details);
     bool sw(gen::TSwitch which) const { return switches[which]; }
 
     // Object of a reference, nullptr when none.

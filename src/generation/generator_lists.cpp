@@ -113,15 +113,21 @@ void TGeneratorLists::Load(TModel &model)
     TGrouper<TAttribute> attributesByEntity(m_attributesByEntity);
     for (TAttribute *a : model.Attributes) {
         attributesByEntity.add(a->ENTITYID, a);
-        // Each relation the attribute is a foreign key of counts it once.
-        QList<qint32> relations;
+        // Each relation the attribute is a foreign key of counts it once:
+        // a relation counts at its first mention, the primary source first.
+        // The sources are few, so the earlier ones are searched in place
+        // rather than collected into a list of their own for every column.
+        const QList<qint32> &sources = a->RELATIONFKIDS;
         if (a->RELATIONFKID != 0)
-            relations << a->RELATIONFKID;
-        for (qint32 r : a->RELATIONFKIDS)
-            if (!relations.contains(r))
-                relations << r;
-        for (qint32 r : relations)
+            ++m_fkCountByRelation[a->RELATIONFKID];
+        for (qsizetype k = 0; k < sources.size(); ++k) {
+            const qint32 r = sources[k];
+            if (r == a->RELATIONFKID && r != 0)
+                continue;
+            if (std::find(sources.begin(), sources.begin() + k, r) != sources.begin() + k)
+                continue;
             ++m_fkCountByRelation[r];
+        }
     }
     TGrouper<TAlterKey> alterKeysByEntity(m_alterKeysByEntity);
     for (TAlterKey *k : model.AlterKeys) {

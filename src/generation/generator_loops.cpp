@@ -321,7 +321,10 @@ const QString *TGeneratorContext::TData::columnText(const TAttribute &a, TSlot s
 
 void TGeneratorContext::TData::settleAll()
 {
+    if (modelValuesDue)
+        refreshModelValues();
     attributeIdsUnique.reset();
+    typeTexts.clear();
     while (pending.any()) {
         size_t slot = 0;
         while (!pending.test(slot))
@@ -358,7 +361,7 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
     }
     if (group == typeGroup) {
         TAttributeTypeDetails type;
-        if (!attributeTypeDetails(*a, type)) {
+        if (!columnTypeDetails(*a, type)) {
             type.Default = a->DEFAULT;
             type.Check = a->CHECK;
             type.Length = a->LENGTH;
@@ -411,19 +414,46 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         pending &= ~groupSlots[size_t(group)];
 }
 
-bool TGeneratorContext::TData::attributeTypeDetails(const TAttribute &a, TAttributeTypeDetails &d)
+bool TGeneratorContext::TData::columnTypeDetails(const TAttribute &a, TAttributeTypeDetails &d)
 {
+    // The attribute the details come from: a itself while its ID finds it.
+    const TAttribute *source = &a;
     if (!model)
         return false;
-    if (a.OwnerList() != static_cast<const TListCleared *>(&model->Attributes))
-        return model->GetAttributeTypeDetails(a.ID(), d);
-    if (!attributeIdsUnique)
-        attributeIdsUnique = model->Attributes.IdsUnique();
-    if (!*attributeIdsUnique)
-        return model->GetAttributeTypeDetails(a.ID(), d);
-
-    // The attribute its ID finds is this one.
-    model->GetAttributeTypeDetails(a, d);
+    if (a.OwnerList() != static_cast<const TListCleared *>(&model->Attributes)) {
+        source = model->Attributes.FindById(a.ID());
+    } else {
+        if (!attributeIdsUnique)
+            attributeIdsUnique = model->Attributes.IdsUnique();
+        if (!*attributeIdsUnique)
+            source = model->Attributes.FindById(a.ID());
+    }
+    if (!source)
+        return false;
+    // A dictionary type's values take the model's own way.
+    if (source->DICTTYPEID > 0 && model->FindDictType(source->DICTTYPEID)) {
+        model->GetAttributeTypeDetails(*source, d);
+        return true;
+    }
+    // A plain data type: what the model gives, less the free texts no
+    // deferred value reads, and the type text formatted once per size.
+    const TDataType *type = model->FindDataType(source->DATATYPEID);
+    d.TypeName = type ? type->Name() : QString();
+    if (type && loopDepth == 0) {
+        d.TypeText = type->FormatPhysicalType(source->LENGTH, source->DECIMAL);
+    } else if (type) {
+        const TTypeSize key{type, source->LENGTH, source->DECIMAL};
+        auto it = typeTexts.constFind(key);
+        if (it == typeTexts.constEnd())
+            it = typeTexts.insert(key, type->FormatPhysicalType(source->LENGTH, source->DECIMAL));
+        d.TypeText = *it;
+    } else {
+        d.TypeText = QString();
+    }
+    d.Default = source->DEFAULT;
+    d.Check = source->CHECK;
+    d.Length = source->LENGTH;
+    d.Decimal = source->DECIMAL;
     return true;
 }
 
@@ -648,8 +678,26 @@ void TGeneratorContext::TData::runLoop(IGeneratorHost &host, const TLoopRule &ru
     if (rule.needBeforeArgs && !loopNeedMet(rule))
         return;
     checkArgs(host, name, args, rule.argCount);
-    if (loopNeedMet(rule))
-        (this->*rule.run)(host, args, result, rule);
+    if (!loopNeedMet(rule))
+        return;
+    // The type texts are kept by the outermost loop alone.
+    struct TLoopLevel
+    {
+        TData &d;
+        explicit TLoopLevel(TData &data) : d(data)
+        {
+            if (d.loopDepth++ == 0)
+                d.typeTexts.clear();
+        }
+        ~TLoopLevel()
+        {
+            if (--d.loopDepth == 0)
+                d.typeTexts.clear();
+        }
+        TLoopLevel(const TLoopLevel &) = delete;
+        TLoopLevel &operator=(const TLoopLevel &) = delete;
+    } level(*this);
+    (this->*rule.run)(host, args, result, rule);
 }
 
 void TGeneratorContext::TData::loopTextObjects(IGeneratorHost &host, const QStringList &args, QString &result,

@@ -266,17 +266,24 @@ bool TGeneratorContext::TData::userVariable(const QString &name, TZasobnik &stac
 
 void TGeneratorContext::RefreshModelValues()
 {
-    if (!d->model)
+    if (d->model)
+        d->modelValuesDue = true;
+}
+
+void TGeneratorContext::TData::refreshModelValues()
+{
+    modelValuesDue = false;
+    if (!model)
         return;
-    // Called before every command, while these texts hardly ever change:
-    // a text that is the one held already is not assigned again.  None of
-    // them is ever left to compute, so they are read as they are held.
+    // These texts hardly ever change: a text that is the one held already
+    // is not assigned again.  None of them is ever left to compute, so they
+    // are read as they are held.
     auto refresh = [this](TSlot slot, const QString &value) {
-        QString &held = d->values[slot].s;
+        QString &held = values[slot].s;
         if (held.constData() != value.constData() || held.size() != value.size())
-            d->setS(slot, value);
+            setS(slot, value);
     };
-    const TRazitko &title = d->model->TitleBlock;
+    const TRazitko &title = model->TitleBlock;
     refresh(vPROJECTNAME, title.Project);
     refresh(vMODELNAME, title.ModelName);
     refresh(vAUTHORNAME, title.Author);
@@ -284,17 +291,17 @@ void TGeneratorContext::RefreshModelValues()
     refresh(vCOMPANY, title.Company);
     // Formatting a local date costs a look at the time-zone files: do it
     // only when the title block's dates have changed.
-    if (!d->datesKnown || title.Created != d->createdValue) {
-        d->createdValue = title.Created;
-        d->setS(vCREATEDDATE, ShortDateText(DateTimeToQDateTime(title.Created)));
+    if (!datesKnown || title.Created != createdValue) {
+        createdValue = title.Created;
+        setS(vCREATEDDATE, ShortDateText(DateTimeToQDateTime(title.Created)));
     }
-    if (!d->datesKnown || title.Modified != d->modifiedValue) {
-        d->modifiedValue = title.Modified;
-        d->setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
+    if (!datesKnown || title.Modified != modifiedValue) {
+        modifiedValue = title.Modified;
+        setS(vMODIFIEDDATE, ShortDateText(DateTimeToQDateTime(title.Modified)));
     }
-    d->datesKnown = true;
-    if (d->model->Definition)
-        refresh(vDATABASETYPE, d->model->Definition->Name());
-    else if (!d->values[vDATABASETYPE].s.isNull())
-        d->setS(vDATABASETYPE, QString());
+    datesKnown = true;
+    if (model->Definition)
+        refresh(vDATABASETYPE, model->Definition->Name());
+    else if (!values[vDATABASETYPE].s.isNull())
+        setS(vDATABASETYPE, QString());
 }

@@ -132,6 +132,10 @@ QString HtmlText(const QString &s)
 
 QString SqlStringBody(const QString &s)
 {
+    // Most texts hold no quote: they are shared as they are, not copied
+    // and searched a second time.
+    if (!s.contains(u'\''))
+        return s;
     QString r = s;
     r.replace(u'\'', QStringLiteral("''"));
     return r;

@@ -28,19 +28,13 @@ public:
     // The kept value for text, or nullptr.
     const V *find(const QString &text)
     {
-        const bool owned = ownsBuffer(text);
-        if (owned) {
+        if (ownsBuffer(text)) {
             TSlot &slot = slotOf(text);
             if (slot.data == text.constData() && slot.size == text.size())
                 return &slot.value;
+            return findByText(text, true);
         }
-        auto it = m_byText.constFind(text);
-        if (it == m_byText.constEnd())
-            return nullptr;
-        // Another buffer with the same characters: found by buffer next time.
-        if (owned)
-            rememberBuffer(text, *it);
-        return &*it;
+        return findByText(text, false);
     }
 
     // Keeps value for text; past the limit everything kept is dropped first
@@ -64,6 +58,19 @@ public:
     explicit TTextCache(qsizetype limit) : m_limit(limit), m_slots(SlotCount) {}
 
 private:
+    // Out of line: the lookup by buffer above is nearly every call, and
+    // stays a few instructions where it is inlined only without this.
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE const V *findByText(const QString &text, bool owned)
+    {
+        auto it = m_byText.constFind(text);
+        if (it == m_byText.constEnd())
+            return nullptr;
+        // Another buffer with the same characters: found by buffer next time.
+        if (owned)
+            rememberBuffer(text, *it);
+        return &*it;
+    }
+
     // Buffers are found in a table of fixed size by their address: a slot
     // holds the last buffer that came to it (the characters' hash finds
     // the others and puts them back).

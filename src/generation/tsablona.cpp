@@ -26,6 +26,13 @@ const std::shared_ptr<const TCalcProgram> &tsablona::compiled(const QString &exp
 {
     if (const auto *kept = m_programs.find(expression))
         return *kept;
+    return compileAndKeep(expression);
+}
+
+// Out of line: an expression is compiled once and looked up ever after, and
+// the lookup is cheaper without this inlined into it.
+Q_NEVER_INLINE const std::shared_ptr<const TCalcProgram> &tsablona::compileAndKeep(const QString &expression)
+{
     return m_programs.insert(expression, TCalcProgram::Compile(expression, m_stringTerm));
 }
 
@@ -245,9 +252,17 @@ bool tsablona::isCalculatorName(const QString &name)
     }
 }
 
+bool tsablona::isCalculatorName(const TCalcStep &variable)
+{
+    // Asked at every reading of the step: answered once.
+    if (variable.calculatorName < 0)
+        variable.calculatorName = isCalculatorName(variable.text) ? 1 : 0;
+    return variable.calculatorName == 1;
+}
+
 bool tsablona::appendTextVariable(const TCalcStep &variable, QString &out)
 {
-    return OnTextVariableAppend && !isCalculatorName(variable.text)
+    return OnTextVariableAppend && !isCalculatorName(variable)
         && OnTextVariableAppend(variable.text, variable.hostName, out);
 }
 
@@ -258,7 +273,7 @@ bool tsablona::EvaluateBoolean(const QString &expression)
     const std::vector<TCalcStep> &steps = program->Steps();
     bool flag = false;
     if (steps.size() == 1 && steps.front().kind == TCalcStep::Variable && OnBooleanVariable
-        && !isCalculatorName(steps.front().text)
+        && !isCalculatorName(steps.front())
         && OnBooleanVariable(steps.front().text, steps.front().hostName, flag))
         return flag;
     QString text;

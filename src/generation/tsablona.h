@@ -106,6 +106,7 @@ private:
     // expression is compiled (a caller that evaluates anything further
     // holds a copy).
     const std::shared_ptr<const TCalcProgram> &compiled(const QString &expression);
+    const std::shared_ptr<const TCalcProgram> &compileAndKeep(const QString &expression);
     // An expression that only joins literals and command calls appended to
     // out a text at a time; false (nothing done) for any other.
     bool appendJoinedTexts(const TCalcProgram &program, QString &out);
@@ -115,6 +116,7 @@ private:
     // OnTextVariableAppend, never for the calculator's own names.
     bool appendTextVariable(const TCalcStep &variable, QString &out);
     static bool isCalculatorName(const QString &name);
+    static bool isCalculatorName(const TCalcStep &variable);
     void evaluate(const std::shared_ptr<const TCalcProgram> &kept, QString &text, bool &boolean);
 
     QChar m_stringTerm = u'\'';

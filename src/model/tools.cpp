@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QVarLengthArray>
 
 #include <climits>
 #include <cstring>
@@ -277,12 +278,24 @@ void IndentLinesFrom(QString &text, qsizetype from, int count)
     if (count <= 0 || from >= n)
         return;
     // A break is "\n", or "\r" not followed by "\n"; the spaces go after it.
-    std::vector<qsizetype> lineStarts;
+    // Each of the two is found by the library's vectorised search, which
+    // leaps over the line between two breaks instead of looking at every
+    // character (the text is most of the generator's output).
+    QVarLengthArray<qsizetype, 64> lineStarts;
     {
-        const QChar *s = text.constData();
-        for (qsizetype i = from; i < n; ++i)
-            if (s[i] == u'\n' || (s[i] == u'\r' && (i + 1 >= n || s[i + 1] != u'\n')))
-                lineStarts.push_back(i + 1);
+        const QStringView s(text);
+        qsizetype cr = s.indexOf(u'\r', from);
+        qsizetype lf = s.indexOf(u'\n', from);
+        while (cr >= 0 || lf >= 0) {
+            if (cr < 0 || (lf >= 0 && lf < cr)) {
+                lineStarts.push_back(lf + 1);
+                lf = s.indexOf(u'\n', lf + 1);
+            } else {
+                if (cr + 1 >= n || s[cr + 1] != u'\n')
+                    lineStarts.push_back(cr + 1);
+                cr = s.indexOf(u'\r', cr + 1);
+            }
+        }
     }
     if (lineStarts.empty())
         return;
@@ -292,7 +305,7 @@ void IndentLinesFrom(QString &text, qsizetype from, int count)
     // k + 1 breaks before it.
     QChar *d = text.data();
     qsizetype end = n;
-    for (size_t k = lineStarts.size(); k-- > 0;) {
+    for (size_t k = size_t(lineStarts.size()); k-- > 0;) {
         const qsizetype start = lineStarts[k];
         const qsizetype shift = qsizetype(k + 1) * count;
         std::memmove(static_cast<void *>(d + start + shift), d + start, size_t(end - start) * sizeof(QChar));

@@ -4,6 +4,8 @@
 
 #include "context_fixture.h"
 
+#include "generation/generator_lists.h"
+
 #include "qt_gtest_print.h"
 
 namespace {
@@ -197,6 +199,36 @@ TEST_F(GeneratorContextTest, CommandsAreRecognisedByTheirWholeNames)
                                         QStringLiteral("''"), QStringLiteral("''")},
                                        result));
     EXPECT_EQ(result, QStringLiteral("alicebob"));
+}
+
+// A column counts once for each relation it is a foreign key of, however
+// often its sources name that relation, the primary one among them.
+TEST(GeneratorLists, AColumnCountsOnceForEachRelationOfItsKeySources)
+{
+    const struct
+    {
+        qint32 primary;
+        QList<qint32> extra;
+        int first, second;  // the counts of relations 901 and 902
+    } cases[] = {
+        {0, {}, 0, 0},
+        {901, {}, 1, 0},
+        {901, {901, 902, 902}, 1, 1},
+        {0, {902, 901, 902}, 1, 1},
+        {902, {901, 902, 901}, 1, 1},
+    };
+    for (const auto &c : cases) {
+        TGenModel m;
+        m.Name->RELATIONFKID = c.primary;
+        m.Name->RELATIONFKIDS = c.extra;
+        TGeneratorLists lists;
+        lists.Load(*m.Model);
+        SCOPED_TRACE(testing::Message() << "primary " << c.primary << ", " << c.extra.size() << " more");
+        EXPECT_EQ(lists.CountForeignKeysOfRelation(901), c.first);
+        EXPECT_EQ(lists.CountForeignKeysOfRelation(902), c.second);
+        // The fixture's own key columns count as before.
+        EXPECT_EQ(lists.CountForeignKeysOfRelation(m.CustOrd->ID()), 1);
+    }
 }
 
 } // namespace

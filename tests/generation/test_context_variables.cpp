@@ -96,6 +96,19 @@ TEST_F(Variables, TypeValuesAreThoseOfTheAttributeTheIdFinds)
     EXPECT_EQ(AtColumn("NAME", expression), QStringLiteral("VARCHAR(40) 40"));
 }
 
+// Columns of one data type share its SQL text only at the same size, and
+// the text follows the data type from one evaluation to the next: an edit
+// of the type between two runs on one context shows in the second.
+TEST_F(Variables, TypeTextsFollowSizesAndTheDataType)
+{
+    const QString columns = QStringLiteral("FORTABLE('', '', IF(TABLENAME = 'CUSTOMER', "
+                                           "FORCOL('', ',', COLNAME + ' ' + TYPSQL, '', ''), ''), '', '')");
+    EXPECT_EQ(Run(columns), QStringLiteral("CUST_ID INTEGER,NAME VARCHAR(40),EMAIL VARCHAR(80)"));
+    M.Email->LENGTH = 40;
+    M.Model->DataTypes->FindById(2)->PHNAME = QStringLiteral("NVARCHAR");
+    EXPECT_EQ(Run(columns), QStringLiteral("CUST_ID INTEGER,NAME NVARCHAR(40),EMAIL NVARCHAR(40)"));
+}
+
 TEST_F(Variables, EntityValues)
 {
     M.Customer->PKCONSTRAINT = QStringLiteral("pk_%tablename%#1");

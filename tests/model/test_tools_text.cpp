@@ -113,9 +113,13 @@ TEST(ToolsText, IndentLinesPutsLaterLinesAtTheColumn)
         {S(u"a\r\nb"), 0, S(u"a\r\nb")},
         {S(u"\nb\r\r\n"), 2, S(u"\n  b\r  \r\n  ")},
         {S(u""), 2, S(u"")},
+        // Breaks of both kinds in turn, CR LF among them.
+        {S(u"a\n\rb\r\n\nc\rd"), 1, S(u"a\n \r b\r\n \n c\r d")},
+        // More breaks than the few the search keeps at hand.
+        {S(u"a\r").repeated(100), 1, S(u"a\r ").repeated(100)},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.text.left(40).toStdString());
         EXPECT_EQ(IndentLines(c.text, c.count), c.expected);
         QString inPlace = S(u"x\r") + c.text;
         IndentLinesFrom(inPlace, 2, c.count);
