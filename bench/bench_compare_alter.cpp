@@ -125,7 +125,10 @@ void BM_CompareAndAlterScript(benchmark::State &state)
             break;
         }
         compareMs = double(timer.restart());
-        TAlterScriptRun run{.Changes = &changes, .NewModel = &newModel, .OldModel = &oldModel};
+        TAlterScriptRun run;
+        run.Changes = &changes;
+        run.NewModel = &newModel;
+        run.OldModel = &oldModel;
         if (run.Run() != TAlterRunResult::Ran) {
             state.SkipWithError(("the script did not run: " + run.ErrorText).toStdString().c_str());
             break;
