@@ -694,14 +694,13 @@ TRelace *TModel::AddRelation(qint32 parentEntityId, qint32 childEntityId, quint8
     r->InitUserVariables();
     // Every submodel showing both entities shows the relation too.
     QSet<qint32> withParent, withChild;
-    for (const Tsubmod_item *p : SubmodelItems) {
-        if (p->ObjectType == soEntity && p->SubmodelId != 0) {
-            if (p->ObjectId == parentEntityId)
-                withParent.insert(p->SubmodelId);
-            if (p->ObjectId == childEntityId)
-                withChild.insert(p->SubmodelId);
-        }
-    }
+    auto submodelsShowing = [this](qint32 entityId, QSet<qint32> &into) {
+        for (const Tsubmod_item *p : SubmodelItems.ObjectPlacements(entityId))
+            if (p->ObjectType == soEntity && p->SubmodelId != 0)
+                into.insert(p->SubmodelId);
+    };
+    submodelsShowing(parentEntityId, withParent);
+    submodelsShowing(childEntityId, withChild);
     for (TObject *o : Submodels) {
         const qint32 submodelId = static_cast<const TBase *>(o)->ID();
         if (submodelId == 0 || !withParent.contains(submodelId) || !withChild.contains(submodelId))

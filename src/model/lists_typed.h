@@ -176,6 +176,12 @@ class Tlist_submod_items : public TTypedList<Tsubmod_item>
     Tsubmod_item *FindByObject(qint32 objectId, int objectType) const;
     Tsubmod_item *FindInSubmodel(qint32 objectId, int objectType, qint32 submodelId) const;
     void RemoveByObject(qint32 objectId, int objectType);
+    // The placements of the objects of an ID (of any kind), in list order.
+    std::vector<Tsubmod_item *> ObjectPlacements(qint32 objectId) const;
+
+private:
+    static int ObjectKey(const TObject *item, qint32 keys[2]);
+    TGroupsOf<Tsubmod_item> m_byObject{ObjectKey};
 };
 
 class TList_Triggry : public TTypedList<TTrigger>

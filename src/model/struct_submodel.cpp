@@ -462,11 +462,22 @@ TBase *TList_submodels::CreateItem()
 TBase *Tlist_submod_items::NewItem(IModelOwner *model) const { return new Tsubmod_item(model); }
 bool Tlist_submod_items::ItemsReadSstByTable() const { return ReadsSstByTableOnly<Tsubmod_item>(); }
 
+int Tlist_submod_items::ObjectKey(const TObject *item, qint32 keys[2])
+{
+    keys[0] = static_cast<const Tsubmod_item *>(static_cast<const TBase *>(item))->ObjectId.Filed();
+    return 1;
+}
+
+std::vector<Tsubmod_item *> Tlist_submod_items::ObjectPlacements(qint32 objectId) const
+{
+    return m_byObject.Items(*this, objectId);
+}
+
 Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto *p = Item(i);
-        if (p->ObjectId == objectId && p->ObjectType == objectType)
+    for (int i = 0, n = m_byObject.Count(*this, objectId); i < n; ++i) {
+        auto *p = m_byObject.At(*this, objectId, i);
+        if (p->ObjectType == objectType)
             return p;
     }
     return nullptr;
@@ -474,9 +485,9 @@ Tsubmod_item *Tlist_submod_items::FindByObject(qint32 objectId, int objectType) 
 
 Tsubmod_item *Tlist_submod_items::FindInSubmodel(qint32 objectId, int objectType, qint32 submodelId) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto *p = Item(i);
-        if (p->ObjectId == objectId && p->ObjectType == objectType && p->SubmodelId == submodelId)
+    for (int i = 0, n = m_byObject.Count(*this, objectId); i < n; ++i) {
+        auto *p = m_byObject.At(*this, objectId, i);
+        if (p->ObjectType == objectType && p->SubmodelId == submodelId)
             return p;
     }
     return nullptr;
@@ -484,9 +495,9 @@ Tsubmod_item *Tlist_submod_items::FindInSubmodel(qint32 objectId, int objectType
 
 void Tlist_submod_items::RemoveByObject(qint32 objectId, int objectType)
 {
-    for (int i = Count() - 1; i >= 0; --i) {
-        const auto *p = Item(i);
-        if (p->ObjectId == objectId && p->ObjectType == objectType)
-            DeleteItem(i);
-    }
+    std::vector<TBase *> doomed;
+    for (Tsubmod_item *p : m_byObject.Items(*this, objectId))
+        if (p->ObjectType == objectType)
+            doomed.push_back(p);
+    DeleteObjects(std::move(doomed));
 }

@@ -5,6 +5,7 @@
 // of its own.  Submodel 0 is the model's main view and shows everything.
 
 #include "model/fontdata.h"
+#include "model/owner_key.h"
 #include "model/struct.h"
 
 #include <QList>
@@ -116,7 +117,7 @@ public:
     const TClassLayout &Layout() const override { return StaticLayout(); }
 
     qint32 SubmodelId = 0;
-    qint32 ObjectId = 0;
+    TOwnerKey ObjectId = 0;
     QPoint Position;
     quint8 ObjectType = soEntity;
     TBase *Object = nullptr;  // the placed object, bound by the model; not stored

@@ -9,6 +9,7 @@
 #include "model/struct_attribute.h"
 #include "model/struct_index.h"
 #include "model/struct_relation.h"
+#include "model/struct_submodel.h"
 #include "model/struct_trigger.h"
 #include "model_fixture.h"
 
@@ -26,6 +27,7 @@ struct GroupsLists
     TList_relace relations{&model};
     TList_indexitems indexItems{&model};
     TList_Triggry triggers{&model};
+    Tlist_submod_items placements{&model};
 
     TAttribute *Attribute(qint32 entityId)
     {
@@ -50,6 +52,23 @@ struct GroupsLists
     }
 
     // What every lookup must equal: the walk over the list.
+    Tsubmod_item *Placement(qint32 objectId, quint8 type, qint32 submodelId)
+    {
+        auto *p = placements.AddNewItem();
+        p->ObjectId = objectId;
+        p->ObjectType = type;
+        p->SubmodelId = submodelId;
+        return p;
+    }
+    std::vector<Tsubmod_item *> ScanPlacements(qint32 objectId) const
+    {
+        std::vector<Tsubmod_item *> out;
+        for (Tsubmod_item *p : placements)
+            if (p->ObjectId == objectId)
+                out.push_back(p);
+        return out;
+    }
+
     std::vector<TAttribute *> ScanAttributes(qint32 entityId) const
     {
         std::vector<TAttribute *> out;
@@ -105,6 +124,19 @@ struct GroupsLists
             EXPECT_EQ(indexItems.ItemOfIndex(key, int(items.size())), nullptr);
             EXPECT_EQ(triggers.EntityTriggers(key), ScanTriggers(key));
             EXPECT_EQ(triggers.CountEntityTriggers(key), int(ScanTriggers(key).size()));
+            const auto placed = ScanPlacements(key);
+            EXPECT_EQ(placements.ObjectPlacements(key), placed);
+            for (quint8 type : {quint8(soEntity), quint8(soRelation)}) {
+                Tsubmod_item *first = nullptr, *inSecond = nullptr;
+                for (Tsubmod_item *p : placed) {
+                    if (p->ObjectType != type)
+                        continue;
+                    first = first ? first : p;
+                    inSecond = inSecond || p->SubmodelId != 2 ? inSecond : p;
+                }
+                EXPECT_EQ(placements.FindByObject(key, type), first);
+                EXPECT_EQ(placements.FindInSubmodel(key, type, 2), inSecond);
+            }
         }
     }
 };
@@ -206,6 +238,17 @@ TEST(ListOwnerGroups, FollowEveryEditOfTheListsAndTheirItems)
              a->ENTITYID = 1;  // not filed yet: filed under this one
              l.ExpectGroupsMatchScan();
              a->ENTITYID = 2;  // filed now: the groups must follow
+         }},
+        {"placements of entities and relations sharing IDs, one removed by object",
+         [](GroupsLists &l) {
+             for (qint32 id : {1, 2, 3})
+                 for (qint32 submodel : {0, 2}) {
+                     l.Placement(id, soEntity, submodel);
+                     l.Placement(id, soRelation, submodel);
+                 }
+             l.ExpectGroupsMatchScan();
+             l.placements.RemoveByObject(2, soRelation);
+             l.placements.Item(0)->ObjectId = 4;
          }},
         {"inserted in front",
          [](GroupsLists &l) {
