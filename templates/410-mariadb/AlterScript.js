@@ -158,12 +158,24 @@ Facts.prototype.dropFkSql = function (rel, change) {
 };
 // Another foreign key of the relation's child table begins with the same
 // column, so that the server may have made one index for both.
+// The side's foreign keys are gathered by child table once: asked for every
+// key that is dropped, a walk over all of them made a large script's time
+// grow with the square of its keys.
 Facts.prototype.sharesIndex = function (rel, change) {
-  var first = this.key(change).child[0], all = relationChangeList();
-  for (var i = 0; i < all.length; i++) {
-    var other = this.sideOf(all[i]);
-    if (other && other.ID != rel.ID && other.ChildEntityId == rel.ChildEntityId && this.key(all[i]).child[0] == first) return true;
+  var first = this.key(change).child[0], byChild = this.keysByChild;
+  if (!byChild) {
+    byChild = this.keysByChild = {};
+    var all = relationChangeList();
+    for (var i = 0; i < all.length; i++) {
+      var other = this.sideOf(all[i]);
+      if (!other) continue;
+      var child = other.ChildEntityId;
+      (byChild[child] || (byChild[child] = [])).push({id: other.ID, first: this.key(all[i]).child[0]});
+    }
   }
+  var same = byChild[rel.ChildEntityId] || [];
+  for (var j = 0; j < same.length; j++)
+    if (same[j].id != rel.ID && same[j].first == first) return true;
   return false;
 };
 // The drop of the index the server made for a foreign key that is gone
