@@ -280,8 +280,13 @@ void TListCleared::indexAdd(TBase *item, bool idAdded)
     m_indexes->ByGuid.add(item);
 }
 
-void TListCleared::indexRemove(TBase *item)
+void TListCleared::indexRemove(TBase *item, bool whole)
 {
+    // The owner lookups read the item's keys to drop it: an item whose own
+    // class is already gone makes them file the list anew instead.
+    if (whole)
+        for (TGroupIndex *g : m_groupIndexes)
+            g->Remove(item);
     item->m_ownerList = nullptr;
     m_indexes->ById.remove(item, item->ID());
     m_indexes->ByName.remove(item, item->Name());
@@ -409,7 +414,7 @@ void TListCleared::ItemDestroyed(TBase *item)
 {
     // An object freed by someone else than its list leaves it first, so the
     // list never hands out a freed object.
-    indexRemove(item);
+    indexRemove(item, false);
     const auto it = std::find(m_items.begin(), m_items.end(), item);
     if (it != m_items.end()) {
         m_items.erase(it);
@@ -425,8 +430,6 @@ void TListCleared::DeleteItem(int index)
     if (!item)
         return;
     indexRemove(item);
-    for (TGroupIndex *g : m_groupIndexes)
-        g->Remove(item);
     m_items.erase(m_items.begin() + index);
     ++m_rearranged;
     delete item;
@@ -450,8 +453,6 @@ void TListCleared::DeleteItems(const std::function<bool(const TBase *)> &doomed)
     ++m_rearranged;
     for (TBase *item : gone) {
         indexRemove(item);
-        for (TGroupIndex *g : m_groupIndexes)
-            g->Remove(item);
         delete item;
     }
 }
@@ -488,8 +489,6 @@ void TListCleared::DeleteObjects(std::vector<TBase *> items)
     ++m_rearranged;
     for (TBase *item : items) {
         indexRemove(item);
-        for (TGroupIndex *g : m_groupIndexes)
-            g->Remove(item);
         delete item;
     }
 }

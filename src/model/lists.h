@@ -140,7 +140,8 @@ public:
 private:
     // idAdded: the ID lookup holds the item already.
     void indexAdd(TBase *item, bool idAdded = false);
-    void indexRemove(TBase *item);
+    // whole: the item is still whole (not freed from outside the list).
+    void indexRemove(TBase *item, bool whole = true);
 
     qint32 m_nextId = 0;
     std::unique_ptr<TBase> m_pending;
