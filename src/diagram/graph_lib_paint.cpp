@@ -440,16 +440,25 @@ void tgraphcontext::PaintPageLabels()
                    DeviceToLogicalX(m_paintRect.Right), DeviceToLogicalY(m_paintRect.Bottom)};
     const int columns = (m_canvasWidth + m_pageWidth - 1) / m_pageWidth;
     const int rows = (m_canvasHeight + m_pageHeight - 1) / m_pageHeight;
+    // A label is one line of the font's height whatever its text.  Rows of
+    // labels out of sight are not looked at again for every column: a band
+    // of an exported picture sees one row of pages or none, out of the
+    // whole canvas's.
+    const int h = TextHeight(QStringLiteral("[1,1]"));
+    std::vector<int> rowsInSight;
+    for (int r = 1; r <= rows; ++r) {
+        const int y = (r - 1) * m_pageHeight + 5;
+        if (y >= visible.Bottom || y + h <= visible.Top || GrOutsidePaintClip(*this, {visible.Left, y, visible.Right, y + h}))
+            continue;
+        rowsInSight.push_back(r);
+    }
+    if (rowsInSight.empty())
+        return;
     for (int c = 1; c <= columns; ++c) {
-        for (int r = 1; r <= rows; ++r) {
+        for (const int r : rowsInSight) {
             const QString label = QStringLiteral("[%1,%2]").arg(c).arg(r);
             const int x = (c - 1) * m_pageWidth + 5;
             const int y = (r - 1) * m_pageHeight + 5;
-            // Labels out of sight are not drawn at all, nor measured when
-            // their row is out of the painter's clip (an exported page).
-            const int h = TextHeight(label);
-            if (y >= visible.Bottom || y + h <= visible.Top || GrOutsidePaintClip(*this, {visible.Left, y, visible.Right, y + h}))
-                continue;
             const TGrRect area{x, y, x + TextWidth(label), y + h};
             if (!visible.Intersects(area) || GrOutsidePaintClip(*this, area))
                 continue;

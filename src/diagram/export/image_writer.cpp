@@ -7,12 +7,14 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #include <jpeglib.h>
 #include <sys/mman.h>
@@ -36,8 +38,10 @@ constexpr Qt::ImageConversionFlags kFlat = Qt::ThresholdDither | Qt::AvoidDither
 
 // A band takes about this much memory in 32-bit pixels; with its packed
 // copy and the encoder's buffers the whole export stays well under the
-// limit we promise for pictures of any size.
-constexpr qint64 kBandBytes = qint64(16) << 20;
+// limit we promise for pictures of any size.  Every band paints each line
+// that crosses it from end to end (the painter clips a line's pixels, not
+// its walk), so fewer, taller bands are much faster on large diagrams.
+constexpr qint64 kBandBytes = qint64(32) << 20;
 // The widest row one band can hold with some rows to spare.
 constexpr qint64 kMaxWidth = qint64(4) << 20;
 // libjpeg's own limit of a side.
@@ -133,24 +137,75 @@ private:
     qint64 m_written = 0;
 };
 
+qsizetype PageBytes()
+{
+    static const qsizetype page = qMax<qsizetype>(qsizetype(::sysconf(_SC_PAGESIZE)), 64);
+    return page;
+}
+
+qsizetype RoundUp(qsizetype bytes, qsizetype unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+// The system moves the memory of a band to the next band's rows fastest in
+// whole blocks of page tables (2 MiB on the common machines): a band that
+// begins and ends on such a block is written without the system touching
+// its pages again.
+constexpr qsizetype kMoveBlock = qsizetype(2) << 20;
+
+struct TBandLayout
+{
+    qsizetype Stride; // bytes of one stored row: whole pages
+    int Rows;         // rows of a band: whole blocks where a band can hold them
+};
+
+TBandLayout BandLayout(int width)
+{
+    const qsizetype page = PageBytes();
+    const qsizetype pagesPerBlock = qMax<qsizetype>(1, kMoveBlock / page);
+    const qsizetype rowPages = RoundUp(4 * qsizetype(qMax(width, 1)), page) / page;
+    const auto rowsOf = [](qsizetype stride) { return qMax<qsizetype>(1, kBandBytes / stride); };
+    // Rows padded to an even number of pages share more factors with a
+    // block, so fewer of them make a band of whole blocks; the padding stops
+    // where such a band fits the band's memory.
+    qsizetype unit = 1;
+    while (unit < pagesPerBlock && pagesPerBlock / unit * RoundUp(rowPages, unit) * page > kBandBytes)
+        unit *= 2;
+    const qsizetype pages = RoundUp(rowPages, unit);
+    const qsizetype blockRows = pagesPerBlock / std::gcd(pages, pagesPerBlock);
+    qsizetype rows = rowsOf(pages * page);
+    TBandLayout layout{pages * page, int(qMin<qsizetype>(rows / blockRows * blockRows, INT_MAX))};
+    // Bands much lower than the memory allows would cost more painting
+    // than the whole blocks save: then rows of whole pages, moved page by page.
+    if (rows < blockRows || layout.Rows < rowsOf(rowPages * page) * 3 / 4)
+        layout = {rowPages * page, int(qMin<qsizetype>(rowsOf(rowPages * page), INT_MAX))};
+    return layout;
+}
+
 // The whole picture as address space only: the rows of one band are filled
-// and painted, and given back to the system once written, so the memory
-// taken is that of a band whatever the picture's size.
+// and painted, and the band's memory moves on under the next band's rows
+// once written, so the memory taken is that of a band whatever the
+// picture's size, and the system neither hands out nor clears new pages
+// for every band.
 class TVirtualPicture
 {
 public:
-    explicit TVirtualPicture(QSize size) : m_size(size), m_bytesPerLine(4 * qsizetype(size.width()))
+    explicit TVirtualPicture(QSize size) : m_size(size), m_bytesPerLine(BandLayout(size.width()).Stride)
     {
-        m_bytes = m_bytesPerLine * size.height();
-        void *data = ::mmap(nullptr, size_t(m_bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+        // The rows begin on a block of page tables, so that bands of whole
+        // blocks move as such.
+        m_mapped = m_bytesPerLine * size.height() + kMoveBlock;
+        void *data = ::mmap(nullptr, size_t(m_mapped), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                             -1, 0);
         if (data == MAP_FAILED)
             throw EBrindleError(
                 QStringLiteral("Obrázek %1 × %2 bodů se nevejde do paměti.").arg(size.width()).arg(size.height()));
-        m_data = static_cast<uchar *>(data);
+        m_mapping = static_cast<uchar *>(data);
+        m_data = m_mapping + (RoundUp(qsizetype(quintptr(m_mapping)), kMoveBlock) - qsizetype(quintptr(m_mapping)));
         m_image = QImage(m_data, size.width(), size.height(), m_bytesPerLine, QImage::Format_RGB32);
         if (m_image.isNull()) {
-            ::munmap(m_data, size_t(m_bytes));
+            ::munmap(m_mapping, size_t(m_mapped));
             throw EBrindleError(
                 QStringLiteral("Obrázek %1 × %2 bodů se nevejde do paměti.").arg(size.width()).arg(size.height()));
         }
@@ -158,7 +213,7 @@ public:
     ~TVirtualPicture()
     {
         m_image = QImage();
-        ::munmap(m_data, size_t(m_bytes));
+        ::munmap(m_mapping, size_t(m_mapped));
     }
     TVirtualPicture(const TVirtualPicture &) = delete;
     TVirtualPicture &operator=(const TVirtualPicture &) = delete;
@@ -166,30 +221,48 @@ public:
     // The rows painted white, then by paintBand; a view of them.
     QImage Paint(const TPaintBand &paintBand, const QRect &rows)
     {
+        TakeMemory(rows.top() * m_bytesPerLine, (qsizetype(rows.bottom()) + 1) * m_bytesPerLine);
         for (int y = rows.top(); y <= rows.bottom(); ++y)
             std::fill_n(reinterpret_cast<QRgb *>(m_data + y * m_bytesPerLine), m_size.width(), 0xFFFFFFFFu);
         paintBand(m_image, rows);
         return QImage(m_data + rows.top() * m_bytesPerLine, m_size.width(), rows.height(), m_bytesPerLine,
                       QImage::Format_RGB32);
     }
-    // The rows' memory back to the system (whole pages over them: a row
-    // sharing a page with another band is filled again before that band is
-    // painted).
-    void Release(const QRect &rows)
-    {
-        const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
-        const qsizetype from = (rows.top() * m_bytesPerLine) / page * page;
-        const qsizetype to = qMin(m_bytes, ((qsizetype(rows.bottom()) + 1) * m_bytesPerLine + page - 1) / page * page);
-        if (to > from)
-            ::madvise(m_data + from, size_t(to - from), MADV_DONTNEED);
-    }
 
 private:
+    // Gives the rows at bytes [from, to) the memory of the band painted
+    // last: its pages move there as they are (rows are whole pages, so bands
+    // share none), and the place they left keeps its address space, so the
+    // picture stays one readable range.  Should the move fail, the old
+    // band's pages go back to the system and the new rows take fresh ones.
+    void TakeMemory(qsizetype from, qsizetype to)
+    {
+        const qsizetype oldFrom = m_residentFrom;
+        const qsizetype oldTo = m_residentTo;
+        m_residentFrom = from;
+        m_residentTo = to;
+        if (oldTo <= oldFrom || oldFrom == from)
+            return;
+        if (::mremap(m_data + oldFrom, size_t(oldTo - oldFrom), size_t(to - from), MREMAP_MAYMOVE | MREMAP_FIXED,
+                     m_data + from) == MAP_FAILED) {
+            ::madvise(m_data + oldFrom, size_t(oldTo - oldFrom), MADV_DONTNEED);
+            return;
+        }
+        if (::mmap(m_data + oldFrom, size_t(oldTo - oldFrom), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) == MAP_FAILED)
+            throw EBrindleError(
+                QStringLiteral("Obrázek %1 × %2 bodů se nevejde do paměti.").arg(m_size.width()).arg(m_size.height()));
+    }
+
     QSize m_size;
     qsizetype m_bytesPerLine;
-    qsizetype m_bytes = 0;
+    uchar *m_mapping = nullptr;
+    qsizetype m_mapped = 0;
     uchar *m_data = nullptr;
     QImage m_image;
+    // The bytes of the band painted last.
+    qsizetype m_residentFrom = 0;
+    qsizetype m_residentTo = 0;
 };
 
 // Makes the stored depth of one band; the 8-bit palette is the whole
@@ -632,7 +705,7 @@ QImage ReduceToDepth(const QImage &image, int bitsPerPixel)
 
 int ExportBandRows(int width)
 {
-    return int(qMax<qint64>(1, kBandBytes / (4 * qMax<qint64>(width, 1))));
+    return BandLayout(width).Rows;
 }
 
 void CheckExportSize(QSize size, const TExportImageOptions &options)
@@ -696,7 +769,6 @@ void WriteExportImageBanded(const QString &fileName, QSize size, const TExportIm
                             break;
                     }
             }
-            picture.Release(bandAt(first));
         }
     }
     const TDepthReducer reducer(bits, colours);
@@ -715,7 +787,6 @@ void WriteExportImageBanded(const QString &fileName, QSize size, const TExportIm
         for (int k = 0; k < bands; ++k) {
             const QRect band = bandAt((encoder->BottomUp() ? bands - 1 - k : k) * rows);
             encoder->Band(reducer.Reduce(picture.Paint(paintBand, band)));
-            picture.Release(band);
         }
         encoder->Finish();
     } catch (const EImageFileError &) {

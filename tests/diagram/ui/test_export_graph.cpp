@@ -373,7 +373,9 @@ protected:
 };
 
 // Every type and depth the export dialog offers, written in bands of 37
-// rows, reads back as the picture painted whole and packed at once.
+// rows, reads back as the picture painted whole and packed at once; so do
+// bands of the height the writer chooses itself (whose memory moves from
+// band to band in whole blocks), top-down, bottom-up and painted twice.
 TEST_F(BandedExportTest, BandsGiveThePicturePaintedWholeInEveryTypeAndDepth)
 {
     LargeDiagram();
@@ -381,11 +383,15 @@ TEST_F(BandedExportTest, BandsGiveThePicturePaintedWholeInEveryTypeAndDepth)
     range.Compute(ctx);
     const TImageExtent extent = ImageExtent(range.Used, false, ctx.PageWidth(), ctx.PageHeight());
     const QSize size(int(AspectRatio(extent) * 1200), 1200);
+    // A picture the writer's own bands cut more than once.
+    const QSize tall(int(AspectRatio(extent) * 2600), 2600);
+    ASSERT_LT(ExportBandRows(tall.width()), tall.height());
     struct Case
     {
         int type;
         int bits;
         bool grayscale;
+        int bandRows = 37;
     };
     std::vector<Case> cases;
     for (const int bits : {1, 4, 8, 16, 24, 32}) {
@@ -395,9 +401,12 @@ TEST_F(BandedExportTest, BandsGiveThePicturePaintedWholeInEveryTypeAndDepth)
     for (const int bits : {4, 8, 16, 24, 32})
         for (const bool grey : {false, true})
             cases.push_back({eitJpeg, bits, grey});
+    cases.push_back({eitPng, 24, false, 0});
+    cases.push_back({eitBmp, 8, false, 0});
 
     TExportRenderScope scope(ctx, &ctx.DiagramColors().PrintColor, true);
     const QImage whole = scope.RenderPage(range.PageAt(1), extent, size);
+    const QImage wholeTall = scope.RenderPage(range.PageAt(1), extent, tall);
     int n = 0;
     for (const Case &c : cases) {
         TExportImageOptions o;
@@ -406,11 +415,13 @@ TEST_F(BandedExportTest, BandsGiveThePicturePaintedWholeInEveryTypeAndDepth)
         o.Grayscale = c.grayscale;
         o.Quality = 85;
         const QString file = File(QStringLiteral("band%1.%2").arg(n++).arg(ExportExtension(c.type)));
-        SCOPED_TRACE(file.toStdString() + " bits " + std::to_string(c.bits) + (c.grayscale ? " grey" : ""));
-        scope.WritePage(range.PageAt(1), extent, size, file, o, 37);
+        SCOPED_TRACE(file.toStdString() + " bits " + std::to_string(c.bits) + (c.grayscale ? " grey" : "") +
+                     " rows " + std::to_string(c.bandRows));
+        scope.WritePage(range.PageAt(1), extent, c.bandRows ? size : tall, file, o, c.bandRows);
         const QImage got(file);
         ASSERT_FALSE(got.isNull());
-        EXPECT_EQ(FirstDifference(got.convertToFormat(QImage::Format_RGB32), Expected(whole, o)), "");
+        EXPECT_EQ(FirstDifference(got.convertToFormat(QImage::Format_RGB32), Expected(c.bandRows ? whole : wholeTall, o)),
+                  "");
     }
 }
 
