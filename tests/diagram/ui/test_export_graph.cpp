@@ -297,8 +297,9 @@ namespace {
 // ---- pictures written band by band ---------------------------------------------
 
 // A diagram of 2,000 entities on a grid, every seventh filled, each child
-// of an earlier one: enough shapes, lines and text that bands of a few
-// dozen rows cut through all of them.
+// of an earlier one by an identifying, non-identifying or informational
+// relation: enough shapes, lines of every style and text that bands of a
+// few dozen rows cut through all of them.
 class BandedExportTest : public ExportTest
 {
 protected:
@@ -309,8 +310,12 @@ protected:
             entities.push_back(Entity(QStringLiteral("E%1").arg(i), {20 + (i % 40) * 260, 20 + (i / 40) * 210}));
             build::Attribute(*model, *entities.back(), QStringLiteral("note"));
         }
+        // Solid, dashed and dash-dotted lines, running down and up.
         for (int i = 1; i < 2000; ++i)
-            build::Relation(*model, *entities[size_t((i - 1) / 2)], *entities[size_t(i)]);
+            build::Relation(*model, *entities[size_t((i - 1) / 2)], *entities[size_t(i)])->TYPE = quint8(i % 3);
+        // Parents far below their children: long lines running up.
+        for (int i = 1200; i < 2000; i += 37)
+            build::Relation(*model, *entities[size_t(i)], *entities[size_t(i - 1000)])->TYPE = quint8(1 + i % 2);
         model->RebuildEntityLinks();
         model->PropagateAllForeignKeys();
         Load();
