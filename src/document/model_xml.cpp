@@ -37,16 +37,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -863,51 +857,6 @@ TPullInput PullInputOf(QByteArray bytes)
     return input;
 }
 
-// A regular file's bytes mapped as the system keeps them, for as long as
-// this lives.  Read into memory of its own, a large document was copied
-// whole into fresh memory that the system first fills with zeros, which
-// took a third of opening it.  The program saves a file by writing a new
-// one and renaming it over the old, which leaves a mapping of the old one
-// whole.  Bytes() is null when the file is not mapped (not a regular file,
-// empty, or refused): it is then read.
-class TMappedFile
-{
-public:
-    explicit TMappedFile(const QFile &file)
-    {
-#ifdef Q_OS_LINUX
-        struct stat info{};
-        if (file.handle() < 0 || ::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
-            || qint64(info.st_size) > qint64(std::numeric_limits<qsizetype>::max()))
-            return;
-        // All of it at once: the readers of the entities start far into it.
-        void *at = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
-        if (at == MAP_FAILED)
-            return;
-        m_bytes = static_cast<const char *>(at);
-        m_size = qsizetype(info.st_size);
-#else
-        Q_UNUSED(file);
-#endif
-    }
-    ~TMappedFile()
-    {
-#ifdef Q_OS_LINUX
-        if (m_bytes)
-            ::munmap(const_cast<char *>(m_bytes), size_t(m_size));
-#endif
-    }
-    TMappedFile(const TMappedFile &) = delete;
-    TMappedFile &operator=(const TMappedFile &) = delete;
-
-    const char *Bytes() const { return m_bytes; }
-    qsizetype Size() const { return m_size; }
-
-private:
-    const char *m_bytes = nullptr;
-    qsizetype m_size = 0;
-};
-
 }  // namespace
 
 void TModel::LoadFromXmlDocument(QByteArray bytes, const QString &fileName)
@@ -965,7 +914,18 @@ void TModel::LoadFromXmlFile(const QString &fileName)
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
     if (const TMappedFile mapped(file); mapped.Bytes()) {
         file.close();  // the mapping stays
-        LoadFromXmlDocument(QByteArray::fromRawData(mapped.Bytes(), mapped.Size()), fileName);
+        const auto cutShort = [&] {
+            return EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: během čtení jej jiný program zkrátil.").arg(fileName));
+        };
+        try {
+            LoadFromXmlDocument(QByteArray::fromRawData(mapped.Bytes(), mapped.Size()), fileName);
+        } catch (...) {
+            if (mapped.Cut())
+                throw cutShort();
+            throw;
+        }
+        if (mapped.Cut())
+            throw cutShort();
         return;
     }
     QByteArray bytes;
