@@ -912,6 +912,22 @@ void TModel::LoadFromXmlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze otevřít: %2").arg(fileName, file.errorString()));
+    if (const TMappedFile mapped(file); mapped.Bytes()) {
+        file.close();  // the mapping stays
+        const auto cutShort = [&] {
+            return EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: během čtení jej jiný program zkrátil.").arg(fileName));
+        };
+        try {
+            LoadFromXmlDocument(QByteArray::fromRawData(mapped.Bytes(), mapped.Size()), fileName);
+        } catch (...) {
+            if (mapped.Cut())
+                throw cutShort();
+            throw;
+        }
+        if (mapped.Cut())
+            throw cutShort();
+        return;
+    }
     QByteArray bytes;
     if (QString error; !ReadWholeFile(file, bytes, error))
         throw EFileError(QStringLiteral("Soubor \"%1\" nelze přečíst: %2").arg(fileName, error));

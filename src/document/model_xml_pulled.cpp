@@ -120,10 +120,14 @@ bool ReadEntitiesChild(TModel &m, TPulledTarget &target, TXmlPullReader &reader)
 // reading on, stands exactly at its start between two children of ENTITIES:
 // from there its helper has read what this thread would read, with the same
 // open elements.  A helper stops at the start of a later part or at the end
-// of the entities.  Helpers take the parts in order, the next one free each
-// time; this thread reads a part itself when it gets there before any helper
-// has begun it, and again when its helper met a fault, which it then meets
-// and reports as always.  A part this thread has passed is let go.
+// of the entities.  Helpers take the parts from the last one back, the
+// next one free each time, while this thread reads on from the first: the
+// two ways meet in the middle.  (Taken from the first on, the helper of two
+// processors would always be reading the part this thread comes to next,
+// and this thread would wait for it instead of reading.)  This thread reads
+// a part itself when it gets there before any helper has begun it, and again
+// when its helper met a fault, which it then meets and reports as always.  A
+// part this thread has passed is let go.
 //
 // Helpers add nothing to the model's lists and free none of its objects:
 // what they read, and what they fail to read, goes back to this thread.
@@ -229,6 +233,7 @@ public:
             m_parts.push_back(std::make_unique<TEntityPart>());
             m_parts.back()->Start = start;
         }
+        m_lastFree = qsizetype(m_parts.size());
         try {
             for (int i = 0; i < helpers && size_t(i) < m_parts.size(); ++i)
                 m_helpers.emplace_back([this, &m] { Help(m); });
@@ -287,7 +292,7 @@ private:
     std::vector<std::unique_ptr<TEntityPart>> m_parts;
     QHash<const TListCleared *, QString> m_tags;
     std::vector<std::thread> m_helpers;
-    std::atomic<size_t> m_nextFree{0};  // the next part for a helper to try
+    std::atomic<qsizetype> m_lastFree{0};  // past the next part for a helper to try
     std::atomic<bool> m_stop{false};
     bool m_readFree = true;
     size_t m_next = 0;  // the first part this thread has not reached
@@ -299,15 +304,15 @@ private:
             part.Stop = true;
     }
 
-    // A helper thread: the free parts, one after the other.
+    // A helper thread: the free parts, one after the other, from the last.
     void Help(TModel &m)
     {
-        for (size_t i; (i = m_nextFree.fetch_add(1)) < m_parts.size() && !m_stop;) {
-            TEntityPart &part = *m_parts[i];
+        for (qsizetype i; (i = m_lastFree.fetch_sub(1) - 1) >= 0 && !m_stop;) {
+            TEntityPart &part = *m_parts[size_t(i)];
             int state = TEntityPart::Free;
             if (!part.State.compare_exchange_strong(state, TEntityPart::Reading))
                 continue;
-            ReadPart(m, i);
+            ReadPart(m, size_t(i));
             part.State.store(TEntityPart::Read, std::memory_order_release);
             part.State.notify_all();
         }

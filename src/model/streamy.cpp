@@ -10,8 +10,12 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,6 +23,7 @@
 #ifdef Q_OS_LINUX
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #endif
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -507,4 +512,100 @@ void ReadStreamPointList(TLargeMemoryStream &stream, QList<QPoint> &points)
     points.reserve(points.size() + count);
     for (qint32 i = 0; i < count; ++i)
         points.append(ReadStreamPoint(stream));
+}
+
+// ---------------------------------------------------------------------------
+// TMappedFile
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// One mapped file is read at a time; its range is what the handler of bus
+// errors looks at, and whether a page of it went missing.
+std::mutex g_mappedFileInUse;
+std::atomic<const char *> g_mappedBegin{nullptr};
+std::atomic<const char *> g_mappedEnd{nullptr};
+std::atomic<bool> g_mappedCut{false};
+struct sigaction g_previousBusAction;
+
+// A read of a page the file no longer has raises SIGBUS.  Inside the mapped
+// file the page is replaced by one of zeros and the read goes on; any other
+// bus error goes where it went before.
+void OnBusError(int signal, siginfo_t *info, void *context)
+{
+    const char *at = static_cast<const char *>(info->si_addr);
+    const char *begin = g_mappedBegin.load();
+    if (begin && at >= begin && at < g_mappedEnd.load()) {
+        const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+        void *start = reinterpret_cast<void *>(quintptr(at) & ~(page - 1));
+        if (::mmap(start, size_t(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            g_mappedCut.store(true);
+            return;
+        }
+    }
+    if (g_previousBusAction.sa_flags & SA_SIGINFO) {
+        g_previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_previousBusAction.sa_handler != SIG_DFL && g_previousBusAction.sa_handler != SIG_IGN) {
+        g_previousBusAction.sa_handler(signal);
+        return;
+    }
+    // The read is tried again and ends the program as it would have.
+    ::sigaction(SIGBUS, &g_previousBusAction, nullptr);
+}
+
+} // namespace
+#endif
+
+TMappedFile::TMappedFile(const QFile &file)
+{
+#ifdef Q_OS_LINUX
+    struct stat info{};
+    if (file.handle() < 0 || ::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        qint64(info.st_size) > qint64(std::numeric_limits<qsizetype>::max()))
+        return;
+    if (!g_mappedFileInUse.try_lock())
+        return;
+    // All of it at once: the readers of a large file start far into it.
+    void *at = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    if (at == MAP_FAILED) {
+        g_mappedFileInUse.unlock();
+        return;
+    }
+    m_bytes = static_cast<const char *>(at);
+    m_size = qsizetype(info.st_size);
+    g_mappedCut.store(false);
+    g_mappedEnd.store(m_bytes + m_size);
+    g_mappedBegin.store(m_bytes);
+    struct sigaction action{};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &g_previousBusAction);
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+TMappedFile::~TMappedFile()
+{
+#ifdef Q_OS_LINUX
+    if (!m_bytes)
+        return;
+    ::sigaction(SIGBUS, &g_previousBusAction, nullptr);
+    g_mappedBegin.store(nullptr);
+    g_mappedEnd.store(nullptr);
+    ::munmap(const_cast<char *>(m_bytes), size_t(m_size));
+    g_mappedFileInUse.unlock();
+#endif
+}
+
+bool TMappedFile::Cut() const
+{
+#ifdef Q_OS_LINUX
+    return m_bytes && g_mappedCut.load();
+#else
+    return false;
+#endif
 }

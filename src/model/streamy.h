@@ -187,6 +187,30 @@ QByteArray TunablesWithLargeHeapPages(const QByteArray &current);
 // with the system's reason in error, when the file cannot be read.
 bool ReadWholeFile(QFile &file, QByteArray &bytes, QString &error);
 
+// A regular file's bytes mapped as the system keeps them, for as long as
+// this lives: read where they are, they need neither fresh memory nor a
+// copy.  Should another program cut the file short meanwhile, the pages it
+// no longer has read as zeros instead of ending the program, and Cut()
+// says so: what was read from them must then be thrown away.  Bytes() is
+// null when the file is not mapped (not a regular file, empty, refused, or
+// another mapped file is being read at the moment): it is then read.
+class TMappedFile
+{
+public:
+    explicit TMappedFile(const QFile &file);
+    ~TMappedFile();
+    TMappedFile(const TMappedFile &) = delete;
+    TMappedFile &operator=(const TMappedFile &) = delete;
+
+    const char *Bytes() const { return m_bytes; }
+    qsizetype Size() const { return m_size; }
+    bool Cut() const;
+
+private:
+    const char *m_bytes = nullptr;
+    qsizetype m_size = 0;
+};
+
 // Text item: a 32-bit count N, then N windows-1250 bytes ending in a NUL
 // (N = length + 1).  A NUL inside the text ends it.  The writer raises
 // EEncodingError for a character windows-1250 cannot hold.  The reader

@@ -23,6 +23,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 const QDateTime XmlMoment(QDate(2024, 3, 5), QTime(10, 20, 30));
@@ -478,6 +480,50 @@ TEST(ModelXmlFile, DamagedDocumentsOpenNoModelAndSayWhy)
         ASSERT_FALSE(prompt.messages.isEmpty());
         EXPECT_TRUE(prompt.messages.last().contains(QString::fromUtf8(c.message))) << prompt.messages.last().toStdString();
     }
+}
+
+// A file is read as the system keeps it, mapped: when its end falls on the
+// end of a page, a look one byte past it would not find the terminating NUL
+// of a buffer but no memory at all.  Files cut there at many kinds of place
+// (in a tag, a value, between elements, after the whole document) open or
+// fail as the same bytes read from memory do.
+TEST(ModelXmlFile, FileEndingOnAPageBoundaryReadsAsTheSameBytes)
+{
+    TDocFixture f;
+    TFixedModelClock clock(XmlMoment);
+    const QByteArray document = RichModel(f)->XmlDocumentBytes();
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype lineEnd = document.indexOf('\n') + 1;  // past the declaration
+    ASSERT_GT(lineEnd, 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.dmx"));
+    auto outcome = [&](auto load) {
+        TModel m(&f.OpenModels, &f.Settings);
+        try {
+            load(m);
+        } catch (const EFileError &e) {
+            return e.message();
+        }
+        return QStringLiteral("opened %1 entities").arg(m.Entities.Count());
+    };
+    int opened = 0;
+    for (qsizetype shift = 0; shift < 160; ++shift) {
+        // Blanks between elements move every later byte on.
+        QByteArray bytes = document;
+        bytes.insert(lineEnd, QByteArray(shift, ' '));
+        const qsizetype pages = bytes.size() / page;
+        // The whole document padded to the page's end with blanks, and cut.
+        const QByteArray padded = bytes + QByteArray((pages + 1) * page - bytes.size(), '\n');
+        for (const QByteArray &content : {bytes.left(pages * page), bytes.left(page), padded}) {
+            SCOPED_TRACE(testing::Message() << "shift " << shift << ", " << content.size() << " bytes");
+            ASSERT_EQ(content.size() % page, 0);
+            WriteAll(path, content);
+            const QString fromFile = outcome([&](TModel &m) { m.LoadFromXmlFile(path); });
+            EXPECT_EQ(fromFile, outcome([&](TModel &m) { m.LoadFromXmlDocument(content, path); }));
+            opened += fromFile.startsWith(QLatin1String("opened"));
+        }
+    }
+    EXPECT_EQ(opened, 160);  // the padded whole ones
 }
 
 // -------------------------------------------------------------- encodings

@@ -12,16 +12,21 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // How a test reads a document: whole on the reading thread (parts 1), or
-// in that many parts of any size (the test's documents are small) by three
-// helpers, the reading thread reading free parts itself or waiting for a
-// helper to read every part.
+// in that many parts of any size (the test's documents are small) by that
+// many helpers, the reading thread reading free parts itself or waiting for
+// a helper to read every part.  One helper is what two processors get: it
+// reads from the last part back while the reading thread reads on from the
+// first.
 struct TWay
 {
     int Parts = 1;
     bool ReadFree = false;
+    int Helpers = 3;
 };
 
 // Sets how documents are read in parts while it lives.
@@ -30,7 +35,7 @@ class TPartsSetting
 public:
     explicit TPartsSetting(TWay way) : m_old(XmlReadParts())
     {
-        SetXmlReadParts(way.Parts > 1 ? TXmlReadParts{1, way.Parts, 3, way.ReadFree}
+        SetXmlReadParts(way.Parts > 1 ? TXmlReadParts{1, way.Parts, way.Helpers, way.ReadFree}
                                       : TXmlReadParts{qsizetype(1) << 40, 1, 1, true});
     }
     ~TPartsSetting() { SetXmlReadParts(m_old); }
@@ -114,9 +119,11 @@ TEST(ModelXmlParts, AnyNumberOfPartsReadsTheModelReadWhole)
         const QByteArray wholeAgain = whole.Model->XmlDocumentBytes();
         int taken = 0;
         for (const bool readFree : {false, true}) {
-            for (int parts : {2, 3, 4, 7, 16, 40}) {
-                SCOPED_TRACE(testing::Message() << parts << " parts, free ones read here: " << readFree);
-                const TRead read = Read(f, xml, {parts, readFree});
+            const std::pair<int, int> ways[] = {{2, 3}, {3, 3}, {4, 3}, {7, 3}, {16, 3}, {40, 3}, {2, 1}, {7, 1}, {40, 1}};
+            for (const auto &[parts, helpers] : ways) {
+                SCOPED_TRACE(testing::Message() << parts << " parts, " << helpers << " helpers, free ones read here: "
+                                                << readFree);
+                const TRead read = Read(f, xml, {parts, readFree, helpers});
                 ASSERT_TRUE(read.Model) << read.Fault.toStdString();
                 ExpectSameModel(*whole.Model, *read.Model);
                 // Written again, the same document: every list in the same order.
@@ -188,8 +195,10 @@ TEST(ModelXmlParts, FaultsAreReportedAsWhenReadWhole)
         ASSERT_FALSE(whole.Model);
         EXPECT_TRUE(whole.Fault.contains(QString::fromUtf8(c.message))) << whole.Fault.toStdString();
         EXPECT_TRUE(whole.Fault.contains(QStringLiteral("řádek"))) << whole.Fault.toStdString();
-        for (const TWay way : {TWay{2, false}, TWay{4, false}, TWay{9, false}, TWay{9, true}}) {
-            SCOPED_TRACE(testing::Message() << way.Parts << " parts, free ones read here: " << way.ReadFree);
+        for (const TWay way :
+             {TWay{2, false}, TWay{4, false}, TWay{9, false}, TWay{9, true}, TWay{9, false, 1}, TWay{9, true, 1}}) {
+            SCOPED_TRACE(testing::Message() << way.Parts << " parts, " << way.Helpers
+                                            << " helpers, free ones read here: " << way.ReadFree);
             const TRead read = Read(f, c.bytes, way);
             EXPECT_FALSE(read.Model);
             EXPECT_EQ(read.Fault, whole.Fault);

@@ -17,6 +17,8 @@
 #include <limits>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray Hex(const char *hex) { return QByteArray::fromHex(hex); }
@@ -472,6 +474,50 @@ TEST(ReadWholeFile, EveryByteInItsPlace)
         EXPECT_TRUE(read == written);
         EXPECT_TRUE(error.isEmpty());
     }
+}
+
+// A mapped file that another program cuts short while it is read: the pages
+// it no longer has read as zeros instead of ending the program, the cut is
+// told, and a file mapped later starts afresh.  While one mapped file is
+// read, another is left to be read the ordinary way.
+TEST(MappedFile, AFileCutShortWhileReadReadsAsZerosAndSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
+    const QString path = dir.filePath(QStringLiteral("cut.xml"));
+    const auto write = [&](qsizetype size) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(QByteArray(size, 'x')), size);
+    };
+    write(3 * page);
+    {
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const TMappedFile mapped(in);
+        ASSERT_NE(mapped.Bytes(), nullptr);
+        ASSERT_EQ(mapped.Size(), 3 * page);
+        const volatile char *bytes = mapped.Bytes();
+        EXPECT_EQ(bytes[2 * page + 5], 'x');
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(TMappedFile(other).Bytes(), nullptr);
+
+        ASSERT_TRUE(QFile::resize(path, page));
+        EXPECT_EQ(bytes[page - 1], 'x');
+        EXPECT_FALSE(mapped.Cut());
+        EXPECT_EQ(bytes[2 * page + 5], 0);
+        EXPECT_EQ(bytes[3 * page - 1], 0);
+        EXPECT_TRUE(mapped.Cut());
+    }
+    write(2 * page);
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const TMappedFile mapped(in);
+    ASSERT_NE(mapped.Bytes(), nullptr);
+    EXPECT_EQ(mapped.Bytes()[2 * page - 1], 'x');
+    EXPECT_FALSE(mapped.Cut());
 }
 
 // The restart for large heap pages adds its tunable to what the user set and
