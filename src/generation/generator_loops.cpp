@@ -193,7 +193,8 @@ enum TDeferredGroup : signed char {
     nameGroup = 1,
     entityGroup = 2,
     columnTextGroup = 3,
-    anyColumnGroup = 4
+    integrityGroup = 4,
+    anyColumnGroup = 5
 };
 
 const std::array<TDeferredGroup, SlotCount> &deferredGroups()
@@ -211,6 +212,11 @@ const std::array<TDeferredGroup, SlotCount> &deferredGroups()
             g[size_t(s)] = entityGroup;
         for (TSlot s : {vATRNAME, vCOLNAME, vATRDESCRIPTION, vDEFVALUE, vDEF2VALUE})
             g[size_t(s)] = columnTextGroup;
+        for (TSlot s : {vLENTPARUPDREST, vLENTPARUPDCASC, vLENTPARUPDSETNULL, vLENTPARUPDSETDEFAULT, vLENTPARDELREST,
+                        vLENTPARDELCASC, vLENTPARDELSETNULL, vLENTPARDELSETDEFAULT, vLENTCHILDUPDREST,
+                        vLENTCHILDINSREST, vLENTPARUPD, vLENTPARDEL, vLENTPARUPDTRIG, vLENTPARDELTRIG,
+                        vLENTCHILDUPDTRIG, vLENTCHILDINSTRIG})
+            g[size_t(s)] = integrityGroup;
         return g;
     }();
     return groups;
@@ -242,8 +248,21 @@ void TGeneratorContext::TData::setEntity(TEntity *e)
     pending |= texts;
 }
 
-void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
+void TGeneratorContext::TData::setEntityIntegritySummary()
 {
+    // Every table's relations are walked for these, and most templates read
+    // none of them: they wait for their first read like the table's texts.
+    static const std::bitset<SlotCount> summary = deferredSlots(integrityGroup);
+    pending |= summary;
+}
+
+void TGeneratorContext::TData::computeEntityIntegritySummary(const TEntity &e)
+{
+    // Written where nothing has been written since the loop came to the table.
+    auto putIntegrity = [this](TSlot target, bool value) {
+        if (pending.test(size_t(target)))
+            values[target].b = value;
+    };
     bool updRest = false, updCasc = false, updNull = false, updDefault = false;
     bool delRest = false, delCasc = false, delNull = false, delDefault = false;
     bool updTrig = false, delTrig = false, childUpdRest = false, childInsRest = false;
@@ -275,22 +294,22 @@ void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
         childUpdTrig |= cu && byTrigger(r->LDRICHILDUPDRESTRICT, sw(vLCHILDUPDRESTDEKL));
         childInsTrig |= ci && byTrigger(r->LDRICHILDINSRESTRICT, sw(vLCHILDINSRESTDEKL));
     }
-    setB(vLENTPARUPDREST, updRest);
-    setB(vLENTPARUPDCASC, updCasc);
-    setB(vLENTPARUPDSETNULL, updNull);
-    setB(vLENTPARUPDSETDEFAULT, updDefault);
-    setB(vLENTPARDELREST, delRest);
-    setB(vLENTPARDELCASC, delCasc);
-    setB(vLENTPARDELSETNULL, delNull);
-    setB(vLENTPARDELSETDEFAULT, delDefault);
-    setB(vLENTPARUPD, updRest || updCasc || updNull || updDefault);
-    setB(vLENTPARDEL, delRest || delCasc || delNull || delDefault);
-    setB(vLENTCHILDUPDREST, childUpdRest);
-    setB(vLENTCHILDINSREST, childInsRest);
-    setB(vLENTPARUPDTRIG, updTrig);
-    setB(vLENTPARDELTRIG, delTrig);
-    setB(vLENTCHILDUPDTRIG, childUpdTrig);
-    setB(vLENTCHILDINSTRIG, childInsTrig);
+    putIntegrity(vLENTPARUPDREST, updRest);
+    putIntegrity(vLENTPARUPDCASC, updCasc);
+    putIntegrity(vLENTPARUPDSETNULL, updNull);
+    putIntegrity(vLENTPARUPDSETDEFAULT, updDefault);
+    putIntegrity(vLENTPARDELREST, delRest);
+    putIntegrity(vLENTPARDELCASC, delCasc);
+    putIntegrity(vLENTPARDELSETNULL, delNull);
+    putIntegrity(vLENTPARDELSETDEFAULT, delDefault);
+    putIntegrity(vLENTPARUPD, updRest || updCasc || updNull || updDefault);
+    putIntegrity(vLENTPARDEL, delRest || delCasc || delNull || delDefault);
+    putIntegrity(vLENTCHILDUPDREST, childUpdRest);
+    putIntegrity(vLENTCHILDINSREST, childInsRest);
+    putIntegrity(vLENTPARUPDTRIG, updTrig);
+    putIntegrity(vLENTPARDELTRIG, delTrig);
+    putIntegrity(vLENTCHILDUPDTRIG, childUpdTrig);
+    putIntegrity(vLENTCHILDINSTRIG, childInsTrig);
 }
 
 void TGeneratorContext::TData::setAttribute(TAttribute *a)
@@ -396,6 +415,8 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         putB(vATRISDICT, dict && pendingColumn.dictAsDomain);
         put(vDICTNAME, dict ? dict->DICTNAME : QString());
         put(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+    } else if (group == integrityGroup) {
+        computeEntityIntegritySummary(*pendingEntity);
     } else if (group == entityGroup) {
         const TEntity *e = pendingEntity;
         // The name pairs are built only for a text there is: most tables
@@ -406,8 +427,10 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         put(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
         put(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
     }
-    static const std::array<std::bitset<SlotCount>, 3> groupSlots{deferredSlots(typeGroup), deferredSlots(nameGroup),
-                                                                  deferredSlots(entityGroup)};
+    static const std::array<std::bitset<SlotCount>, 5> groupSlots{deferredSlots(typeGroup), deferredSlots(nameGroup),
+                                                                  deferredSlots(entityGroup),
+                                                                  deferredSlots(columnTextGroup),
+                                                                  deferredSlots(integrityGroup)};
     if (group == notDeferred)
         pending.reset(size_t(slot));  // never deferred: nothing to compute
     else
@@ -726,7 +749,7 @@ void TGeneratorContext::TData::loopTables(IGeneratorHost &host, const QStringLis
     if (rule.reversed)
         std::reverse(items.begin(), items.end());
     runObjects<TEntity>(host, args, items, model->Entities, [&](TEntity *e) {
-        setEntityIntegritySummary(*e);
+        setEntityIntegritySummary();
         setEntity(e);
     }, result);
     // After a reversed loop the entity visited last stays current.
