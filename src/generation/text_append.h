@@ -34,6 +34,11 @@ inline bool AppendWithinRoom(QString &out, QStringView text)
 // alone; out is then as it was.
 bool AppendGrowingLarge(QString &out, QStringView text);
 
+// Makes room for chars characters in out when that is a large text (as
+// AppendGrowingLarge would make it), so that it is written without growing:
+// for an output whose size is known beforehand.  Leaves a smaller one alone.
+void ReserveLarge(QString &out, qsizetype chars);
+
 inline void AppendInPlace(QString &out, QStringView text)
 {
     if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
