@@ -35,14 +35,23 @@ namespace RC = RelationCode;
 
 namespace {
 
+// Every item of a loop that has no way to lose any.
+struct TEveryItem
+{
+    bool operator()(int) const { return true; }
+};
+
 // Runs the five loop arguments over count items; enter sets the context
 // for item i (from 0).  alive, when given, leaves out the items it refuses:
 // the first and the last argument go to the first and last item visited.
-void runItems(IGeneratorHost &host, const QStringList &args, int count, const std::function<void(int)> &enter,
-              QString &result, const std::function<bool(int)> &alive = {})
+// The callables are taken as they are, not as std::function: they run for
+// every column of every table.
+template <class Enter, class Alive = TEveryItem>
+void runItems(IGeneratorHost &host, const QStringList &args, int count, const Enter &enter, QString &result,
+              const Alive &alive = Alive())
 {
     auto nextFrom = [&](int i) {
-        while (alive && i < count && !alive(i))
+        while (i < count && !alive(i))
             ++i;
         return i;
     };
@@ -71,9 +80,9 @@ template <class T, class List> std::vector<T *> itemsOf(const List &list)
 // loop's body may delete objects the loop has yet to visit: once the list
 // lost items, each is looked up again by its ID and a deleted one is
 // skipped, so the loop never reaches a freed object.
-template <class T>
+template <class T, class Enter>
 void runObjects(IGeneratorHost &host, const QStringList &args, const std::vector<T *> &items, const TListCleared &list,
-                const std::function<void(T *)> &enter, QString &result)
+                const Enter &enter, QString &result)
 {
     std::vector<qint32> ids;
     ids.reserve(items.size());
@@ -761,7 +770,9 @@ void TGeneratorContext::TData::loopColumns(IGeneratorHost &host, const QStringLi
                                            const TLoopRule &rule)
 {
     std::vector<TAttribute *> items;
-    for (TAttribute *a : lists.AttributesOf(entity->ID()))
+    const auto &columns = lists.AttributesOf(entity->ID());
+    items.reserve(size_t(columns.size()));
+    for (TAttribute *a : columns)
         if (rule.which == allColumns || a->PK || (rule.which == pkFkColumns && a->IsForeignKey()))
             items.push_back(a);
     runObjects<TAttribute>(host, args, items, model->Attributes, [&](TAttribute *a) { setAttribute(a); }, result);
