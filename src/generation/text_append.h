@@ -41,6 +41,9 @@ void ReserveLarge(QString &out, qsizetype chars);
 
 inline void AppendInPlace(QString &out, QStringView text)
 {
+    // Many pieces are empty ('' separators): nothing to call for.
+    if (text.isEmpty())
+        return;
     if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
         out.append(text);
 }
@@ -48,6 +51,10 @@ inline void AppendInPlace(QString &out, QStringView text)
 // The same for a QString, which operator+= may share instead of copying.
 inline void AppendInPlace(QString &out, const QString &text)
 {
+    // As operator+= does, but without the call: an empty text changes
+    // nothing but a null out (which it makes empty).
+    if (text.isEmpty() && !out.isNull())
+        return;
     if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
         out += text;
 }
