@@ -76,20 +76,70 @@ template <class T, class List> std::vector<T *> itemsOf(const List &list)
     return items;
 }
 
+// A large model's objects lie all over memory, and a loop that comes to
+// the next one waits for it to be read.  The object two items ahead, and
+// the texts of the next one (its object read by then), are asked for while
+// the current item is expanded.
+template <class T> void prefetchObject(const T *item)
+{
+    const char *p = reinterpret_cast<const char *>(item);
+    for (size_t offset = 0; offset < std::min(sizeof(T), size_t(1024)); offset += 64)
+        __builtin_prefetch(p + offset);
+}
+
+void prefetchText(const QString &text)
+{
+    // The characters follow the header that holds the reference count.
+    __builtin_prefetch(reinterpret_cast<const char *>(text.constData()) - 16);
+}
+
+template <class T> void prefetchTexts(const T *) {}
+
+// What the column loops read of every column.
+void prefetchTexts(const TAttribute *a)
+{
+    prefetchText(a->COLNAME);
+    prefetchText(a->DESCRIPTION);
+    prefetchText(a->DEFAULT);
+}
+
+// What the table loops read of every table.
+void prefetchTexts(const TEntity *e)
+{
+    prefetchText(e->TABLENAME);
+    prefetchText(e->PKCONSTRAINT);
+}
+
+struct TNothingAhead
+{
+    template <class T> void operator()(const T *) const {}
+};
+
 // A loop over objects of one of the model's lists.  A script macro in the
 // loop's body may delete objects the loop has yet to visit: once the list
 // lost items, each is looked up again by its ID and a deleted one is
-// skipped, so the loop never reaches a freed object.
-template <class T, class Enter>
+// skipped, so the loop never reaches a freed object.  ahead is shown the
+// next object while the list has lost none, to ask for what it will read.
+template <class T, class Enter, class Ahead = TNothingAhead>
 void runObjects(IGeneratorHost &host, const QStringList &args, const std::vector<T *> &items, const TListCleared &list,
-                const Enter &enter, QString &result)
+                const Enter &enter, QString &result, const Ahead &ahead = Ahead())
 {
     std::vector<qint32> ids;
     ids.reserve(items.size());
     for (const T *item : items)
         ids.push_back(item->ID());
     const quint64 stamp = list.Rearranged();
-    runItems(host, args, int(items.size()), [&](int i) { enter(items[size_t(i)]); }, result, [&](int i) {
+    runItems(host, args, int(items.size()), [&](int i) {
+        const size_t k = size_t(i);
+        // Addresses only: nothing is read of an object that may be gone.
+        if (k + 2 < items.size())
+            prefetchObject(items[k + 2]);
+        if (k + 1 < items.size() && list.Rearranged() == stamp) {
+            prefetchTexts(items[k + 1]);
+            ahead(items[k + 1]);
+        }
+        enter(items[k]);
+    }, result, [&](int i) {
         return list.Rearranged() == stamp || list.FindById(ids[size_t(i)]) == items[size_t(i)];
     });
 }
@@ -760,7 +810,11 @@ void TGeneratorContext::TData::loopTables(IGeneratorHost &host, const QStringLis
     runObjects<TEntity>(host, args, items, model->Entities, [&](TEntity *e) {
         setEntityIntegritySummary();
         setEntity(e);
-    }, result);
+    }, result, [this](const TEntity *next) {
+        // The next table's columns, which its column loops will visit.
+        for (const TAttribute *a : lists.AttributesOf(next->ID()))
+            prefetchObject(a);
+    });
     // After a reversed loop the entity visited last stays current.
     if (!rule.reversed)
         entity = nullptr;
