@@ -813,7 +813,7 @@ void TGeneratorContext::TData::loopTables(IGeneratorHost &host, const QStringLis
     }, result, [this](const TEntity *next) {
         // The next table's columns, which its column loops will visit.
         for (const TAttribute *a : lists.AttributesOf(next->ID()))
-            prefetchObject(a);
+            __builtin_prefetch(a);
     });
     // After a reversed loop the entity visited last stays current.
     if (!rule.reversed)
