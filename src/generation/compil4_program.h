@@ -10,6 +10,7 @@
 #include "compil4_table.h"
 
 #include <QString>
+#include <QStringList>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -19,6 +20,15 @@ enum class TCalcOp : unsigned char {
     Eq, Ne, Gt, Lt, Ge, Le,
     And, Or, Not,
     Call,
+};
+
+// A command step's call text split into the command's name and its
+// argument texts, as a host splits it with the terminator term.
+struct TCalcCall
+{
+    QString name;
+    QStringList args;
+    QChar term;
 };
 
 struct TCalcStep
@@ -46,6 +56,10 @@ struct TCalcStep
     // name is one of the calculator's own, which no host may take; -1 until
     // first asked.
     mutable signed char calculatorName = -1;
+    // For a Command step: its call as a host split it, kept with the
+    // compiled expression (nullptr until first split).  It lives as long as
+    // the program, so a host that holds the program reads it in place.
+    mutable std::shared_ptr<const TCalcCall> call;
 };
 
 class TCalcProgram

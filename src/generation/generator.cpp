@@ -39,6 +39,26 @@ bool isPlainText(const QString &line)
     return std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'%' || c == u'@' || c == u'{'; });
 }
 
+// What the last large evaluation wrote: a run over a large model writes
+// tens of megabytes, and about as much the next time.  Its buffer taken at
+// that size at once spares the copies of growing to it and the fresh pages
+// of every buffer on the way.  The model is only compared, never read.
+struct TLastLargeOutput
+{
+    const TModel *model = nullptr;
+    QString expression;
+    qsizetype chars = 0;
+};
+
+TLastLargeOutput &lastLargeOutput()
+{
+    static thread_local TLastLargeOutput last;
+    return last;
+}
+
+// Output smaller than this is not remembered (a buffer of it grows cheaply).
+constexpr qsizetype LargeOutputChars = qsizetype(1) << 20;
+
 } // namespace
 
 TGenerator::TGenerator(TModel *model)
@@ -82,7 +102,18 @@ QStringList &TGenerator::Lines() { return m_evaluator->Lines; }
 
 void TGenerator::LoadModelLists() { m_context->LoadModelLists(); }
 
-QString TGenerator::Evaluate(const QString &expression) { return m_evaluator->EvaluateText(expression); }
+QString TGenerator::Evaluate(const QString &expression)
+{
+    TLastLargeOutput &last = lastLargeOutput();
+    QString out;
+    if (last.model == m_model && last.chars > 0 && last.expression == expression)
+        ReserveLarge(out, last.chars + last.chars / 16);
+    // The same text as EvaluateText, written into the buffer taken here.
+    m_evaluator->AppendText(expression, out);
+    if (out.size() >= LargeOutputChars)
+        last = TLastLargeOutput{m_model, expression, out.size()};
+    return out;
+}
 
 QString TGenerator::EvaluateText(const QString &expression) { return m_evaluator->EvaluateText(expression); }
 

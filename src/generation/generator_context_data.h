@@ -285,7 +285,10 @@ struct TGeneratorContext::TData
 
     // Context setters of the loops (generator_loops.cpp).
     void setEntity(TEntity *e);
-    void setEntityIntegritySummary(const TEntity &e);
+    // Leaves the table's referential-integrity summary (LENT...) to its
+    // first read, computed then for pendingEntity.
+    void setEntityIntegritySummary();
+    void computeEntityIntegritySummary(const TEntity &e);
     void setAttribute(TAttribute *a);
     void setDictType(TDictType *t);
     void setIndex(TIndex *i);

@@ -81,6 +81,21 @@ void take(TNewList2 &target, const TListCleared &source)
         target.AddObject(source.GetBase(i));
 }
 
+// Visits the items of a typed list in order.  The groupings read a field
+// or two of every object of the model, each somewhere else in memory on a
+// large one: the object a few places ahead is asked for while this one is
+// read.
+template <class List, class Visit> void visitAhead(const List &list, Visit visit)
+{
+    constexpr int Ahead = 8;
+    const int n = list.Count();
+    for (int i = 0; i < n; ++i) {
+        if (i + Ahead < n)
+            __builtin_prefetch(list.Item(i + Ahead));
+        visit(list.Item(i));
+    }
+}
+
 } // namespace
 
 void TGeneratorLists::Clear()
@@ -111,7 +126,7 @@ void TGeneratorLists::Load(TModel &model)
     // The groupings walk the model's typed lists, which hold exactly the
     // objects just taken, in the same order.
     TGrouper<TAttribute> attributesByEntity(m_attributesByEntity);
-    for (TAttribute *a : model.Attributes) {
+    visitAhead(model.Attributes, [&](TAttribute *a) {
         attributesByEntity.add(a->ENTITYID, a);
         // Each relation the attribute is a foreign key of counts it once:
         // a relation counts at its first mention, the primary source first.
@@ -128,29 +143,21 @@ void TGeneratorLists::Load(TModel &model)
                 continue;
             ++m_fkCountByRelation[r];
         }
-    }
+    });
     TGrouper<TAlterKey> alterKeysByEntity(m_alterKeysByEntity);
-    for (TAlterKey *k : model.AlterKeys) {
-        alterKeysByEntity.add(k->ENTITYID, k);
-    }
+    visitAhead(model.AlterKeys, [&](TAlterKey *k) { alterKeysByEntity.add(k->ENTITYID, k); });
     TGrouper<TAlterKeyItem> itemsByAlterKey(m_itemsByAlterKey);
-    for (TAlterKeyItem *item : model.AlterKeyItems) {
-        itemsByAlterKey.add(item->ALTERKEYID, item);
-    }
+    visitAhead(model.AlterKeyItems, [&](TAlterKeyItem *item) { itemsByAlterKey.add(item->ALTERKEYID, item); });
     TGrouper<TIndex> indexesByEntity(m_indexesByEntity);
-    for (TIndex *index : model.Indexes) {
-        indexesByEntity.add(index->ENTITYID, index);
-    }
+    visitAhead(model.Indexes, [&](TIndex *index) { indexesByEntity.add(index->ENTITYID, index); });
     TGrouper<TIndex_item> itemsByIndex(m_itemsByIndex);
-    for (TIndex_item *item : model.IndexItems) {
-        itemsByIndex.add(item->INDEXID, item);
-    }
-    for (TRelace *r : model.Relations) {
+    visitAhead(model.IndexItems, [&](TIndex_item *item) { itemsByIndex.add(item->INDEXID, item); });
+    visitAhead(model.Relations, [&](TRelace *r) {
         if (!r->IsNotInformational() || !r->GENERATE)
-            continue;
+            return;
         m_parentsOf[r->CHILDENTITYID].push_back(r);
         m_childrenOf[r->PARENTENTITYID].push_back(r);
-    }
+    });
 }
 
 const std::vector<TAttribute *> &TGeneratorLists::AttributesOf(qint32 entityId) const

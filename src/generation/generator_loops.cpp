@@ -35,14 +35,23 @@ namespace RC = RelationCode;
 
 namespace {
 
+// Every item of a loop that has no way to lose any.
+struct TEveryItem
+{
+    bool operator()(int) const { return true; }
+};
+
 // Runs the five loop arguments over count items; enter sets the context
 // for item i (from 0).  alive, when given, leaves out the items it refuses:
 // the first and the last argument go to the first and last item visited.
-void runItems(IGeneratorHost &host, const QStringList &args, int count, const std::function<void(int)> &enter,
-              QString &result, const std::function<bool(int)> &alive = {})
+// The callables are taken as they are, not as std::function: they run for
+// every column of every table.
+template <class Enter, class Alive = TEveryItem>
+void runItems(IGeneratorHost &host, const QStringList &args, int count, const Enter &enter, QString &result,
+              const Alive &alive = Alive())
 {
     auto nextFrom = [&](int i) {
-        while (alive && i < count && !alive(i))
+        while (i < count && !alive(i))
             ++i;
         return i;
     };
@@ -67,20 +76,70 @@ template <class T, class List> std::vector<T *> itemsOf(const List &list)
     return items;
 }
 
+// A large model's objects lie all over memory, and a loop that comes to
+// the next one waits for it to be read.  The object two items ahead, and
+// the texts of the next one (its object read by then), are asked for while
+// the current item is expanded.
+template <class T> void prefetchObject(const T *item)
+{
+    const char *p = reinterpret_cast<const char *>(item);
+    for (size_t offset = 0; offset < std::min(sizeof(T), size_t(1024)); offset += 64)
+        __builtin_prefetch(p + offset);
+}
+
+void prefetchText(const QString &text)
+{
+    // The characters follow the header that holds the reference count.
+    __builtin_prefetch(reinterpret_cast<const char *>(text.constData()) - 16);
+}
+
+template <class T> void prefetchTexts(const T *) {}
+
+// What the column loops read of every column.
+void prefetchTexts(const TAttribute *a)
+{
+    prefetchText(a->COLNAME);
+    prefetchText(a->DESCRIPTION);
+    prefetchText(a->DEFAULT);
+}
+
+// What the table loops read of every table.
+void prefetchTexts(const TEntity *e)
+{
+    prefetchText(e->TABLENAME);
+    prefetchText(e->PKCONSTRAINT);
+}
+
+struct TNothingAhead
+{
+    template <class T> void operator()(const T *) const {}
+};
+
 // A loop over objects of one of the model's lists.  A script macro in the
 // loop's body may delete objects the loop has yet to visit: once the list
 // lost items, each is looked up again by its ID and a deleted one is
-// skipped, so the loop never reaches a freed object.
-template <class T>
+// skipped, so the loop never reaches a freed object.  ahead is shown the
+// next object while the list has lost none, to ask for what it will read.
+template <class T, class Enter, class Ahead = TNothingAhead>
 void runObjects(IGeneratorHost &host, const QStringList &args, const std::vector<T *> &items, const TListCleared &list,
-                const std::function<void(T *)> &enter, QString &result)
+                const Enter &enter, QString &result, const Ahead &ahead = Ahead())
 {
     std::vector<qint32> ids;
     ids.reserve(items.size());
     for (const T *item : items)
         ids.push_back(item->ID());
     const quint64 stamp = list.Rearranged();
-    runItems(host, args, int(items.size()), [&](int i) { enter(items[size_t(i)]); }, result, [&](int i) {
+    runItems(host, args, int(items.size()), [&](int i) {
+        const size_t k = size_t(i);
+        // Addresses only: nothing is read of an object that may be gone.
+        if (k + 2 < items.size())
+            prefetchObject(items[k + 2]);
+        if (k + 1 < items.size() && list.Rearranged() == stamp) {
+            prefetchTexts(items[k + 1]);
+            ahead(items[k + 1]);
+        }
+        enter(items[k]);
+    }, result, [&](int i) {
         return list.Rearranged() == stamp || list.FindById(ids[size_t(i)]) == items[size_t(i)];
     });
 }
@@ -193,7 +252,8 @@ enum TDeferredGroup : signed char {
     nameGroup = 1,
     entityGroup = 2,
     columnTextGroup = 3,
-    anyColumnGroup = 4
+    integrityGroup = 4,
+    anyColumnGroup = 5
 };
 
 const std::array<TDeferredGroup, SlotCount> &deferredGroups()
@@ -211,6 +271,11 @@ const std::array<TDeferredGroup, SlotCount> &deferredGroups()
             g[size_t(s)] = entityGroup;
         for (TSlot s : {vATRNAME, vCOLNAME, vATRDESCRIPTION, vDEFVALUE, vDEF2VALUE})
             g[size_t(s)] = columnTextGroup;
+        for (TSlot s : {vLENTPARUPDREST, vLENTPARUPDCASC, vLENTPARUPDSETNULL, vLENTPARUPDSETDEFAULT, vLENTPARDELREST,
+                        vLENTPARDELCASC, vLENTPARDELSETNULL, vLENTPARDELSETDEFAULT, vLENTCHILDUPDREST,
+                        vLENTCHILDINSREST, vLENTPARUPD, vLENTPARDEL, vLENTPARUPDTRIG, vLENTPARDELTRIG,
+                        vLENTCHILDUPDTRIG, vLENTCHILDINSTRIG})
+            g[size_t(s)] = integrityGroup;
         return g;
     }();
     return groups;
@@ -242,8 +307,21 @@ void TGeneratorContext::TData::setEntity(TEntity *e)
     pending |= texts;
 }
 
-void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
+void TGeneratorContext::TData::setEntityIntegritySummary()
 {
+    // Every table's relations are walked for these, and most templates read
+    // none of them: they wait for their first read like the table's texts.
+    static const std::bitset<SlotCount> summary = deferredSlots(integrityGroup);
+    pending |= summary;
+}
+
+void TGeneratorContext::TData::computeEntityIntegritySummary(const TEntity &e)
+{
+    // Written where nothing has been written since the loop came to the table.
+    auto putIntegrity = [this](TSlot target, bool value) {
+        if (pending.test(size_t(target)))
+            values[target].b = value;
+    };
     bool updRest = false, updCasc = false, updNull = false, updDefault = false;
     bool delRest = false, delCasc = false, delNull = false, delDefault = false;
     bool updTrig = false, delTrig = false, childUpdRest = false, childInsRest = false;
@@ -275,22 +353,22 @@ void TGeneratorContext::TData::setEntityIntegritySummary(const TEntity &e)
         childUpdTrig |= cu && byTrigger(r->LDRICHILDUPDRESTRICT, sw(vLCHILDUPDRESTDEKL));
         childInsTrig |= ci && byTrigger(r->LDRICHILDINSRESTRICT, sw(vLCHILDINSRESTDEKL));
     }
-    setB(vLENTPARUPDREST, updRest);
-    setB(vLENTPARUPDCASC, updCasc);
-    setB(vLENTPARUPDSETNULL, updNull);
-    setB(vLENTPARUPDSETDEFAULT, updDefault);
-    setB(vLENTPARDELREST, delRest);
-    setB(vLENTPARDELCASC, delCasc);
-    setB(vLENTPARDELSETNULL, delNull);
-    setB(vLENTPARDELSETDEFAULT, delDefault);
-    setB(vLENTPARUPD, updRest || updCasc || updNull || updDefault);
-    setB(vLENTPARDEL, delRest || delCasc || delNull || delDefault);
-    setB(vLENTCHILDUPDREST, childUpdRest);
-    setB(vLENTCHILDINSREST, childInsRest);
-    setB(vLENTPARUPDTRIG, updTrig);
-    setB(vLENTPARDELTRIG, delTrig);
-    setB(vLENTCHILDUPDTRIG, childUpdTrig);
-    setB(vLENTCHILDINSTRIG, childInsTrig);
+    putIntegrity(vLENTPARUPDREST, updRest);
+    putIntegrity(vLENTPARUPDCASC, updCasc);
+    putIntegrity(vLENTPARUPDSETNULL, updNull);
+    putIntegrity(vLENTPARUPDSETDEFAULT, updDefault);
+    putIntegrity(vLENTPARDELREST, delRest);
+    putIntegrity(vLENTPARDELCASC, delCasc);
+    putIntegrity(vLENTPARDELSETNULL, delNull);
+    putIntegrity(vLENTPARDELSETDEFAULT, delDefault);
+    putIntegrity(vLENTPARUPD, updRest || updCasc || updNull || updDefault);
+    putIntegrity(vLENTPARDEL, delRest || delCasc || delNull || delDefault);
+    putIntegrity(vLENTCHILDUPDREST, childUpdRest);
+    putIntegrity(vLENTCHILDINSREST, childInsRest);
+    putIntegrity(vLENTPARUPDTRIG, updTrig);
+    putIntegrity(vLENTPARDELTRIG, delTrig);
+    putIntegrity(vLENTCHILDUPDTRIG, childUpdTrig);
+    putIntegrity(vLENTCHILDINSTRIG, childInsTrig);
 }
 
 void TGeneratorContext::TData::setAttribute(TAttribute *a)
@@ -396,6 +474,8 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         putB(vATRISDICT, dict && pendingColumn.dictAsDomain);
         put(vDICTNAME, dict ? dict->DICTNAME : QString());
         put(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+    } else if (group == integrityGroup) {
+        computeEntityIntegritySummary(*pendingEntity);
     } else if (group == entityGroup) {
         const TEntity *e = pendingEntity;
         // The name pairs are built only for a text there is: most tables
@@ -406,8 +486,10 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         put(vTABLESTORAGE, expand(LinesToText(e->STORAGE)));
         put(vENTDESCRIPTION, TrimTrailingBlanks(LinesToText(e->DESCRIPTION)));
     }
-    static const std::array<std::bitset<SlotCount>, 3> groupSlots{deferredSlots(typeGroup), deferredSlots(nameGroup),
-                                                                  deferredSlots(entityGroup)};
+    static const std::array<std::bitset<SlotCount>, 5> groupSlots{deferredSlots(typeGroup), deferredSlots(nameGroup),
+                                                                  deferredSlots(entityGroup),
+                                                                  deferredSlots(columnTextGroup),
+                                                                  deferredSlots(integrityGroup)};
     if (group == notDeferred)
         pending.reset(size_t(slot));  // never deferred: nothing to compute
     else
@@ -726,9 +808,13 @@ void TGeneratorContext::TData::loopTables(IGeneratorHost &host, const QStringLis
     if (rule.reversed)
         std::reverse(items.begin(), items.end());
     runObjects<TEntity>(host, args, items, model->Entities, [&](TEntity *e) {
-        setEntityIntegritySummary(*e);
+        setEntityIntegritySummary();
         setEntity(e);
-    }, result);
+    }, result, [this](const TEntity *next) {
+        // The next table's columns, which its column loops will visit.
+        for (const TAttribute *a : lists.AttributesOf(next->ID()))
+            __builtin_prefetch(a);
+    });
     // After a reversed loop the entity visited last stays current.
     if (!rule.reversed)
         entity = nullptr;
@@ -738,7 +824,9 @@ void TGeneratorContext::TData::loopColumns(IGeneratorHost &host, const QStringLi
                                            const TLoopRule &rule)
 {
     std::vector<TAttribute *> items;
-    for (TAttribute *a : lists.AttributesOf(entity->ID()))
+    const auto &columns = lists.AttributesOf(entity->ID());
+    items.reserve(size_t(columns.size()));
+    for (TAttribute *a : columns)
         if (rule.which == allColumns || a->PK || (rule.which == pkFkColumns && a->IsForeignKey()))
             items.push_back(a);
     runObjects<TAttribute>(host, args, items, model->Attributes, [&](TAttribute *a) { setAttribute(a); }, result);

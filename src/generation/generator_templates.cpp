@@ -205,7 +205,9 @@ bool TGenerator::isModelTemplate(const TTemplate *t) const
 
 TTemplate *TGenerator::findTemplate(const QString &argument, int &requestedLevel)
 {
-    if (argument.toUpper() == u"INHERITED") {
+    // Every table's TEMPLATE(...) comes here: an ASCII name is upper-cased
+    // without the full Unicode way.
+    if (UpperCasedName(argument) == u"INHERITED") {
         requestedLevel = m_templateLevel - 1;
     } else {
         requestedLevel = SearchAllLevels;

@@ -31,3 +31,11 @@ bool AppendGrowingLarge(QString &out, QStringView text)
     out.swap(grown);
     return true;
 }
+
+void ReserveLarge(QString &out, qsizetype chars)
+{
+    if (chars < LargeTextChars || out.capacity() >= chars)
+        return;
+    out.reserve(chars);
+    AdviseLargePages(reinterpret_cast<char *>(out.data_ptr().data()), qint64(out.capacity()) * qint64(sizeof(QChar)));
+}

@@ -34,8 +34,16 @@ inline bool AppendWithinRoom(QString &out, QStringView text)
 // alone; out is then as it was.
 bool AppendGrowingLarge(QString &out, QStringView text);
 
+// Makes room for chars characters in out when that is a large text (as
+// AppendGrowingLarge would make it), so that it is written without growing:
+// for an output whose size is known beforehand.  Leaves a smaller one alone.
+void ReserveLarge(QString &out, qsizetype chars);
+
 inline void AppendInPlace(QString &out, QStringView text)
 {
+    // Many pieces are empty ('' separators): nothing to call for.
+    if (text.isEmpty())
+        return;
     if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
         out.append(text);
 }
@@ -43,6 +51,10 @@ inline void AppendInPlace(QString &out, QStringView text)
 // The same for a QString, which operator+= may share instead of copying.
 inline void AppendInPlace(QString &out, const QString &text)
 {
+    // As operator+= does, but without the call: an empty text changes
+    // nothing but a null out (which it makes empty).
+    if (text.isEmpty() && !out.isNull())
+        return;
     if (!AppendWithinRoom(out, text) && !AppendGrowingLarge(out, text))
         out += text;
 }

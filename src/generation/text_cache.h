@@ -9,8 +9,8 @@
 // cost more than most evaluations themselves; a buffer's address and length
 // are hashed in a few instructions.
 //
-// An entry found by buffer is the entry of that text because the cache keeps
-// a reference to every buffer it indexes: a buffer it shares cannot be
+// An entry found by buffer is the entry of that text because the slot that
+// names a buffer keeps a reference to it: a buffer it shares cannot be
 // written in place (a writer gets a copy of its own) and cannot be freed and
 // reused for another text.  Texts over foreign memory (QString::fromRawData,
 // whose owner may rewrite it) have no shared buffer and are found by their
@@ -29,10 +29,10 @@ public:
     const V *find(const QString &text)
     {
         if (ownsBuffer(text)) {
-            TSlot &slot = slotOf(text);
-            if (slot.data == text.constData() && slot.size == text.size())
-                return &slot.value;
-            return findByText(text, true);
+            TSlot *set = setOf(text);
+            if (set[0].names(text))
+                return &set[0].value;
+            return findInSecondWay(text, set);
         }
         return findByText(text, false);
     }
@@ -55,9 +55,41 @@ public:
         m_byText.clear();
     }
 
-    explicit TTextCache(qsizetype limit) : m_limit(limit), m_slots(SlotCount) {}
+    explicit TTextCache(qsizetype limit) : m_limit(limit), m_slots(SetCount * Ways) {}
 
 private:
+    // Buffers are found in a table of fixed size by their address, two to a
+    // set: a loop's hot texts that fall into one set (a body and its
+    // separator) both stay found by buffer, where one slot a set had them
+    // put each other out at every item.  A set holds the last two buffers
+    // that came to it; the characters' hash finds the others and puts them
+    // back.
+    static constexpr size_t SetCount = 1024;
+    static constexpr size_t Ways = 2;
+    struct TSlot
+    {
+        // The buffer this slot names, referenced (see above).
+        QString text;
+        V value{};
+        bool names(const QString &t) const { return text.constData() == t.constData() && text.size() == t.size(); }
+    };
+
+    TSlot *setOf(const QString &text)
+    {
+        const quintptr a = quintptr(text.constData());
+        return &m_slots[(((a >> 4) ^ (a >> 14) ^ quintptr(text.size())) & (SetCount - 1)) * Ways];
+    }
+
+    // Out of line: the first way is nearly every call.  A hit leaves the
+    // set as it is: a value found stays where it was found until the next
+    // miss.
+    Q_NEVER_INLINE const V *findInSecondWay(const QString &text, TSlot *set)
+    {
+        if (!set[1].names(text))
+            return findByText(text, true);
+        return &set[1].value;
+    }
+
     // Out of line: the lookup by buffer above is nearly every call, and
     // stays a few instructions where it is inlined only without this.
     Q_DECL_COLD_FUNCTION Q_NEVER_INLINE const V *findByText(const QString &text, bool owned)
@@ -71,28 +103,10 @@ private:
         return &*it;
     }
 
-    // Buffers are found in a table of fixed size by their address: a slot
-    // holds the last buffer that came to it (the characters' hash finds
-    // the others and puts them back).
-    static constexpr size_t SlotCount = 1024;
-    struct TSlot
-    {
-        const QChar *data = nullptr;
-        qsizetype size = 0;
-        V value{};
-    };
-
-    TSlot &slotOf(const QString &text)
-    {
-        const quintptr a = quintptr(text.constData());
-        return m_slots[((a >> 4) ^ (a >> 14) ^ quintptr(text.size())) & (SlotCount - 1)];
-    }
-
     void clearBuffers()
     {
         for (TSlot &slot : m_slots)
             slot = TSlot();
-        m_buffers.clear();
     }
 
     static bool ownsBuffer(const QString &text)
@@ -102,16 +116,12 @@ private:
     }
     void rememberBuffer(const QString &text, const V &value)
     {
-        if (m_buffers.size() >= m_limit)
-            clearBuffers();
-        // The reference that keeps the buffer from being rewritten or reused
-        // for as long as a slot may name it.
-        m_buffers.append(text);
-        slotOf(text) = TSlot{text.constData(), text.size(), value};
+        TSlot *set = setOf(text);
+        set[1] = std::move(set[0]);
+        set[0] = TSlot{text, value};
     }
 
     qsizetype m_limit;
     QHash<QString, V> m_byText;
     std::vector<TSlot> m_slots;
-    QList<QString> m_buffers;
 };

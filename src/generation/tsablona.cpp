@@ -188,10 +188,15 @@ bool tsablona::appendJoinedTexts(const TCalcProgram &program, QString &out)
             if (end == i + 1 && step.kind == TCalcStep::Literal) {
                 appendLiteral(step, out);
             } else if (end == i + 1 && step.kind == TCalcStep::Command) {
-                // A copy: the command may evaluate further calls, which may
-                // drop the kept ones.
-                const TSplitCall parts = split(step.text);
-                OnMacro(parts.name, parts.args, out);
+                if (const TCalcCall *call = splitStep(step)) {
+                    // Kept with the step: the caller holds the program.
+                    OnMacro(call->name, call->args, out);
+                } else {
+                    // A copy: the command may evaluate further calls, which
+                    // may drop the kept ones.
+                    const TSplitCall parts = split(step.text);
+                    OnMacro(parts.name, parts.args, out);
+                }
             } else if (end == i + 1 && step.kind == TCalcStep::Variable && appendTextVariable(step, out)) {
                 // A text the host holds, appended as it stands.
             } else {
@@ -338,6 +343,19 @@ const tsablona::TSplitCall &tsablona::split(const QString &call)
     TSplitCall parts;
     parts.name = SplitCommand(call, m_stringTerm, parts.args);
     return m_calls.insert(call, std::move(parts));
+}
+
+const TCalcCall *tsablona::splitStep(const TCalcStep &command)
+{
+    if (!command.call) {
+        auto call = std::make_shared<TCalcCall>();
+        call->term = m_stringTerm;
+        call->name = SplitCommand(command.text, m_stringTerm, call->args);
+        command.call = std::move(call);
+    }
+    // Split with another terminator: never replaced, as a caller further
+    // out may be reading it.
+    return command.call->term == m_stringTerm ? command.call.get() : nullptr;
 }
 
 QString UpperCasedName(const QString &text)

@@ -21,6 +21,7 @@
 
 class TCalc;
 class TCalcProgram;
+struct TCalcCall;
 struct TCalcStep;
 class TZasobnik;
 
@@ -102,6 +103,10 @@ private:
     // SplitCommand with the evaluator's terminator, kept per call text as
     // the compiled expressions are.
     const TSplitCall &split(const QString &call);
+    // The same for a command step, kept with the step: read in place for as
+    // long as its program is held.  nullptr when the step was split with
+    // another terminator.
+    const TCalcCall *splitStep(const TCalcStep &command);
     // The kept program of expression; the reference lasts until the next
     // expression is compiled (a caller that evaluates anything further
     // holds a copy).

@@ -215,10 +215,45 @@ QString TrimTrailingBlanks(const QString &text)
     return text.left(end);
 }
 
-QString CollapseCharRuns(const QString &text, const QString &set, const QString &replacement)
+namespace {
+
+// Membership in a set of characters: a bitmap for the ASCII ones, which
+// nearly every set and text are, and the set's own search for any other.
+class TCharSet
+{
+public:
+    explicit TCharSet(const QString &set) : m_set(set)
+    {
+        for (const QChar c : set) {
+            const char16_t u = c.unicode();
+            if (u < 128)
+                m_ascii[u >> 6] |= quint64(1) << (u & 63);
+            else
+                m_other = true;
+        }
+    }
+    bool contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        if (u < 128)
+            return (m_ascii[u >> 6] >> (u & 63)) & 1;
+        return m_other && m_set.contains(c);
+    }
+
+private:
+    const QString &m_set;
+    quint64 m_ascii[2] = {0, 0};
+    bool m_other = false;
+};
+
+} // namespace
+
+QString CollapseCharRuns(const QString &text, const QString &setText, const QString &replacement)
 {
     // Generation makes every constraint name valid this way, and nearly all
-    // of them are valid already.
+    // of them are valid already.  A search of the set for every character
+    // cost more than the rest of the name's making.
+    const TCharSet set(setText);
     if (std::none_of(text.cbegin(), text.cend(), [&set](QChar c) { return set.contains(c); }))
         return text;
     const qsizetype n = text.size();

@@ -89,6 +89,9 @@ TEST(ToolsText, CollapseCharRuns)
         {S(u"a  b  "), setSpaceDash, S(u"-"), S(u"a-b")},
         {S(u"a  b"), S(u" "), QString(), S(u"ab")},
         {S(u"Čárka, tečka"), S(u", "), S(u"_"), S(u"Čárka_tečka")},
+        // a set of other letters than ASCII ones, and of both
+        {S(u"ačbčč"), S(u"č"), S(u"_"), S(u"a_b_")},
+        {S(u"a-čb"), S(u"č-"), S(u"_"), S(u"a_b")},
         {QString(), setSpaceDash, S(u"_"), QString()},
     };
     for (const auto &c : cases) {
