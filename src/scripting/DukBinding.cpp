@@ -18,7 +18,7 @@ namespace {
 
 struct InstallOut
 {
-    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *wrappers, *keptStrings, *toString;
+    void *handler, *newDate, *dateCtor, *arrayCtor, *getTime, *refs, *names, *wrappers, *keptStrings, *toString;
     TDukBinding *binding;
 };
 
@@ -49,6 +49,9 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_eval_string(ctx, "Date");
     out->dateCtor = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "Date");
+    duk_eval_string(ctx, "Array");
+    out->arrayCtor = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "Array");
     duk_eval_string(ctx, "Date.prototype.getTime");
     out->getTime = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "getTime");
@@ -274,10 +277,17 @@ void TDukBinding::pushWrapperChunk(quint32 slot)
 {
     const size_t index = slot / kWrapperChunk;
     while (m_wrapperChunks.size() <= index) {
-        // Held by the stash before its address is kept.
+        // Held by the stash before its address is kept.  The language's
+        // Array called with the values of every slot makes an array of that
+        // size at once, where one filled slot by slot would be copied anew
+        // each time it grows.
         const auto next = duk_uarridx_t(m_wrapperChunks.size());
         duk_push_heapptr(m_ctx, m_wrappers);
-        duk_push_array(m_ctx);
+        duk_require_stack(m_ctx, int(kWrapperChunk) + 1);
+        duk_push_heapptr(m_ctx, m_arrayCtor);
+        for (quint32 i = 0; i < kWrapperChunk; ++i)
+            duk_push_undefined(m_ctx);
+        duk_new(m_ctx, int(kWrapperChunk));
         duk_put_prop_index(m_ctx, -2, next);
         duk_get_prop_index(m_ctx, -1, next);
         void *chunk = duk_get_heapptr(m_ctx, -1);
@@ -352,6 +362,7 @@ bool TDukBinding::Install()
     m_handler = out.handler;
     m_newDate = out.newDate;
     m_dateCtor = out.dateCtor;
+    m_arrayCtor = out.arrayCtor;
     m_getTime = out.getTime;
     m_refs = out.refs;
     m_names = out.names;

@@ -270,6 +270,7 @@ private:
     void *m_handler = nullptr;      // proxy handler (kept alive by the stash)
     void *m_newDate = nullptr;      // function (ms) -> new Date(ms)
     void *m_dateCtor = nullptr;     // the language's own Date, for instanceof
+    void *m_arrayCtor = nullptr;    // the language's own Array, for the arrays of wrappers
     void *m_getTime = nullptr;      // Date.prototype.getTime
     void *m_refs = nullptr;         // stash object: key -> wrapped script object
     void *m_names = nullptr;        // stash object whose keys keep the names of m_members alive
