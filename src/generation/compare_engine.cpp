@@ -868,4 +868,33 @@ void TProjZmeny::RegisterMembers(TMemberRegistrar &reg)
         const auto &c = static_cast<TProjZmeny &>(o);
         r = ConstraintNameIn(ParamBoolean(1) ? c.NewModel : c.OldModel, ParamString(2));
     });
+    // What a script needs to choose which changes of a large comparison to
+    // read, in one call rather than by reading every change: whether each
+    // change of a list differs, one character each in the list's order ('1'
+    // changed, '0' not), and for every relation change the parent and child
+    // entity IDs of one side's relation (0 where the side has none), as
+    // "parent,child,parent,child...".
+    for (const auto &[name, member] : lists) {
+        reg.AddReadOnlyProperty(QStringLiteral("Changed") + QString::fromLatin1(name) + QStringLiteral("Flags"), BRST_STRING,
+                                [member = member](TBRAO &o, TVariant &r) {
+                                    const TCompareList &list = static_cast<TProjZmeny &>(o).*member;
+                                    QString flags(list.Count(), u'0');
+                                    for (int i = 0; i < list.Count(); ++i)
+                                        if (list.Item(i)->IsChanged())
+                                            flags[i] = u'1';
+                                    r = flags;
+                                });
+    }
+    reg.AddFunctionTyped(QStringLiteral("RelationEnds"), {BRST_BOOL}, [](TBRAO &o, TVariant &r) {
+        const bool newSide = ParamBoolean(1);
+        QString ends;
+        for (const auto &c : static_cast<TProjZmeny &>(o).Relations) {
+            const auto *rel = static_cast<const TRelace *>(newSide ? c->NewObject : c->OldObject);
+            if (!ends.isEmpty())
+                ends += u',';
+            ends += rel ? QString::number(qint32(rel->PARENTENTITYID)) + u',' + QString::number(qint32(rel->CHILDENTITYID))
+                        : QStringLiteral("0,0");
+        }
+        r = ends;
+    });
 }

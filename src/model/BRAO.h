@@ -203,6 +203,18 @@ public:
     // The object as a value for a script.
     static TVariant GetDispatch(TBRAO *object) { return TVariant(object); }
 
+    // Room for one script binding's record of the object, so that the
+    // binding that hands the object out finds it at the object rather than
+    // by looking its address up: a large model's run hands out hundreds of
+    // thousands.  Owner says whose record it is (0: nobody's); the model
+    // reads neither field.
+    struct TScriptSlot
+    {
+        quint64 Owner = 0;
+        void *Record = nullptr;
+    };
+    TScriptSlot &ScriptSlot() { return m_scriptSlot; }
+
     // Argument readers for handlers: argument n (from 1) of the call being
     // dispatched, checked against the chosen member's declared type n.
     static int ParamInteger(int n);
@@ -222,6 +234,7 @@ protected:
 
 private:
     const TClassMembers *m_class = nullptr;  // cached registry entry
+    TScriptSlot m_scriptSlot;
 };
 
 // An automation object made only for scripts: no type library, so every

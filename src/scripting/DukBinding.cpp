@@ -6,6 +6,7 @@
 #include "scripting/MsScriptEngine.h"
 #include "scripting/OleDate.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -17,7 +18,7 @@ namespace {
 
 struct InstallOut
 {
-    void *handler, *newDate, *dateCtor, *getTime, *refs, *names, *wrappers, *keptStrings, *toString;
+    void *handler, *newDate, *dateCtor, *arrayCtor, *getTime, *refs, *names, *wrappers, *keptStrings, *toString;
     TDukBinding *binding;
 };
 
@@ -48,6 +49,9 @@ duk_ret_t installHelpers(duk_context *ctx, void *udata)
     duk_eval_string(ctx, "Date");
     out->dateCtor = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "Date");
+    duk_eval_string(ctx, "Array");
+    out->arrayCtor = duk_get_heapptr(ctx, -1);
+    duk_put_prop_string(ctx, -2, "Array");
     duk_eval_string(ctx, "Date.prototype.getTime");
     out->getTime = duk_get_heapptr(ctx, -1);
     duk_put_prop_string(ctx, -2, "getTime");
@@ -109,6 +113,23 @@ duk_ret_t globalHasOwn(duk_context *ctx, void *)
     return 1;
 }
 
+// The serials of the living bindings.  An object's script slot whose
+// owner is not among them is free to take: its binding has gone.  A run's
+// bindings are few, and the list is read only when a binding meets an
+// object whose slot another one took.
+std::vector<quint64> &liveSerials()
+{
+    static auto *all = new std::vector<quint64>;
+    return *all;
+}
+quint64 nextSerial = 1;
+
+bool serialLive(quint64 serial)
+{
+    const auto &all = liveSerials();
+    return std::find(all.begin(), all.end(), serial) != all.end();
+}
+
 // [obj] -> [] : marks a script object with its wrapper key (when it can
 // take a property; a frozen object simply gets a new wrapper each time).
 duk_ret_t markRef(duk_context *ctx, void *udata)
@@ -123,19 +144,26 @@ duk_ret_t markRef(duk_context *ctx, void *udata)
 
 // ---------------------------------------------------------------------------
 
-TDukBinding::TDukBinding(TScriptEngine *engine) : m_engine(engine), m_ctx(engine->Context())
+TDukBinding::TDukBinding(TScriptEngine *engine)
+    : m_serial(nextSerial++), m_engine(engine), m_ctx(engine->Context())
 {
+    liveSerials().push_back(m_serial);
     // The engine is not touched here (an object may go while a duktape
     // call is in progress): the wrapper is let go at the next hand-out.
     m_lifetimeListener = TBraoLifetime::AddListener([this](TBRAO *freed) {
-        if (HostHandle *h = m_live.find(freed)) {
+        HostHandle *h = nullptr;
+        const TBRAO::TScriptSlot &slot = freed->ScriptSlot();
+        if (slot.Owner == m_serial)
+            h = static_cast<HostHandle *>(slot.Record);
+        else if ((h = m_live.find(freed)))
+            m_live.erase(freed);
+        if (h) {
             h->object = nullptr;
             h->ref = nullptr;
             h->methods.clear();
             if (h->proxy)
                 m_released.push_back(h->slot);
             h->proxy = nullptr;
-            m_live.erase(freed);
         }
     });
 }
@@ -144,6 +172,8 @@ TDukBinding::~TDukBinding()
 {
     TBraoLifetime::RemoveListener(m_lifetimeListener);
     unregisterBinding(this);
+    auto &serials = liveSerials();
+    serials.erase(std::remove(serials.begin(), serials.end(), m_serial), serials.end());
 }
 
 size_t TDukBinding::AddressTable::home(const void *key) const
@@ -224,23 +254,56 @@ void TDukBinding::AddressTable::erase(const void *key)
 
 TDukBinding::HostHandle *TDukBinding::handleOf(TBRAO *object)
 {
-    HostHandle *&handle = m_live[object];
-    if (!handle) {
-        const auto slot = quint32(m_handles.size());
-        // The class has no descendants: a type comparison is enough, and far
-        // cheaper than a cast that walks the hierarchy of every model object.
-        auto *ref = typeid(*object) == typeid(TScriptObjectRef) ? static_cast<TScriptObjectRef *>(object) : nullptr;
-        handle = &m_handles.emplace_back(HostHandle{object, ref, nullptr, slot, {}});
-    }
+    TBRAO::TScriptSlot &own = object->ScriptSlot();
+    if (own.Owner == m_serial)
+        return static_cast<HostHandle *>(own.Record);
+    if (HostHandle *known = m_live.find(object))
+        return known;
+    const auto slot = quint32(m_handles.size());
+    // The class has no descendants: a type comparison is enough, and far
+    // cheaper than a cast that walks the hierarchy of every model object.
+    auto *ref = typeid(*object) == typeid(TScriptObjectRef) ? static_cast<TScriptObjectRef *>(object) : nullptr;
+    HostHandle *handle = &m_handles.emplace_back(HostHandle{object, ref, nullptr, slot, {}});
+    // The object's slot, unless another living binding keeps its record
+    // there: then the table of addresses keeps this one's.
+    if (own.Owner == 0 || !serialLive(own.Owner))
+        own = TBRAO::TScriptSlot{m_serial, handle};
+    else
+        m_live[object] = handle;
     return handle;
+}
+
+void TDukBinding::pushWrapperChunk(quint32 slot)
+{
+    const size_t index = slot / kWrapperChunk;
+    while (m_wrapperChunks.size() <= index) {
+        // Held by the stash before its address is kept.  The language's
+        // Array called with the values of every slot makes an array of that
+        // size at once, where one filled slot by slot would be copied anew
+        // each time it grows.
+        const auto next = duk_uarridx_t(m_wrapperChunks.size());
+        duk_push_heapptr(m_ctx, m_wrappers);
+        duk_require_stack(m_ctx, int(kWrapperChunk) + 1);
+        duk_push_heapptr(m_ctx, m_arrayCtor);
+        for (quint32 i = 0; i < kWrapperChunk; ++i)
+            duk_push_undefined(m_ctx);
+        duk_new(m_ctx, int(kWrapperChunk));
+        duk_put_prop_index(m_ctx, -2, next);
+        duk_get_prop_index(m_ctx, -1, next);
+        void *chunk = duk_get_heapptr(m_ctx, -1);
+        duk_pop_2(m_ctx);
+        m_wrapperChunks.push_back(chunk);
+    }
+    duk_push_heapptr(m_ctx, m_wrapperChunks[index]);
 }
 
 void TDukBinding::releaseFreedWrappers()
 {
-    duk_push_heapptr(m_ctx, m_wrappers);
-    for (const quint32 slot : m_released)
-        duk_del_prop_index(m_ctx, -1, duk_uarridx_t(slot));
-    duk_pop(m_ctx);
+    for (const quint32 slot : m_released) {
+        duk_push_heapptr(m_ctx, m_wrapperChunks[slot / kWrapperChunk]);
+        duk_del_prop_index(m_ctx, -1, duk_uarridx_t(slot % kWrapperChunk));
+        duk_pop(m_ctx);
+    }
     m_released.clear();
 }
 
@@ -299,6 +362,7 @@ bool TDukBinding::Install()
     m_handler = out.handler;
     m_newDate = out.newDate;
     m_dateCtor = out.dateCtor;
+    m_arrayCtor = out.arrayCtor;
     m_getTime = out.getTime;
     m_refs = out.refs;
     m_names = out.names;
@@ -402,9 +466,9 @@ void TDukBinding::PushHost(TBRAO *object)
     duk_push_heapptr(m_ctx, m_handler);
     duk_push_proxy(m_ctx, 0);
     handle->proxy = duk_get_heapptr(m_ctx, -1);
-    duk_push_heapptr(m_ctx, m_wrappers);
+    pushWrapperChunk(handle->slot);
     duk_dup(m_ctx, -2);
-    duk_put_prop_index(m_ctx, -2, duk_uarridx_t(handle->slot));
+    duk_put_prop_index(m_ctx, -2, duk_uarridx_t(handle->slot % kWrapperChunk));
     duk_pop(m_ctx);
 }
 

@@ -243,25 +243,38 @@ private:
         int m_shift = 64;
     };
 
+    // An object's handle is kept in the object's script slot; in m_live
+    // only where another living binding holds that slot.
     HostHandle *handleOf(TBRAO *object);
     HostHandle *handleAt(const AddressTable &made, int idx, bool *freed);
     void releaseFreedWrappers();
+    // The stash keeps the wrappers in arrays of kWrapperChunk slots each (a
+    // stash array holds them): one array of every wrapper would be copied
+    // whole, a fraction larger, over and over as a large run hands objects
+    // out.  Pushes the array of the slot, made when it is new.
+    static constexpr quint32 kWrapperChunk = 1024;
+    void pushWrapperChunk(quint32 slot);
+    std::vector<void *> m_wrapperChunks;
     std::deque<HostHandle> m_handles;
-    AddressTable m_live;       // living object -> handle
+    AddressTable m_live;       // living object -> handle, see handleOf
     AddressTable m_targets;    // proxy target -> handle
     AddressTable m_functions;  // member function -> handle
     std::vector<quint32> m_released;       // slots whose wrappers the stash still holds
     int m_lifetimeListener = 0;
+    // Unique to the binding among every binding of the program's life: it
+    // marks the object slots whose records are this binding's.
+    const quint64 m_serial;
 
     TScriptEngine *m_engine;
     duk_hthread *m_ctx;
     void *m_handler = nullptr;      // proxy handler (kept alive by the stash)
     void *m_newDate = nullptr;      // function (ms) -> new Date(ms)
     void *m_dateCtor = nullptr;     // the language's own Date, for instanceof
+    void *m_arrayCtor = nullptr;    // the language's own Array, for the arrays of wrappers
     void *m_getTime = nullptr;      // Date.prototype.getTime
     void *m_refs = nullptr;         // stash object: key -> wrapped script object
     void *m_names = nullptr;        // stash object whose keys keep the names of m_members alive
-    void *m_wrappers = nullptr;     // stash array: handle slot -> the object's proxy
+    void *m_wrappers = nullptr;     // stash array of the arrays of wrappers, see kWrapperChunk
     void *m_keptStrings = nullptr;  // stash array: m_kept slot -> the engine's string
     int m_nextRef = 1;
     std::unordered_map<int, std::unique_ptr<TScriptObjectRef>> m_scriptObjects;

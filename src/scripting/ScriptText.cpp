@@ -295,8 +295,15 @@ void TTextStream::LoadFromFile(const QString &path)
 void TTextStream::SaveToFile(const QString &path)
 {
     if (Utf8Lines) {
+        // A whole text's lines are its own: Text() would join them with line
+        // ends only for them to be split again here.
+        const QStringList lines = TextToLines(m_whole ? m_text : Text());
+        qsizetype size = 0;
+        for (const QString &line : lines)
+            size += line.size() + 1;
         QByteArray bytes;
-        for (const QString &line : TextToLines(Text())) {
+        bytes.reserve(size);
+        for (const QString &line : lines) {
             bytes += line.toUtf8();
             bytes += '\n';
         }

@@ -55,7 +55,7 @@ Facts.prototype.sideOf = function (change) { return this.newSide ? change.NewObj
 // index; none for an ID the side lacks.
 Facts.prototype.changeOf = function (entityId) {
   var index = Changes.ChangedEntityIndex(this.newSide, entityId);
-  return index < 0 ? undefined : entityChangeList()[index];
+  return index < 0 ? undefined : entityChange(index);
 };
 Facts.prototype.parts = function (entityId) {
   var parts = this.cache[entityId];
@@ -477,6 +477,14 @@ function relationChangeList() {
   if (RELATION_CHANGES === null) RELATION_CHANGES = list(Changes.CountChangedRelations, function (i) { return Changes.ChangedRelations(i); });
   return RELATION_CHANGES;
 }
+// One entity change by its index, read once; the whole list is read only
+// where a server walks it.
+var ENTITY_CHANGE_AT = {};
+function entityChange(index) {
+  if (ENTITY_CHANGES !== null) return ENTITY_CHANGES[index];
+  var change = ENTITY_CHANGE_AT[index];
+  return change !== undefined ? change : (ENTITY_CHANGE_AT[index] = Changes.ChangedEntities(index));
+}
 
 // The rows a table made anew takes over from its old table (into: the
 // new table's name); empty when no column survives.
@@ -679,8 +687,10 @@ function columnWarnings(change) {
 
 function build() {
   var i, j, count;
-  // ---- the table changes the script covers
-  var entityChanges = changedOnly(entityChangeList());
+  // ---- the table changes the script covers: only the changed ones are
+  // read, the comparison says which.
+  var entityChanges = [], entityFlags = String(Changes.ChangedEntitiesFlags);
+  for (i = 0; i < entityFlags.length; i++) if (entityFlags.charAt(i) == '1') entityChanges.push(entityChange(i));
   var ticked = [];
   for (i = 0; i < entityChanges.length; i++) if (entityChanges[i].Selected) ticked.push(entityChanges[i]);
   if (ticked.length > 0) entityChanges = ticked;
@@ -696,15 +706,17 @@ function build() {
   // Each relation change read once: the tests below look at every one twice.
   // An unchanged relation joins the same tables on both sides, which one
   // table change touches on both sides or on neither: one that no table
-  // change touches is left out, and the new side is read only for the rest.
-  var relationChanges = [], all = relationChangeList();
-  for (i = 0; i < all.length; i++) {
-    var rc = all[i], ro = rc.OldObject, changed = rc.Changed;
-    var oldParent = ro ? ro.ParentEntityId : 0, oldChild = ro ? ro.ChildEntityId : 0;
-    if (!changed && !touchedOld[oldParent] && !touchedOld[oldChild]) continue;
-    var rn = rc.NewObject;
+  // change touches is left out, and the rest are read.  Which are changed
+  // and the tables of their old sides come from the comparison in one
+  // piece each, so that the left-out ones are not read at all.
+  var relationChanges = [], relationFlags = String(Changes.ChangedRelationsFlags);
+  var oldEnds = String(Changes.RelationEnds(false)).split(',');
+  for (i = 0; i < relationFlags.length; i++) {
+    var changed = relationFlags.charAt(i) == '1';
+    if (!changed && !touchedOld[oldEnds[2 * i]] && !touchedOld[oldEnds[2 * i + 1]]) continue;
+    var rc = Changes.ChangedRelations(i), ro = rc.OldObject, rn = rc.NewObject;
     relationChanges.push({change: rc, Changed: changed, OldObject: ro, NewObject: rn,
-                          oldParent: oldParent, oldChild: oldChild,
+                          oldParent: ro ? ro.ParentEntityId : 0, oldChild: ro ? ro.ChildEntityId : 0,
                           newParent: rn ? rn.ParentEntityId : 0, newChild: rn ? rn.ChildEntityId : 0});
   }
   function relationDropped(rc) {

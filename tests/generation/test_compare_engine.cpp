@@ -335,6 +335,48 @@ TEST(CompareEngine, ScriptsReadTheListsAndTheirRangeIsChecked)
     EXPECT_LT(dictId, relationsId);
 }
 
+// What a script reads of the whole comparison to choose which changes to
+// read one by one: which changes differ, and the tables each relation joins
+// on either side ("0,0" on a side without it), in the order of the lists.
+TEST(CompareEngine, ScriptsReadWhichChangesDifferAndTheTablesOfEveryRelation)
+{
+    TCompareFixture f;
+    TEntity *item = f.Model->AddEntity();
+    item->SetName(QStringLiteral("Item"));
+    item->TABLENAME = QStringLiteral("item");
+    TEntity *customer = F::Named(f.Model->Entities, QStringLiteral("Customer"));
+    TRelace *added = f.Model->AddRelation(customer->ID(), item->ID(), RelationCode::NonIdentifying);
+    added->SetName(QStringLiteral("fk_item"));
+    F::Named(f.Model->Entities, QStringLiteral("Orders"))->TABLENAME = QStringLiteral("orders_v2");
+    TProjZmeny z;
+    z.NewModel = f.Model.get();
+    z.OldModel = f.Old.get();
+    ASSERT_TRUE(z.Compare());
+
+    QString entityFlags;
+    for (const auto &c : z.Entities)
+        entityFlags += c->GetName() == QStringLiteral("Customer") ? u'0' : u'1';
+    EXPECT_EQ(entityFlags.count(u'1'), 2);
+    EXPECT_EQ(CallMember(z, QStringLiteral("ChangedEntitiesFlags")).AsString(), entityFlags);
+
+    auto ends = [](TModel &m, const QString &relation) {
+        const TRelace *r = F::Named(m.Relations, relation);
+        return QStringLiteral("%1,%2").arg(qint32(r->PARENTENTITYID)).arg(qint32(r->CHILDENTITYID));
+    };
+    QString relationFlags;
+    QStringList newEnds, oldEnds;
+    for (const auto &c : z.Relations) {
+        const bool kept = c->GetName() == QStringLiteral("fk_cust");
+        relationFlags += kept ? u'0' : u'1';
+        newEnds << ends(*f.Model, c->GetName());
+        oldEnds << (kept ? ends(*f.Old, c->GetName()) : QStringLiteral("0,0"));
+    }
+    ASSERT_EQ(z.Relations.Count(), 2);
+    EXPECT_EQ(CallMember(z, QStringLiteral("ChangedRelationsFlags")).AsString(), relationFlags);
+    EXPECT_EQ(CallMember(z, QStringLiteral("RelationEnds"), {TVariant(true)}).AsString(), newEnds.join(u','));
+    EXPECT_EQ(CallMember(z, QStringLiteral("RelationEnds"), {TVariant(false)}).AsString(), oldEnds.join(u','));
+}
+
 // A relation is "carried out by triggers" by the rule generation declares
 // its key by: only the choice for an action the relation takes counts, "as
 // the model says" takes the model's default, and without trigger

@@ -107,4 +107,43 @@ TEST(FreedHostObjects, ManyObjectsFreedBetweenLivingOnesKeepEverySurvivorsIdenti
               QStringLiteral("0|999"));
 }
 
+// Engines alive at once hand out the same objects.  In each, a living
+// object stays one value and a freed one reports it, also after the engine
+// that handed the objects out first has gone and a new engine hands them
+// out in its place.
+TEST(FreedHostObjects, EnginesSharingObjectsEachKeepOneValuePerObject)
+{
+    TCustomListFactory factory;
+    auto first = std::make_unique<ScriptRun>();
+    ScriptRun second;
+    first->engine->AddNamedItem(QStringLiteral("ObjectLists"), &factory);
+    second.engine->AddNamedItem(QStringLiteral("ObjectLists"), &factory);
+    const QString keep = QStringLiteral("l = ObjectLists.Lists(0); kept = [];"
+                                        " for (var i = 0; i < 3; i++) kept.push(l.Objects(i)); return kept[2].N;");
+    const QString same = QStringLiteral("var bad = 0; for (var i = 0; i < 3; i++)"
+                                        " if (ObjectLists.Lists(0).Objects(i) !== kept[i] || kept[i].N != i) bad++;"
+                                        " return bad;");
+    EXPECT_EQ(first->run(QStringLiteral("var l = ObjectLists.New(); l.DefineProperty('N', 2);"
+                                        " for (var i = 0; i < 3; i++) l.New().N = i; return l.Count;")),
+              QStringLiteral("3"));
+    EXPECT_EQ(first->run(keep), QStringLiteral("2"));
+    EXPECT_EQ(second.run(keep), QStringLiteral("2"));
+    EXPECT_EQ(first->run(same), QStringLiteral("0"));
+    first.reset();
+    EXPECT_EQ(second.run(same), QStringLiteral("0"));
+    ScriptRun third;
+    third.engine->AddNamedItem(QStringLiteral("ObjectLists"), &factory);
+    EXPECT_EQ(third.run(keep), QStringLiteral("2"));
+    for (ScriptRun *run : {&second, &third})
+        EXPECT_EQ(run->run(same), QStringLiteral("0"));
+    // A row made now is new to both; the freed rows are gone for both.
+    EXPECT_EQ(second.run(QStringLiteral("l.Clear(); l.DefineProperty('N', 2); fresh = l.New(); fresh.N = 7; return kept.indexOf(fresh);")),
+              QStringLiteral("-1"));
+    for (ScriptRun *run : {&second, &third})
+        EXPECT_EQ(run->run(QStringLiteral("var gone = 0; for (var i = 0; i < 3; i++) try { kept[i].N; } catch (e) { gone++; }"
+                                          " return gone + '|' + (ObjectLists.Lists(0).Objects(0) === ObjectLists.Lists(0).Objects(0))"
+                                          " + '|' + ObjectLists.Lists(0).Objects(0).N;")),
+                  QStringLiteral("3|true|7"));
+}
+
 } // namespace

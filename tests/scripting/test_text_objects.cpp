@@ -69,6 +69,44 @@ TEST(TextStreamObject, FilesAreWindows1250WithCrLfAndRoundTrip)
     EXPECT_EQ(f.readAll(), QByteArray("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n2\r\n"));
 }
 
+// A stream saving UTF-8 lines (as the ALTER script's does) writes each line
+// of its text with LF after it, whether the text was set whole, in any
+// form of line ends, or written line by line.
+TEST(TextStreamObject, Utf8LinesAreWrittenEachWithLf)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *text;  // set whole; null: written below
+        QByteArray expected;
+    } cases[] = {
+        {"a\nb\n", "a\nb\n"},
+        {"a\nb", "a\nb\n"},
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\r\n\r\n", "a\n\n"},
+        {"\na\rb\n\rc\r\r\nd\n\n", "\na\nb\n\nc\n\nd\n\n"},
+        {"\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE4\xB8\xAD\n", "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE4\xB8\xAD\n"},
+        {"", ""},
+        {nullptr, "abc\nd\n"},
+    };
+    for (const auto &c : cases) {
+        TTextStream stream;
+        stream.Utf8Lines = true;
+        if (c.text) {
+            stream.SetText(QString::fromUtf8(c.text));
+        } else {
+            stream.Writeln(QStringLiteral("a"));
+            stream.Write(QStringLiteral("b"));
+            stream.Write(QStringLiteral("c\nd"));
+        }
+        const QString path = dir.filePath(QStringLiteral("utf8.txt"));
+        stream.SaveToFile(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.expected) << (c.text ? c.text : "written");
+    }
+}
+
 // A script's text file onto a disk too small for it: the old file stays,
 // nothing else is left, and the script hears why and how many bytes were
 // needed.
