@@ -380,7 +380,12 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
     static const std::bitset<SlotCount> deferred = deferredSlots(anyColumnGroup);
     pendingColumn.attribute = a;
-    pendingColumn.tableName = values[vTABLENAME].s;
+    // The columns of one table share its name's text: taken again, it would
+    // only be counted up and down once more per column.
+    const QString &tableName = values[vTABLENAME].s;
+    if (!pendingColumn.tableName.isSharedWith(tableName) || pendingColumn.tableName.constData() != tableName.constData()
+        || pendingColumn.tableName.size() != tableName.size())
+        pendingColumn.tableName = tableName;
     pendingColumn.dictAsDomain = sw(vDICTASDOMAIN);
     pending |= deferred;
 }
