@@ -424,9 +424,15 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
     // been written since the loop came to the column.  A text of this
     // computation's own is moved in: a copy would count the shared text up
     // and, when the local goes, down again.
-    auto put = [this](TSlot target, auto &&text) {
+    // Forced inline: left to itself the compiler calls it out of line, which
+    // costs more than the move it makes.
+    auto put = [this](TSlot target, QString &&text) __attribute__((always_inline)) {
         if (pending.test(size_t(target)))
-            values[target].s = std::forward<decltype(text)>(text);
+            values[target].s = std::move(text);
+    };
+    auto putCopy = [this](TSlot target, const QString &text) {
+        if (pending.test(size_t(target)))
+            values[target].s = text;
     };
     auto putB = [this](TSlot target, bool value) {
         if (pending.test(size_t(target)))
@@ -466,7 +472,7 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
                               : ReplaceTextPairs(type.Check, {{QStringLiteral("%tablename%"), pendingColumn.tableName}});
         // The pairs are built only for a check there is: most columns have none.
         if (check.isEmpty())
-            put(vEVALCHECK, check);
+            putCopy(vEVALCHECK, check);
         else
             put(vEVALCHECK, ReplaceTextPairs(check, {{QStringLiteral("%value%"), a->COLNAME},
                                                         {QStringLiteral("%colname%"), a->COLNAME}}));
@@ -481,8 +487,8 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
         put(vCONSTRAINTATRUNIQUE, validConstraintName(withNames(a->UNIQUECONSTRAINT)));
         const TDictType *dict = a->DICTTYPEID > 0 && model ? model->FindDictType(a->DICTTYPEID) : nullptr;
         putB(vATRISDICT, dict && pendingColumn.dictAsDomain);
-        put(vDICTNAME, dict ? dict->DICTNAME : QString());
-        put(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+        putCopy(vDICTNAME, dict ? dict->DICTNAME : QString());
+        putCopy(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
     } else if (group == integrityGroup) {
         computeEntityIntegritySummary(*pendingEntity);
     } else if (group == entityGroup) {
