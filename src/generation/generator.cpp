@@ -259,13 +259,13 @@ void TGenerator::ExecuteCommand(const QString &name, const QStringList &args, QS
     }
     const TCommandName *kept = m_commandNames.find(name);
     if (!kept) {
-        const QString upper = UpperCasedName(name);
-        kept = &m_commandNames.insert(name, TCommandName{upper, OwnCommandIndex(upper)});
+        const QString &upper = *m_upperNames.insert(UpperCasedName(name)).first;
+        kept = &m_commandNames.insert(name, TCommandName{&upper, OwnCommandIndex(upper)});
     }
     // A copy: the command may run further commands, which may drop the
-    // kept names.
+    // kept names (though not the upper-cased texts they point to).
     const TCommandName command = *kept;
-    const QString &upper = command.upper;
+    const QString &upper = *command.upper;
     m_context->RefreshModelValues();
     // Both append to result, and touch it only for a name of theirs.
     if (!executeOwnCommand(command.own, upper, args, result)

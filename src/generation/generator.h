@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class TBRAO;
 class TCalc;
@@ -111,13 +112,17 @@ private:
     static int OwnCommandIndex(const QString &upperName);
     // A command name as written, upper-cased, and which own command it is:
     // kept per name text (the tables are fixed, so a kept one never goes
-    // stale).
+    // stale).  The upper-cased name lives in m_upperNames, whose elements
+    // never move and are never dropped: a command copies the pointer, not
+    // the text, and the count of a shared text is not touched at every call.
     struct TCommandName
     {
-        QString upper;
+        const QString *upper = nullptr;
         int own = -1;
     };
     TTextCache<TCommandName> m_commandNames{MaxKeptLines};
+    // Command names come from template text, so they stay few.
+    std::unordered_set<QString> m_upperNames;
     void commandTemplate(const QString &argument, QString &out);
     QString commandMacro(const QString &argument);
     QString commandTemplateToFile(const QStringList &args);

@@ -380,7 +380,12 @@ void TGeneratorContext::TData::setAttribute(TAttribute *a)
     setB(vOVERRIDEDEFAULT, a->OVERRIDEDEFAULT);
     static const std::bitset<SlotCount> deferred = deferredSlots(anyColumnGroup);
     pendingColumn.attribute = a;
-    pendingColumn.tableName = values[vTABLENAME].s;
+    // The columns of one table share its name's text: taken again, it would
+    // only be counted up and down once more per column.
+    const QString &tableName = values[vTABLENAME].s;
+    if (!pendingColumn.tableName.isSharedWith(tableName) || pendingColumn.tableName.constData() != tableName.constData()
+        || pendingColumn.tableName.size() != tableName.size())
+        pendingColumn.tableName = tableName;
     pendingColumn.dictAsDomain = sw(vDICTASDOMAIN);
     pending |= deferred;
 }
@@ -416,8 +421,16 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
     const TDeferredGroup group = deferredGroups()[size_t(slot)];
     const TAttribute *a = pendingColumn.attribute;
     // Every value of the group is computed, and written where nothing has
-    // been written since the loop came to the column.
-    auto put = [this](TSlot target, const QString &text) {
+    // been written since the loop came to the column.  A text of this
+    // computation's own is moved in: a copy would count the shared text up
+    // and, when the local goes, down again.
+    // Forced inline: left to itself the compiler calls it out of line, which
+    // costs more than the move it makes.
+    auto put = [this](TSlot target, QString &&text) __attribute__((always_inline)) {
+        if (pending.test(size_t(target)))
+            values[target].s = std::move(text);
+    };
+    auto putCopy = [this](TSlot target, const QString &text) {
         if (pending.test(size_t(target)))
             values[target].s = text;
     };
@@ -445,35 +458,37 @@ void TGeneratorContext::TData::computeDeferred(TSlot slot)
             type.Length = a->LENGTH;
             type.Decimal = a->DECIMAL;
         }
-        put(vTYPE, type.TypeName);
-        put(vTYPSQL, type.TypeText);
+        put(vTYPE, std::move(type.TypeName));
+        put(vTYPSQL, std::move(type.TypeText));
         put(vLENGTH, numberText(type.Length));
         put(vDECIMAL, numberText(type.Decimal));
-        const QString defaultValue = withNames(type.Default);
-        const QString check = withNames(type.Check);
-        put(vDEFAULTVALUE, defaultValue);
-        put(vCHECK, check);
-        evalCheckSource = type.Check.isEmpty()
-                              ? type.Check
-                              : ReplaceTextPairs(type.Check, {{QStringLiteral("%tablename%"), pendingColumn.tableName}});
+        QString defaultValue = withNames(type.Default);
+        QString check = withNames(type.Check);
         putB(vDEFAULTEXIST, !IsBlank(defaultValue));
         putB(vCHECKEXIST, !IsBlank(check));
+        put(vDEFAULTVALUE, std::move(defaultValue));
+        evalCheckSource = type.Check.isEmpty()
+                              ? std::move(type.Check)
+                              : ReplaceTextPairs(type.Check, {{QStringLiteral("%tablename%"), pendingColumn.tableName}});
         // The pairs are built only for a check there is: most columns have none.
-        put(vEVALCHECK, check.isEmpty() ? check
-                                        : ReplaceTextPairs(check, {{QStringLiteral("%value%"), a->COLNAME},
-                                                                   {QStringLiteral("%colname%"), a->COLNAME}}));
+        if (check.isEmpty())
+            putCopy(vEVALCHECK, check);
+        else
+            put(vEVALCHECK, ReplaceTextPairs(check, {{QStringLiteral("%value%"), a->COLNAME},
+                                                        {QStringLiteral("%colname%"), a->COLNAME}}));
+        put(vCHECK, std::move(check));
     } else if (group == nameGroup) {
         putB(vDEFEXIST, !IsBlank(a->DEF));
         putB(vDEF2EXIST, !IsBlank(a->DEF2));
-        const QString constraint = validConstraintName(withNames(a->CHECKCONSTRAINT));
-        put(vCONSTRAINT, constraint);
+        QString constraint = validConstraintName(withNames(a->CHECKCONSTRAINT));
         putB(vCONSTRAINTEXIST, !IsBlank(constraint));
+        put(vCONSTRAINT, std::move(constraint));
         put(vCONSTRAINTDEFAULT, validConstraintName(withNames(a->DEFAULTCONSTRAINT)));
         put(vCONSTRAINTATRUNIQUE, validConstraintName(withNames(a->UNIQUECONSTRAINT)));
         const TDictType *dict = a->DICTTYPEID > 0 && model ? model->FindDictType(a->DICTTYPEID) : nullptr;
         putB(vATRISDICT, dict && pendingColumn.dictAsDomain);
-        put(vDICTNAME, dict ? dict->DICTNAME : QString());
-        put(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
+        putCopy(vDICTNAME, dict ? dict->DICTNAME : QString());
+        putCopy(vUSERDATATYPE, dict ? dict->USERDATATYPE : a->USERDATATYPE);
     } else if (group == integrityGroup) {
         computeEntityIntegritySummary(*pendingEntity);
     } else if (group == entityGroup) {
